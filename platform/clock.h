@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Wall-clock milliseconds from a monotonic source. Only differences are meaningful;
+// every time limit and timing line of the system is measured with it.
+int64_t NowMs();
+
+}  // namespace platform

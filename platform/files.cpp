@@ -1,0 +1,53 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace platform {
+
+FilePtr OpenFile(const std::string& path, const char* mode) {
+  return FilePtr(std::fopen(path.c_str(), mode));
+}
+
+bool ReadLine(std::FILE* file, std::string& line) {
+  line.clear();
+  if (!file) return false;
+  char chunk[4096];
+  bool gotAny = false;
+  while (std::fgets(chunk, sizeof chunk, file)) {
+    gotAny = true;
+    const size_t n = std::strlen(chunk);
+    line.append(chunk, n);
+    if (n > 0 && chunk[n - 1] == '\n') break;  // a longer line continues in the next chunk
+  }
+  if (!gotAny) return false;
+  if (!line.empty() && line.back() == '\n') {
+    line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  content.clear();
+  FilePtr file = OpenFile(path, "rb");
+  if (!file) return false;
+  char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, got);
+  return !std::ferror(file.get());
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace platform

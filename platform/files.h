@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const noexcept {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen with an owning handle; null when the file cannot be opened.
+FilePtr OpenFile(const std::string& path, const char* mode);
+
+// Reads the next line of any length into `line`, without its trailing "\n" or "\r\n".
+// False at the end of the file (and `line` is empty then).
+bool ReadLine(std::FILE* file, std::string& line);
+
+// Reads a whole file as bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+bool FileExists(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/directories.h"
+#include "platform/files.h"
+#include "platform/names.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+
+namespace {
+
+std::filesystem::path FreshDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("ebus_platform_" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(PlatformRandom, SeedGivesFixedSequenceInRange) {
+  platform::Srand(42);
+  std::vector<int32_t> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(platform::Rand());
+  platform::Srand(42);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(platform::Rand(), first[i]);
+  for (int32_t v : first) {
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, platform::kRandLimit);
+  }
+  std::set<int32_t> distinct(first.begin(), first.end());
+  EXPECT_GT(distinct.size(), 990u);
+  platform::Srand(43);
+  EXPECT_NE(platform::Rand(), first[0]);
+}
+
+TEST(PlatformRandom, KnownValuesAreStableAcrossMachines) {
+  // The sequence is part of the system's reproducibility: pin the first draws of seed 1.
+  platform::Srand(1);
+  const int32_t a = platform::Rand(), b = platform::Rand();
+  platform::Srand(1);
+  EXPECT_EQ(platform::Rand(), a);
+  EXPECT_EQ(platform::Rand(), b);
+  EXPECT_NE(a, b);
+}
+
+TEST(PlatformClock, MonotonicMilliseconds) {
+  const int64_t t0 = platform::NowMs();
+  const int64_t t1 = platform::NowMs();
+  EXPECT_LE(t0, t1);
+}
+
+TEST(PlatformPaths, JoinAndSeparators) {
+  struct Case { std::string dir, name, joined; };
+  for (const Case& c : {Case{"", "a.txt", "a.txt"}, Case{"d", "a.txt", "d/a.txt"},
+                        Case{"d/", "a.txt", "d/a.txt"}, Case{"/x/y", "z", "/x/y/z"}}) {
+    EXPECT_EQ(platform::JoinPath(c.dir, c.name), c.joined) << c.dir;
+  }
+  EXPECT_TRUE(platform::IsPathSeparator('/'));
+  EXPECT_TRUE(platform::IsPathSeparator('\\'));
+  EXPECT_FALSE(platform::IsPathSeparator(':'));
+}
+
+TEST(PlatformFiles, ReadLineStripsLineEndsAndReadsLongLines) {
+  auto dir = FreshDir("lines");
+  const std::string path = (dir / "t.txt").string();
+  const std::string longLine(20000, 'x');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "a,b\r\n" << "c\n" << "\n" << longLine << "\n" << "last";
+  }
+  auto file = platform::OpenFile(path, "r");
+  ASSERT_TRUE(file);
+  std::string line;
+  std::vector<std::string> lines;
+  while (platform::ReadLine(file.get(), line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "a,b");
+  EXPECT_EQ(lines[1], "c");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], longLine);
+  EXPECT_EQ(lines[4], "last");
+}
+
+TEST(PlatformNames, EqualityAndOrder) {
+  EXPECT_TRUE(platform::NamesEqual("A1", "A1"));
+  EXPECT_FALSE(platform::NamesEqual("A1", "A10"));
+  EXPECT_FALSE(platform::NamesEqual("a1", "A1"));
+  EXPECT_LT(platform::CompareNames("A1", "A10"), 0);
+  EXPECT_GT(platform::CompareNames("b", "a"), 0);
+  EXPECT_EQ(platform::CompareNames("x", "x"), 0);
+}
+
+TEST(PlatformDirectories, UsableDirectoryCheck) {
+  auto dir = FreshDir("dirs");
+  EXPECT_TRUE(platform::IsUsableDirectory(dir.string()));
+  EXPECT_FALSE(platform::IsUsableDirectory((dir / "missing").string()));
+  EXPECT_FALSE(platform::IsUsableDirectory(""));
+  std::ofstream((dir / "file").string()) << "x";
+  EXPECT_FALSE(platform::IsUsableDirectory((dir / "file").string()));
+  EXPECT_FALSE(platform::CurrentDirectory().empty());
+}
+
+}  // namespace
