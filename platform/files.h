@@ -26,4 +26,11 @@ bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 
+// True when the path names an existing regular file that this process may both read and
+// write ("can be opened for reading and writing").
+bool IsReadWriteFile(const std::string& path);
+
+// True when both paths exist and name the same file (also through links or other spellings).
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace platform

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/local_time.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& name) {
+  auto dir = fs::temp_directory_path() / ("ebus_platform_extra_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(PlatformFiles, IsReadWriteFile) {
+  const auto dir = FreshDir("rw");
+  const std::string file = (dir / "a.txt").string();
+  std::ofstream(file) << "x";
+  EXPECT_TRUE(platform::IsReadWriteFile(file));
+  EXPECT_FALSE(platform::IsReadWriteFile((dir / "missing.txt").string()));
+  EXPECT_FALSE(platform::IsReadWriteFile(dir.string()));  // a directory is not a file
+  EXPECT_FALSE(platform::IsReadWriteFile(""));
+
+  // A read-only file: the answer must agree with whether it really opens for update
+  // (a privileged user may still write it).
+  const std::string readOnly = (dir / "ro.txt").string();
+  std::ofstream(readOnly) << "y";
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const bool opensForUpdate = static_cast<bool>(platform::OpenFile(readOnly, "r+"));
+  EXPECT_EQ(platform::IsReadWriteFile(readOnly), opensForUpdate);
+  fs::permissions(readOnly, fs::perms::owner_all);
+  fs::remove_all(dir);
+}
+
+TEST(PlatformFiles, SameFile) {
+  const auto dir = FreshDir("same");
+  const std::string a = (dir / "a.txt").string();
+  const std::string b = (dir / "b.txt").string();
+  std::ofstream(a) << "a";
+  std::ofstream(b) << "a";
+  EXPECT_TRUE(platform::SameFile(a, a));
+  EXPECT_TRUE(platform::SameFile(a, (dir / "." / "a.txt").string()));
+  EXPECT_FALSE(platform::SameFile(a, b));  // equal content, different files
+  EXPECT_FALSE(platform::SameFile(a, (dir / "missing").string()));
+  fs::create_hard_link(a, dir / "link.txt");
+  EXPECT_TRUE(platform::SameFile(a, (dir / "link.txt").string()));
+  fs::remove_all(dir);
+}
+
+TEST(PlatformLocalTime, FieldsAreInRange) {
+  const platform::LocalDateTime t = platform::NowLocal();
+  EXPECT_GE(t.year, 2020);
+  EXPECT_GE(t.month, 1);
+  EXPECT_LE(t.month, 12);
+  EXPECT_GE(t.day, 1);
+  EXPECT_LE(t.day, 31);
+  EXPECT_GE(t.hour, 0);
+  EXPECT_LE(t.hour, 23);
+  EXPECT_GE(t.minute, 0);
+  EXPECT_LE(t.minute, 59);
+  EXPECT_GE(t.second, 0);
+  EXPECT_LE(t.second, 60);  // a leap second
+}
+
+}  // namespace
