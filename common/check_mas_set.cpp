@@ -1,5 +1,6 @@
 #include "common/check_mas_set.h"
 
+#include "common/array_printer.h"
 #include "common/bit_set.h"
 
 namespace common {
@@ -11,16 +12,19 @@ void PrintTitleLine(std::FILE* file, std::string_view title) {
   std::fputc('\n', file);
 }
 
-// TODO: array printer
 template <typename T>
-void PrintIndexRows(std::FILE* file, const char* title, std::span<const T> values) {
-  constexpr size_t kPerRow = 20;
-  std::fputs(title, file);
-  for (size_t i = 0; i < values.size(); ++i) {
-    std::fprintf(file, "%d ", static_cast<int>(values[i]));
-    if ((i + 1) % kPerRow == 0 || i + 1 == values.size()) std::fputc('\n', file);
-  }
-  std::fflush(file);
+constexpr char ArrayCode() {
+  if constexpr (sizeof(T) == 1) return 'u';
+  else if constexpr (sizeof(T) == 2) return 'h';
+  else return 'i';
+}
+
+template <typename T>
+void PrintIndexRows(std::FILE* file, std::span<const T> values) {
+  PrintMasOptions options;
+  options.title = "mas\n";
+  options.perRow = 20;
+  PrintMas(file, values.data(), ArrayCode<T>(), static_cast<int>(values.size()), options);
 }
 
 template <typename T>
@@ -44,7 +48,7 @@ bool Check(std::FILE* file, int n, std::span<const T> indices, bool one_based,
         std::fprintf(file, "Error in CheckMasSet i=%d m=%d k=%d n=%d subtr=%d\n", i, m, k, n,
                      one_based ? 1 : 0);
         std::fflush(file);
-        PrintIndexRows(file, "mas\n", indices);
+        PrintIndexRows(file, indices);
       }
       return false;
     }
