@@ -1,5 +1,7 @@
 #include "common/elem.h"
 
+#include <utility>
+
 #include "platform/names.h"
 
 namespace common {
@@ -13,6 +15,11 @@ void TElem::SetName(std::string_view name) {
 
 void TElem::SetShortName(std::string_view name) {
   if (!name.empty()) shortName_.assign(name);
+}
+
+void TElem::MoveNames(std::string&& fullName, std::string&& shortName) {
+  if (!fullName.empty()) name_ = std::move(fullName);
+  if (!shortName.empty()) shortName_ = std::move(shortName);
 }
 
 namespace {

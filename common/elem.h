@@ -17,6 +17,8 @@ class TElem {
   // Replace a name by a copy; an empty text keeps the old name.
   void SetName(std::string_view name);
   void SetShortName(std::string_view name);
+  // The same for both names, taking them over instead of copying (table imports).
+  void MoveNames(std::string&& fullName, std::string&& shortName);
 
   const std::string& GetName() const { return name_; }
   const std::string& GetShortName() const { return shortName_; }

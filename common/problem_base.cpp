@@ -334,6 +334,8 @@ int TProblemBase::ImportStations(char separator, std::string* out) {
   if (count < 0) return count;
   stations_.reserve(static_cast<size_t>(count));
   TStation::NameIndexes names;
+  names.shortNames.Reserve(static_cast<size_t>(count));
+  names.fullNames.Reserve(static_cast<size_t>(count));
   std::string line;
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TStation>();

@@ -56,12 +56,12 @@ int TStation::Import(TProblemBase& problem, int index, std::FILE* file, std::str
     }
   }
 
-  SetName(fullName);
-  SetShortName(shortName);
+  MoveNames(std::move(fullName), std::move(shortName));
   SetValues(power, capitalCost, operatingCost);
   if (names) {
-    names->shortNames.Add(shortName, index);
-    names->fullNames.Add(fullName, index);
+    // The index refers to this station's own names, which stay in place.
+    names->shortNames.Add(GetShortName(), index);
+    names->fullNames.Add(GetName(), index);
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "common/problem_base.h"
 #include "common/sprintf.h"
+#include "common/text_table.h"
 #include "platform/files.h"
 
 namespace {
@@ -42,6 +43,30 @@ void BM_ReadLinesOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
+
+// The validated row reader alone: each row read, parsed by its type string and checked,
+// without creating elements or checking names.
+void BM_ValidatedRows(benchmark::State& state) {
+  for (auto _ : state) {
+    common::TProblemBase problem(TableDir());
+    std::string out, line, fullName, shortName;
+    platform::FilePtr file;
+    const int count = problem.OpenTable("stations.txt", 1, file, &out);
+    float power = 0, capital = 0, operating = 0;
+    const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capital, &operating};
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+      problem.ReadRow(file.get(), line, status, true, &out);
+      if (common::ParseLine(line, "ssfff", targets, ',') != 5 || !(power > 0)) {
+        state.SkipWithError("bad row");
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(power);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ValidatedRows)->Unit(benchmark::kMillisecond);
 
 void BM_ImportStations(benchmark::State& state) {
   for (auto _ : state) {
