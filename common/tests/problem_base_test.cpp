@@ -57,7 +57,9 @@ TEST(ProblemRows, IntRowRangeChecksComposeValueMessages) {
     EXPECT_EQ(rc, c.code) << c.row;
     EXPECT_EQ(f.status, c.code) << c.row;
     EXPECT_EQ(f.out, c.message) << c.row;
-    if (c.code < -2) EXPECT_EQ(f.problem.ErrorLine(), c.row);
+    if (c.code < -2) {
+      EXPECT_EQ(f.problem.ErrorLine(), c.row);
+    }
   }
 }
 
