@@ -3,28 +3,13 @@
 #include <string>
 
 #include "common/number_text.h"
+#include "common/text_table.h"
 #include "common/printf_format.h"
 #include "common/text_blanks.h"
 
 namespace common {
 namespace {
 
-int LetterSlot(char letter) {
-  switch (letter) {
-    case 'd':
-      return 0;
-    case 'f':
-      return 1;
-    case 'h':
-      return 2;
-    case 'i':
-      return 3;
-    case 's':
-      return 4;
-    default:
-      return -1;
-  }
-}
 
 // The text of one field; false when the format does not fit the value.
 bool FieldText(const FieldSource& source, const char* format, std::string& text) {
@@ -60,7 +45,7 @@ int FormLine(std::string& out, std::string_view types, std::span<const FieldSour
   out.clear();
   const int n = static_cast<int>(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
-    const int slot = i < types.size() ? LetterSlot(types[i]) : -1;
+    const int slot = i < types.size() ? TypeLetterSlot(types[i]) : -1;
     if (slot < 0) return -n - 2;
     const bool isNull = std::visit([](const auto* p) { return p == nullptr; }, values[i]);
     if (isNull || slot != static_cast<int>(values[i].index())) return -1000;

@@ -10,6 +10,17 @@
 #include "platform/files.h"
 
 namespace common {
+
+int TypeLetterSlot(char letter) {
+  switch (letter) {
+    case 'd': return 0;
+    case 'f': return 1;
+    case 'h': return 2;
+    case 'i': return 3;
+    case 's': return 4;
+    default: return -1;
+  }
+}
 namespace {
 
 // The cleaned line; under the decimal comma every ',' is read as '.' (in a copy).
@@ -105,23 +116,6 @@ int ReadNumbersFromFile(const std::string& path, std::span<T> values, char separ
   return ReadNumbersFromStream(file.get(), values, separator, index, shift, strict);
 }
 
-// Position of a type letter's pointer in FieldTarget, -1 for a letter outside the table.
-int LetterSlot(char letter) {
-  switch (letter) {
-    case 'd':
-      return 0;
-    case 'f':
-      return 1;
-    case 'h':
-      return 2;
-    case 'i':
-      return 3;
-    case 's':
-      return 4;
-    default:
-      return -1;
-  }
-}
 
 bool IsNull(const FieldTarget& target) {
   return std::visit([](auto* p) { return p == nullptr; }, target);
@@ -187,7 +181,7 @@ int ParseLine(std::string_view line, std::string_view types, std::span<const Fie
   line = Prepare(line, separator, copy);
   if (line.empty()) return 0;
   for (size_t i = 0; i < n; ++i) {
-    const int slot = i < types.size() ? LetterSlot(types[i]) : -1;
+    const int slot = i < types.size() ? TypeLetterSlot(types[i]) : -1;
     if (slot < 0) return -static_cast<int>(n) - 2;
     if (slot != static_cast<int>(targets[i].index())) return kNoDestination;
   }
@@ -252,7 +246,7 @@ int ReadShortMas(std::string_view line, int n, std::span<int16_t> values, char s
 int ReadMasToPointers(char code, std::string_view line, int n, std::span<const FieldTarget> targets, char separator,
                       std::span<const int> index, bool strict) {
   if (targets.empty() || !TargetsFit(n, targets.size(), index)) return kNoDestination;
-  const int slot = LetterSlot(code);
+  const int slot = TypeLetterSlot(code);
   if (slot < 0) return -n - 2;
   for (int i = 0; i < n; ++i) {
     const FieldTarget& t = targets[index.empty() ? static_cast<size_t>(i) : static_cast<size_t>(index[i])];

@@ -40,6 +40,10 @@ int SkipLines(std::FILE* file, int count);
 // Length of the line without its trailing newline characters and separators.
 size_t CleanLine(std::string_view line, char separator);
 
+// Position of a row type letter (d f h i s) in FieldTarget and FieldSource; -1 for any
+// other letter.
+int TypeLetterSlot(char letter);
+
 using FieldTarget = std::variant<double*, float*, int16_t*, int32_t*, std::string*>;
 
 // Parses the first n = targets.size() fields by the type string, one letter per field; each

@@ -6,25 +6,19 @@
 #include <vector>
 
 #include "common/file_names.h"
+#include "test_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-fs::path FreshDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::temp_directory_path() / (std::string("ebus_file_names_") + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path FreshDir() { return testing_support::FreshTestDir("ebus_file_names_"); }
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+
+
 
 TEST(FileNames, MakeFileNameNumbersBeforeTheExtension) {
   struct Case {

@@ -7,18 +7,12 @@
 #include <string>
 
 #include "platform/files.h"
+#include "test_dir.h"
 
 namespace printer_test {
 
-// A fresh directory under the temporary directory, named after the running test.
-inline std::filesystem::path FreshDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("ebus_printers_" + std::string(info->test_suite_name()) + "_" + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path FreshDir() { return testing_support::FreshTestDir("ebus_printers_"); }
+
 
 inline std::string ReadAll(const std::string& path) {
   std::string content;

@@ -12,19 +12,18 @@
 #include "common/text_table.h"
 #include "platform/files.h"
 
+#include "test_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-fs::path FreshDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::temp_directory_path() / (std::string("ebus_text_table_") + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path FreshDir() { return testing_support::FreshTestDir("ebus_text_table_"); }
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+
 
 TEST(TextTable, CountRowsCountsOnlyTheLeadingCommentLines) {
   const fs::path dir = FreshDir();
