@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,6 +22,10 @@ bool ReadLine(std::FILE* file, std::string& line);
 
 // Reads a whole file as bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& content);
+
+// Writes a whole file beside its final place ("<path>.new") and renames it into place only
+// when it is complete, so a failed write never damages the file that was there.
+bool ReplaceFileContent(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);

@@ -105,3 +105,23 @@ TEST(PlatformDirectories, UsableDirectoryCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlatformFiles, ReplaceFileContentKeepsTheOldFileOnFailure) {
+  auto dir = FreshDir("replace");
+  const std::string path = (dir / "t.txt").string();
+  ASSERT_TRUE(platform::ReplaceFileContent(path, "first\n"));
+  ASSERT_TRUE(platform::ReplaceFileContent(path, "second\n"));
+  std::string content;
+  ASSERT_TRUE(platform::ReadWholeFile(path, content));
+  EXPECT_EQ(content, "second\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  // A directory in the way of the fresh file: the write fails and the old file stays.
+  std::filesystem::create_directory(path + ".new");
+  EXPECT_FALSE(platform::ReplaceFileContent(path, "third\n"));
+  ASSERT_TRUE(platform::ReadWholeFile(path, content));
+  EXPECT_EQ(content, "second\n");
+}
+
+}  // namespace

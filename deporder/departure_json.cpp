@@ -1,0 +1,56 @@
+// The JSON form of the departure-order input: "deporderin.json" with the arrays sn_b (the
+// group names) and nv_b (their numbers of departures).
+#include <cstdio>
+
+#include "common/json_to_text.h"
+#include "common/json_writer.h"
+#include "common/sprintf.h"
+#include "deporder/departure_input.h"
+#include "platform/files.h"
+
+namespace deporder {
+namespace {
+
+std::string JsonPathOf(const std::string& textPath) {
+  // "deporderin.txt" -> "deporderin.json": the last three characters become "json".
+  return textPath.size() >= 3 ? textPath.substr(0, textPath.size() - 3) + "json" : "json";
+}
+
+}  // namespace
+
+int ConvertInputJsonToText(const std::string& textPath, char separator, std::string& message) {
+  const std::string jsonPath = JsonPathOf(textPath);
+  std::string json;
+  if (!platform::ReadWholeFile(jsonPath, json)) {
+    message = common::Sprintf("Cannot open file <%s>", jsonPath.c_str());
+    return kNoJsonText;
+  }
+  const common::JsonFields fields{{}, {{"sn_b", 's', true}, {"nv_b", 'i', true}}};
+  std::string lines;
+  if (int rc = common::JsonTextToText(json, lines, fields, separator, false, message); rc < 0) {
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    message += common::Sprintf(" in file <%s>", jsonPath.c_str());
+    return kBadJson;
+  }
+  if (!platform::ReplaceFileContent(textPath, lines)) {
+    message = common::Sprintf("Cannot open file <%s>", textPath.c_str());
+    return kNoJsonText;
+  }
+  return 0;
+}
+
+int WriteInputJson(const std::string& jsonPath, const DepartureInput& input, std::string& message) {
+  std::string text;
+  const std::vector<common::JsonArrayField> arrays = {
+      {"sn_b", std::span<const std::string>(input.names)},
+      {"nv_b", std::span<const int32_t>(input.counts.data(), input.counts.size())},
+  };
+  common::AppendJsonObject(text, {}, arrays);
+  if (!platform::ReplaceFileContent(jsonPath, text)) {
+    message = common::Sprintf("Cannot open file <%s>", jsonPath.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace deporder

@@ -1,0 +1,102 @@
+#include "deporder/run_departure_order.h"
+
+#include <string_view>
+
+#include "common/debug_log.h"
+#include "common/departure_output.h"
+#include "common/file_names.h"
+#include "common/settings_lines.h"
+#include "deporder/departure_input.h"
+#include "platform/clock.h"
+#include "platform/directories.h"
+#include "platform/files.h"
+
+namespace deporder {
+namespace {
+
+struct Settings {
+  int32_t json = 1;
+  int32_t meth = 1;
+  char separator = ',';
+};
+
+enum SettingKey { kJson, kMeth, kDir, kRazd };
+
+void ReportMissingDirectories(int code, const std::string& dataDir, const std::string& settingsDir) {
+  platform::FilePtr file = platform::OpenFile("errors.out", "w");
+  if (!file) return;
+  if (code & kNoDataDirectory) std::fprintf(file.get(), "No directory <%s>\n", dataDir.c_str());
+  if (code & kNoSettingsDirectory) std::fprintf(file.get(), "No directory <%s>\n", settingsDir.c_str());
+}
+
+Settings ReadSettings(std::string& dataDir, std::string& settingsDir) {
+  Settings settings;
+  // A data directory given by the caller takes precedence over the setting `dir`.
+  const bool callerGaveDir = !dataDir.empty();
+  const std::string_view keys[] = {"json", "meth", callerGaveDir ? "" : "dir", "razd"};
+  const std::string path =
+      settingsDir.empty() ? std::string("deporder.ini") : common::MakeFileName(settingsDir, "deporder.ini");
+  common::DebugPrintf("Settings from=<%s>\n", path.c_str());
+  common::ReadSettingsFile(path, keys, [&](int index, std::string_view value) {
+    switch (index) {
+      case kJson: common::ParseSettingInt(value, settings.json); break;
+      case kMeth: common::ParseSettingInt(value, settings.meth); break;
+      case kDir: dataDir.assign(value); break;
+      case kRazd: common::ParseSettingChar(value, settings.separator); break;
+      default: break;
+    }
+  });
+  return settings;
+}
+
+// Reads the input and writes the order or the JSON input. 0 or a negative input status.
+int Execute(std::string& dataDir, Settings& settings, std::string& message) {
+  if (settings.meth == 2) settings.json = 0;
+  const std::string textPath = common::MakeFileName(dataDir, "deporderin.txt");
+  if (settings.json != 0) {
+    if (int rc = ConvertInputJsonToText(textPath, settings.separator, message); rc != 0) return rc;
+  }
+  DepartureInput input;
+  bool empty = false;
+  if (int rc = ReadDepartureInput(textPath, settings.separator, input, empty, message); rc != 0) return rc;
+  if (empty) return 0;
+  if (settings.meth == 1) {
+    // No feasible order is no input error: the run is done and writes nothing.
+    std::string outPath = common::MakeFileName(dataDir, "deporder.out");
+    common::OrderDepartures(outPath, input.counts, input.names);
+    return 0;
+  }
+  return WriteInputJson(common::MakeFileName(dataDir, "deporderin.json"), input, message);
+}
+
+}  // namespace
+
+int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug) {
+  int code = 0;
+  if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) code |= kNoDataDirectory;
+  if (!settingsDir.empty() && !platform::IsUsableDirectory(settingsDir)) code |= kNoSettingsDirectory;
+  if (code != 0) {
+    ReportMissingDirectories(code, dataDir, settingsDir);
+    return code;
+  }
+  common::DebugLogScope debugLog(debug, "debug_deporder.out");
+
+  Settings settings = ReadSettings(dataDir, settingsDir);
+  const int64_t start = platform::NowMs();
+  if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) return kDataDirectoryUnusable;
+
+  std::string message;
+  int result = kRunDone;
+  if (Execute(dataDir, settings, message) < 0) {
+    result = kInputError;
+    if (!message.empty()) {
+      common::DebugPrintf("%s\n", message.c_str());
+      platform::FilePtr errors = platform::OpenFile(common::MakeFileName(dataDir, "errors.out"), "w");
+      if (errors) std::fprintf(errors.get(), "%s\n", message.c_str());
+    }
+  }
+  common::DebugPrintf("Time solution=%g sec\n", static_cast<double>(platform::NowMs() - start) * 0.001);
+  return result;
+}
+
+}  // namespace deporder

@@ -1,0 +1,251 @@
+// The departure-order library through its exported entry: load libdeporderlib.so, call
+// DEPORDER on temporary directories and check what it writes.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using DeporderFn = int (*)(const char*, const char*);
+
+class DeporderLibrary {
+ public:
+  DeporderLibrary() {
+    handle_ = dlopen(DEPORDERLIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (handle_) entry_ = reinterpret_cast<DeporderFn>(dlsym(handle_, "DEPORDER"));
+  }
+  ~DeporderLibrary() {
+    if (handle_) dlclose(handle_);
+  }
+  DeporderFn entry() const { return entry_; }
+  void* handle() const { return handle_; }
+
+ private:
+  void* handle_ = nullptr;
+  DeporderFn entry_ = nullptr;
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Each test runs in a fresh working directory holding a data directory "data" and a
+// settings directory "ini"; the process's current directory is restored afterwards.
+class Deporder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(lib_.entry()) << dlerror();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / (std::string("ebus_deporder_") + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "data");
+    fs::create_directories(root_ / "ini");
+    oldCwd_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    fs::remove_all(root_);
+  }
+  int Run(const std::string& data = "data", const std::string& ini = "ini") {
+    return lib_.entry()(data.c_str(), ini.c_str());
+  }
+  void Settings(const std::string& text) { Write(root_ / "ini" / "deporder.ini", text); }
+  void Input(const std::string& text) { Write(root_ / "data" / "deporderin.txt", text); }
+  std::string Data(const std::string& name) { return Read(root_ / "data" / name); }
+  bool HasData(const std::string& name) { return fs::exists(root_ / "data" / name); }
+
+  DeporderLibrary lib_;
+  fs::path root_, oldCwd_;
+};
+
+TEST_F(Deporder, EntryIsTheOnlyExportedSymbol) {
+  // Everything but the entry is hidden: a helper of the library is not visible.
+  EXPECT_EQ(dlsym(lib_.handle(), "_ZN8deporder17RunDepartureOrderERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES6_b"),
+            nullptr);
+}
+
+struct TextCase {
+  std::string name;
+  std::string settings;
+  std::string input;
+  int code;
+  std::string errors;  // expected "errors.out" ("" = none written)
+  std::string order;   // expected "deporder.out" ("" = none written)
+};
+
+TEST_F(Deporder, TextInputCases) {
+  const std::string title = "\nThe order of depatures\n";
+  const std::vector<TextCase> cases = {
+      {"two groups", "json=0\n", "A,B\n2,1\n", 0, "", title + "A\nB\nA\n"},
+      {"crlf lines", "json=0\r\nmeth=1\r\n", "A,B\r\n2,1\r\n", 0, "", title + "A\nB\nA\n"},
+      {"trailing separator", "json=0\n", "A,B,\n2,1,\n", 0, "", title + "A\nB\nA\n"},
+      {"razd", "json=0\nrazd=;\n", "A;B\n2;1\n", 0, "", title + "A\nB\nA\n"},
+      {"trailing comma in settings", "json=0,\nrazd=;,\n", "A;B\n2;1\n", 0, "", title + "A\nB\nA\n"},
+      {"single group", "json=0\n", "X\n3\n", 0, "", title + "X\nX\nX\n"},
+      {"duplicate name", "json=0\n", "A,B,A\n1,1,1\n", -100, "Duplicate name <A> in <A,B,A>\n", ""},
+      {"short count row", "json=0\n", "A,B\n2\n", -100, "Invalid data in <2>\n", ""},
+      {"more counts than names", "json=0\n", "A,B\n2,1,4\n", -100, "Invalid data in <2,1,4>\n", ""},
+      {"negative count", "json=0\n", "A,B\n2,-1\n", -100, "Invalid data in <2,-1>\n", ""},
+      {"no departures", "json=0\n", "A,B\n0,0\n", -100, "Invalid data in <0,0>\n", ""},
+      {"not a number", "json=0\n", "A,B\n2,x\n", -100, "Invalid data in <2,x>\n", ""},
+      {"empty name inside", "json=0\n", "A,,B\n1,1\n", -100, "Invalid data in <A,,B>\n", ""},
+      {"leading separator", "json=0\n", ",A,B\n1,1\n", -100, "Invalid data in <,A,B>\n", ""},
+      {"no count line", "json=0\n", "A,B\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
+      {"blank names line", "json=0\n", ",,\n1\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
+      {"empty input", "json=0\n", "", 0, "", ""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(root_ / "data" / "errors.out");
+    fs::remove(root_ / "data" / "deporder.out");
+    fs::remove(root_ / "data" / "deporder.json");
+    Settings(c.settings);
+    Input(c.input);
+    EXPECT_EQ(Run(), c.code);
+    EXPECT_EQ(HasData("errors.out") ? Data("errors.out") : "", c.errors);
+    EXPECT_EQ(HasData("deporder.out") ? Data("deporder.out") : "", c.order);
+    EXPECT_EQ(HasData("deporder.json"), !c.order.empty());
+  }
+}
+
+TEST_F(Deporder, JsonTwinOfTheOrder) {
+  Settings("json=0\n");
+  Input("A,B\n2,1\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Data("deporder.json"), "{\n\"t\": [\n\"A\",\"B\",\"A\"]\n}\n");
+  const auto json = nlohmann::json::parse(Data("deporder.json"));
+  EXPECT_EQ(json["t"], (std::vector<std::string>{"A", "B", "A"}));
+}
+
+TEST_F(Deporder, MissingDirectoriesAreReportedInTheCurrentDirectory) {
+  EXPECT_EQ(Run("no_such_data", "ini"), 1);
+  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_such_data>\n");
+  EXPECT_EQ(Run("data", "no_such_ini"), 2);
+  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_such_ini>\n");
+  EXPECT_EQ(Run("no_data", "no_ini"), 3);
+  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_data>\nNo directory <no_ini>\n");
+}
+
+TEST_F(Deporder, DataDirectoryFromTheSettings) {
+  Settings("json=0\ndir=missing_dir\n");
+  EXPECT_EQ(Run("", "ini"), -55);
+  Settings("json=0\ndir=data\n");
+  Input("A,B\n2,1\n");
+  EXPECT_EQ(Run("", "ini"), 0);
+  EXPECT_TRUE(HasData("deporder.out"));
+  // A data directory given by the caller wins over `dir`.
+  Settings("json=0\ndir=missing_dir\n");
+  EXPECT_EQ(Run("data", "ini"), 0);
+}
+
+TEST_F(Deporder, SettingsFromTheCurrentDirectoryWhenNoneIsGiven) {
+  Write(root_ / "deporder.ini", "json=0\nrazd=;\n");
+  Input("A;B\n1;1\n");
+  EXPECT_EQ(Run("data", ""), 0);
+  EXPECT_TRUE(HasData("deporder.out"));
+}
+
+TEST_F(Deporder, CallerStringsStayUnchanged) {
+  Settings("json=0\n");
+  Input("A,B\n2,1\n");
+  char data[] = "data";
+  char ini[] = "ini";
+  EXPECT_EQ(lib_.entry()(data, ini), 0);
+  EXPECT_STREQ(data, "data");
+  EXPECT_STREQ(ini, "ini");
+  // String literals live in read-only memory: a write would crash the test.
+  EXPECT_EQ(lib_.entry()("data", "ini"), 0);
+  EXPECT_EQ(lib_.entry()(nullptr, nullptr), -100);  // current directory, json input missing
+}
+
+TEST_F(Deporder, JsonInputIsConvertedIntoTheTextInput) {
+  Settings("json=1\n");
+  Write(root_ / "data" / "deporderin.json",
+        "{\n  \"sn_b\": [\"A\", \"B\"],\n  \"nv_b\": [2, 1]\n}\n");
+  Input("old,text\n5,5\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Data("deporderin.txt"), "A,B\n2,1\n");
+  EXPECT_EQ(Data("deporder.out"), "\nThe order of depatures\nA\nB\nA\n");
+  EXPECT_FALSE(HasData("deporderin.txt.new"));
+}
+
+TEST_F(Deporder, FailedConversionLeavesTheTextInputAsItWas) {
+  struct Case {
+    std::string name;
+    const char* json;  // null: no JSON file
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {"missing", nullptr, "Cannot open file <data/deporderin.json>\n"},
+      {"no counts", "{\"sn_b\": [\"A\"]}", "Cannot find object <nv_b> in file <data/deporderin.json>\n"},
+      {"broken", "{\"sn_b\": [\"A\", \"nv_b\": [1]}", ""},
+      {"name holding the separator", "{\"sn_b\": [\"A,B\"], \"nv_b\": [1]}", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(root_ / "data" / "deporderin.json");
+    fs::remove(root_ / "data" / "errors.out");
+    if (c.json) Write(root_ / "data" / "deporderin.json", c.json);
+    Settings("json=1\n");
+    Input("A,B\n2,1\n");
+    EXPECT_EQ(Run(), -100);
+    EXPECT_EQ(Data("deporderin.txt"), "A,B\n2,1\n");
+    EXPECT_FALSE(HasData("deporder.out"));
+    if (c.errors.empty()) {
+      EXPECT_NE(Data("errors.out").find("deporderin.json"), std::string::npos) << Data("errors.out");
+    } else {
+      EXPECT_EQ(Data("errors.out"), c.errors);
+    }
+  }
+}
+
+TEST_F(Deporder, WritingTheJsonInputAndReadingItBack) {
+  // meth 2 writes "deporderin.json" from the text input (and reads no JSON).
+  const std::string text = "Route \"1\",C:\\2,Bus\t3\n5,3,2\n";
+  Settings("meth=2\n");
+  Input(text);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(HasData("deporder.out"));
+  const auto json = nlohmann::json::parse(Data("deporderin.json"));
+  EXPECT_EQ(json["sn_b"], (std::vector<std::string>{"Route \"1\"", "C:\\2", "Bus\t3"}));
+  EXPECT_EQ(json["nv_b"], (std::vector<int>{5, 3, 2}));
+  // Converting it back gives the text input byte for byte.
+  Input("something else\n1\n");
+  Settings("json=1\nmeth=1\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Data("deporderin.txt"), text);
+  const auto order = nlohmann::json::parse(Data("deporder.json"));
+  EXPECT_EQ(order["t"].size(), 10u);
+}
+
+TEST_F(Deporder, BundledExampleRuns) {
+  for (const char* name : {"deporderin.txt", "deporderin.json", "deporder.ini"})
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "deporder" / name, root_ / "data" / name);
+  const std::string before = Data("deporderin.txt");
+  ASSERT_EQ(Run("data", "data"), 0);
+  EXPECT_EQ(Data("deporderin.txt"), before);  // the two inputs say the same
+  const auto order = nlohmann::json::parse(Data("deporder.json"));
+  ASSERT_EQ(order["t"].size(), 380u);
+  std::map<std::string, int> seen;
+  for (const auto& name : order["t"]) ++seen[name.get<std::string>()];
+  EXPECT_EQ(seen["1"], 62);
+  EXPECT_EQ(seen["40"], 8);
+}
+
+}  // namespace

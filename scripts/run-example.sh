@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the programs and runs them on the bundled example data. The examples are copied
+# into build/example-run/ first, so the repository's files stay as they are.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target call_deporder
+
+run_dir=build/example-run
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+cp -r examples/deporder "$run_dir/deporder"
+
+echo "=== departure order: examples/deporder"
+./build/examples/call_deporder "$run_dir/deporder" "$run_dir/deporder"
+echo "--- $run_dir/deporder/deporder.out (first lines)"
+head -n 14 "$run_dir/deporder/deporder.out"
