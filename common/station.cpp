@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/bit_set.h"
+#include "common/json_writer.h"
 #include "common/number_text.h"
 #include "common/problem_base.h"
 #include "common/sprintf.h"
@@ -77,10 +78,17 @@ std::string TStation::TextRow(char separator) const {
   return row;
 }
 
-void TStation::ToJson(std::FILE* file, char separator, bool json) const {
-  if (!file) return;
-  (void)json;  // the JSON object form is written by the JSON table writer
+int TStation::ToJson(std::FILE* file, char separator, bool json) const {
+  if (!file) return kJsonNoFile;
+  if (json) {
+    return WriteJsonObject(file, {{"fn_c", GetName()},
+                                  {"sn_c", GetShortName()},
+                                  {"po_c", power_},
+                                  {"cc_cap_c", capitalCost_},
+                                  {"cc_ope_c", operatingCost_}});
+  }
   std::fprintf(file, "%s\n", TextRow(separator).c_str());
+  return 0;
 }
 
 void TStation::Print(std::FILE* file, const char* title) const {

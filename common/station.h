@@ -42,8 +42,10 @@ class TStation : public TElem {
   int Import(TProblemBase& problem, int index, std::FILE* file, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
 
-  // Writes the station as a text row ("%s%c%s%c%g%c%g%c%g\n" with the shortest exact numbers).
-  void ToJson(std::FILE* file, char separator, bool json) const;
+  // Writes the station as a text row ("%s%c%s%c%g%c%g%c%g\n" with the shortest exact numbers)
+  // or, with `json`, as a JSON object with the keys fn_c, sn_c, po_c, cc_cap_c, cc_ope_c (the
+  // bus types are not written). 0, or WriteJsonObject's negative code (-1 without a file).
+  int ToJson(std::FILE* file, char separator, bool json) const;
   // The title with "%s\n" (when given), then the text row with a blank as separator.
   void Print(std::FILE* file, const char* title = nullptr) const;
 

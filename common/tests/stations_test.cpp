@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,30 @@ TEST(Stations, TextRowRoundTrips) {
   std::string out;
   ASSERT_EQ(problem.ImportStations(';', &out), 0) << out;
   EXPECT_EQ(problem.Stations()[0]->GetOperatingCost(), 0.1f);
+}
+
+TEST(Stations, JsonObjectHasSevenLines) {
+  TempDir dir("stations_json");
+  common::TStation station("Fast");
+  station.SetShortName("F");
+  station.SetValues(150, 1000, 20);
+  {
+    auto f = platform::OpenFile(dir.File("station.json"), "w");
+    EXPECT_EQ(station.ToJson(f.get(), ';', true), 0);
+  }
+  const std::string json = dir.Read("station.json");
+  EXPECT_EQ(json,
+            "{\n"
+            "  \"fn_c\": \"Fast\",\n"
+            "  \"sn_c\": \"F\",\n"
+            "  \"po_c\": 150,\n"
+            "  \"cc_cap_c\": 1000,\n"
+            "  \"cc_ope_c\": 20\n"
+            "}\n");
+  const nlohmann::json j = nlohmann::json::parse(json);
+  EXPECT_EQ(j["fn_c"], "Fast");
+  EXPECT_EQ(j["po_c"], 150);
+  EXPECT_EQ(station.ToJson(nullptr, ';', true), -1);
 }
 
 TEST(Elements, NamesAndLookups) {
