@@ -183,6 +183,31 @@ TEST(JsonFileToText, FileFaultsNameThePathAndWriteNothing) {
   EXPECT_EQ(message, "Invalid call: 1 parameter is equal to 0\n");
 }
 
+TEST(JsonObjectToLine, ObjectTextToAnOpenFile) {
+  TempDir dir("json_object_to_line");
+  const JsonFields fields{{{"a", 'i'}, {"s", 's'}}, {{"v", 'i'}}};
+  struct Case {
+    std::string text;
+    int code;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {R"({"a": 1, "s": "xy", "v": [1, 2, 3]})", 0, "1,xy\n1,2,3\n"},
+      {R"({"a": 1, "s": "xy", "v": [1, 2, 3]}, {})", -4, ""},
+      {R"({"a": 1, "s": "xy", "v": [1 2]})", -4, ""},
+      {R"("a")", -2, ""},
+      {R"({"a": 1, "s": "xy"})", -20, ""},
+  };
+  for (const Case& c : cases) {
+    {
+      platform::FilePtr out = platform::OpenFile(dir.File("out.txt"), "w");
+      std::string message;
+      EXPECT_EQ(common::JsonObjectToLine(out.get(), c.text, fields, ',', message), c.code) << c.text;
+    }
+    EXPECT_EQ(dir.Read("out.txt"), c.written) << c.text;
+  }
+}
+
 // deporderin.json as the departure-order driver writes and reads it.
 TEST(JsonFileToText, DepartureInputRoundTrip) {
   TempDir dir("json_deporder_input");
