@@ -166,6 +166,18 @@ TEST(OptIter, IterationsPerCallBoundOneCall) {
     EXPECT_TRUE(it.Iterate(Generate));
     EXPECT_EQ(it.Iteration(), 5);
     EXPECT_EQ(it.BestValue(), 5);
+
+    // Fewer than one iteration per call would leave a progress display ticking for ever.
+    common::OptIter zero = MakeIter(ledger, 5, 0, 1, 0);
+    script.next = 0;
+    zero.Run(Generate);
+    EXPECT_EQ(zero.Iteration(), 1);
+
+    // A time limit below zero is passed as soon as one iteration has run.
+    common::OptIter late(5, 5, 1, &ledger, kInitial, -1.0f, outer_test::DeleteCandidate, 0, kNoLimit, true, nullptr);
+    late.Run(Generate);
+    EXPECT_EQ(late.Iteration(), 1);
+    EXPECT_TRUE(late.Control().Finished());
   }
   outer_test::ExpectNothingLeft(ledger);
 }
