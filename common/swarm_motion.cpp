@@ -62,13 +62,11 @@ void UpdateVelocity(std::span<float> v, std::span<const float> x, std::span<cons
     const float sum = w + fiP * r1 + fiG * r2;
     if (sum == 0.0f) {
       v[j] = std::nearbyint(next);
-    } else if (r3 < w / sum) {
-      v[j] = 0.0f;
-    } else if (r3 <= (w + fiP * r1) / sum) {
-      v[j] = std::floor(next);
-    } else {
-      v[j] = std::ceil(next);
+      continue;
     }
+    // Selects rather than branches: the choice is random, so a branch would mispredict.
+    const float rounded = r3 <= (w + fiP * r1) / sum ? std::floor(next) : std::ceil(next);
+    v[j] = r3 < w / sum ? 0.0f : rounded;
   }
 }
 
