@@ -12,12 +12,14 @@ namespace common {
 
 // Objective value of a position. `check` is 0 for an ordinary evaluation; at a checkpoint
 // the swarm calls once more with the last evaluated position and the elapsed seconds in
-// `check`, and ignores the result.
-using SwarmObjectiveFn = float (*)(void* data, const float* position, int dimension, float check);
+// `check`, and ignores the result. The position is the particle's own: an evaluation may
+// overwrite it (with rounded numbers, say), and the particle continues from there.
+using SwarmObjectiveFn = float (*)(void* data, float* position, int dimension, float check);
 // Called after each new global best.
 using SwarmImprovedFn = void (*)(void* data);
 // Objective vector of a position into `objectives`; non-zero when the point is feasible.
-using MSwarmObjectivesFn = int (*)(void* data, const float* position, int dimension, float* objectives,
+// The position may be overwritten as with SwarmObjectiveFn.
+using MSwarmObjectivesFn = int (*)(void* data, float* position, int dimension, float* objectives,
                                    int functions);
 // 0: b is at least as good as a in every component; 1: a dominates b; 2: neither.
 using ParetoCompareFn = int (*)(void* data, const float* a, const float* b, int indexA, int indexB,
