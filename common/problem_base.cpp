@@ -269,7 +269,8 @@ std::optional<std::vector<int32_t>> TProblemBase::ReadIndexRow(
 int TProblemBase::NamesToIndices(std::string_view line, ElemListView list, int32_t* indices,
                                  int32_t* numbers, int n, char separator, int& count,
                                  std::string_view skipName, std::string* out,
-                                 std::string_view setText, std::string* errorBuffer) {
+                                 std::string_view setText, std::string* errorBuffer,
+                                 const NameIndex* shortNames) {
   count = 0;
   if (!indices && !numbers) return 1 - n;
   std::vector<std::string_view> names;
@@ -294,7 +295,8 @@ int TProblemBase::NamesToIndices(std::string_view line, ElemListView list, int32
       if (numbers) numbers[i] = -1;
       continue;
     }
-    const int pos = FindByShortName(list, name);
+    int pos = shortNames ? shortNames->Find(name) : FindByShortName(list, name);
+    if (pos >= static_cast<int>(list.size()) || (pos >= 0 && !list[static_cast<size_t>(pos)])) pos = -1;
     if (pos < 0) {
       std::string text = Sprintf("Not found <%.*s>", static_cast<int>(name.size()), name.data());
       text.append(setText);
@@ -345,6 +347,16 @@ int TProblemBase::ImportStations(char separator, std::string* out) {
     stations_.push_back(std::move(station));
   }
   return 0;
+}
+
+void TProblemBase::ResetErrorState() {
+  errorLine_.clear();
+  currentLine_.clear();
+  message_.clear();
+  errorMessage_.clear();
+  lastCode_ = lastValue_ = lastLimit_ = 0;
+  lastArray_ = ErrorArray{};
+  lineCounter_ = 0;
 }
 
 void TProblemBase::WriteError(std::string_view text, std::string_view operation) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/elem.h"
+#include "common/name_index.h"
 #include "platform/files.h"
 
 namespace common {
@@ -111,10 +112,12 @@ class TProblemBase {
 
   // Turns n short names of the line into positions (indices) or element numbers (numbers) in
   // the list; the skip name gives -1. Returns 0; ~i when name i is missing or not found, with
-  // a message in `out` and `errorBuffer`; 1 - n without either output array.
+  // a message in `out` and `errorBuffer`; 1 - n without either output array. With a name
+  // index of the list's short names (first position of each), names are found through it.
   int NamesToIndices(std::string_view line, ElemListView list, int32_t* indices, int32_t* numbers,
                      int n, char separator, int& count, std::string_view skipName,
-                     std::string* out, std::string_view setText, std::string* errorBuffer);
+                     std::string* out, std::string_view setText, std::string* errorBuffer,
+                     const NameIndex* shortNames = nullptr);
 
   // 0, kDuplicateShortName or kDuplicateFullName (message "Duplicate name <%s> in set of "
   // + set text in the error message buffer).
@@ -127,6 +130,9 @@ class TProblemBase {
   // Replaces "errors.out" in the data directory by the text (deleting it when the text is
   // empty); with an operation name, the debug log also gets "%s %s\n".
   void WriteError(std::string_view text, std::string_view operation = {});
+
+  // Forgets the latest row error, the messages and the line counter (a new import).
+  void ResetErrorState();
 
   // State of the latest row error and of the table being read.
   int LastErrorCode() const { return lastCode_; }

@@ -1,0 +1,362 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/name_index.h"
+#include "common/problem_base.h"
+#include "fleetplan/bus.h"
+#include "fleetplan/graph.h"
+#include "fleetplan/node_station.h"
+#include "fleetplan/transformer.h"
+
+namespace fleetplan {
+
+class TRoute;
+
+// Codes of the problem as a whole.
+inline constexpr int kParamCannotWrite = -109;
+inline constexpr int kStationsCannotWrite = -101;
+inline constexpr int kDepotsCannotWrite = -101;
+inline constexpr int kRoutesCannotWrite = -104;
+inline constexpr int kERoutesCannotWrite = -107;
+inline constexpr int kTooManyStationTypes = -701;
+inline constexpr int kDuplicateNodeNumber = -707;
+// CheckTransformers
+inline constexpr int kTooFewLinks = -208;
+inline constexpr int kExistingLinksNotM = -209;
+inline constexpr int kExistingLinksWithoutOld = -210;
+// FormOld
+inline constexpr int kNodeStationNotRead = -207;
+inline constexpr int kNodeWithoutNodeStation = -208;
+inline constexpr int kMissingNode = -209;
+// "tdepots.txt"
+inline constexpr int kDepotMissingRow = -305;
+inline constexpr int kDepotDuplicateRow = -306;
+inline constexpr int kDepotWithoutStation = -307;
+inline constexpr int kDepotRowNotDepot = -308;
+inline constexpr int kDepotNotFound = -309;
+
+// Forms of the table writers.
+enum TableForm : int { kTextForm = 0, kJsonForm = 1, kJsonToTextForm = 2 };
+
+// Run settings that the driver copies into the problem.
+struct FleetSettings {
+  int32_t np = 0;
+  int32_t nit = 0;
+  int32_t nit_non = 0;
+  int32_t nit_sub = 0;
+  int32_t npt_sub = 0;
+  int32_t nov_sub = 0;
+  int32_t np_sub = 0;
+  int32_t nit_non_sub = 0;
+  uint8_t heur_link = 0;
+  int32_t nith_link = 0;
+  int32_t meth = 0;
+  uint8_t one_st = 0;
+  int32_t n_add = 0;
+  int32_t iter = 0;
+  int32_t typ_calc = 0;
+  float initialBest = -100000.0f;
+  float pr_ceil_pso = 0;
+  float pr_ceil_rnd = 0;
+  int32_t itn = 0;
+  int32_t itk = 0;
+  int32_t gen_old = 0;
+  uint8_t only_term = 0;
+  int32_t prn_sol = 0;
+  float max_time = 0;
+  float w = 0;
+  float fiP = 0;
+  float fiG = 0;
+  uint8_t pareto = 0;
+  int32_t mod_prob = 0;
+};
+
+// "probl.txt": the problem's own parameters.
+struct ProblemParams {
+  int32_t m = 0;        // links of a node station to transformers
+  float ucc = 0;        // upper bound on capital cost
+  float uoc = 0;        // upper bound on operating cost
+  float dtp = 0;        // decision time period
+  int32_t form_ind = 1; // 1 drive indicators computed, 0 read from "eroutes.txt"
+};
+
+// What the searches share and the methods change during a run.
+struct SearchState {
+  int32_t enumerationTotal = 0;
+  std::array<int32_t, 2> methodIntegers{0, 0};
+  int32_t routeIndex = 0;
+  int32_t busIndex = -1;
+  int32_t largestBusCount = 0;
+  float bestValue = 0;
+  int32_t realIterations = 0;
+  int32_t realSubIterations = 0;
+  float bound = 1e8f;  // 1e8: no bound
+  float solutionTime = 0;
+  std::vector<int32_t> selectedRoutes;
+  std::vector<int32_t> selectedBuses;
+  std::vector<int32_t> enumerationCounts;
+  std::vector<int32_t> enumerationOdometer;
+};
+
+// File names of the table set, in the order of WriteData's arguments.
+struct TableNames {
+  std::string probl, stations, buses, cbuses, graph, transf, routes, nodes_nm, nodes_st,
+      nodes_ch_time, croutes, tdepots, buses1, buses2, kroutes, eroutes;
+
+  // The ".txt" (or ".json") names; the routes table by form_ind.
+  static TableNames Text(int formInd);
+  static TableNames Json(int formInd);
+  // One name for every table.
+  static TableNames AllIn(const std::string& name);
+};
+
+// The fleet-planning problem: one city's network, vehicles, charging places, transformers
+// and routes, read from the text tables of the data directory.
+class TProblem : public common::TProblemBase {
+ public:
+  explicit TProblem(std::string dataDir = {}, int32_t m = 0, const FleetSettings& settings = {});
+  ~TProblem() override;
+
+  // Empties every table and derived array.
+  void Clear();
+
+  // Reads and checks all tables in their fixed order. 0 or a negative code; on failure
+  // "errors.out" holds the message.
+  int Import(char separator);
+  // Clear, then "probl.txt" alone.
+  int ImportParamOnly(char separator);
+
+  // ---- Import steps (each reads its table; the message goes to `out`) ----
+  int ImportParam(char separator, std::string* out);
+  // "stations.txt", and no more station types than a bit set holds.
+  int ImportStations(char separator, std::string* out);
+  int ImportBuses(char separator, std::string* out);
+  int ImportCBuses(char separator, std::string* out);
+  int ImportNodesStation(char separator, std::string* out);
+  int ImportNodesStationTime(char separator, std::string* out);
+  int ImportGraph(char separator, std::string* out);
+  int ImportTransformers(char separator, std::string* out);
+  int CheckTransformers();
+  int ImportRoutes(char separator, std::string* out);
+  int ImportERoutes(char separator, std::string* out);
+  int ImportNodesOblige(char separator, std::string* out);
+  int ImportRoutesStations(char separator, std::string* out);
+  int ImportDepots(char separator, std::string* out);
+  int ImportBusesType(int type, char separator, std::string* out);
+  int ImportRoutesCycles(char separator, std::string* out);
+  int FormMatrV();
+  int FormOld();
+  void FormRouteOrder();
+  // Marks the listed e-bus types as special (type 1 or 2) and feasible on their routes.
+  void SetBusesType(int type, std::span<const int32_t> buses);
+
+  // ---- Writers: 0 or the writer's negative code (message in `message` when given) ----
+  int WriteData(const TableNames& names, const char* mode, char separator, int form, bool header,
+                std::string* message);
+  int ToTextFiles(char separator);
+  int WriteAllTables(const std::string& fileName);
+
+  int ExportParam(char separator, const std::string& fileName, const char* mode, int form,
+                  bool header, std::string* message);
+  int ExportStations(char separator, const std::string& fileName, const char* mode, int form,
+                     bool header, std::string* message);
+  int ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
+                  bool header, std::string* message);
+  int ExportCBuses(char separator, const std::string& fileName, const char* mode, int form,
+                   bool header, std::string* message);
+  int ExportBusesType(int type, char separator, const std::string& fileName, const char* mode,
+                      int form, bool header, std::string* message);
+  int ExportNodesOblige(char separator, const std::string& fileName, const char* mode, int form,
+                        bool header, std::string* message);
+  int ExportNodesStation(char separator, const std::string& fileName, const char* mode, int form,
+                         bool header, std::string* message);
+  int ExportNodesStationTime(char separator, const std::string& fileName, const char* mode,
+                             int form, bool header, std::string* message);
+  int ExportTransformers(char separator, const std::string& fileName, const char* mode, int form,
+                         bool header, std::string* message);
+  int ExportDepots(char separator, const std::string& fileName, const char* mode, int form,
+                   bool header, std::string* message);
+  int ExportRoutes(char separator, const std::string& fileName, const char* mode, int form,
+                   bool header, std::string* message);
+  int ExportERoutes(char separator, const std::string& fileName, const char* mode, int form,
+                    bool header, std::string* message);
+  int ExportRoutesStations(char separator, const std::string& fileName, const char* mode,
+                           int form, bool header, std::string* message);
+  int ExportRoutesCycles(char separator, const std::string& fileName, const char* mode, int form,
+                         bool header, std::string* message);
+
+  // ---- JSON twins ----
+  int ToJsonFiles();
+  int ToJsonOne();
+  int FromJsonOne(char separator);
+  int FromJson(char separator, bool withOne);
+  int FromJsonAll(char separator);
+
+  // ---- Look-ups (linear, first match; an empty name finds nothing) ----
+  TNodeStation* FindNodeStation(std::string_view name, bool fullName) const;
+  TNodeStation* FindNodeStationByName(std::string_view name) const;
+  TNodeStation* FindNodeStationByShortName(std::string_view name) const;
+  TRoute* FindRoute(std::string_view name, bool fullName) const;
+  TRoute* FindRouteByName(std::string_view name) const;
+  TRoute* FindRouteByShortName(std::string_view name) const;
+  common::TStation* FindStation(std::string_view name, bool fullName) const;
+  common::TStation* FindStationByName(std::string_view name) const;
+  common::TStation* FindStationByShortName(std::string_view name) const;
+  int FindStationIndex(std::string_view name, bool fullName) const;
+  int FindStationIndexByName(std::string_view name) const;
+  int FindStationIndexByShortName(std::string_view name) const;
+  TBus* FindBus(std::string_view name, bool fullName) const;
+  TBus* FindBusByName(std::string_view name) const;
+  TBus* FindBusByShortName(std::string_view name) const;
+  int FindBusIndex(std::string_view name, bool fullName) const;
+  int FindBusIndexByName(std::string_view name) const;
+  int FindBusIndexByShortName(std::string_view name) const;
+  TTransformer* FindTransformer(std::string_view name, bool fullName) const;
+  TTransformer* FindTransformerByName(std::string_view name) const;
+  TTransformer* FindTransformerByShortName(std::string_view name) const;
+  common::TStation* FindStationByNumber(int number) const;
+  TBus* FindBusByNumber(int number) const;
+  TTransformer* FindTransformerByNumber(int number) const;
+  TNodeStation* FindNodeStationByNumber(int number) const;
+  static bool CheckAlways() { return true; }
+
+  // Per-row look-ups by short name through the name indexes built as the tables are read;
+  // same first-match rule as the linear ones. Position or -1.
+  const common::NameIndex& StationNames() const { return stationNames_; }
+  const common::NameIndex& NodeStationNames() const { return nodeStationNames_.shortNames; }
+  const common::NameIndex& BusNames() const { return busNames_.shortNames; }
+  const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
+
+  // ---- Printers ----
+  void PrintRoutesInfo(std::FILE* file, bool detail, const char* title = nullptr) const;
+  void PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
+                      const char* title = nullptr) const;
+
+  // ---- Tables ----
+  std::vector<std::unique_ptr<TTransformer>>& Transformers() { return transformers_; }
+  const std::vector<std::unique_ptr<TTransformer>>& Transformers() const { return transformers_; }
+  std::vector<std::unique_ptr<TNodeStation>>& NodeStations() { return nodeStations_; }
+  const std::vector<std::unique_ptr<TNodeStation>>& NodeStations() const { return nodeStations_; }
+  std::vector<std::unique_ptr<TBus>>& Buses() { return buses_; }
+  const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
+  int BusCount() const { return static_cast<int>(buses_.size()); }
+  // Special e-bus types of type 1 or 2 ("buses1.txt", "buses2.txt").
+  std::vector<int32_t>& SpecialBuses(int type) { return specialBuses_[type == 2 ? 1 : 0]; }
+  const std::vector<int32_t>& SpecialBuses(int type) const {
+    return specialBuses_[type == 2 ? 1 : 0];
+  }
+  std::vector<std::unique_ptr<TCBus>>& CBuses() { return cbuses_; }
+  const std::vector<std::unique_ptr<TCBus>>& CBuses() const { return cbuses_; }
+  TGraph* Graph() const { return graph_.get(); }
+  std::vector<std::unique_ptr<TRoute>>& Routes() { return routes_; }
+  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
+  int RouteCount() const { return static_cast<int>(routes_.size()); }
+
+  // Repeated routes ("kroutes.txt"): route index and number of added cycles.
+  std::vector<int32_t>& RepeatedRoutes() { return repeatedRoutes_; }
+  std::vector<int32_t>& RepeatedCycles() { return repeatedCycles_; }
+  const std::vector<int32_t>& RepeatedRoutes() const { return repeatedRoutes_; }
+  const std::vector<int32_t>& RepeatedCycles() const { return repeatedCycles_; }
+
+  // Node number at each graph position, graph position of each node number.
+  std::vector<int32_t>& NodeNumbers() { return nodeNumbers_; }
+  std::vector<int32_t>& NodePositions() { return nodePositions_; }
+  const std::vector<int32_t>& NodeNumbers() const { return nodeNumbers_; }
+  const std::vector<int32_t>& NodePositions() const { return nodePositions_; }
+  // Scratch of the route import: 3 entries per conventional type.
+  std::vector<int32_t>& ConvWork() { return convWork_; }
+  std::vector<int32_t>& RoutePositions() { return routePositions_; }
+  std::vector<int32_t>& RouteOrder() { return routeOrder_; }
+  const std::vector<int32_t>& RoutePositions() const { return routePositions_; }
+  const std::vector<int32_t>& RouteOrder() const { return routeOrder_; }
+  int32_t RoutesWithOld() const { return routesWithOld_; }
+  void SetRoutesWithOld(int32_t count) { routesWithOld_ = count; }
+  // Graph positions, the nodes where old e-buses charge first (their count: NodeOrderFirst).
+  const std::vector<int32_t>& NodeOrder() const { return nodeOrder_; }
+  int32_t NodeOrderFirst() const { return nodeOrderFirst_; }
+  int32_t LargestStopCount() const { return largestStopCount_; }
+  void SetLargestStopCount(int32_t count) { largestStopCount_ = count; }
+  // Route-node incidence, routes x graph nodes, '0'/'1'.
+  std::vector<char>& Incidence() { return incidence_; }
+  const std::vector<char>& Incidence() const { return incidence_; }
+  std::vector<int32_t>& RouteWork() { return routeWork_; }
+
+  ProblemParams& Params() { return params_; }
+  const ProblemParams& Params() const { return params_; }
+  FleetSettings& Settings() { return settings_; }
+  const FleetSettings& Settings() const { return settings_; }
+  SearchState& State() { return state_; }
+  const SearchState& State() const { return state_; }
+  char Separator() const { return razd_; }
+  void SetSeparator(char separator) { razd_ = separator; }
+
+ private:
+  // Route-table parts of the steps above (with the route tables).
+  void ClearRoutes();
+  // Marks the graph positions of the stops where old e-buses charge (FormOld).
+  void MarkOldChargingNodes(std::vector<uint8_t>& marked) const;
+  // Makes the listed e-bus types feasible on every route where they are eligible.
+  void SetRoutesBusType(std::span<const int32_t> buses);
+  // One route of PrintRoutesInfo / PrintRouteList.
+  void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
+
+  // Opens a table of records of `rowsPerRecord` rows past its comment lines: the number of
+  // records, or -1000 with "Cannot open file <%s>", "There is no sufficient rows in file
+  // <%s>" or "Number of rows=%d is not a multiple of %d in file <%s>".
+  int OpenRecords(std::string_view fileName, int rowsPerRecord, platform::FilePtr& file,
+                  std::string* out);
+  // A row error where an element is needed but the row holds the empty entry "-1".
+  int EmptyEntryError(int position, std::string_view setText, std::string* out);
+  // Short names -> positions through a name index; "-1" is refused unless allowEmpty.
+  int NamesToPositions(std::string_view line, common::ElemListView list,
+                       const common::NameIndex& index, int n, char separator,
+                       std::vector<int32_t>& positions, std::string_view setText,
+                       bool allowEmpty, std::string* out);
+  friend class TNodeStation;
+  friend class TTransformer;
+  friend class TBus;
+  friend class TCBus;
+  friend class TNode;
+  friend class TGraph;
+
+  std::vector<std::unique_ptr<TTransformer>> transformers_;
+  std::vector<std::unique_ptr<TNodeStation>> nodeStations_;
+  std::vector<std::unique_ptr<TBus>> buses_;
+  std::array<std::vector<int32_t>, 2> specialBuses_;
+  std::vector<std::unique_ptr<TCBus>> cbuses_;
+  std::unique_ptr<TGraph> graph_;
+  std::vector<std::unique_ptr<TRoute>> routes_;
+  std::vector<int32_t> repeatedRoutes_;
+  std::vector<int32_t> repeatedCycles_;
+  std::vector<int32_t> nodeNumbers_;
+  std::vector<int32_t> convWork_;
+  std::vector<int32_t> nodePositions_;
+  std::vector<int32_t> routePositions_;
+  std::vector<int32_t> routeOrder_;
+  int32_t routesWithOld_ = 0;
+  std::vector<int32_t> nodeOrder_;
+  int32_t nodeOrderFirst_ = 0;
+  int32_t largestStopCount_ = 0;
+  std::vector<char> incidence_;
+  std::vector<int32_t> routeWork_;
+
+  ProblemParams params_;
+  FleetSettings settings_;
+  SearchState state_;
+  char razd_ = ',';
+
+  // Name indexes of the per-row look-ups.
+  common::NameIndex stationNames_;
+  NameIndexes nodeStationNames_;
+  NameIndexes busNames_;
+  NameIndexes routeNames_;
+};
+
+}  // namespace fleetplan

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/elem.h"
+#include "fleetplan/name_checks.h"
+
+namespace fleetplan {
+
+class TProblem;
+class TNodeStation;
+
+inline constexpr int kTransformerCannotWrite = -103;
+
+// A transformer: power, capital cost, power already in use, and the node stations it can
+// feed with the cost of each connection (0: the connection exists).
+class TTransformer : public common::TElem {
+ public:
+  TTransformer() = default;
+  explicit TTransformer(std::string_view fullName) : common::TElem(fullName, {}) {}
+
+  // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
+  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+             std::string* out, const NameIndexes* names = nullptr);
+  // form 0: the three rows; otherwise the JSON object. 0 or kJsonNoFile.
+  int ToJson(std::FILE* file, char separator, int form) const;
+  void Print(std::FILE* file, const char* title = nullptr) const;
+
+  // Connection cost of the node station; 0 when it is not listed.
+  float GetConnectionCost(const TNodeStation* station) const;
+
+  float GetPower() const { return power_; }
+  float GetCapitalCost() const { return capitalCost_; }
+  float GetUsedPower() const { return usedPower_; }
+  const std::vector<TNodeStation*>& GetNodeStations() const { return nodeStations_; }
+  const std::vector<float>& GetConnectionCosts() const { return connectionCosts_; }
+  int GetStationCount() const { return static_cast<int>(nodeStations_.size()); }
+  std::vector<int32_t>& Work() { return work_; }
+  bool IsRead() const { return read_; }
+
+ private:
+  std::string TextRows(char separator) const;
+
+  float power_ = 0;
+  float capitalCost_ = 0;
+  float usedPower_ = 0;
+  std::vector<TNodeStation*> nodeStations_;
+  std::vector<int32_t> work_;
+  std::vector<float> connectionCosts_;
+  bool read_ = false;
+};
+
+}  // namespace fleetplan
