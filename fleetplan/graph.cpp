@@ -130,9 +130,8 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   }
   if (check && (groups[0] == 0 || groups[1] + groups[2] == 0)) {
     if (out) {
-      *out = groups[0] == 0 ? Sprintf("There is no depot in file <%s>", path.c_str())
-                            : Sprintf("There is no terminal or ordinary stop in file <%s>",
-                                      path.c_str());
+      *out = groups[0] == 0 ? "There is no depot in the graph"
+                            : "There is no terminal or ordinary stop in the graph";
     }
     return kGraphNoDepotOrStop;
   }
