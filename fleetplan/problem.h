@@ -199,6 +199,23 @@ class TProblem : public common::TProblemBase {
   int FromJson(char separator, bool withOne);
   int FromJsonAll(char separator);
 
+  // ---- Parameters, special-method tables and selections (meth 20 to 26, 52 to 54) ----
+  // "ct_dop.txt" (meth 20) and "dm_dop.txt" (meth 21 to 23), read after the import.
+  int ImportCtDop();
+  int ImportDmDop();
+  // The routes (e-bus types) named in the list become the selection. 0; -1 without routes
+  // (e-bus types); -2 for an empty list; ~i when name i is not found (message in `message`).
+  int SelectRoutes(std::string_view list, char separator, std::string* message);
+  int SelectBuses(std::string_view list, char separator, std::string* message);
+  // "Routes=R1,R2\n", "Buses=B1,B2\n"; nothing without a file or a selection.
+  void PrintRoutes(std::FILE* file) const;
+  void PrintBuses(std::FILE* file) const;
+  // "probl.txt" (when paramFile is given), then the routes table and "eroutes" of the same
+  // extension (when routesFile is given). 0 or the first writer's failure.
+  int WriteParamAndRoutes(std::string_view paramFile, std::string_view routesFile,
+                          const char* mode, char separator, int form, bool header,
+                          std::string* message = nullptr);
+
   // ---- Look-ups (linear, first match; an empty name finds nothing) ----
   TNodeStation* FindNodeStation(std::string_view name, bool fullName) const;
   TNodeStation* FindNodeStationByName(std::string_view name) const;

@@ -28,10 +28,4 @@ int TProblem::ExportRoutesCycles(char, const std::string&, const char*, int, boo
   return 0;
 }
 
-int TProblem::ToJsonFiles() { return 0; }
-int TProblem::ToJsonOne() { return 0; }
-int TProblem::FromJsonOne(char) { return 0; }
-int TProblem::FromJson(char, bool) { return 0; }
-int TProblem::FromJsonAll(char) { return 0; }
-
 }  // namespace fleetplan
