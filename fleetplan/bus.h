@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/elem.h"
-#include "common/name_index.h"
+#include "fleetplan/name_checks.h"
 
 namespace fleetplan {
 
@@ -20,12 +20,6 @@ inline constexpr int kStationWithoutBuses = -704;
 inline constexpr int kBusesCannotWrite = -102;
 inline constexpr int kObligeUnknownBus = -605;
 inline constexpr int kObligeDuplicateBus = -606;
-
-// Names read so far in a long table, for the per-row duplicate checks.
-struct NameIndexes {
-  common::NameIndex shortNames;
-  common::NameIndex fullNames;
-};
 
 // An e-bus type: passenger capacity, capital cost, the charging-station types it can use
 // and, optionally, obligatory charging stops.

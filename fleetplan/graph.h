@@ -9,6 +9,7 @@
 
 #include "common/elem.h"
 #include "common/name_index.h"
+#include "fleetplan/name_checks.h"
 
 namespace fleetplan {
 
@@ -33,15 +34,11 @@ class TNode : public common::TElem {
   TNode(int32_t type, std::string_view fullName);
   virtual ~TNode() = default;
 
-  // Reads one "graph.txt" row ("sssi": names, node-station short name, type). index >= 0
-  // checks the names against the rows before it (`names` holds them); -1 does not.
-  // 0 or a negative code with its message in `out`.
-  struct RowNames {
-    common::NameIndex shortNames;
-    common::NameIndex fullNames;
-  };
+  // Reads one "graph.txt" row ("sssi": names, node-station short name, type). With
+  // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
+  // without that check. 0 or a negative code with its message in `out`.
   int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
-             int rowsPerElement, std::string* out, RowNames* names = nullptr);
+             int rowsPerElement, std::string* out, const NameIndexes* names = nullptr);
 
   // form 0: the text row; otherwise the JSON object. kNodeWithoutStation without a node
   // station, kJsonNoFile when writing fails.
@@ -107,6 +104,7 @@ class TGraph {
   // Per-row look-up through the name index: the position of the first node with the short
   // name, -1 when none.
   int PositionOfShortName(std::string_view name) const { return shortNames_.Find(name); }
+  const common::NameIndex& ShortNames() const { return shortNames_; }
 
   void PrintNodesByNumber(std::FILE* file, std::span<const int32_t> numbers,
                           const char* title = nullptr) const;

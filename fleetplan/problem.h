@@ -324,6 +324,11 @@ class TProblem : public common::TProblemBase {
   // One route of PrintRoutesInfo / PrintRouteList.
   void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
 
+  // Opens a table of records of `rowsPerRecord` rows past its comment lines: the number of
+  // records, or -1000 with "Cannot open file <%s>", "There is no sufficient rows in file
+  // <%s>" or "Number of rows=%d is not a multiple of %d in file <%s>".
+  int OpenRecords(std::string_view fileName, int rowsPerRecord, platform::FilePtr& file,
+                  std::string* out);
   // A row error where an element is needed but the row holds the empty entry "-1".
   int EmptyEntryError(int position, std::string_view setText, std::string* out);
   // Short names -> positions through a name index; "-1" is refused unless allowEmpty.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/elem.h"
+#include "fleetplan/name_checks.h"
 
 namespace fleetplan {
 
@@ -23,7 +24,7 @@ class TTransformer : public common::TElem {
 
   // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
   int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
-             std::string* out);
+             std::string* out, const NameIndexes* names = nullptr);
   // form 0: the three rows; otherwise the JSON object. 0 or kJsonNoFile.
   int ToJson(std::FILE* file, char separator, int form) const;
   void Print(std::FILE* file, const char* title = nullptr) const;

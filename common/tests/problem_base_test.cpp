@@ -167,6 +167,38 @@ TEST_F(NamesFixture, NamesBecomePositionsAndNumbers) {
   EXPECT_EQ(std::vector<int32_t>(num, num + 4), (std::vector<int32_t>{101, -1, 102, 100}));
 }
 
+TEST_F(NamesFixture, NameIndexGivesTheSameAnswers) {
+  common::NameIndex index;
+  for (size_t i = 0; i < stations.size(); ++i) index.Add(stations[i]->GetShortName(), static_cast<int>(i));
+  int32_t idx[4], num[4];
+  EXPECT_EQ(problem.NamesToIndices("A10,-1,B,A1", stations, idx, num, 4, ',', count, "-1", &out,
+                                   " in set of stations", &err, &index),
+            0);
+  EXPECT_EQ(std::vector<int32_t>(idx, idx + 4), (std::vector<int32_t>{1, -1, 2, 0}));
+  EXPECT_EQ(std::vector<int32_t>(num, num + 4), (std::vector<int32_t>{101, -1, 102, 100}));
+  EXPECT_EQ(problem.NamesToIndices("A1,C", stations, idx, nullptr, 2, ',', count, "-1", &out,
+                                   " in set of stations", &err, &index),
+            ~1);
+  EXPECT_EQ(out, "Not found <C> in set of stations in <> line 0 of file");
+  // A position the index knows but the (shortened) list does not hold is not found.
+  EXPECT_EQ(problem.NamesToIndices("B", common::ElemListView(stations, 2), idx, nullptr, 1, ',',
+                                   count, "-1", &out, " in set of stations", &err, &index),
+            ~0);
+}
+
+TEST_F(NamesFixture, ResetErrorStateForgetsTheLastError) {
+  problem.FormDataError(-5, 9, 5, nullptr, nullptr, &out);
+  problem.AddMessage("work");
+  problem.ErrorMessage() = "old";
+  problem.SetLineCounter(12);
+  problem.ResetErrorState();
+  EXPECT_EQ(problem.LastErrorCode(), 0);
+  EXPECT_EQ(problem.LastValue(), 0);
+  EXPECT_EQ(problem.LineCounter(), 0);
+  EXPECT_TRUE(problem.Message().empty());
+  EXPECT_TRUE(problem.ErrorMessage().empty());
+}
+
 TEST_F(NamesFixture, UnknownNameAndShortRowAreErrors) {
   int32_t idx[3] = {7, 7, 7};
   EXPECT_EQ(problem.NamesToIndices("A1,C", stations, idx, nullptr, 2, ',', count, "-1", &out,

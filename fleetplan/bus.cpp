@@ -1,0 +1,194 @@
+#include "fleetplan/bus.h"
+
+#include <cmath>
+
+#include "common/json_writer.h"
+#include "common/line_fields.h"
+#include "common/number_text.h"
+#include "common/sprintf.h"
+#include "common/station.h"
+#include "common/text_table.h"
+#include "fleetplan/graph.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+#include "platform/random.h"
+
+namespace fleetplan {
+
+namespace {
+
+// Capacities divide the passengers to serve: only a positive number is a capacity.
+int CheckCapacity(TProblem& problem, float capacity, std::string* out) {
+  if (capacity > 0 && std::isfinite(capacity)) return 0;
+  std::string text = common::Sprintf("Value <%g> is not greater than <0>\n", capacity);
+  return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
+}
+
+int DuplicateCheck(TProblem& problem, const NameIndexes* names, common::ElemListView before,
+                   const std::string& fullName, const std::string& shortName,
+                   std::string_view setText, std::string* out) {
+  if (names) return CheckDuplicate(problem, *names, fullName, shortName, setText, out);
+  const int rc = problem.CheckDuplicateName(before, fullName, shortName, setText);
+  if (rc < 0 && out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
+  return rc;
+}
+
+}  // namespace
+
+void TBus::Clear() {
+  stationTypes_.clear();
+  positions_.clear();
+  ClearStops();
+}
+
+void TBus::ClearStops() { stops_.clear(); }
+
+int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+                 std::string* out, NameIndexes* names) {
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName;
+  float capacity = 0, capitalCost = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &capacity, &capitalCost};
+  const int parsed = common::ParseLine(line, "ssff", targets, separator);
+  if (parsed != 4) {
+    problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  int rc = DuplicateCheck(problem, names,
+                          common::ElemListView(problem.Buses(), static_cast<size_t>(index)),
+                          fullName, shortName, "buses", out);
+  if (rc < 0) return rc;
+  rc = CheckCapacity(problem, capacity, out);
+  if (rc < 0) return rc;
+  MoveNames(std::move(fullName), std::move(shortName));
+  capacity_ = capacity, capitalCost_ = capitalCost;
+
+  // Row 2: the station types it can charge at; every entry must be one.
+  problem.ReadRow(file, line, status, false, nullptr);
+  if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  const int n = common::CountFields(line, separator);
+  if (n > problem.StationCount()) {
+    problem.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
+                                stationTypes_, " in set of charging stations", false, out);
+  if (rc != 0) return rc;
+
+  if (n >= 2) {
+    chosenStationType_ = stationTypes_[static_cast<size_t>(platform::Rand() % n)];
+  } else {
+    chosenStationType_ = n == 1 ? stationTypes_[0] : -1;
+  }
+  positions_.assign(static_cast<size_t>(problem.StationCount()), -1);
+  for (int i = 0; i < n; ++i) positions_[static_cast<size_t>(stationTypes_[static_cast<size_t>(i)])] = i;
+  return 0;
+}
+
+int TBus::ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+                      std::string* out) {
+  int status = 0;
+  problem.ReadRow(file, line, status, false, nullptr);
+  if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  const TGraph* graph = problem.Graph();
+  if (!graph) return problem.FormDataError(common::kNotFound, -1, -1, nullptr, nullptr, out);
+  const int n = common::CountFields(line, separator);
+  std::vector<int32_t> positions;
+  const int rc = problem.NamesToPositions(line, graph->Nodes(), graph->ShortNames(), n, separator,
+                                          positions, " in set of stops", false, out);
+  if (rc != 0) return rc;
+  stops_.clear();
+  for (int32_t p : positions) stops_.push_back(graph->Node(p));
+  return 0;
+}
+
+std::string TBus::TextRows(const TProblem& problem, char separator) const {
+  std::string rows = GetName();
+  rows += separator;
+  rows += GetShortName();
+  for (float v : {capacity_, capitalCost_}) {
+    rows += separator;
+    common::AppendShortest(rows, v);
+  }
+  rows += '\n';
+  std::vector<std::string> names;
+  for (int32_t type : stationTypes_) {
+    const common::TStation* station = problem.FindStationByNumber(type);
+    names.push_back(station ? station->GetShortName() : std::string());
+  }
+  rows += JoinNames(names, separator);
+  rows += '\n';
+  return rows;
+}
+
+int TBus::ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const {
+  if (!file) return common::kJsonNoFile;
+  if (form != 0) {
+    std::vector<std::string> names;
+    for (int32_t type : stationTypes_) {
+      const common::TStation* station = problem.FindStationByNumber(type);
+      names.push_back(station ? station->GetShortName() : std::string("-1"));
+    }
+    return common::WriteJsonObject(file,
+                                   {{"fn_b", GetName()},
+                                    {"sn_b", GetShortName()},
+                                    {"cap_b", capacity_},
+                                    {"cv_cap_b", capitalCost_}},
+                                   {{"C_b", std::span<const std::string>(names)}});
+  }
+  std::fputs(TextRows(problem, separator).c_str(), file);
+  return 0;
+}
+
+void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  std::fputs(TextRows(problem, ' ').c_str(), file);
+}
+
+int TCBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+                  std::string* out, NameIndexes* names) {
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName;
+  float capacity = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &capacity};
+  const int parsed = common::ParseLine(line, "ssf", targets, separator);
+  if (parsed != 3) {
+    problem.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  int rc = DuplicateCheck(problem, names,
+                          common::ElemListView(problem.CBuses(), static_cast<size_t>(index)),
+                          fullName, shortName, "vehicles", out);
+  if (rc < 0) return rc;
+  rc = CheckCapacity(problem, capacity, out);
+  if (rc < 0) return rc;
+  MoveNames(std::move(fullName), std::move(shortName));
+  capacity_ = capacity;
+  return 0;
+}
+
+int TCBus::ToJson(std::FILE* file, char separator, int form) const {
+  if (!file) return common::kJsonNoFile;
+  if (form != 0) {
+    return common::WriteJsonObject(
+        file, {{"fn_b", GetName()}, {"sn_b", GetShortName()}, {"cap_b", capacity_}});
+  }
+  std::fprintf(file, "%s%c%s%c%s\n", GetName().c_str(), separator, GetShortName().c_str(),
+               separator, common::ShortestText(capacity_).c_str());
+  return 0;
+}
+
+void TCBus::Print(std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  ToJson(file, ' ', 0);
+}
+
+}  // namespace fleetplan

@@ -1,0 +1,293 @@
+#include "fleetplan/graph.h"
+
+#include "common/json_writer.h"
+#include "common/sprintf.h"
+#include "common/text_table.h"
+#include "fleetplan/node_station.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+#include "platform/names.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, {}), type_(type) {}
+
+int TNode::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+                  int rowsPerElement, std::string* out, const NameIndexes* names) {
+  if (rowsPerElement != 1) return 0;
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName, stationName;
+  int32_t type = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &stationName, &type};
+  const int parsed = common::ParseLine(line, "sssi", targets, separator);
+  if (parsed != 4) {
+    problem.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  if (index > 0 && names) {
+    const int rc = CheckDuplicate(problem, *names, fullName, shortName, "graph nodes", out);
+    if (rc < 0) return rc;
+  }
+  const int station = problem.NodeStationNames().Find(stationName);
+  if (station < 0) {
+    std::string text = "Not found <" + stationName + "> in set of nodes for charging stations";
+    problem.FormDataError(common::kNotFound, -1, -1, nullptr, &text, out);
+    return common::kTooMuchData;
+  }
+  MoveNames(std::move(fullName), std::move(shortName));
+  nodeStation_ = problem.NodeStations()[static_cast<size_t>(station)].get();
+  type_ = type;
+  return 0;
+}
+
+int TNode::ToJson(std::FILE* file, char separator, int form) const {
+  if (!file) return common::kJsonNoFile;
+  if (!nodeStation_) return kNodeWithoutStation;
+  if (form != 0) {
+    return common::WriteJsonObject(file, {{"fn_j", GetName()},
+                                          {"sn_j", GetShortName()},
+                                          {"sn_j_p", nodeStation_->GetShortName()},
+                                          {"type_j", type_}});
+  }
+  std::fprintf(file, "%s%c%s%c%s%c%d\n", GetName().c_str(), separator, GetShortName().c_str(),
+               separator, nodeStation_->GetShortName().c_str(), separator, type_);
+  return 0;
+}
+
+void TNode::Print(std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  std::fprintf(file, "node=<%s(%s)> num=%d\n", GetName().c_str(), GetShortName().c_str(), GetNum());
+  if (nodeStation_) {
+    std::fprintf(file, "Charging station at <%s(%s)> num=%d\n", nodeStation_->GetName().c_str(),
+                 nodeStation_->GetShortName().c_str(), nodeStation_->GetNum());
+  }
+}
+
+void TGraph::Clear() {
+  nodes_.clear();
+  depots_ = terminals_ = stops_ = 0;
+  shortNames_.Clear();
+}
+
+namespace {
+
+// Opens the graph table past its comment lines; the line counter starts at their count.
+platform::FilePtr OpenPastComments(TProblem& problem, const std::string& path, int comments) {
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (file) common::SkipLines(file.get(), comments);
+  problem.SetLineCounter(comments);
+  return file;
+}
+
+}  // namespace
+
+int TGraph::Import(TProblem& problem, const std::string& path, char separator, int rowsPerElement,
+                   bool check, std::string* out) {
+  Clear();
+  int comments = 0;
+  const int rows = common::CountRows(path, &comments);
+  const int dataRows = rows - comments;
+  const int perElement = rowsPerElement > 0 ? rowsPerElement : 1;
+  if (dataRows <= 0 || dataRows % perElement != 0) {
+    if (out) {
+      *out = rows <= 0 ? Sprintf("Cannot open file <%s>", path.c_str())
+             : dataRows <= 0
+                 ? Sprintf("There is no sufficient rows in file <%s>", path.c_str())
+                 : Sprintf("Number of rows=%d is not a multiple of %d in file <%s>", dataRows,
+                           perElement, path.c_str());
+    }
+    return kGraphNoRows;
+  }
+  const int count = dataRows / perElement;
+
+  // First pass: the size of each group.
+  platform::FilePtr file = OpenPastComments(problem, path, comments);
+  if (!file) {
+    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
+    return kGraphNoRows;
+  }
+  std::string line;
+  int groups[3] = {0, 0, 0};
+  for (int j = 0; j < count; ++j) {
+    TNode scratch;
+    const int rc = scratch.Import(problem, -1, file.get(), line, separator, perElement, out);
+    if (rc < 0) return rc;
+    const int type = scratch.GetType();
+    if (type < kDepotNode || type > kOrdinaryStopNode) {
+      std::string text = Sprintf("Type %d of node <%s> is not 1, 2 or 3", type,
+                                 scratch.GetShortName().c_str());
+      return problem.FormDataError(kGraphBadNodeType, -1, -1, nullptr, &text, out);
+    }
+    ++groups[type - 1];
+  }
+  if (check && (groups[0] == 0 || groups[1] + groups[2] == 0)) {
+    if (out) {
+      *out = groups[0] == 0 ? "There is no depot in the graph"
+                            : "There is no terminal or ordinary stop in the graph";
+    }
+    return kGraphNoDepotOrStop;
+  }
+
+  // Second pass: each node at the next free position of its group.
+  file = OpenPastComments(problem, path, comments);
+  if (!file) {
+    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
+    return kGraphNoRows;
+  }
+  nodes_.resize(static_cast<size_t>(count));
+  int next[3] = {0, groups[0], groups[0] + groups[1]};
+  const int end[3] = {groups[0], groups[0] + groups[1], count};
+  NameIndexes names;
+  names.shortNames.Reserve(static_cast<size_t>(count));
+  names.fullNames.Reserve(static_cast<size_t>(count));
+  for (int j = 0; j < count; ++j) {
+    TNode read;
+    int rc = read.Import(problem, j, file.get(), line, separator, perElement, out, &names);
+    if (rc < 0) {
+      Clear();
+      return rc;
+    }
+    const int type = read.GetType();
+    if (type < kDepotNode || type > kOrdinaryStopNode || next[type - 1] >= end[type - 1]) {
+      // The file changed between the passes.
+      std::string text = Sprintf("Type %d of node <%s> is not 1, 2 or 3", type,
+                                 read.GetShortName().c_str());
+      Clear();
+      return problem.FormDataError(kGraphBadNodeType, -1, -1, nullptr, &text, out);
+    }
+    std::unique_ptr<TNode> node;
+    if (type == kDepotNode) {
+      node = std::make_unique<TDepot>();
+      read.GetNodeStation()->SetDepot(true);
+    } else if (type == kTerminalNode) {
+      node = std::make_unique<TTerminal>();
+    } else {
+      node = std::make_unique<TStop>();
+    }
+    node->SetName(read.GetName());
+    node->SetShortName(read.GetShortName());
+    node->SetNodeStation(read.GetNodeStation());
+    names.Add(node->GetName(), node->GetShortName(), j);
+    nodes_[static_cast<size_t>(next[type - 1]++)] = std::move(node);
+  }
+  depots_ = groups[0];
+  terminals_ = groups[1];
+  stops_ = groups[2];
+  shortNames_.Reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    nodes_[static_cast<size_t>(i)]->SetNum(i);
+    shortNames_.Add(nodes_[static_cast<size_t>(i)]->GetShortName(), i);
+  }
+  return 0;
+}
+
+void TGraph::AppendNode(std::unique_ptr<TNode> node) {
+  if (!node) return;
+  node->SetNum(Count());
+  shortNames_.Add(node->GetShortName(), Count());
+  nodes_.push_back(std::move(node));
+}
+
+int TGraph::ToJson(std::FILE* file, char separator, int form) const {
+  ObjectJoiner joiner(form);
+  for (const auto& node : nodes_) {
+    if (!node) return kGraphNoRows;
+    joiner.Next(file);
+    const int rc = node->ToJson(file, separator, form);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+int TGraph::Export(const std::string& path, const char* mode, char separator, int form,
+                   bool header, std::string* message) const {
+  static constexpr const char* kHeaders[] = {"// each row - stop",
+                                             "//full name,short name,type=1,2,3",
+                                             "//1 - depot,2 - terminal,3 - ordinary stop"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "NN";
+  format.jsonFields.scalars = {{"fn_j", 's'}, {"sn_j", 's'}, {"sn_j_p", 's'}, {"type_j", 'i'}};
+  format.openError = kGraphCannotWrite;
+  return WriteTable(path, mode, separator, form, header, format,
+                    [&](std::FILE* file) { return ToJson(file, separator, form); }, message);
+}
+
+void TGraph::Print(std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  ToJson(file, ' ', 0);
+}
+
+namespace {
+
+template <class NameOf>
+TNode* FindNode(const std::vector<std::unique_ptr<TNode>>& nodes, std::string_view name,
+                NameOf nameOf) {
+  if (name.empty()) return nullptr;
+  for (const auto& node : nodes) {
+    if (node && platform::NamesEqual(nameOf(*node), name)) return node.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TNode* TGraph::FindByNumber(int number) const {
+  for (const auto& node : nodes_) {
+    if (node && node->GetNum() == number) return node.get();
+  }
+  return nullptr;
+}
+
+TNode* TGraph::FindByName(std::string_view name) const {
+  return FindNode(nodes_, name, [](const TNode& n) -> const std::string& { return n.GetName(); });
+}
+
+TNode* TGraph::FindByShortName(std::string_view name) const {
+  return FindNode(nodes_, name,
+                  [](const TNode& n) -> const std::string& { return n.GetShortName(); });
+}
+
+void TGraph::PrintNodesByNumber(std::FILE* file, std::span<const int32_t> numbers,
+                                const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  for (int32_t number : numbers) {
+    if (const TNode* node = FindByNumber(number)) {
+      node->Print(file);
+    } else {
+      std::fprintf(file, "No old node <%d>\n", number);
+    }
+  }
+}
+
+void TGraph::PrintNodeList(std::FILE* file, std::span<TNode* const> nodes, const char* title) {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  for (const TNode* node : nodes) {
+    if (node) node->Print(file);
+  }
+}
+
+void TGraph::PrintNodesByIndex(std::FILE* file, std::span<TNode* const> nodes,
+                               std::span<const int32_t> indices, const char* title) {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  const int m = static_cast<int>(nodes.size());
+  for (int32_t index : indices) {
+    if (index >= 0 && index < m) {
+      if (nodes[static_cast<size_t>(index)]) nodes[static_cast<size_t>(index)]->Print(file);
+    } else {
+      std::fprintf(file, "No node <%d> m=%d\n", index, m);
+    }
+  }
+}
+
+}  // namespace fleetplan

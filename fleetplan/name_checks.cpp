@@ -1,0 +1,23 @@
+#include "fleetplan/name_checks.h"
+
+namespace fleetplan {
+
+int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
+                   std::string_view fullName, std::string_view shortName,
+                   std::string_view setText, std::string* out) {
+  int code = 0;
+  std::string_view duplicate;
+  if (names.shortNames.Find(shortName) >= 0) {
+    code = common::kDuplicateShortName, duplicate = shortName;
+  } else if (!fullName.empty() && names.fullNames.Find(fullName) >= 0) {
+    code = common::kDuplicateFullName, duplicate = fullName;
+  }
+  if (code == 0) return 0;
+  std::string text = "Duplicate name <";
+  text.append(duplicate).append("> in set of ").append(setText);
+  problem.FormDataError(code, -1, -1, nullptr, &text, &problem.ErrorMessage());
+  if (out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
+  return code;
+}
+
+}  // namespace fleetplan

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "common/name_index.h"
+#include "common/problem_base.h"
+
+namespace fleetplan {
+
+// Short and full names of the elements read so far in a table, for the per-row checks.
+struct NameIndexes {
+  common::NameIndex shortNames;
+  common::NameIndex fullNames;
+
+  void Clear() {
+    shortNames.Clear();
+    fullNames.Clear();
+  }
+  // The names must stay in place while the index is used (element names do).
+  void Add(std::string_view fullName, std::string_view shortName, int position) {
+    shortNames.Add(shortName, position);
+    if (!fullName.empty()) fullNames.Add(fullName, position);
+  }
+};
+
+// The duplicate rule of TProblemBase::CheckDuplicateName on indexed names: -12 for a short
+// name already read, else -13 for a full name already read, with "Duplicate name <%s> in set
+// of " + set text in the error message buffer and in `out`. 0 when neither.
+int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
+                   std::string_view fullName, std::string_view shortName,
+                   std::string_view setText, std::string* out);
+
+}  // namespace fleetplan

@@ -1,0 +1,279 @@
+#include "fleetplan/node_station.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/json_writer.h"
+#include "common/line_fields.h"
+#include "common/sprintf.h"
+#include "common/station.h"
+#include "common/table_row_writer.h"
+#include "common/text_table.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+#include "platform/random.h"
+
+namespace fleetplan {
+
+namespace {
+
+// Number of e-bus types that may use the station type (its charging-time row length).
+int BusCountOf(const TProblem& problem, int32_t stationType) {
+  const auto& stations = problem.Stations();
+  if (stationType < 0 || static_cast<size_t>(stationType) >= stations.size()) return 0;
+  return stations[static_cast<size_t>(stationType)]->GetBusCount();
+}
+
+// Reads the next row, which must be there: an end of file or an empty line is the
+// empty-line error.
+bool ReadNeededRow(TProblem& problem, std::FILE* file, std::string& line, int& status,
+                   std::string* out) {
+  problem.ReadRow(file, line, status, false, nullptr);
+  if (!line.empty()) return true;
+  status = problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  return false;
+}
+
+}  // namespace
+
+void TNodeStation::Rebuild(const TProblem& problem) {
+  positions_.assign(static_cast<size_t>(problem.StationCount()), -1);
+  int timeCount = 0;
+  for (size_t i = 0; i < stationTypes_.size(); ++i) {
+    const int32_t type = stationTypes_[i];
+    if (type >= 0 && static_cast<size_t>(type) < positions_.size()) {
+      positions_[static_cast<size_t>(type)] = static_cast<int32_t>(i);
+    }
+    timeCount += BusCountOf(problem, type);
+  }
+  totalOld_ = 0;
+  for (int32_t c : oldCounts_) totalOld_ += c;
+  hasOld_ = std::any_of(oldCounts_.begin(), oldCounts_.end(), [](int32_t c) { return c > 0; });
+  times_.resize(static_cast<size_t>(timeCount), 0.0f);
+}
+
+int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::string& line,
+                         char separator, std::string* out) {
+  (void)index;
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName;
+  const common::FieldTarget targets[] = {&fullName, &shortName};
+  const int parsed = common::ParseLine(line, "ss", targets, separator);
+  if (parsed != 2) {
+    problem.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  int rc = CheckDuplicate(problem, problem.nodeStationNames_, fullName, shortName,
+                          "nodes for charging stations", out);
+  if (rc < 0) return rc;
+  MoveNames(std::move(fullName), std::move(shortName));
+
+  // Row 2: the allowed station types.
+  if (!ReadNeededRow(problem, file, line, status, out)) return status;
+  const int n = common::CountFields(line, separator);
+  if (n > problem.StationCount()) {
+    problem.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
+                                stationTypes_, " in set of charging stations", false, out);
+  if (rc != 0) return rc;
+
+  // Rows 3 and 4: old counts, then upper bounds not below them.
+  oldCounts_.assign(static_cast<size_t>(n), 0);
+  upperBounds_.assign(static_cast<size_t>(n), 0);
+  problem.ReadIntRow(file, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
+                     nullptr, out);
+  if (status != 0) return status;
+  problem.ReadIntRow(file, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
+                     oldCounts_.data(), nullptr, out);
+  if (status != 0) return status;
+
+  Rebuild(problem);
+  std::fill(times_.begin(), times_.end(), 0.0f);
+  read_ = true;
+  return 0;
+}
+
+int TNodeStation::ImportTime(TProblem& problem, std::FILE* file, std::string& line,
+                             char separator, std::string* out) {
+  size_t offset = 0;
+  int status = 0;
+  for (int32_t type : stationTypes_) {
+    const size_t count = static_cast<size_t>(BusCountOf(problem, type));
+    if (offset + count > times_.size()) break;  // types changed since the record was sized
+    problem.ReadFloatRow(file, line, std::span<float>(times_.data() + offset, count), status,
+                         separator, 0.0f, 0.0f, nullptr, nullptr, out);
+    if (status != 0) return status;
+    offset += count;
+  }
+  timesRead_ = true;
+  return 0;
+}
+
+std::string TNodeStation::TypeNamesRow(const TProblem& problem, char separator) const {
+  std::vector<std::string> names;
+  names.reserve(stationTypes_.size());
+  for (int32_t type : stationTypes_) {
+    const common::TStation* station = problem.FindStationByNumber(type);
+    names.push_back(station ? station->GetShortName() : std::string());
+  }
+  return JoinNames(names, separator);
+}
+
+int TNodeStation::ToJson(const TProblem& problem, std::FILE* file, char separator,
+                         int form) const {
+  if (!file) return common::kJsonNoFile;
+  if (form != 0) {
+    std::vector<std::string> names;
+    for (int32_t type : stationTypes_) {
+      const common::TStation* station = problem.FindStationByNumber(type);
+      names.push_back(station ? station->GetShortName() : std::string("-1"));
+    }
+    return common::WriteJsonObject(file, {{"fn_p", GetName()}, {"sn_p", GetShortName()}},
+                                   {{"C_p", std::span<const std::string>(names)},
+                                    {"nc_pc", std::span<const int32_t>(oldCounts_)},
+                                    {"uc_pc", std::span<const int32_t>(upperBounds_)}});
+  }
+  std::fprintf(file, "%s%c%s\n", GetName().c_str(), separator, GetShortName().c_str());
+  if (!stationTypes_.empty()) {
+    std::fprintf(file, "%s\n", TypeNamesRow(problem, separator).c_str());
+  }
+  std::fprintf(file, "%s\n", JoinNumbers(oldCounts_, separator).c_str());
+  std::fprintf(file, "%s\n", JoinNumbers(upperBounds_, separator).c_str());
+  return 0;
+}
+
+int TNodeStation::TimeToJson(const TProblem& problem, std::FILE* file, char separator,
+                             int form) const {
+  if (!file) return common::kJsonNoFile;
+  std::vector<std::span<const float>> rows;
+  size_t offset = 0;
+  for (int32_t type : stationTypes_) {
+    const size_t count = std::min(static_cast<size_t>(BusCountOf(problem, type)),
+                                  times_.size() - std::min(offset, times_.size()));
+    rows.emplace_back(times_.data() + offset, count);
+    offset += count;
+  }
+  if (form != 0) {
+    std::vector<common::JsonArrayField> arrays;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      arrays.emplace_back(common::Sprintf("ct_pb_%d", static_cast<int>(i + 1)), rows[i]);
+    }
+    return common::WriteJsonObject(file, {{"sn_p", GetShortName()}}, arrays);
+  }
+  std::fprintf(file, "%s\n", GetShortName().c_str());
+  for (const auto& row : rows) std::fprintf(file, "%s\n", JoinNumbers(row, separator).c_str());
+  return 0;
+}
+
+float TNodeStation::GetChargingTime(const TProblem& problem, int stationType, int bus) const {
+  size_t offset = 0;
+  for (int32_t type : stationTypes_) {
+    const auto& stations = problem.Stations();
+    if (type < 0 || static_cast<size_t>(type) >= stations.size()) continue;
+    const std::vector<int32_t>& buses = stations[static_cast<size_t>(type)]->GetBuses();
+    if (type == stationType) {
+      for (size_t k = 0; k < buses.size(); ++k) {
+        if (buses[k] == bus && offset + k < times_.size()) return times_[offset + k];
+      }
+      return 0;
+    }
+    offset += buses.size();
+  }
+  return 0;
+}
+
+float TNodeStation::GetMinChargingTime(const TProblem& problem, int bus) const {
+  float best = std::numeric_limits<float>::max();
+  bool offered = false;
+  size_t offset = 0;
+  for (int32_t type : stationTypes_) {
+    const auto& stations = problem.Stations();
+    if (type < 0 || static_cast<size_t>(type) >= stations.size()) continue;
+    const std::vector<int32_t>& buses = stations[static_cast<size_t>(type)]->GetBuses();
+    for (size_t k = 0; k < buses.size(); ++k) {
+      if (buses[k] == bus && offset + k < times_.size()) {
+        best = std::min(best, times_[offset + k]);
+        offered = true;
+      }
+    }
+    offset += buses.size();
+  }
+  return offered ? best : 0.0f;
+}
+
+void TNodeStation::SetLinks(std::span<const int32_t> transformers) {
+  if (transformers.empty()) return;
+  links_.assign(transformers.begin(), transformers.end());
+  linkWork_.assign(links_.size(), 0);
+}
+
+void TNodeStation::AddRandomTypes(const TProblem& problem, std::span<const float> times,
+                                  std::span<const int32_t> offsets) {
+  const int n = GetStationTypeCount();
+  const int total = problem.StationCount();
+  if (n >= total) return;
+  std::vector<int32_t> fresh;
+  for (int s = 0; s < total; ++s) {
+    if (std::find(stationTypes_.begin(), stationTypes_.end(), s) == stationTypes_.end()) {
+      fresh.push_back(s);
+    }
+  }
+  const int b = static_cast<int>(fresh.size());
+  if (b == 0) return;
+  int k = platform::Rand() % b;
+  if (k == 0) k = 1;
+  fresh.resize(static_cast<size_t>(k));
+  for (int j = 0; j < k; ++j) {
+    const int c = platform::Rand() % (k - j);
+    if (c > 0) std::swap(fresh[static_cast<size_t>(j)], fresh[static_cast<size_t>(j + c)]);
+  }
+  const int32_t firstBound = upperBounds_.empty() ? 0 : upperBounds_.front();
+  for (int32_t type : fresh) {
+    stationTypes_.push_back(type);
+    oldCounts_.push_back(0);
+    upperBounds_.push_back(firstBound);
+  }
+  Rebuild(problem);
+
+  // Every type's times come from the method's table, at that station type's offset.
+  size_t offset = 0;
+  for (int32_t type : stationTypes_) {
+    const size_t count = static_cast<size_t>(BusCountOf(problem, type));
+    const size_t from = static_cast<size_t>(type) < offsets.size() && offsets[static_cast<size_t>(type)] >= 0
+                            ? static_cast<size_t>(offsets[static_cast<size_t>(type)])
+                            : times.size();
+    for (size_t k2 = 0; k2 < count; ++k2) {
+      times_[offset + k2] = from + k2 < times.size() ? times[from + k2] : 0.0f;
+    }
+    offset += count;
+  }
+}
+
+void TNodeStation::PrintTimes(const TProblem& problem, std::FILE* file, char separator) const {
+  if (!file) return;
+  std::fprintf(file, "%d\n", GetNum());
+  common::PrintIntRow(file, stationTypes_, separator);
+  common::PrintIntRow(file, oldCounts_, separator);
+  common::PrintIntRow(file, upperBounds_, separator);
+  size_t offset = 0;
+  for (int32_t type : stationTypes_) {
+    const size_t count = std::min(static_cast<size_t>(BusCountOf(problem, type)),
+                                  times_.size() - std::min(offset, times_.size()));
+    common::PrintFloatRow(file, std::span<const float>(times_.data() + offset, count), separator);
+    offset += count;
+  }
+}
+
+void TNodeStation::PrintTimesTitled(const TProblem& problem, std::FILE* file,
+                                    const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  PrintTimes(problem, file, ' ');
+}
+
+}  // namespace fleetplan

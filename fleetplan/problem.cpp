@@ -1,0 +1,218 @@
+#include "fleetplan/problem.h"
+
+#include "common/bit_set.h"
+#include "common/debug_log.h"
+#include "common/sprintf.h"
+#include "common/station.h"
+#include "fleetplan/route.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+TProblem::TProblem(std::string dataDir, int32_t m, const FleetSettings& settings)
+    : common::TProblemBase(std::move(dataDir)), settings_(settings) {
+  params_.m = m;
+  state_.bestValue = settings.initialBest;
+}
+
+TProblem::~TProblem() { Clear(); }
+
+void TProblem::Clear() {
+  ClearRoutes();
+  transformers_.clear();
+  nodeStations_.clear();
+  Stations().clear();
+  buses_.clear();
+  specialBuses_[0].clear();
+  specialBuses_[1].clear();
+  cbuses_.clear();
+  graph_.reset();
+  repeatedRoutes_.clear();
+  repeatedCycles_.clear();
+  nodeNumbers_.clear();
+  convWork_.clear();
+  nodePositions_.clear();
+  routePositions_.clear();
+  routeOrder_.clear();
+  routesWithOld_ = 0;
+  nodeOrder_.clear();
+  nodeOrderFirst_ = 0;
+  largestStopCount_ = 0;
+  incidence_.clear();
+  routeWork_.clear();
+  state_.selectedRoutes.clear();
+  state_.selectedBuses.clear();
+  state_.enumerationCounts.clear();
+  state_.enumerationOdometer.clear();
+  stationNames_.Clear();
+  nodeStationNames_.Clear();
+  busNames_.Clear();
+  routeNames_.Clear();
+}
+
+int TProblem::Import(char separator) {
+  Clear();
+  razd_ = separator;
+  ResetErrorState();
+  WriteError({});  // a successful import leaves no "errors.out"
+  std::string* out = &ErrorMessage();
+
+  int rc = 0;
+  auto step = [&](const char* name, auto&& run) {
+    if (rc != 0) return;
+    rc = run();
+    if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc);
+  };
+
+  rc = ImportParam(separator, out);
+  if (rc < 0) {
+    common::DebugPrintf("TProblem::Import after ImportParam ret=%d dir=<%s>\n", rc,
+                        DataDir().c_str());
+  }
+  step("ImportStations", [&] { return ImportStations(separator, out); });
+  step("ImportBuses", [&] { return ImportBuses(separator, out); });
+  step("ImportCBuses", [&] { return ImportCBuses(separator, out); });
+  step("ImportNodesStation", [&] { return ImportNodesStation(separator, out); });
+  step("ImportNodesStationTime", [&] { return ImportNodesStationTime(separator, out); });
+  step("ImportGraph", [&] { return ImportGraph(separator, out); });
+  step("ImportTransformers", [&] { return ImportTransformers(separator, out); });
+  step("CheckTransformers", [&] { return CheckTransformers(); });
+  if (rc == 0) largestStopCount_ = 0;
+  step("ImportRoutes", [&] { return ImportRoutes(separator, out); });
+  step("FormMatrV", [&] { return FormMatrV(); });
+  if (params_.form_ind == 0) step("ImportERoutes", [&] { return ImportERoutes(separator, out); });
+  step("ImportNodesOblige", [&] { return ImportNodesOblige(separator, out); });
+  step("ImportRoutesStations", [&] { return ImportRoutesStations(separator, out); });
+  step("ImportDepots", [&] { return ImportDepots(separator, out); });
+  for (int type = 1; type <= 2; ++type) {
+    const std::string name = Sprintf("ImportBuses type %d", type);
+    step(name.c_str(), [&] {
+      const int result = ImportBusesType(type, separator, out);
+      if (result == 0) SetBusesType(type, SpecialBuses(type));
+      return result;
+    });
+  }
+  step("ImportRoutesCycles", [&] { return ImportRoutesCycles(separator, out); });
+  step("FormOld", [&] { return FormOld(); });
+
+  if (rc < 0) {
+    if (rc != common::kCannotOpenTable) common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
+    WriteError(*out, "TProblem::Import");
+  }
+  return rc;
+}
+
+int TProblem::ImportParamOnly(char separator) {
+  Clear();
+  ResetErrorState();
+  WriteError({});
+  const int rc = ImportParam(separator, &ErrorMessage());
+  if (rc < 0) {
+    common::DebugPrintf("TProblem::Import after ImportParam ret=%d dir=<%s>\n", rc,
+                        DataDir().c_str());
+  }
+  return rc;
+}
+
+int TProblem::ImportStations(char separator, std::string* out) {
+  stationNames_.Clear();
+  const int rc = common::TProblemBase::ImportStations(separator, out);
+  if (rc < 0) return rc;
+  // The e-bus and route sets are bit sets over the station types.
+  if (StationCount() > common::TMyBitSet::kMaxElements) {
+    if (out) {
+      *out = Sprintf("Number of charging stations=%d is more than %d", StationCount(),
+                     common::TMyBitSet::kMaxElements);
+    }
+    return kTooManyStationTypes;
+  }
+  stationNames_.Reserve(Stations().size());
+  for (size_t i = 0; i < Stations().size(); ++i) {
+    stationNames_.Add(Stations()[i]->GetShortName(), static_cast<int>(i));
+  }
+  return 0;
+}
+
+int TProblem::OpenRecords(std::string_view fileName, int rowsPerRecord, platform::FilePtr& file,
+                          std::string* out) {
+  const int rows = OpenTable(fileName, 1, file, out);
+  if (rows < 0) return rows;
+  if (rowsPerRecord > 1 && rows % rowsPerRecord != 0) {
+    file.reset();
+    if (out) {
+      *out = Sprintf("Number of rows=%d is not a multiple of %d in file <%s>", rows,
+                     rowsPerRecord, CurrentFile().c_str());
+    }
+    return common::kCannotOpenTable;
+  }
+  return rows / (rowsPerRecord > 0 ? rowsPerRecord : 1);
+}
+
+int TProblem::EmptyEntryError(int position, std::string_view setText, std::string* out) {
+  std::string text = Sprintf("Empty entry <-1> at position %d", position + 1);
+  text.append(setText);
+  return FormDataError(common::kNotValid, position, -1, nullptr, &text, out);
+}
+
+int TProblem::NamesToPositions(std::string_view line, common::ElemListView list,
+                               const common::NameIndex& index, int n, char separator,
+                               std::vector<int32_t>& positions, std::string_view setText,
+                               bool allowEmpty, std::string* out) {
+  positions.assign(static_cast<size_t>(n > 0 ? n : 0), -1);
+  if (n <= 0) return 0;
+  int count = 0;
+  const int rc = NamesToIndices(line, list, positions.data(), nullptr, n, separator, count, "-1",
+                                out, setText, nullptr, &index);
+  if (rc != 0) return rc;
+  if (!allowEmpty) {
+    for (int i = 0; i < n; ++i) {
+      if (positions[static_cast<size_t>(i)] < 0) return EmptyEntryError(i, setText, out);
+    }
+  }
+  return 0;
+}
+
+int TProblem::FormOld() {
+  const int count = graph_ ? graph_->Count() : 0;
+  std::vector<uint8_t> marked(static_cast<size_t>(count), 0);
+  MarkOldChargingNodes(marked);
+  nodeOrder_.clear();
+  nodeOrder_.reserve(static_cast<size_t>(count));
+  // Numbers equal positions, so position order is node-number order.
+  for (int i = 0; i < count; ++i) {
+    if (marked[static_cast<size_t>(i)]) nodeOrder_.push_back(i);
+  }
+  nodeOrderFirst_ = static_cast<int32_t>(nodeOrder_.size());
+  for (int i = 0; i < count; ++i) {
+    if (!marked[static_cast<size_t>(i)]) nodeOrder_.push_back(i);
+  }
+
+  for (int i = 0; i < count; ++i) {
+    const TNode* node = graph_->Node(i);
+    if (!node) {
+      ErrorMessage() = Sprintf("Node %d of the graph does not exist", i);
+      return kMissingNode;
+    }
+    const TNodeStation* station = node->GetNodeStation();
+    if (!station) {
+      ErrorMessage() = Sprintf("Node <%s> has no node station", node->GetShortName().c_str());
+      return kNodeWithoutNodeStation;
+    }
+    if (!station->IsRead()) {
+      ErrorMessage() = Sprintf("Node station <%s> of node <%s> is not read",
+                               station->GetShortName().c_str(), node->GetShortName().c_str());
+      return kNodeStationNotRead;
+    }
+  }
+  return 0;
+}
+
+void TProblem::SetBusesType(int type, std::span<const int32_t> buses) {
+  for (int32_t b : buses) {
+    if (b >= 0 && b < BusCount()) buses_[static_cast<size_t>(b)]->SetSpecialMark(type);
+  }
+  SetRoutesBusType(buses);
+}
+
+}  // namespace fleetplan

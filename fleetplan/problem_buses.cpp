@@ -1,0 +1,280 @@
+// E-bus and conventional types, the special e-bus lists and the obligatory stops: import
+// steps and writers.
+#include "common/bit_set.h"
+#include "common/file_names.h"
+#include "common/json_writer.h"
+#include "common/line_fields.h"
+#include "common/sprintf.h"
+#include "common/station.h"
+#include "common/text_table.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+int TProblem::ImportBuses(char separator, std::string* out) {
+  buses_.clear();
+  busNames_.Clear();
+  const std::string path = SetFileName("buses.txt");
+  int comments = 0;
+  const int rows = common::CountRows(path, &comments);
+  const int dataRows = rows - comments;
+  if (dataRows <= 0 || dataRows % 2 != 0) {
+    if (out) {
+      *out = rows <= 0       ? std::string("Cannot open file")
+             : dataRows <= 0 ? std::string("There is no sufficient rows")
+                             : Sprintf("Number of rows=%d is not a multiple of 2", dataRows);
+    }
+    return kBusesBadRowCount;
+  }
+  const int count = dataRows / 2;
+  // Each station type's e-bus list is a bit set over the e-bus types.
+  if (count > common::TMyBitSet::kMaxElements) {
+    if (out) {
+      *out = Sprintf("Number of e-buses=%d is more than %d", count, common::TMyBitSet::kMaxElements);
+    }
+    return kTooManyBusTypes;
+  }
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (!file) {
+    if (out) *out = "Cannot open file";
+    return kBusesBadRowCount;
+  }
+  common::SkipLines(file.get(), comments);
+  SetLineCounter(comments);
+
+  buses_.reserve(static_cast<size_t>(count));
+  std::string line;
+  for (int i = 0; i < count; ++i) {
+    auto bus = std::make_unique<TBus>();
+    bus->SetNum(i);
+    const int rc = bus->Import(*this, i, file.get(), line, separator, out, &busNames_);
+    if (rc < 0) return rc;
+    buses_.push_back(std::move(bus));
+    busNames_.Add(buses_.back()->GetName(), buses_.back()->GetShortName(), i);
+  }
+
+  std::vector<common::TMyBitSet> sets(Stations().size(), common::TMyBitSet(count));
+  for (int b = 0; b < count; ++b) {
+    for (int32_t type : buses_[static_cast<size_t>(b)]->GetStationTypes()) {
+      sets[static_cast<size_t>(type)].Add(b);
+    }
+  }
+  int rc = 0;
+  for (size_t s = 0; s < sets.size(); ++s) {
+    if (!Stations()[s]->SetBuses(sets[s]) && rc == 0) {
+      std::string text = "No buses for charging station <" + Stations()[s]->GetShortName() + ">";
+      rc = FormDataError(kStationWithoutBuses, -1, -1, nullptr, &text, out);
+    }
+  }
+  return rc;
+}
+
+int TProblem::ImportCBuses(char separator, std::string* out) {
+  cbuses_.clear();
+  convWork_.clear();
+  platform::FilePtr file;
+  const int count = OpenRecords("cbuses.txt", 1, file, out);
+  if (count < 0) return count;
+  cbuses_.reserve(static_cast<size_t>(count));
+  NameIndexes names;
+  std::string line;
+  for (int i = 0; i < count; ++i) {
+    auto bus = std::make_unique<TCBus>();
+    bus->SetNum(i);
+    const int rc = bus->Import(*this, i, file.get(), line, separator, out, &names);
+    if (rc < 0) return rc;
+    cbuses_.push_back(std::move(bus));
+    names.Add(cbuses_.back()->GetName(), cbuses_.back()->GetShortName(), i);
+  }
+  convWork_.assign(3 * static_cast<size_t>(count), 0);
+  return 0;
+}
+
+int TProblem::ImportBusesType(int type, char separator, std::string* out) {
+  std::vector<int32_t>& list = SpecialBuses(type);
+  list.clear();
+  const std::string path = SetFileName("buses.txt", type);
+  int comments = 0;
+  const int rows = common::CountRows(path, &comments);
+  if (rows - comments <= 0) return 0;
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (!file) return 0;
+  common::SkipLines(file.get(), comments);
+  SetLineCounter(comments);
+  std::string line;
+  int status = 0;
+  ReadRow(file.get(), line, status, true, out);
+  if (line.empty()) return status;
+  const int n = common::CountFields(line, separator);
+  std::vector<int32_t> positions;
+  const int rc = NamesToPositions(line, buses_, BusNames(), n, separator, positions,
+                                  " in set of e-buses", false, out);
+  if (rc != 0) return rc;
+  list = std::move(positions);
+  return 0;
+}
+
+int TProblem::ImportNodesOblige(char separator, std::string* out) {
+  const std::string path = SetFileName("nodes_nm.txt");
+  int comments = 0;
+  const int rows = common::CountRows(path, &comments);
+  const int dataRows = rows - comments;
+  if (dataRows <= 0 || dataRows % 2 != 0) return 0;
+  for (auto& bus : buses_) bus->ClearStops();
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (!file) return 0;
+  common::SkipLines(file.get(), comments);
+  SetLineCounter(comments);
+
+  std::vector<uint8_t> seen(buses_.size(), 0);
+  std::string line;
+  for (int r = 0; r < dataRows / 2; ++r) {
+    int status = 0;
+    ReadRow(file.get(), line, status, true, out);
+    if (line.empty()) return status;
+    std::string name;
+    const common::FieldTarget target[] = {&name};
+    const int parsed = common::ParseLine(line, "s", target, separator);
+    if (parsed != 1) {
+      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+      return common::kTooMuchData;
+    }
+    const int pos = BusNames().Find(name);
+    if (pos < 0) {
+      std::string text = "Not found <" + name + "> in set of buses";
+      return FormDataError(kObligeUnknownBus, -1, -1, nullptr, &text, out);
+    }
+    if (seen[static_cast<size_t>(pos)]) {
+      std::string text = "Duplicate data for e-bus <" + name + ">";
+      return FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
+    }
+    seen[static_cast<size_t>(pos)] = 1;
+    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file.get(), line, separator, out);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+int TProblem::ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
+                          bool header, std::string* message) {
+  static constexpr const char* kHeaders[] = {
+      "//Format of file 2 lines for each e-bus", "// format of 1 row",
+      "// Full name,Short name,Passenger capacity,Capital cost", "// format of 2 row",
+      "// Short name of 1 charging station,...,Short name of n charging station"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "B";
+  format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}, {"cv_cap_b", 'f'}};
+  format.jsonFields.arrays = {{"C_b", 's'}};
+  format.openError = kBusesCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    ObjectJoiner joiner(form);
+    for (const auto& bus : buses_) {
+      joiner.Next(file);
+      const int rc = bus->ToJson(*this, file, separator, form);
+      if (rc < 0) return rc;
+    }
+    return 0;
+  }, message);
+}
+
+int TProblem::ExportCBuses(char separator, const std::string& fileName, const char* mode,
+                           int form, bool header, std::string* message) {
+  static constexpr const char* kHeaders[] = {"//Full name,Short name,Capacity"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "VC";
+  format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}};
+  format.openError = kBusesCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    ObjectJoiner joiner(form);
+    for (const auto& bus : cbuses_) {
+      joiner.Next(file);
+      const int rc = bus->ToJson(file, separator, form);
+      if (rc < 0) return rc;
+    }
+    return 0;
+  }, message);
+}
+
+int TProblem::ExportBusesType(int type, char separator, const std::string& fileName,
+                              const char* mode, int form, bool header, std::string* message) {
+  const std::vector<int32_t>& list = SpecialBuses(type);
+  if (list.empty()) return 0;
+  static constexpr const char* kHeaders1[] = {
+      "// Short name of 1 e-bus of special type 1,...,Short name of n e-bus of special type 1"};
+  static constexpr const char* kHeaders2[] = {
+      "// Short name of 1 e-bus of special type 2,...,Short name of n e-bus of special type 2"};
+  const std::string key = Sprintf("B_%d", type);
+  TableFormat format;
+  format.headers = type == 2 ? std::span<const char* const>(kHeaders2)
+                             : std::span<const char* const>(kHeaders1);
+  format.jsonKey = key;
+  format.jsonFields.arrays = {{"sn_b", 's'}};
+  format.openError = kBusesCannotWrite;
+  std::vector<std::string> names;
+  names.reserve(list.size());
+  for (int32_t b : list) {
+    names.push_back(b >= 0 && b < BusCount() ? buses_[static_cast<size_t>(b)]->GetShortName()
+                                             : std::string());
+  }
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    if (form != 0) {
+      std::vector<std::string> json = names;
+      for (auto& n : json) {
+        if (n.empty()) n = "-1";
+      }
+      return common::WriteJsonObject(file, {}, {{"sn_b", std::span<const std::string>(json)}});
+    }
+    std::fprintf(file, "%s\n", JoinNames(names, separator).c_str());
+    return 0;
+  }, message);
+}
+
+int TProblem::ExportNodesOblige(char separator, const std::string& fileName, const char* mode,
+                                int form, bool header, std::string* message) {
+  bool any = false;
+  for (const auto& bus : buses_) any = any || bus->GetStopCount() > 0;
+  if (!any) return 0;
+  static constexpr const char* kHeaders[] = {
+      "//each record - 2 rows", "//1 row -", "//short name of e-bus", "//2 row -",
+      "//short name of with charging station,...short name of node n with charging station"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "NM_b";
+  format.jsonFields.scalars = {{"sn_b", 's'}};
+  format.jsonFields.arrays = {{"NM_b", 's'}};
+  format.openError = kNodeStationCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    ObjectJoiner joiner(form);
+    for (const auto& bus : buses_) {
+      if (bus->GetStopCount() == 0) continue;
+      std::vector<std::string> stops;
+      for (const TNode* node : bus->GetStops()) {
+        stops.push_back(node ? node->GetShortName() : std::string());
+      }
+      joiner.Next(file);
+      if (form != 0) {
+        for (auto& s : stops) {
+          if (s.empty()) s = "-1";
+        }
+        const int rc = common::WriteJsonObject(file, {{"sn_b", bus->GetShortName()}},
+                                               {{"NM_b", std::span<const std::string>(stops)}});
+        if (rc < 0) return rc;
+      } else {
+        std::fprintf(file, "%s\n%s\n", bus->GetShortName().c_str(),
+                     JoinNames(stops, separator).c_str());
+      }
+    }
+    return 0;
+  }, message);
+}
+
+}  // namespace fleetplan

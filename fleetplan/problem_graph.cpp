@@ -1,0 +1,130 @@
+// The graph and the depot times: import steps and the depot writer.
+#include <cmath>
+
+#include "common/file_names.h"
+#include "common/json_writer.h"
+#include "common/number_text.h"
+#include "common/sprintf.h"
+#include "common/text_table.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+int TProblem::ImportGraph(char separator, std::string* out) {
+  graph_ = std::make_unique<TGraph>();
+  const std::string path = SetFileName("graph.txt");
+  const int rc = graph_->Import(*this, path, separator, 1, true, out);
+  if (rc < 0) return rc;
+
+  const int count = graph_->Count();
+  nodeNumbers_.assign(static_cast<size_t>(count), 0);
+  nodeOrder_.assign(static_cast<size_t>(count), 0);
+  nodePositions_.assign(static_cast<size_t>(count), -1);
+  for (int i = 0; i < count; ++i) {
+    const int32_t number = graph_->Node(i)->GetNum();
+    nodeNumbers_[static_cast<size_t>(i)] = number;
+    nodeOrder_[static_cast<size_t>(i)] = i;
+    if (number < 0 || number >= count || nodePositions_[static_cast<size_t>(number)] != -1) {
+      if (out) {
+        *out = Sprintf("Duplicate number %d of node <%s>", number,
+                       graph_->Node(i)->GetShortName().c_str());
+      }
+      return kDuplicateNodeNumber;
+    }
+    nodePositions_[static_cast<size_t>(number)] = i;
+  }
+  return 0;
+}
+
+int TProblem::ImportDepots(char separator, std::string* out) {
+  platform::FilePtr file;
+  const int rows = OpenRecords("tdepots.txt", 1, file, out);
+  if (rows < 0) return rows;
+  const int depots = graph_ ? graph_->Depots() : 0;
+  // Only the first rows, one per depot, are read; each depot must have exactly one.
+  std::vector<uint8_t> seen(static_cast<size_t>(depots), 0);
+  const int toRead = rows < depots ? rows : depots;
+  std::string line;
+  for (int r = 0; r < toRead; ++r) {
+    int status = 0;
+    ReadRow(file.get(), line, status, true, out);
+    if (line.empty()) return status;
+    std::string name;
+    float time = 0;
+    const common::FieldTarget targets[] = {&name, &time};
+    const int parsed = common::ParseLine(line, "sf", targets, separator);
+    if (parsed != 2) {
+      FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
+      return common::kTooMuchData;
+    }
+    const int pos = graph_->PositionOfShortName(name);
+    std::string text;
+    int rc = 0;
+    if (pos < 0) {
+      text = "Not found <" + name + "> in set of stops for charging stations";
+      rc = kDepotNotFound;
+    } else if (pos >= depots) {
+      text = "Node <" + name + "> is not a depot";
+      rc = kDepotRowNotDepot;
+    } else if (!graph_->Node(pos)->GetNodeStation()) {
+      text = "Depot <" + name + "> has no node station";
+      rc = kDepotWithoutStation;
+    } else if (seen[static_cast<size_t>(pos)]) {
+      text = "Duplicate data for depot <" + name + ">";
+      rc = kDepotDuplicateRow;
+    } else if (!(time > 0) || !std::isfinite(time)) {
+      // The time in depot divides the planning period.
+      text = Sprintf("Value <%g> is not greater than <0>\n", time);
+      rc = common::kBelowMinimum;
+    }
+    if (rc < 0) return FormDataError(rc, -1, -1, nullptr, &text, out);
+    graph_->Node(pos)->GetNodeStation()->SetTimeInDepot(time);
+    seen[static_cast<size_t>(pos)] = 1;
+  }
+  for (int d = 0; d < depots; ++d) {
+    if (!seen[static_cast<size_t>(d)]) {
+      if (out) {
+        *out = Sprintf("No time in depot for depot <%s>",
+                       graph_->Node(d)->GetShortName().c_str());
+      }
+      return kDepotMissingRow;
+    }
+  }
+  return 0;
+}
+
+int TProblem::ExportDepots(char separator, const std::string& fileName, const char* mode,
+                           int form, bool header, std::string* message) {
+  static constexpr const char* kHeaders[] = {"//each record - 1 row",
+                                             "//short name of node depot,...time in depot"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "ND";
+  format.jsonFields.scalars = {{"sn_j", 's'}, {"t_depot_j", 'f'}};
+  format.openError = kDepotsCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    if (!graph_) return 0;
+    ObjectJoiner joiner(form);
+    // Every node with a node station, depots first, so that reading back takes the depots.
+    for (const auto& node : graph_->Nodes()) {
+      const TNodeStation* station = node ? node->GetNodeStation() : nullptr;
+      if (!station) continue;
+      joiner.Next(file);
+      if (form != 0) {
+        const int rc = common::WriteJsonObject(
+            file, {{"sn_j", node->GetShortName()}, {"t_depot_j", station->GetTimeInDepot()}});
+        if (rc < 0) return rc;
+      } else {
+        std::fprintf(file, "%s%c%s\n", node->GetShortName().c_str(), separator,
+                     common::ShortestText(station->GetTimeInDepot()).c_str());
+      }
+    }
+    return 0;
+  }, message);
+}
+
+}  // namespace fleetplan

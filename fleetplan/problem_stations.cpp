@@ -1,0 +1,252 @@
+// Node stations, their charging times and the transformers: import steps, the link check
+// and the writers.
+#include "common/bit_set.h"
+#include "common/debug_log.h"
+#include "common/file_names.h"
+#include "common/json_writer.h"
+#include "common/sprintf.h"
+#include "common/text_table.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+int TProblem::ImportNodesStation(char separator, std::string* out) {
+  nodeStations_.clear();
+  nodeStationNames_.Clear();
+  platform::FilePtr file;
+  const int count = OpenRecords("nodes_st.txt", 4, file, out);
+  if (count < 0) return count;
+  nodeStations_.reserve(static_cast<size_t>(count));
+  nodeStationNames_.shortNames.Reserve(static_cast<size_t>(count));
+  nodeStationNames_.fullNames.Reserve(static_cast<size_t>(count));
+  std::string line;
+  for (int i = 0; i < count; ++i) {
+    auto station = std::make_unique<TNodeStation>();
+    station->SetNum(i);
+    const int rc = station->Import(*this, i, file.get(), line, separator, out);
+    if (rc < 0) return rc;
+    nodeStations_.push_back(std::move(station));
+    nodeStationNames_.Add(nodeStations_.back()->GetName(), nodeStations_.back()->GetShortName(), i);
+  }
+  return 0;
+}
+
+int TProblem::ImportNodesStationTime(char separator, std::string* out) {
+  platform::FilePtr file;
+  const int rows = OpenRecords("nodes_ch_time.txt", 1, file, out);
+  if (rows < 0) return rows;
+  std::string line;
+  for (size_t r = 0; r < nodeStations_.size(); ++r) {
+    int status = 0;
+    ReadRow(file.get(), line, status, true, out);
+    if (status == common::kNoLine) {
+      // The file ended: name the first node station still without times.
+      for (const auto& s : nodeStations_) {
+        if (!s->TimesRead()) {
+          if (out) {
+            *out = Sprintf("No charging times for node station <%s> (the file ends at line %d)",
+                           s->GetShortName().c_str(), LineCounter());
+          }
+          break;
+        }
+      }
+      return status;
+    }
+    if (line.empty()) return status;
+    std::string name;
+    const common::FieldTarget target[] = {&name};
+    const int parsed = common::ParseLine(line, "s", target, separator);
+    if (parsed != 1) {
+      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+      return common::kTooMuchData;
+    }
+    const int pos = NodeStationNames().Find(name);
+    if (pos < 0) {
+      std::string text = "Not found <" + name + "> in set of stops for charging stations";
+      return FormDataError(kChargingTimeUnknownStation, -1, -1, nullptr, &text, out);
+    }
+    TNodeStation& station = *nodeStations_[static_cast<size_t>(pos)];
+    if (station.TimesRead()) {
+      // A second record would leave another node station without times.
+      std::string text = "Duplicate data for node station <" + name + ">";
+      return FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
+    }
+    const int rc = station.ImportTime(*this, file.get(), line, separator, out);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+int TProblem::ImportTransformers(char separator, std::string* out) {
+  transformers_.clear();
+  platform::FilePtr file;
+  const int count = OpenRecords("transf.txt", 3, file, out);
+  if (count < 0) return count;
+  transformers_.reserve(static_cast<size_t>(count));
+  NameIndexes names;
+  std::string line;
+  for (int i = 0; i < count; ++i) {
+    auto transformer = std::make_unique<TTransformer>();
+    transformer->SetNum(i);
+    const int rc = transformer->Import(*this, i, file.get(), line, separator, out, &names);
+    if (rc < 0) return rc;
+    transformers_.push_back(std::move(transformer));
+    names.Add(transformers_.back()->GetName(), transformers_.back()->GetShortName(), i);
+  }
+  return 0;
+}
+
+int TProblem::CheckTransformers() {
+  const size_t n = nodeStations_.size();
+  const int32_t m = params_.m;
+  // Per node station: the transformers that list it, in transformer order, and the number
+  // of listings whose connection exists (cost 0).
+  std::vector<std::vector<int32_t>> links(n);
+  std::vector<int32_t> existing(n, 0);
+  for (size_t t = 0; t < transformers_.size(); ++t) {
+    const TTransformer& transformer = *transformers_[t];
+    const auto& stations = transformer.GetNodeStations();
+    const auto& costs = transformer.GetConnectionCosts();
+    for (size_t k = 0; k < stations.size(); ++k) {
+      if (!stations[k]) continue;
+      const int32_t s = stations[k]->GetNum();
+      if (s < 0 || static_cast<size_t>(s) >= n) continue;
+      auto& list = links[static_cast<size_t>(s)];
+      if (list.empty() || list.back() != static_cast<int32_t>(t)) list.push_back(static_cast<int32_t>(t));
+      if (k < costs.size() && costs[k] == 0.0f) ++existing[static_cast<size_t>(s)];
+    }
+  }
+
+  for (size_t i = 0; i < n; ++i) {
+    TNodeStation& station = *nodeStations_[i];
+    const int32_t j = static_cast<int32_t>(links[i].size());
+    const int32_t k = existing[i];
+    int rc = 0;
+    if (j > 0 && j < m) {
+      rc = kTooFewLinks;
+      ErrorMessage() = Sprintf("Node station <%s> is linked to %d transformers, m=%d",
+                               station.GetShortName().c_str(), j, m);
+    } else {
+      station.SetLinks(links[i]);
+      if (k > 0 && k != m) {
+        rc = kExistingLinksNotM;
+        ErrorMessage() = Sprintf("Node station <%s> has %d existing links to transformers, m=%d",
+                                 station.GetShortName().c_str(), k, m);
+      } else if (k > 0 && station.GetTotalOld() == 0) {
+        rc = kExistingLinksWithoutOld;
+        ErrorMessage() = Sprintf(
+            "Node station <%s> has existing links to transformers but no old charging stations",
+            station.GetShortName().c_str());
+      } else if (k > 0) {
+        station.SetExistingLinks(k);
+      }
+    }
+    if (rc < 0) {
+      common::DebugPrintf("Error=%d for <%s>\n", rc, station.GetName().c_str());
+      return rc;
+    }
+  }
+  return 0;
+}
+
+int TProblem::ExportNodesStation(char separator, const std::string& fileName, const char* mode,
+                                 int form, bool header, std::string* message) {
+  static constexpr const char* kHeaders[] = {
+      "//format of data 4 rows for each node",
+      "// 1 row",
+      "//Full name,short name,number of types of charging stations(n)",
+      "//2 row",
+      "// short name of charging station 1,...,short name of charging station n",
+      "//3 row",
+      "//number of old charging station 1,...,number of old charging station n",
+      "//4 row",
+      "//upper bound on number of all charging station 1,...,upper bound on number of all "
+      "charging station n"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "NP";
+  format.jsonFields.scalars = {{"fn_p", 's'}, {"sn_p", 's'}};
+  format.jsonFields.arrays = {{"C_p", 's'}, {"nc_pc", 'i'}, {"uc_pc", 'i'}};
+  format.openError = kNodeStationCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    ObjectJoiner joiner(form);
+    for (size_t i = 0; i < nodeStations_.size(); ++i) {
+      if (!nodeStations_[i]) {
+        common::DebugPrintf("Error in ExportNodesStation i=%d n_node_st=%d\n", static_cast<int>(i),
+                            static_cast<int>(nodeStations_.size()));
+        continue;
+      }
+      joiner.Next(file);
+      const int rc = nodeStations_[i]->ToJson(*this, file, separator, form);
+      if (rc < 0) return rc;
+    }
+    return 0;
+  }, message);
+}
+
+int TProblem::ExportNodesStationTime(char separator, const std::string& fileName,
+                                     const char* mode, int form, bool header,
+                                     std::string* message) {
+  static constexpr const char* kHeaders[] = {
+      "// 1 row", "//short name", "//next rows",
+      "// each row - for each eligible charging station charging time for each eligible e-bus",
+      "//charging time of e-bus 1,...charging time of e-bus n"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "CT_NP";
+  format.jsonFields.scalars = {{"sn_p", 's'}};
+  // One array per allowed station type; a node station allows at most all of them.
+  for (int i = 1; i <= common::TMyBitSet::kMaxElements; ++i) {
+    format.jsonFields.arrays.emplace_back(Sprintf("ct_pb_%d", i), 'f', false);
+  }
+  format.openError = kNodeStationCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    ObjectJoiner joiner(form);
+    for (const auto& station : nodeStations_) {
+      if (!station) continue;
+      joiner.Next(file);
+      const int rc = station->TimeToJson(*this, file, separator, form);
+      if (rc < 0) return rc;
+    }
+    return 0;
+  }, message);
+}
+
+int TProblem::ExportTransformers(char separator, const std::string& fileName, const char* mode,
+                                 int form, bool header, std::string* message) {
+  static constexpr const char* kHeaders[] = {
+      "//transf.txt data for transformers",
+      "//each transformer - 3 rows",
+      "//1 row -",
+      "//Full name,short name,transformer power,capital cost,used power",
+      "//2 row -",
+      "//short name of connected (possible) node 1 with charging station,...short name of "
+      "connected (possible) node n with charging station",
+      "//3 row -",
+      "//cost of connection with node 1,...cost of connection with node n",
+      "//cost = 0 if connection exists"};
+  TableFormat format;
+  format.headers = kHeaders;
+  format.jsonKey = "EE";
+  format.jsonFields.scalars = {{"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
+  format.jsonFields.arrays = {{"sn_qp", 's'}, {"cl_qp", 'f'}};
+  format.openError = kTransformerCannotWrite;
+  const std::string path = common::MakeFileName(DataDir(), fileName);
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    ObjectJoiner joiner(form);
+    for (const auto& transformer : transformers_) {
+      if (!transformer) continue;
+      joiner.Next(file);
+      const int rc = transformer->ToJson(file, separator, form);
+      if (rc < 0) return rc;
+    }
+    return 0;
+  }, message);
+}
+
+}  // namespace fleetplan

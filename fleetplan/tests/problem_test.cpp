@@ -1,8 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "fleetplan/problem.h"
-
-TEST(FleetProblem, DefaultParameters) {
-  fleetplan::ProblemParams p;
-  EXPECT_EQ(p.form_ind, 1);
-}

@@ -1,0 +1,108 @@
+#include "fleetplan/transformer.h"
+
+#include "common/json_writer.h"
+#include "common/line_fields.h"
+#include "common/number_text.h"
+#include "common/text_table.h"
+#include "fleetplan/node_station.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/table_writer.h"
+
+namespace fleetplan {
+
+int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::string& line,
+                         char separator, std::string* out, const NameIndexes* names) {
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName;
+  float power = 0, capitalCost = 0, usedPower = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capitalCost, &usedPower};
+  const int parsed = common::ParseLine(line, "ssfff", targets, separator);
+  if (parsed != 5) {
+    problem.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  int rc = names ? CheckDuplicate(problem, *names, fullName, shortName, "transformers", out)
+                 : problem.CheckDuplicateName(
+                       common::ElemListView(problem.Transformers(), static_cast<size_t>(index)),
+                       fullName, shortName, "transformers");
+  if (rc < 0) {
+    if (out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
+    return rc;
+  }
+  MoveNames(std::move(fullName), std::move(shortName));
+  power_ = power, capitalCost_ = capitalCost, usedPower_ = usedPower;
+
+  // Row 2: the node stations it can feed; every entry must be one.
+  problem.ReadRow(file, line, status, false, nullptr);
+  if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  const int k = common::CountFields(line, separator);
+  std::vector<int32_t> positions;
+  rc = problem.NamesToPositions(line, problem.NodeStations(), problem.NodeStationNames(), k,
+                                separator, positions, " in set of stops for charging stations",
+                                false, out);
+  if (rc != 0) return rc;
+  nodeStations_.clear();
+  for (int32_t p : positions) nodeStations_.push_back(problem.NodeStations()[static_cast<size_t>(p)].get());
+
+  // Row 3: the connection costs.
+  connectionCosts_.assign(static_cast<size_t>(k), 0.0f);
+  problem.ReadFloatRow(file, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
+                       nullptr, out);
+  if (status != 0) return status;
+  work_.assign(static_cast<size_t>(k), 0);
+  read_ = true;
+  return 0;
+}
+
+std::string TTransformer::TextRows(char separator) const {
+  std::string rows = GetName();
+  rows += separator;
+  rows += GetShortName();
+  for (float v : {power_, capitalCost_, usedPower_}) {
+    rows += separator;
+    common::AppendShortest(rows, v);
+  }
+  rows += '\n';
+  std::vector<std::string> names;
+  names.reserve(nodeStations_.size());
+  for (const TNodeStation* s : nodeStations_) names.push_back(s ? s->GetShortName() : std::string());
+  rows += JoinNames(names, separator);
+  rows += '\n';
+  rows += JoinNumbers(connectionCosts_, separator);
+  rows += '\n';
+  return rows;
+}
+
+int TTransformer::ToJson(std::FILE* file, char separator, int form) const {
+  if (!file) return common::kJsonNoFile;
+  if (form != 0) {
+    std::vector<std::string> names;
+    for (const TNodeStation* s : nodeStations_) names.push_back(s ? s->GetShortName() : "-1");
+    return common::WriteJsonObject(
+        file,
+        {{"fn_q", GetName()}, {"sn_q", GetShortName()}, {"o_q", power_}, {"cb_q", capitalCost_},
+         {"oo_q", usedPower_}},
+        {{"sn_qp", std::span<const std::string>(names)},
+         {"cl_qp", std::span<const float>(connectionCosts_)}});
+  }
+  std::fputs(TextRows(separator).c_str(), file);
+  return 0;
+}
+
+void TTransformer::Print(std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  std::fputs(TextRows(' ').c_str(), file);
+}
+
+float TTransformer::GetConnectionCost(const TNodeStation* station) const {
+  for (size_t i = 0; i < nodeStations_.size() && i < connectionCosts_.size(); ++i) {
+    if (nodeStations_[i] == station) return connectionCosts_[i];
+  }
+  return 0.0f;
+}
+
+}  // namespace fleetplan
