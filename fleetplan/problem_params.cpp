@@ -1,27 +1,8 @@
-// The problem's parameters read alone, and written together with the routes.
-#include <cstdio>
+// The problem's parameters written together with the routes.
 
-#include "common/debug_log.h"
-#include "common/file_names.h"
-#include "common/sprintf.h"
 #include "fleetplan/problem.h"
 
 namespace fleetplan {
-
-int TProblem::ImportParamOnly(char separator) {
-  Clear();
-  ResetErrorState();
-  WriteError({});
-  const int rc = ImportParam(separator, &ErrorMessage());
-  if (rc < 0) {
-    common::DebugPrintf("TProblem::Import after ImportParam ret=%d dir=<%s>\n", rc,
-                        DataDir().c_str());
-    std::string message = ErrorMessage();
-    if (rc != common::kCannotOpenTable) message += "\nin file <" + CurrentFile() + ">";
-    WriteError(message, "TProblem::ImportParamOnly");
-  }
-  return rc;
-}
 
 int TProblem::WriteParamAndRoutes(std::string_view paramFile, std::string_view routesFile,
                                   const char* mode, char separator, int form, bool header,
