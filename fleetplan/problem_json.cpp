@@ -194,6 +194,7 @@ int TProblem::ToJsonFiles() {
   const int rc = WriteData(TableNames::Json(formInd), "w", ',', kJsonForm, false, &message);
   if (rc != 0) {
     if (message.empty()) message = common::Sprintf("Cannot write the JSON tables, code %d", rc);
+    ErrorMessage() = message;
     WriteError(message, "TProblem::ToJsonFiles");
   }
   return rc;
@@ -209,7 +210,10 @@ int TProblem::ToJsonOne() {
   }
   std::string message;
   const int rc = common::JoinJsonFiles(DataDir(), kCombinedJsonName, tables, message);
-  if (rc < 0) WriteError(message, "TProblem::FromJson");
+  if (rc < 0) {
+    ErrorMessage() = message;
+    WriteError(message, "TProblem::FromJson");
+  }
   return rc;
 }
 
@@ -219,6 +223,7 @@ int TProblem::FromJsonOne(char separator) {
   int formInd = params_.form_ind;
   const int rc = ConvertCombined(*this, Scope::kParamsOnly, separator, formInd, message, operation);
   if (rc != 0) {
+    ErrorMessage() = message;
     WriteError(message, operation);
     return rc;
   }
@@ -235,6 +240,7 @@ int TProblem::FromJson(char separator, bool withOne) {
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();
+    ErrorMessage() = message;
     WriteError(message, "TProblem::FromJson");
     return rc;
   }
@@ -247,6 +253,7 @@ int TProblem::FromJsonAll(char separator) {
   int formInd = params_.form_ind;
   const int rc = ConvertCombined(*this, Scope::kAllTables, separator, formInd, message, operation);
   if (rc != 0) {
+    ErrorMessage() = message;
     WriteError(message, operation);
     return rc;
   }
