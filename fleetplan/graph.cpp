@@ -1,5 +1,7 @@
 #include "fleetplan/graph.h"
 
+#include <algorithm>
+
 #include "common/json_writer.h"
 #include "common/sprintf.h"
 #include "common/text_table.h"
@@ -196,7 +198,10 @@ void TGraph::AppendNode(std::unique_ptr<TNode> node) {
 
 int TGraph::ToJson(std::FILE* file, char separator, int form) const {
   ObjectJoiner joiner(form);
-  for (const auto& node : nodes_) {
+  // Copies made by route repetition are not written: reading the table back repeats again.
+  const size_t read = std::min(nodes_.size(), static_cast<size_t>(ReadCount()));
+  for (size_t i = 0; i < read; ++i) {
+    const auto& node = nodes_[i];
     if (!node) return kGraphNoRows;
     joiner.Next(file);
     const int rc = node->ToJson(file, separator, form);

@@ -93,7 +93,8 @@ class TGraph {
   // (form 2). 0, kGraphCannotWrite, or the first failure of a node or the conversion.
   int Export(const std::string& path, const char* mode, char separator, int form, bool header,
              std::string* message) const;
-  // form 0: the rows; otherwise the JSON table. kGraphNoRows for a null node.
+  // form 0: the rows; otherwise the JSON table: the nodes as read (ReadCount). kGraphNoRows
+  // for a null node.
   int ToJson(std::FILE* file, char separator, int form) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
@@ -122,6 +123,8 @@ class TGraph {
                                                : nullptr;
   }
   int Count() const { return static_cast<int>(nodes_.size()); }
+  // Nodes read from "graph.txt": the nodes that route repetition appends come after them.
+  int ReadCount() const { return depots_ + terminals_ + stops_; }
   int Depots() const { return depots_; }
   int Terminals() const { return terminals_; }
   int Stops() const { return stops_; }

@@ -7,6 +7,7 @@
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/route.h"
 #include "fleetplan/transformer.h"
 #include "platform/files.h"
 
@@ -243,11 +244,11 @@ struct Twins {
       {Table::kRoutes, "routes", true, false, "routes.txt", "routes.json", "R", kRoutesCannotWrite, kRoutesHeader, &f.routes},
       {Table::kNodesNm, "stops obl", false, true, "nodes_nm.txt", "nodes_nm.json", "NM_b", kNodeStationCannotWrite, kNodesNmHeader, &f.nodesNm},
       {Table::kNodesChTime, "charging times", true, false, "nodes_ch_time.txt", "nodes_ch_time.json", "CT_NP", kNodeStationCannotWrite, kNodesChTimeHeader, &f.nodesChTime},
-      {Table::kCRoutes, "stations routes", false, true, "croutes.txt", "croutes.json", "CO", kRoutesCannotWrite, kCRoutesHeader, &f.croutes},
+      {Table::kCRoutes, "stations routes", false, true, "croutes.txt", "croutes.json", "CO", kRouteStationsCannotWrite, kCRoutesHeader, &f.croutes},
       {Table::kTDepots, "depots", true, false, "tdepots.txt", "tdepots.json", "ND", kDepotsCannotWrite, kTDepotsHeader, &f.tdepots},
       {Table::kBuses1, "e-buses 1", false, true, "buses1.txt", "buses1.json", "B_1", kBusesCannotWrite, kBuses1Header, &f.busesType},
       {Table::kBuses2, "e-buses 2", false, true, "buses2.txt", "buses2.json", "B_2", kBusesCannotWrite, kBuses2Header, &f.busesType},
-      {Table::kKRoutes, "cycle routes", false, true, "kroutes.txt", "kroutes.json", "CR", kRoutesCannotWrite, kKRoutesHeader, &f.kroutes},
+      {Table::kKRoutes, "cycle routes", false, true, "kroutes.txt", "kroutes.json", "CR", kCyclesCannotWrite, kKRoutesHeader, &f.kroutes},
       {Table::kERoutes, "eroutes", false, false, "eroutes.txt", "eroutes.json", "ER", kERoutesCannotWrite, kERoutesHeader, &f.eroutes},
     }};
     // clang-format on

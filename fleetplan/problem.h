@@ -342,6 +342,7 @@ class TProblem : public common::TProblemBase {
   friend class TCBus;
   friend class TNode;
   friend class TGraph;
+  friend class TRoute;
 
   std::vector<std::unique_ptr<TTransformer>> transformers_;
   std::vector<std::unique_ptr<TNodeStation>> nodeStations_;

@@ -110,7 +110,8 @@ int TProblem::ExportDepots(char separator, const std::string& fileName, const ch
     if (!graph_) return 0;
     ObjectJoiner joiner(form);
     // Every node with a node station, depots first, so that reading back takes the depots.
-    for (const auto& node : graph_->Nodes()) {
+    for (int i = 0; i < graph_->ReadCount(); ++i) {
+      const TNode* node = graph_->Node(i);
       const TNodeStation* station = node ? node->GetNodeStation() : nullptr;
       if (!station) continue;
       joiner.Next(file);

@@ -141,9 +141,12 @@ TEST(FleetJson, StaleOptionalTablesAreNotPickedUp) {
     // The city has no repeated routes and no special e-buses: no such JSON file stays.
     for (const char* name : {"kroutes.json", "buses1.json", "buses2.json", "nodes_nm.json"})
       EXPECT_FALSE(dir.Exists(name)) << name;
-    // An earlier "problem.json" split left them behind again.
-    for (const char* name : {"kroutes.json", "buses1.json"})
-      dir.Write(name, dir.Read("stations.json"));
+    // An earlier split of another "problem.json" left them behind (with JSON files as the
+    // input they would be input).
+    if (combined) {
+      for (const char* name : {"kroutes.json", "buses1.json"})
+        dir.Write(name, dir.Read("stations.json"));
+    }
 
     fleetplan::TProblem q(dir.str());
     ASSERT_EQ(combined ? q.FromJsonAll(',') : q.FromJson(',', true), 0) << dir.Read("errors.out");

@@ -1,0 +1,190 @@
+// The optional route tables: drive indicators ("eroutes.txt"), old charging stations
+// ("croutes.txt") and repeated routes ("kroutes.txt").
+#include "common/sprintf.h"
+#include "common/text_table.h"
+#include "fleetplan/graph.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/route.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+namespace {
+
+// Reads a row holding one route short name; the route's position, or a negative code with
+// its message (-1 .. -8 for the row itself, notFound for an unknown route).
+int ReadRouteName(TProblem& problem, std::FILE* file, std::string& line, char separator,
+                  bool endIsError, int notFound, std::string* out, std::string& name) {
+  int status = 0;
+  problem.ReadRow(file, line, status, endIsError, out);
+  if (line.empty()) return status < 0 ? status : common::kNoLine;
+  const common::FieldTarget target[] = {&name};
+  const int parsed = common::ParseLine(line, "s", target, separator);
+  if (parsed != 1) {
+    problem.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  const int position = problem.RouteNames().Find(name);
+  if (position < 0) {
+    std::string text = "Not found <" + name + "> in set of routes";
+    return problem.FormDataError(notFound, -1, -1, nullptr, &text, out);
+  }
+  return position;
+}
+
+}  // namespace
+
+int TProblem::ImportERoutes(char separator, std::string* out) {
+  platform::FilePtr file;
+  const int rows = OpenTable("eroutes.txt", 1, file, out);
+  if (rows < 0) return rows;
+  std::vector<uint8_t> read(routes_.size(), 0);
+  std::string line, name;
+  for (size_t r = 0; r < routes_.size(); ++r) {
+    const int position =
+        ReadRouteName(*this, file.get(), line, separator, true, kRouteNotFound, out, name);
+    if (position < 0) return position;
+    // A second record would leave another route without indicators.
+    if (read[static_cast<size_t>(position)]) {
+      std::string text = "Duplicate data for route <" + name + ">";
+      return FormDataError(kERoutesDuplicate, -1, -1, nullptr, &text, out);
+    }
+    read[static_cast<size_t>(position)] = 1;
+    const int rc = routes_[static_cast<size_t>(position)]->ImportERoute(*this, file.get(), line,
+                                                                      separator, out);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+int TProblem::ImportRoutesStations(char separator, std::string* out) {
+  const std::string path = SetFileName("croutes.txt");
+  int comments = 0;
+  const int rows = common::CountRows(path, &comments);
+  std::vector<uint8_t> read(routes_.size(), 0);
+  if (rows - comments > 0) {
+    platform::FilePtr file = platform::OpenFile(path, "r");
+    if (!file) {
+      if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
+      return common::kCannotOpenTable;
+    }
+    common::SkipLines(file.get(), comments);
+    SetLineCounter(comments);
+    std::string line, name;
+    for (;;) {
+      // Records run to the end of the table.
+      const int position =
+          ReadRouteName(*this, file.get(), line, separator, false, kRouteNotFound, out, name);
+      if (position == common::kNoLine || position == common::kEmptyLine) break;
+      if (position < 0) return position;
+      if (read[static_cast<size_t>(position)]) {
+        std::string text = "Duplicate data for route <" + name + ">";
+        return FormDataError(kRouteStationsDuplicate, -1, -1, nullptr, &text, out);
+      }
+      read[static_cast<size_t>(position)] = 1;
+      const int rc = routes_[static_cast<size_t>(position)]->ImportStations(*this, file.get(),
+                                                                          line, separator, out);
+      if (rc < 0) return rc;
+    }
+  }
+  // Where the old e-buses of a route charge must be known, not guessed.
+  for (const auto& route : routes_) {
+    if (route->HasOld() && !route->OldStationsRead()) {
+      if (out) {
+        *out = Sprintf("There is no record of old charging stations for route <%s> with old e-buses",
+                       route->GetShortName().c_str());
+      }
+      return kRouteNoStationRecord;
+    }
+  }
+  return 0;
+}
+
+int TProblem::ImportRoutesCycles(char separator, std::string* out) {
+  repeatedRoutes_.clear();
+  repeatedCycles_.clear();
+  const std::string path = SetFileName("kroutes.txt");
+  int comments = 0;
+  const int rows = common::CountRows(path, &comments);
+  const int dataRows = rows - comments;
+  if (dataRows <= 0) return 0;
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (!file) return 0;
+  common::SkipLines(file.get(), comments);
+  SetLineCounter(comments);
+
+  std::vector<uint8_t> named(routes_.size(), 0);
+  std::string line;
+  for (int r = 0; r < dataRows; ++r) {
+    int status = 0;
+    ReadRow(file.get(), line, status, true, out);
+    if (line.empty()) return status;
+    std::string name;
+    int32_t cycles = 0;
+    const common::FieldTarget targets[] = {&name, &cycles};
+    const int parsed = common::ParseLine(line, "si", targets, separator);
+    if (parsed != 2) {
+      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+      return common::kTooMuchData;
+    }
+    const int position = RouteNames().Find(name);
+    std::string text;
+    int rc = 0;
+    if (position < 0) {
+      text = "Not found <" + name + "> in set of routes";
+      rc = kCyclesUnknownRoute;
+    } else if (named[static_cast<size_t>(position)]) {
+      text = "Duplicate data for route <" + name + ">";
+      rc = kCyclesDuplicateRoute;
+    } else if (routes_[static_cast<size_t>(position)]->HasOld()) {
+      text = "Is not applicable for route <" + name + "> with old e-buses";
+      rc = kCyclesRouteWithOld;
+    }
+    if (rc < 0) return FormDataError(rc, -1, -1, nullptr, &text, out);
+    const int32_t least = 1;
+    if (cycles < least) return FormValueError(common::kBelowMinimum, 'i', &cycles, &least, out);
+    if (cycles > kMaxCycles) {
+      return FormValueError(common::kAboveMaximum, 'i', &cycles, &kMaxCycles, out);
+    }
+    const TRoute& route = *routes_[static_cast<size_t>(position)];
+    const int64_t n = route.GetStopCount();
+    const int64_t stops = n + (n - 1) * (cycles - 1);
+    if (route.GetBusCount() * stops * stops > kMaxIndicatorEntries) {
+      text = Sprintf("Route <%s> repeated %d times has too many stops (%lld)", name.c_str(),
+                     cycles, static_cast<long long>(stops));
+      return FormDataError(kCyclesTooManyStops, -1, -1, nullptr, &text, out);
+    }
+    named[static_cast<size_t>(position)] = 1;
+    repeatedRoutes_.push_back(position);
+    repeatedCycles_.push_back(cycles - 1);
+  }
+
+  // The copies of the stops become new graph nodes, numbered after the graph's nodes.
+  const int before = graph_ ? graph_->Count() : 0;
+  for (size_t k = 0; k < repeatedRoutes_.size(); ++k) {
+    TRoute& route = *routes_[static_cast<size_t>(repeatedRoutes_[k])];
+    route.SetRepeated(true);
+    const int rc = route.Multiply(*this, repeatedCycles_[k]);
+    if (rc < 0) {
+      if (out) *out = Sprintf("No drive indicators for repeated route <%s>", route.GetShortName().c_str());
+      return rc;
+    }
+  }
+  const int after = graph_ ? graph_->Count() : 0;
+  nodeNumbers_.resize(static_cast<size_t>(after), 0);
+  nodePositions_.resize(static_cast<size_t>(after), -1);
+  for (int i = before; i < after; ++i) {
+    const int32_t number = graph_->Node(i)->GetNum();
+    nodeNumbers_[static_cast<size_t>(i)] = number;
+    if (number >= 0 && number < after) nodePositions_[static_cast<size_t>(number)] = i;
+  }
+  // The special types run every route whatever its indicators, repeated ones too.
+  SetRoutesBusType(specialBuses_[0]);
+  SetRoutesBusType(specialBuses_[1]);
+  FormMatrV();
+  FormRouteOrder();
+  return 0;
+}
+
+}  // namespace fleetplan

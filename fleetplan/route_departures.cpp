@@ -1,0 +1,71 @@
+// The order in which a route's vehicles depart: the plan's e-buses, the old e-buses and the
+// conventional vehicles still operated, spread evenly over the slots.
+#include <cmath>
+
+#include "common/departure_output.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/route.h"
+
+namespace fleetplan {
+
+bool TRoute::OrderDepartures(std::FILE* file, const TProblem& problem,
+                             std::span<const float> counts, std::span<const int32_t> types,
+                             bool json) {
+  const size_t a = B_r_.size();
+  const size_t c = VC_r_.size();
+  std::vector<int> groupCounts(a + c, 0);
+  for (size_t i = 0; i < a; ++i) {
+    int planned = 0;
+    for (size_t k = 0; k < counts.size() && k < types.size(); ++k) {
+      if (types[k] != B_r_[i]) continue;
+      const float count = counts[k];
+      if (std::isfinite(count) && count > 0 && count < 1e9f) planned = static_cast<int>(count);
+      break;
+    }
+    groupCounts[i] = planned + nbo_rb_[i];
+  }
+  for (size_t j = 0; j < c; ++j) groupCounts[a + j] = j < nvcn_rb_.size() ? nvcn_rb_[j] : 0;
+
+  // Only the groups with departures take part; each keeps its group number.
+  std::vector<int> taking, groups;
+  for (size_t g = 0; g < groupCounts.size(); ++g) {
+    if (groupCounts[g] <= 0) continue;
+    taking.push_back(groupCounts[g]);
+    groups.push_back(static_cast<int>(g));
+  }
+  departures_.clear();
+  const bool spread = common::SpreadDepartures(departures_, taking, groups);
+  if (spread && file) {
+    if (!json) std::fputs("\nThe order of depatures\n", file);
+    PrintDepartureOrder(file, problem, json);
+  }
+  return spread;
+}
+
+bool TRoute::PrintDepartureOrder(std::FILE* file, const TProblem& problem, bool json) const {
+  if (!file) return false;
+  const size_t a = B_r_.size();
+  std::vector<std::string> names;
+  names.reserve(a + VC_r_.size());
+  for (size_t i = 0; i < a; ++i) names.push_back(BusName(problem, static_cast<int>(i)));
+  for (size_t j = 0; j < VC_r_.size(); ++j) {
+    names.push_back(VehicleName(problem, static_cast<int>(j), false));
+  }
+  // A group without a type has no name: the order is not written.
+  for (const common::DepartureSlot& slot : departures_) {
+    if (slot.group < 0 || static_cast<size_t>(slot.group) >= names.size() ||
+        names[static_cast<size_t>(slot.group)].empty()) {
+      return false;
+    }
+  }
+  std::string text;
+  if (!common::PrintDepartures(text, ',', departures_, names, json)) return false;
+  text += '\n';
+  return std::fputs(text.c_str(), file) >= 0;
+}
+
+bool TRoute::AssignSlots(float a, std::span<const int> counts, std::span<const int> groupIds) {
+  return common::AssignSlots(a, departures_, counts, groupIds);
+}
+
+}  // namespace fleetplan

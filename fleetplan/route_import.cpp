@@ -1,0 +1,291 @@
+// Reading one route's records: "routes.txt"/"routesi.txt", its "eroutes.txt" indicators and
+// its "croutes.txt" old charging stations.
+#include <cmath>
+
+#include "common/line_fields.h"
+#include "common/sprintf.h"
+#include "common/station.h"
+#include "common/text_table.h"
+#include "fleetplan/bus.h"
+#include "fleetplan/graph.h"
+#include "fleetplan/name_checks.h"
+#include "fleetplan/node_station.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/route.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+namespace {
+
+// Values that the planner divides by: only a positive number is accepted.
+int CheckPositive(TProblem& problem, std::span<const float> values, std::string* out) {
+  for (float v : values) {
+    if (v > 0 && std::isfinite(v)) continue;
+    std::string text = Sprintf("Value <%g> is not greater than <0>\n", v);
+    return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::string& line,
+                   char separator, std::string* out) {
+  if (problem.BusCount() <= 0) {
+    if (out) *out = "There are no e-buses for the routes";
+    return kRouteNoBusTypes;
+  }
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName;
+  float w = 0, ut = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &w, &ut};
+  const int parsed = common::ParseLine(line, "ssff", targets, separator);
+  if (parsed != 4) {
+    problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  int rc = CheckDuplicate(problem, problem.routeNames_, fullName, shortName, "routes", out);
+  if (rc < 0) return rc;
+  // The headway divides the traffic of the validity test and of the plans.
+  const float headway[] = {ut};
+  rc = CheckPositive(problem, headway, out);
+  if (rc < 0) return rc;
+  MoveNames(std::move(fullName), std::move(shortName));
+  w_r_ = w;
+  ut_r_ = ut;
+
+  rc = ImportStops(problem, file, line, separator, out);
+  if (rc < 0) return rc;
+  if (!StartsAtDepot()) {
+    std::string text = Sprintf("Route <%s> does not start at a depot: <%s>",
+                               GetShortName().c_str(), stops_[0]->GetShortName().c_str());
+    return problem.FormDataError(kRouteNotFromDepot, -1, -1, nullptr, &text, out);
+  }
+
+  const int n = GetStopCount();
+  distances_.clear();
+  if (problem.Params().form_ind == 1) {
+    problem.ReadRow(file, line, status, true, out);
+    if (line.empty()) return status;
+    const int count = common::CountFields(line, separator);
+    if (count != n) {
+      problem.FormDataError(common::kBadData, count, n, nullptr, nullptr, out);
+      return common::kTooMuchData;
+    }
+    distances_.assign(static_cast<size_t>(n), 0.0f);
+    const int read = common::ReadFloatMas(line, n, distances_, separator);
+    if (read != n) {
+      problem.FormDataError(common::kBadData, read, n, nullptr, nullptr, out);
+      return common::kTooMuchData;
+    }
+  }
+
+  rc = ReadBusRows(problem, file, line, separator, out);
+  if (rc < 0) return rc;
+  return ReadVehicleRows(problem, file, line, separator, out);
+}
+
+int TRoute::ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+                        std::string* out) {
+  stops_.clear();
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+  const TGraph* graph = problem.Graph();
+  if (!graph) {
+    if (out) *out = "There is no graph for the stops of the routes";
+    return common::kNotFound;
+  }
+  // The depot, terminal 1 and the name closing the cycle at least.
+  const int fields = common::CountFields(line, separator);
+  if (fields < 3) {
+    problem.FormDataError(common::kBadData, fields, 3, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  const int n = fields - 1;
+  std::vector<int32_t> positions;
+  const int rc = problem.NamesToPositions(line, graph->Nodes(), graph->ShortNames(), n, separator,
+                                          positions, " in set of stops", false, out);
+  if (rc != 0) return rc < 0 ? rc : common::kNotFound;
+  stops_.reserve(positions.size());
+  for (int32_t p : positions) stops_.push_back(graph->Node(p));
+  readStopCount_ = n;
+  return 0;
+}
+
+int TRoute::ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, char separator,
+                        std::string* out) {
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+  const int a = common::CountFields(line, separator);
+  if (a < 1) {
+    problem.FormDataError(common::kBadData, a, 1, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  std::vector<int32_t> positions;
+  int rc = problem.NamesToPositions(line, problem.Buses(), problem.BusNames(), a, separator,
+                                    positions, " in set of e-buses", false, out);
+  if (rc != 0) return rc < 0 ? rc : common::kNotFound;
+  const int64_t n = GetStopCount();
+  if (a * n * n > kMaxIndicatorEntries) {
+    std::string text = Sprintf("Route <%s> has too many stops (%lld) for %d e-buses",
+                               GetShortName().c_str(), static_cast<long long>(n), a);
+    return problem.FormDataError(common::kTooMuchData, -1, -1, nullptr, &text, out);
+  }
+  B_r_ = std::move(positions);
+  SetArrays();
+
+  problem.ReadIntRow(file, line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
+  if (status < 0) return status;
+  if (problem.Params().form_ind == 1) {
+    problem.ReadFloatRow(file, line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+    if (status < 0) return status;
+  }
+  problem.ReadFloatRow(file, line, ce_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  if (status < 0) return status;
+  problem.ReadFloatRow(file, line, d_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  if (status < 0) return status;
+  // A cycle's duration divides the e-buses' share of the traffic.
+  rc = CheckPositive(problem, d_rb_, out);
+  if (rc < 0) return rc;
+  problem.ReadFloatRow(file, line, do_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  if (status < 0) return status;
+
+  rc = FinishBuses(problem, distances_);
+  if (rc == kRouteOldWithoutDuration) {
+    std::string text = "Value <0> is not greater than <0>\n";
+    return problem.FormDataError(rc, -1, -1, nullptr, &text, out);
+  }
+  if (rc < 0) {
+    std::string text = Sprintf("No drive indicators for route <%s>", GetShortName().c_str());
+    return problem.FormDataError(rc, -1, -1, nullptr, &text, out);
+  }
+  return 0;
+}
+
+int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& line,
+                            char separator, std::string* out) {
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+  const int c = common::CountFields(line, separator);
+  if (c < 1) {
+    problem.FormDataError(common::kBadData, c, 1, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  VC_r_.assign(static_cast<size_t>(c), -1);
+  int count = 0;
+  const int rc = problem.NamesToIndices(line, problem.CBuses(), VC_r_.data(), nullptr, c,
+                                        separator, count, "-1", out,
+                                        " in set of conventional buses", nullptr);
+  if (rc != 0) return rc < 0 ? rc : common::kNotFound;
+  for (int i = 0; i < c; ++i) {
+    if (VC_r_[static_cast<size_t>(i)] < 0) {
+      problem.EmptyEntryError(i, " in set of conventional buses", out);
+      return kRouteEmptyVehicle;
+    }
+  }
+
+  nvc_rb_.assign(static_cast<size_t>(c), 0);
+  problem.ReadIntRow(file, line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
+  if (status < 0) return status;
+  for (int32_t v : nvc_rb_) {
+    if (v <= 0) {
+      std::string text = Sprintf("Value <%d> is less than <1>\n", v);
+      return problem.FormDataError(kRouteNoVehicles, -1, -1, nullptr, &text, out);
+    }
+  }
+  doc_rb_.assign(static_cast<size_t>(c), 0.0f);
+  problem.ReadFloatRow(file, line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  if (status < 0) return status;
+  for (float v : doc_rb_) {
+    if (!(v > 0)) {
+      std::string text = Sprintf("Value <%g> is not greater than <0>\n", v);
+      return problem.FormDataError(kRouteVehicleWithoutDuration, -1, -1, nullptr, &text, out);
+    }
+  }
+  return FinishVehicles(problem, out);
+}
+
+int TRoute::ImportERoute(TProblem& problem, std::FILE* file, std::string& line, char separator,
+                         std::string* out) {
+  const size_t n = stops_.size();
+  const size_t a = B_r_.size();
+  indicators_.resize(a * n * n, '0');
+  for (size_t i = 0; i < a; ++i) {
+    int status = 0;
+    problem.ReadCharRow(file, line, e_rb(static_cast<int>(i)), status, separator, out);
+    if (status < 0) return status;
+    if (line.empty()) {
+      problem.FormDataError(common::kNoLine, -1, -1, nullptr, nullptr, out);
+      return common::kNoLine;
+    }
+  }
+  valid_ = true;
+  CheckDriveFeasibility(problem);  // a route no type can run is no error here
+  return 0;
+}
+
+int TRoute::ImportStations(TProblem& problem, std::FILE* file, std::string& line,
+                           char separator, std::string* out) {
+  const size_t n = stops_.size();
+  oldStations_.assign(static_cast<size_t>(oldTypes_) * n, -1);
+  for (int t = 0; t < oldTypes_; ++t) {
+    int status = 0;
+    problem.ReadRow(file, line, status, true, out);
+    if (line.empty()) return status;
+    std::vector<int32_t> positions;
+    const int rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(),
+                                            static_cast<int>(n), separator, positions,
+                                            " in set of charging stations", true, out);
+    if (rc != 0) return rc < 0 ? rc : common::kNotFound;
+    std::copy(positions.begin(), positions.end(), oldStations_.begin() + static_cast<long>(t * n));
+  }
+  oldStationsRead_ = true;
+  return CheckOldStations(problem, out);
+}
+
+int TRoute::CheckOldStations(TProblem& problem, std::string* out) const {
+  const size_t n = stops_.size();
+  int t = 0;
+  for (size_t i = 0; i < B_r_.size(); ++i) {
+    if (nbo_rb_[i] <= 0) continue;
+    const TBus& bus = *problem.Buses()[static_cast<size_t>(B_r_[i])];
+    const std::span<const int32_t> row = GetOldStationRow(t++);
+    for (size_t j = 0; j < n && j < row.size(); ++j) {
+      const int32_t type = row[j];
+      if (type < 0) continue;
+      const std::string& typeName = problem.Stations()[static_cast<size_t>(type)]->GetShortName();
+      const TNode* stop = stops_[j];
+      const TNodeStation* station = stop ? stop->GetNodeStation() : nullptr;
+      std::string text;
+      int code = 0;
+      if (!station) {
+        text = Sprintf("Stop <%s> has no node station for charging station <%s>",
+                       stop ? stop->GetShortName().c_str() : "", typeName.c_str());
+        code = kOldStationWithoutNodeStation;
+      } else if (static_cast<size_t>(type) >= station->GetPositions().size() ||
+                 station->GetPositions()[static_cast<size_t>(type)] == -1) {
+        text = Sprintf("Charging station <%s> is not allowed at node station <%s> of stop <%s>",
+                       typeName.c_str(), station->GetShortName().c_str(),
+                       stop->GetShortName().c_str());
+        code = kOldStationNotAllowed;
+      } else if (static_cast<size_t>(type) >= bus.GetPositions().size() ||
+                 bus.GetPositions()[static_cast<size_t>(type)] == -1) {
+        text = Sprintf("Charging station <%s> is not usable by e-bus <%s>", typeName.c_str(),
+                       bus.GetShortName().c_str());
+        code = kOldStationNotUsable;
+      }
+      if (code != 0) return problem.FormDataError(code, -1, -1, nullptr, &text, out);
+    }
+  }
+  return 0;
+}
+
+}  // namespace fleetplan
