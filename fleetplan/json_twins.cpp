@@ -1,5 +1,6 @@
 #include "fleetplan/json_twins.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/sprintf.h"
@@ -166,13 +167,6 @@ constexpr std::string_view kERoutesHeader[] = {
     "//eligible drive indicators",
 };
 
-// "<prefix>1" .. "<prefix><kMaxNumberedArrays>", each optional: a record holds as many as its
-// element has station or e-bus types.
-void AddNumberedArrays(JsonFields& fields, const char* prefix, char type) {
-  for (int i = 1; i <= kMaxNumberedArrays; ++i)
-    fields.arrays.emplace_back(common::Sprintf("%s%d", prefix, i), type, false);
-}
-
 struct Fields {
   JsonFields probl, stations, buses, cbuses, nodesSt, graph, transf, routes, routesi, nodesNm,
       nodesChTime, croutes, tdepots, busesType, kroutes, eroutes;
@@ -201,16 +195,13 @@ struct Fields {
     nodesNm.scalars = {{"sn_b", 's'}};
     nodesNm.arrays = {{"NM_b", 's'}};
     nodesChTime.scalars = {{"sn_p", 's'}};
-    AddNumberedArrays(nodesChTime, "ct_pb_", 'f');
     // A route with one type of old e-buses writes "c_r", with several "c_r_1", "c_r_2", ...
     croutes.scalars = {{"sn_r", 's'}};
     croutes.arrays = {{"c_r", 's', false}};
-    AddNumberedArrays(croutes, "c_r_", 's');
     tdepots.scalars = {{"sn_j", 's'}, {"t_depot_j", 'f'}};
     busesType.arrays = {{"sn_b", 's'}};
     kroutes.scalars = {{"sn_r", 's'}, {"nc_r", 'i'}};
     eroutes.scalars = {{"sn_r", 's'}};
-    AddNumberedArrays(eroutes, "e_rb_", 'c');
   }
 };
 
@@ -228,6 +219,15 @@ struct Twins {
     routesi.jsonFile = "routesi.json";
     routesi.header = kRoutesIHeader;
     routesi.fields = &TheFields().routesi;
+    Set(Table::kNodesChTime, "ct_pb_", 'f');
+    Set(Table::kCRoutes, "c_r_", 's');
+    Set(Table::kERoutes, "e_rb_", 'c');
+  }
+
+  void Set(Table table, std::string_view prefix, char type) {
+    JsonTwin& twin = withDistances[static_cast<size_t>(table)];
+    twin.numbered = prefix;
+    twin.numberedType = type;
   }
 
   static std::array<JsonTwin, kTableCount> Make() {
@@ -274,6 +274,27 @@ std::array<const JsonTwin*, kTableCount> AllTwins(int formInd) {
   return all;
 }
 
+namespace {
+
+// The highest number n of a key "<prefix>n" in the text (at least 1, at most
+// kMaxNumberedArrays). A match inside a text only raises the count, which costs nothing:
+// arrays that a record lacks are skipped.
+int HighestNumber(std::string_view json, std::string_view prefix) {
+  const std::string key = "\"" + std::string(prefix);
+  int highest = 1;
+  for (size_t at = json.find(key); at != std::string_view::npos; at = json.find(key, at + 1)) {
+    int number = 0;
+    for (size_t i = at + key.size(); i < json.size() && json[i] >= '0' && json[i] <= '9'; ++i) {
+      number = number * 10 + (json[i] - '0');
+      if (number > kMaxNumberedArrays) break;
+    }
+    if (number > highest) highest = std::min(number, kMaxNumberedArrays);
+  }
+  return highest;
+}
+
+}  // namespace
+
 int JsonTwinToLines(const JsonTwin& twin, const std::string& jsonPath, char separator,
                     std::string& lines, std::string& message) {
   std::string json;
@@ -281,7 +302,17 @@ int JsonTwinToLines(const JsonTwin& twin, const std::string& jsonPath, char sepa
     message = common::Sprintf("Cannot open file <%s>\n", jsonPath.c_str());
     return common::kJsonCannotOpen;
   }
-  const int rc = common::JsonTextToText(json, lines, *twin.fields, separator, twin.IsList(), message);
+  const common::JsonFields* fields = twin.fields;
+  common::JsonFields withNumbered;
+  if (!twin.numbered.empty()) {
+    withNumbered = *twin.fields;
+    const std::string prefix(twin.numbered);
+    const int count = HighestNumber(json, prefix);
+    for (int i = 1; i <= count; ++i)
+      withNumbered.arrays.emplace_back(prefix + std::to_string(i), twin.numberedType, false);
+    fields = &withNumbered;
+  }
+  const int rc = common::JsonTextToText(json, lines, *fields, separator, twin.IsList(), message);
   if (rc < 0) common::AppendSprintf(message, " in file <%s>\n", jsonPath.c_str());
   return rc;
 }

@@ -45,6 +45,10 @@ struct JsonTwin {
   int cannotWrite;            // code when the text file cannot be created
   std::span<const std::string_view> header;
   const common::JsonFields* fields;
+  // Arrays that a record holds once per station type or per e-bus type ("ct_pb_%d" with
+  // the prefix "ct_pb_"), after the arrays of `fields`; empty when the table has none.
+  std::string_view numbered = {};
+  char numberedType = 'f';
 
   bool IsList() const { return !tableKey.empty(); }
 };
@@ -54,8 +58,8 @@ const JsonTwin& TwinOf(Table table, int formInd);
 // All sixteen, in the order of "problem.json".
 std::array<const JsonTwin*, kTableCount> AllTwins(int formInd);
 
-// Arrays that a record holds once per station type or per e-bus type ("ct_pb_%d",
-// "e_rb_%d", "c_r_%d") are converted for as many as a type set can hold.
+// Numbered arrays ("ct_pb_%d", "e_rb_%d", "c_r_%d") are converted for as many as the file
+// holds, up to as many as a type set can hold.
 inline constexpr int kMaxNumberedArrays = 256;
 
 // Converts a JSON twin into the rows of its text table, appended to `lines`. The JSON text
