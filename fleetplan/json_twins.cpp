@@ -181,17 +181,15 @@ struct Fields {
     nodesSt.scalars = {{"fn_p", 's'}, {"sn_p", 's'}};
     nodesSt.arrays = {{"C_p", 's'}, {"nc_pc", 'i'}, {"uc_pc", 'i'}};
     graph.scalars = {{"fn_j", 's'}, {"sn_j", 's'}, {"sn_j_p", 's'}, {"type_j", 'i'}};
-    transf.scalars = {
-        {"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
+    transf.scalars = {{"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
     transf.arrays = {{"sn_qp", 's'}, {"cl_qp", 'f'}};
     routes.scalars = {{"fn_r", 's'}, {"sn_r", 's'}, {"w_r", 'f'}, {"ut_r", 'f'}};
-    routes.arrays = {{"s_r", 's'},    {"l_r", 'f'},   {"B_r", 's'},  {"nbo_rb", 'i'},
-                     {"dm_rb", 'f'},  {"ce_rb", 'f'}, {"d_rb", 'f'}, {"do_rb", 'f'},
-                     {"VC_r", 's'},   {"nvc_rb", 'i'}, {"doc_rb", 'f'}};
+    routes.arrays = {{"s_r", 's'},   {"l_r", 'f'},    {"B_r", 's'},   {"nbo_rb", 'i'},
+                     {"dm_rb", 'f'}, {"ce_rb", 'f'},  {"d_rb", 'f'},  {"do_rb", 'f'},
+                     {"VC_r", 's'},  {"nvc_rb", 'i'}, {"doc_rb", 'f'}};
     routesi.scalars = routes.scalars;
-    routesi.arrays = {{"s_r", 's'},  {"B_r", 's'},  {"nbo_rb", 'i'}, {"ce_rb", 'f'},
-                      {"d_rb", 'f'}, {"do_rb", 'f'}, {"VC_r", 's'},  {"nvc_rb", 'i'},
-                      {"doc_rb", 'f'}};
+    routesi.arrays = {{"s_r", 's'},   {"B_r", 's'},  {"nbo_rb", 'i'}, {"ce_rb", 'f'}, {"d_rb", 'f'},
+                      {"do_rb", 'f'}, {"VC_r", 's'}, {"nvc_rb", 'i'}, {"doc_rb", 'f'}};
     nodesNm.scalars = {{"sn_b", 's'}};
     nodesNm.arrays = {{"NM_b", 's'}};
     nodesChTime.scalars = {{"sn_p", 's'}};
@@ -317,8 +315,8 @@ int JsonTwinToLines(const JsonTwin& twin, const std::string& jsonPath, char sepa
   return rc;
 }
 
-int WriteTextTable(const JsonTwin& twin, const std::string& textPath, const char* mode,
-                   bool header, std::string_view lines, std::string& message) {
+int WriteTextTable(const JsonTwin& twin, const std::string& textPath, const char* mode, bool header,
+                   std::string_view lines, std::string& message) {
   platform::FilePtr file = platform::OpenFile(textPath, mode);
   bool written = file != nullptr;
   if (written && header) {

@@ -69,8 +69,8 @@ int JsonTwinToLines(const JsonTwin& twin, const std::string& jsonPath, char sepa
 
 // Writes a text table: the header lines (with `header`), then `lines`. 0, or twin.cannotWrite
 // with "Cannot open file <%s>" when the file cannot be created or written.
-int WriteTextTable(const JsonTwin& twin, const std::string& textPath, const char* mode,
-                   bool header, std::string_view lines, std::string& message);
+int WriteTextTable(const JsonTwin& twin, const std::string& textPath, const char* mode, bool header,
+                   std::string_view lines, std::string& message);
 
 // JsonTwinToLines, then WriteTextTable: a writer's form 2.
 int ConvertJsonTwin(const JsonTwin& twin, const std::string& jsonPath, const std::string& textPath,

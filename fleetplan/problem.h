@@ -193,8 +193,13 @@ class TProblem : public common::TProblemBase {
                          bool header, std::string* message);
 
   // ---- JSON twins ----
+  // Every table as its ".json" file (meth 50); then also "problem.json" (meth 51).
   int ToJsonFiles();
   int ToJsonOne();
+  // JSON input into text tables, all or nothing (0 or a negative code, the message in
+  // "errors.out"). FromJsonOne: "problem.json" split into the ".json" files, and the
+  // parameters. FromJson: the ".json" files (json 1), with `withOne` the parameters too;
+  // "problem.json" is not read. FromJsonAll: all of "problem.json" (json 2).
   int FromJsonOne(char separator);
   int FromJson(char separator, bool withOne);
   int FromJsonAll(char separator);

@@ -48,7 +48,8 @@ class StagedFiles {
   bool Commit(std::string& message) {
     for (auto& [staged, final] : moves_) {
       if (!platform::RenameFile(staged, final)) {
-        message = common::Sprintf("Cannot rename file <%s> to <%s>\n", staged.c_str(), final.c_str());
+        message =
+            common::Sprintf("Cannot rename file <%s> to <%s>\n", staged.c_str(), final.c_str());
         return false;
       }
       staged.clear();
@@ -85,8 +86,9 @@ int FormIndOf(std::string_view lines, char separator, int fallback) {
   return rc == 5 || rc == ~5 ? p.form_ind : fallback;
 }
 
-// Converts the JSON twins that `sourceOf` names (an empty path: the table is not in the
-// input) into staged text tables. formInd: the problem's on entry, the converted one after.
+// Converts the JSON twins at the paths that `sourceOf` gives into staged text tables; an
+// optional table without its file is not in the input. formInd: the problem's on entry,
+// the converted one after.
 int StageTextTables(TProblem& problem, Scope scope,
                     const std::function<std::string(const JsonTwin&)>& sourceOf, char separator,
                     StagedFiles& staged, int& formInd, std::string& message) {
@@ -116,13 +118,9 @@ int StageTextTables(TProblem& problem, Scope scope,
     if (table == Table::kERoutes && formInd != 0) continue;
     const JsonTwin& twin = TwinOf(table, formInd);
     const std::string source = sourceOf(twin);
-    if (twin.optional && (source.empty() || !platform::FileExists(source))) {
+    if (twin.optional && !platform::FileExists(source)) {
       staged.RemoveOnCommit(PathIn(problem, twin.textFile));
       continue;
-    }
-    if (source.empty()) {
-      message = common::Sprintf("Cannot find table <%s>\n", std::string(twin.object).c_str());
-      return common::kJsonCannotOpen;
     }
     lines.clear();
     if (const int rc = JsonTwinToLines(twin, source, separator, lines, message); rc != 0) return rc;
@@ -144,7 +142,8 @@ std::vector<common::JsonTable> SplitTables() {
 }
 
 void RemoveFiles(TProblem& problem, const std::vector<common::JsonTable>& tables) {
-  for (const common::JsonTable& table : tables) platform::RemoveFile(PathIn(problem, table.fileName));
+  for (const common::JsonTable& table : tables)
+    platform::RemoveFile(PathIn(problem, table.fileName));
 }
 
 // Splits "problem.json", converts what the scope covers and commits the text tables with
@@ -188,8 +187,10 @@ int TProblem::ToJsonFiles() {
   const int formInd = params_.form_ind;
   // A writer of an empty optional table writes no file: one from an earlier run must not
   // stand for it.
-  for (const JsonTwin* twin : AllTwins(formInd))
-    if (twin->optional && twin->table != Table::kProbl) platform::RemoveFile(PathIn(*this, twin->jsonFile));
+  for (const JsonTwin* twin : AllTwins(formInd)) {
+    if (twin->optional && twin->table != Table::kProbl)
+      platform::RemoveFile(PathIn(*this, twin->jsonFile));
+  }
   std::string message;
   const int rc = WriteData(TableNames::Json(formInd), "w", ',', kJsonForm, false, &message);
   if (rc != 0) {
@@ -206,7 +207,8 @@ int TProblem::ToJsonOne() {
   std::vector<common::JsonTable> tables;
   for (const JsonTwin* twin : AllTwins(formInd)) {
     if (twin->table == Table::kERoutes && formInd != 0) continue;
-    tables.push_back({std::string(twin->object), std::string(twin->jsonFile), twin->requiredInCombined});
+    tables.push_back(
+        {std::string(twin->object), std::string(twin->jsonFile), twin->requiredInCombined});
   }
   std::string message;
   const int rc = common::JoinJsonFiles(DataDir(), kCombinedJsonName, tables, message);
@@ -235,8 +237,8 @@ int TProblem::FromJson(char separator, bool withOne) {
   int formInd = params_.form_ind;
   StagedFiles staged;
   auto fileOf = [&](const JsonTwin& twin) { return PathIn(*this, twin.jsonFile); };
-  int rc = StageTextTables(*this, withOne ? Scope::kAllTables : Scope::kTablesWithoutParams,
-                           fileOf, separator, staged, formInd, message);
+  int rc = StageTextTables(*this, withOne ? Scope::kAllTables : Scope::kTablesWithoutParams, fileOf,
+                           separator, staged, formInd, message);
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();

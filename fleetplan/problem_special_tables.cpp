@@ -23,7 +23,9 @@ int SelectByShortName(std::string_view names, char separator, common::ElemListVi
   selection.clear();
   const int n = common::CountFields(names, separator);
   if (n == 0) {
-    if (message) *message = common::Sprintf("Empty list of names%.*s", static_cast<int>(setText.size()), setText.data());
+    if (message)
+      *message = common::Sprintf("Empty list of names%.*s", static_cast<int>(setText.size()),
+                                 setText.data());
     return -2;
   }
   selection.reserve(static_cast<size_t>(n));
@@ -109,7 +111,8 @@ int TProblem::ImportDmDop() {
   std::string line;
   for (std::vector<float>* row : {&distances, &costs}) {
     int status = 0;
-    ReadFloatRow(file.get(), line, *row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
+    ReadFloatRow(file.get(), line, *row, status, ',', 0.0f, 0.0f, nullptr, nullptr,
+                 &ErrorMessage());
     if (status < 0) {
       WriteError(ErrorMessage() + "\nin file <" + path + ">", "TProblem::ImportDmDop");
       return status;

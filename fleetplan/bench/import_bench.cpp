@@ -26,9 +26,9 @@ constexpr int kBusTypes = 10;
 constexpr int kRoutes = 300;
 constexpr int kRouteStops = 40;
 
-const char* const kTextTables[] = {"probl.txt",  "stations.txt", "buses.txt",  "cbuses.txt",
-                                   "nodes_st.txt", "nodes_ch_time.txt", "graph.txt",
-                                   "transf.txt", "routes.txt", "tdepots.txt"};
+const char* const kTextTables[] = {"probl.txt",    "stations.txt",      "buses.txt", "cbuses.txt",
+                                   "nodes_st.txt", "nodes_ch_time.txt", "graph.txt", "transf.txt",
+                                   "routes.txt",   "tdepots.txt"};
 
 void Write(const std::filesystem::path& dir, const char* name, const std::string& text) {
   auto file = platform::OpenFile((dir / name).string(), "w");
@@ -48,7 +48,9 @@ std::vector<int> NodeTypes(int j) {
 }
 
 // Node station of graph node i (depots first, then terminals, then ordinary stops).
-int NodeStationOf(int node) { return node < kDepots ? node : kDepots + node % (kNodeStations - kDepots); }
+int NodeStationOf(int node) {
+  return node < kDepots ? node : kDepots + node % (kNodeStations - kDepots);
+}
 
 std::string NodeName(int node) {
   if (node < kDepots) return common::Sprintf("D%d", node);
@@ -72,7 +74,8 @@ void GenerateCity(const std::filesystem::path& dir) {
     AppendSprintf(text, "E-bus model %d,E%d,%d,%d\nC%d,C%d\n", b, b, 60 + 8 * b, 400000 + 40000 * b,
                   b % kStationTypes, (b + 1) % kStationTypes);
   Write(dir, "buses.txt", text);
-  Write(dir, "cbuses.txt", "//Full name,Short name,Capacity\nDiesel 12 m,D12,95\nDiesel 18 m,D18,150\n");
+  Write(dir, "cbuses.txt",
+        "//Full name,Short name,Capacity\nDiesel 12 m,D12,95\nDiesel 18 m,D18,150\n");
 
   std::string nodes = "//format of data 4 rows for each node\n";
   std::string times = "// 1 row\n";
@@ -99,7 +102,8 @@ void GenerateCity(const std::filesystem::path& dir) {
   const int nodeCount = kDepots + kTerminals + kStops;
   for (int i = 0; i < nodeCount; ++i) {
     const int type = i < kDepots ? 1 : i < kDepots + kTerminals ? 2 : 3;
-    AppendSprintf(text, "Node %d of the city,%s,NS%d,%d\n", i, NodeName(i).c_str(), NodeStationOf(i), type);
+    AppendSprintf(text, "Node %d of the city,%s,NS%d,%d\n", i, NodeName(i).c_str(),
+                  NodeStationOf(i), type);
   }
   Write(dir, "graph.txt", text);
 
@@ -126,11 +130,14 @@ void GenerateCity(const std::filesystem::path& dir) {
     const std::string t2 = NodeName(kDepots + (2 * r + 1) % kTerminals);
     text += NodeName(r % kDepots) + "," + t1;
     for (int k = 2; k < kRouteStops; ++k) {
-      if (k == kRouteStops / 2) text += "," + t2;
-      else text += "," + NodeName(kDepots + kTerminals + (r * 9 + k) % kStops);
+      if (k == kRouteStops / 2)
+        text += "," + t2;
+      else
+        text += "," + NodeName(kDepots + kTerminals + (r * 9 + k) % kStops);
     }
     text += "," + t1 + "\n";
-    for (int k = 0; k < kRouteStops; ++k) AppendSprintf(text, "%s%g", k ? "," : "", 0.5 + (r + k) % 7 * 0.25);
+    for (int k = 0; k < kRouteStops; ++k)
+      AppendSprintf(text, "%s%g", k ? "," : "", 0.5 + (r + k) % 7 * 0.25);
     const int buses[] = {r % kBusTypes, (r + 3) % kBusTypes, (r + 6) % kBusTypes};
     AppendSprintf(text, "\nE%d,E%d,E%d\n0,0,0\n300,300,300\n", buses[0], buses[1], buses[2]);
     AppendSprintf(text, "45000,47000,52000\n%d,%d,%d\n%d,%d,%d\n", 70 + r % 20, 72 + r % 20,

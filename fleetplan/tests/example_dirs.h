@@ -18,7 +18,8 @@ inline std::filesystem::path ExamplesDir() {
 inline void CopyExample(const std::string& name, const testing_support::TempDir& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(ExamplesDir() / name)) {
     if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), std::filesystem::path(dir.str()) / entry.path().filename(),
+      std::filesystem::copy_file(entry.path(),
+                                 std::filesystem::path(dir.str()) / entry.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
   }
 }

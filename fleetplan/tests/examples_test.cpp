@@ -39,8 +39,8 @@ TEST(FleetExamples, CityImportsWithWhatItsTablesDefine) {
   EXPECT_FLOAT_EQ(p.Params().uoc, 2000000);
   EXPECT_EQ(p.Params().form_ind, 1);
   // Depots, terminals, ordinary stops, each in file order; numbers are positions.
-  EXPECT_EQ(NodeNames(p), (std::vector<std::string>{"DN", "DS", "T1", "T2", "T3", "T4", "S1",
-                                                    "S2", "S3", "S4", "S5", "S6"}));
+  EXPECT_EQ(NodeNames(p), (std::vector<std::string>{"DN", "DS", "T1", "T2", "T3", "T4", "S1", "S2",
+                                                    "S3", "S4", "S5", "S6"}));
   EXPECT_EQ(p.Graph()->Depots(), 2);
   EXPECT_EQ(p.Graph()->Terminals(), 4);
   EXPECT_EQ(p.Graph()->Stops(), 6);
@@ -102,7 +102,8 @@ TEST(FleetExamples, OptionsCityReadsItsOptionalTables) {
   EXPECT_EQ(p.Params().form_ind, 0);
   EXPECT_EQ(p.Params().m, 1);
   // "kroutes.txt" runs line 12 twice: its three stops after the depot are copied.
-  EXPECT_EQ(NodeNames(p), (std::vector<std::string>{"D1", "T1", "T2", "S1", "S2", "T2-1", "S2-1", "T1-1"}));
+  EXPECT_EQ(NodeNames(p),
+            (std::vector<std::string>{"D1", "T1", "T2", "S1", "S2", "T2-1", "S2-1", "T1-1"}));
   EXPECT_EQ(p.RepeatedRoutes(), (Ints{1}));
   EXPECT_EQ(p.RepeatedCycles(), (Ints{1}));
   EXPECT_EQ(p.Routes()[1]->GetStopCount(), 7);

@@ -1,5 +1,7 @@
 // The JSON twins of the table set: round trips through the JSON files and through
 // "problem.json", and the conversion's data safety.
+#include "fleetplan/json_twins.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "example_dirs.h"
-#include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "platform/files.h"
 
@@ -93,7 +94,8 @@ TEST_P(JsonRoundTrip, GivesTheSameProblem) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, JsonRoundTrip, ::testing::Values("city", "city-options"),
                          [](const auto& info) {
-                           return info.param == "city" ? std::string("City") : std::string("Options");
+                           return info.param == "city" ? std::string("City")
+                                                       : std::string("Options");
                          });
 
 // The optional tables of the options example are converted from JSON input like the others.
@@ -103,7 +105,8 @@ TEST(FleetJson, OptionalTablesInTheInputAreConverted) {
   fleetplan::TProblem p(dir.str());
   ASSERT_EQ(p.Import(','), 0) << p.ErrorMessage();
   ASSERT_EQ(p.ToJsonOne(), 0);
-  for (const char* name : {"kroutes.txt", "nodes_nm.txt", "buses1.txt", "buses2.txt", "eroutes.txt"})
+  for (const char* name :
+       {"kroutes.txt", "nodes_nm.txt", "buses1.txt", "buses2.txt", "eroutes.txt"})
     platform::RemoveFile(dir.File(name));
   fleetplan::TProblem q(dir.str());
   ASSERT_EQ(q.FromJsonAll(','), 0) << dir.Read("errors.out");
@@ -148,6 +151,7 @@ TEST(FleetJson, StaleOptionalTablesAreNotPickedUp) {
         dir.Write(name, dir.Read("stations.json"));
     }
 
+    ExpectValidJson(dir.str());
     fleetplan::TProblem q(dir.str());
     ASSERT_EQ(combined ? q.FromJsonAll(',') : q.FromJson(',', true), 0) << dir.Read("errors.out");
     for (const char* name : {"kroutes.txt", "buses1.txt", "buses2.txt", "nodes_nm.txt"})
@@ -176,6 +180,7 @@ TEST(FleetJson, JsonFilesIgnoreAStaleCombinedFile) {
   fleetplan::TProblem p(dir.str());
   ASSERT_EQ(p.Import(','), 0);
   ASSERT_EQ(p.ToJsonFiles(), 0);
+  ExpectValidJson(dir.str());
   const std::string graphJson = dir.Read("graph.json");
   dir.Write("problem.json", other.Read("problem.json"));
 
@@ -191,11 +196,11 @@ TEST(FleetJson, JsonFilesIgnoreAStaleCombinedFile) {
 TEST(FleetJson, FailedConversionLeavesTheTextTables) {
   struct Case {
     std::string name;
-    bool combined;                 // FromJsonAll, else FromJson with the parameters
-    std::string file, content;     // written before the conversion; empty name: removed
-    std::string remove;            // removed before the conversion
+    bool combined;              // FromJsonAll, else FromJson with the parameters
+    std::string file, content;  // written before the conversion; empty name: removed
+    std::string remove;         // removed before the conversion
     int rc;
-    std::string errors;            // "%s": the data directory
+    std::string errors;  // "%s": the data directory
   };
   const std::vector<Case> cases = {
       {"no problem.json", true, "", "", "problem.json", -1000,
@@ -290,7 +295,9 @@ TEST(FleetJson, NumberedArraysOfARecordAreAllConverted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::string lines, message;
-    EXPECT_EQ(fleetplan::JsonTwinToLines(fleetplan::TwinOf(c.table, 1), dir.File(c.file), ';', lines, message), 0)
+    EXPECT_EQ(fleetplan::JsonTwinToLines(fleetplan::TwinOf(c.table, 1), dir.File(c.file), ';',
+                                         lines, message),
+              0)
         << message;
     EXPECT_EQ(lines, c.lines);
   }
@@ -319,8 +326,8 @@ TEST(FleetJson, ParametersAndRoutesReportEveryWriter) {
     p.DataDir() = out.str();
     p.Params().form_ind = 0;  // meth 52: the indicators are written beside the routes
     std::string message;
-    EXPECT_EQ(p.WriteParamAndRoutes("probl.txt", "routesi.txt", "w", ',', fleetplan::kTextForm, true,
-                                    &message),
+    EXPECT_EQ(p.WriteParamAndRoutes("probl.txt", "routesi.txt", "w", ',', fleetplan::kTextForm,
+                                    true, &message),
               c.rc);
     if (c.rc == 0) {
       EXPECT_TRUE(out.Exists("routesi.txt"));

@@ -84,8 +84,10 @@ TEST_F(CtDop, RowsLandAtTheirStationTypeOffsets) {
     ASSERT_EQ(node->GetStationTypeCount(), 2);
     std::vector<float> expected;
     for (int32_t type : node->GetStationTypes()) {
-      if (type == 0) expected.insert(expected.end(), {1, 2});
-      else expected.insert(expected.end(), {3, 4.5f});
+      if (type == 0)
+        expected.insert(expected.end(), {1, 2});
+      else
+        expected.insert(expected.end(), {3, 4.5f});
     }
     if (node->GetShortName() == "ND2" || node->GetShortName() == "NS1") {
       continue;  // had both types already: left as they were
