@@ -1,4 +1,6 @@
 // Writers of the route tables and their JSON twins.
+#include <algorithm>
+
 #include "common/file_names.h"
 #include "common/json_writer.h"
 #include "common/sprintf.h"
@@ -164,7 +166,8 @@ int TProblem::ExportRoutesStations(char separator, const std::string& fileName,
   const std::string path = common::MakeFileName(DataDir(), fileName);
   if (form == kJsonToTextForm) {
     if (TwinMissing(path, form)) return 0;
-  } else if (routesWithOld_ <= 0) {
+  } else if (std::none_of(routes_.begin(), routes_.end(),
+                          [](const auto& route) { return route && route->HasOld(); })) {
     return 0;
   }
   TableFormat format;
@@ -177,7 +180,7 @@ int TProblem::ExportRoutesStations(char separator, const std::string& fileName,
   return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
     ObjectJoiner joiner(form);
     for (const auto& route : routes_) {
-      if (!route->HasOld()) continue;
+      if (!route || !route->HasOld()) continue;
       joiner.Next(file);
       const int rc = route->StationsToJson(*this, file, separator, form);
       if (rc < 0) return rc;

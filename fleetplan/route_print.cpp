@@ -160,7 +160,8 @@ float TRoute::PrintConventionalOperated(std::FILE* file, const TProblem& problem
     if (file) {
       std::fprintf(file, "%d <%s>%s=%d\n", nvcn_rb_[j],
                    VehicleName(problem, static_cast<int>(j), fullNames).c_str(),
-                   " with total passenger capacity", static_cast<int32_t>(carried));
+                   " with total passenger capacity",
+                   carried < 2147483647.0f ? static_cast<int32_t>(carried) : 2147483647);
     }
   }
   return total;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,14 @@ void ReplaceLine(Tables& tables, const std::string& file, const std::string& fro
   const size_t at = text.find(from + "\n");
   ASSERT_NE(at, std::string::npos) << from;
   text.replace(at, from.size(), to);
+}
+
+std::string WithDir(std::string text, const std::string& dir) {
+  for (size_t at = text.find("<DIR>"); at != std::string::npos; at = text.find("<DIR>", at)) {
+    text.replace(at, 5, dir);
+    at += dir.size();
+  }
+  return text;
 }
 
 // Every failing table gets one exact code and one exact "errors.out" text; <DIR> stands
@@ -150,8 +157,7 @@ TEST(RouteErrors, SingleFileMutations) {
     WriteTables(dir, tables);
     fleetplan::TProblem p(dir.str());
     EXPECT_EQ(p.Import(','), c.code);
-    const std::string expected =
-        std::regex_replace(c.message, std::regex("<DIR>"), dir.str()) + "\n";
+    const std::string expected = WithDir(c.message, dir.str()) + "\n";
     EXPECT_EQ(dir.Read("errors.out"), expected);
   }
 }
