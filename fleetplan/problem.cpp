@@ -111,6 +111,10 @@ int TProblem::ImportParamOnly(char separator) {
   if (rc < 0) {
     common::DebugPrintf("TProblem::Import after ImportParam ret=%d dir=<%s>\n", rc,
                         DataDir().c_str());
+    // The run stops here: its message names the table.
+    std::string message = ErrorMessage();
+    if (rc != common::kCannotOpenTable) message += "\nin file <" + CurrentFile() + ">";
+    WriteError(message, "TProblem::ImportParamOnly");
   }
   return rc;
 }

@@ -193,11 +193,33 @@ class TProblem : public common::TProblemBase {
                          bool header, std::string* message);
 
   // ---- JSON twins ----
+  // Every table as its ".json" file (meth 50); then also "problem.json" (meth 51).
   int ToJsonFiles();
   int ToJsonOne();
+  // JSON input into text tables, all or nothing (0 or a negative code, the message in
+  // "errors.out"). FromJsonOne: "problem.json" split into the ".json" files, and the
+  // parameters. FromJson: the ".json" files (json 1), with `withOne` the parameters too;
+  // "problem.json" is not read. FromJsonAll: all of "problem.json" (json 2).
   int FromJsonOne(char separator);
   int FromJson(char separator, bool withOne);
   int FromJsonAll(char separator);
+
+  // ---- Parameters, special-method tables and selections (meth 20 to 26, 52 to 54) ----
+  // "ct_dop.txt" (meth 20) and "dm_dop.txt" (meth 21 to 23), read after the import.
+  int ImportCtDop();
+  int ImportDmDop();
+  // The routes (e-bus types) named in the list become the selection. 0; -1 without routes
+  // (e-bus types); -2 for an empty list; ~i when name i is not found (message in `message`).
+  int SelectRoutes(std::string_view list, char separator, std::string* message);
+  int SelectBuses(std::string_view list, char separator, std::string* message);
+  // "Routes=R1,R2\n", "Buses=B1,B2\n"; nothing without a file or a selection.
+  void PrintRoutes(std::FILE* file) const;
+  void PrintBuses(std::FILE* file) const;
+  // "probl.txt" (when paramFile is given), then the routes table and "eroutes" of the same
+  // extension (when routesFile is given). 0 or the first writer's failure.
+  int WriteParamAndRoutes(std::string_view paramFile, std::string_view routesFile,
+                          const char* mode, char separator, int form, bool header,
+                          std::string* message = nullptr);
 
   // ---- Look-ups (linear, first match; an empty name finds nothing) ----
   TNodeStation* FindNodeStation(std::string_view name, bool fullName) const;

@@ -1,0 +1,242 @@
+// Import of a generated large city (300 routes of 40 stops, 3,000 nodes, 1,000 node
+// stations, 100 transformers, 10 e-bus types) from its text tables and from "problem.json",
+// beside the time of merely reading the same files' lines.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/sprintf.h"
+#include "fleetplan/problem.h"
+#include "platform/files.h"
+
+namespace {
+
+using common::AppendSprintf;
+
+constexpr int kDepots = 10;
+constexpr int kTerminals = 290;
+constexpr int kStops = 2700;  // 3,000 nodes in all
+constexpr int kNodeStations = 1000;
+constexpr int kTransformers = 100;
+constexpr int kStationTypes = 4;
+constexpr int kBusTypes = 10;
+constexpr int kRoutes = 300;
+constexpr int kRouteStops = 40;
+
+const char* const kTextTables[] = {"probl.txt",    "stations.txt",      "buses.txt", "cbuses.txt",
+                                   "nodes_st.txt", "nodes_ch_time.txt", "graph.txt", "transf.txt",
+                                   "routes.txt",   "tdepots.txt"};
+
+void Write(const std::filesystem::path& dir, const char* name, const std::string& text) {
+  auto file = platform::OpenFile((dir / name).string(), "w");
+  std::fwrite(text.data(), 1, text.size(), file.get());
+}
+
+// E-bus type b charges at station types b % 4 and (b + 1) % 4.
+bool BusUses(int bus, int type) {
+  return bus % kStationTypes == type || (bus + 1) % kStationTypes == type;
+}
+
+// Station types allowed at node station j: j % 4, and for even j also (j + 2) % 4.
+std::vector<int> NodeTypes(int j) {
+  std::vector<int> types{j % kStationTypes};
+  if (j % 2 == 0) types.push_back((j + 2) % kStationTypes);
+  return types;
+}
+
+// Node station of graph node i (depots first, then terminals, then ordinary stops).
+int NodeStationOf(int node) {
+  return node < kDepots ? node : kDepots + node % (kNodeStations - kDepots);
+}
+
+std::string NodeName(int node) {
+  if (node < kDepots) return common::Sprintf("D%d", node);
+  if (node < kDepots + kTerminals) return common::Sprintf("T%d", node - kDepots);
+  return common::Sprintf("S%d", node - kDepots - kTerminals);
+}
+
+void GenerateCity(const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Write(dir, "probl.txt", "//1 row - m,ucc,uoc,dtp,form_ind\n2,100000000,10000000,10,1\n");
+
+  std::string text = "// Format of rows\n";
+  for (int s = 0; s < kStationTypes; ++s)
+    AppendSprintf(text, "Charger type %d,C%d,%d,%d,%d\n", s, s, 150 + 100 * s, 60000 + 50000 * s,
+                  3000 + 2000 * s);
+  Write(dir, "stations.txt", text);
+
+  text = "//Format of file 2 lines for each e-bus\n";
+  for (int b = 0; b < kBusTypes; ++b)
+    AppendSprintf(text, "E-bus model %d,E%d,%d,%d\nC%d,C%d\n", b, b, 60 + 8 * b, 400000 + 40000 * b,
+                  b % kStationTypes, (b + 1) % kStationTypes);
+  Write(dir, "buses.txt", text);
+  Write(dir, "cbuses.txt",
+        "//Full name,Short name,Capacity\nDiesel 12 m,D12,95\nDiesel 18 m,D18,150\n");
+
+  std::string nodes = "//format of data 4 rows for each node\n";
+  std::string times = "// 1 row\n";
+  for (int j = 0; j < kNodeStations; ++j) {
+    const std::vector<int> types = NodeTypes(j);
+    AppendSprintf(nodes, "Node station %d,NS%d\n", j, j);
+    AppendSprintf(times, "NS%d\n", j);
+    for (size_t k = 0; k < types.size(); ++k) AppendSprintf(nodes, "%sC%d", k ? "," : "", types[k]);
+    nodes += types.size() == 1 ? "\n0\n2\n" : "\n0,0\n2,1\n";
+    for (int type : types) {
+      bool first = true;
+      for (int b = 0; b < kBusTypes; ++b) {
+        if (!BusUses(b, type)) continue;
+        AppendSprintf(times, "%s%g", first ? "" : ",", 5.0 + b % 4 + type * 0.5);
+        first = false;
+      }
+      times += '\n';
+    }
+  }
+  Write(dir, "nodes_st.txt", nodes);
+  Write(dir, "nodes_ch_time.txt", times);
+
+  text = "// each row - stop\n";
+  const int nodeCount = kDepots + kTerminals + kStops;
+  for (int i = 0; i < nodeCount; ++i) {
+    const int type = i < kDepots ? 1 : i < kDepots + kTerminals ? 2 : 3;
+    AppendSprintf(text, "Node %d of the city,%s,NS%d,%d\n", i, NodeName(i).c_str(),
+                  NodeStationOf(i), type);
+  }
+  Write(dir, "graph.txt", text);
+
+  // Transformer t feeds node stations 10t .. 10t + 19 (mod 1000): two links each.
+  text = "//transf.txt data for transformers\n";
+  const int perTransformer = 2 * kNodeStations / kTransformers;
+  for (int t = 0; t < kTransformers; ++t) {
+    AppendSprintf(text, "Substation %d,TR%d,%d,%d,%d\n", t, t, 1600, 95000, t == 0 ? 600 : 0);
+    std::string costs;
+    for (int k = 0; k < perTransformer; ++k) {
+      const int j = (t * kNodeStations / kTransformers + k) % kNodeStations;
+      AppendSprintf(text, "%sNS%d", k ? "," : "", j);
+      AppendSprintf(costs, "%s%d", k ? "," : "", 10000 + 137 * ((t + k) % 50));
+    }
+    text += '\n' + costs + '\n';
+  }
+  Write(dir, "transf.txt", text);
+
+  text = "//each route - 12 rows\n";
+  for (int r = 0; r < kRoutes; ++r) {
+    AppendSprintf(text, "Line %d,R%d,1,%d\n", r, r, 6 + r % 10);
+    // Depot, terminal 1, stops, terminal 2, stops; terminal 1 again closes the cycle.
+    const std::string t1 = NodeName(kDepots + (2 * r) % kTerminals);
+    const std::string t2 = NodeName(kDepots + (2 * r + 1) % kTerminals);
+    text += NodeName(r % kDepots) + "," + t1;
+    for (int k = 2; k < kRouteStops; ++k) {
+      if (k == kRouteStops / 2)
+        text += "," + t2;
+      else
+        text += "," + NodeName(kDepots + kTerminals + (r * 9 + k) % kStops);
+    }
+    text += "," + t1 + "\n";
+    for (int k = 0; k < kRouteStops; ++k)
+      AppendSprintf(text, "%s%g", k ? "," : "", 0.5 + (r + k) % 7 * 0.25);
+    const int buses[] = {r % kBusTypes, (r + 3) % kBusTypes, (r + 6) % kBusTypes};
+    AppendSprintf(text, "\nE%d,E%d,E%d\n0,0,0\n300,300,300\n", buses[0], buses[1], buses[2]);
+    AppendSprintf(text, "45000,47000,52000\n%d,%d,%d\n%d,%d,%d\n", 70 + r % 20, 72 + r % 20,
+                  74 + r % 20, 80 + r % 20, 82 + r % 20, 84 + r % 20);
+    text += r % 2 ? "D12,D18\n4,2\n75,77\n" : "D12\n6\n75\n";
+  }
+  Write(dir, "routes.txt", text);
+
+  text = "//each record - 1 row\n";
+  for (int d = 0; d < kDepots; ++d) AppendSprintf(text, "D%d,%d\n", d, 420 + 10 * d);
+  Write(dir, "tdepots.txt", text);
+}
+
+struct City {
+  std::string textDir;
+  std::string jsonDir;
+  std::string error;
+};
+
+const City& TheCity() {
+  static const City city = [] {
+    City c;
+    const auto base = std::filesystem::temp_directory_path() / "ebus_bench_fleet_city";
+    const auto text = base / "text";
+    const auto json = base / "json";
+    GenerateCity(text);
+    c.textDir = text.string();
+    c.jsonDir = json.string();
+    fleetplan::TProblem problem(c.textDir);
+    if (problem.Import(',') != 0) {
+      c.error = "text import: " + problem.ErrorMessage();
+      return c;
+    }
+    if (problem.ToJsonOne() != 0) {
+      c.error = "writing problem.json failed";
+      return c;
+    }
+    std::filesystem::remove_all(json);
+    std::filesystem::create_directories(json);
+    std::filesystem::copy_file(text / "problem.json", json / "problem.json");
+    return c;
+  }();
+  return city;
+}
+
+size_t ReadLines(const std::string& path) {
+  auto file = platform::OpenFile(path, "r");
+  std::string line;
+  size_t bytes = 0;
+  while (platform::ReadLine(file.get(), line)) bytes += line.size() + 1;
+  return bytes;
+}
+
+void BM_ReadTextLines(benchmark::State& state) {
+  const City& city = TheCity();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const char* name : kTextTables) bytes += ReadLines(city.textDir + "/" + name);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadTextLines)->Unit(benchmark::kMillisecond);
+
+void BM_ImportText(benchmark::State& state) {
+  const City& city = TheCity();
+  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
+  for (auto _ : state) {
+    fleetplan::TProblem problem(city.textDir);
+    if (problem.Import(',') != 0) state.SkipWithError(problem.ErrorMessage().c_str());
+    benchmark::DoNotOptimize(problem.Routes().data());
+  }
+}
+BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCombinedJsonLines(benchmark::State& state) {
+  const City& city = TheCity();
+  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = ReadLines(city.jsonDir + "/problem.json");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadCombinedJsonLines)->Unit(benchmark::kMillisecond);
+
+// "problem.json" split, converted into text tables, then the text import (json 2).
+void BM_ImportCombinedJson(benchmark::State& state) {
+  const City& city = TheCity();
+  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
+  for (auto _ : state) {
+    fleetplan::TProblem problem(city.jsonDir);
+    if (problem.FromJsonAll(',') != 0 || problem.Import(',') != 0)
+      state.SkipWithError(problem.ErrorMessage().c_str());
+    benchmark::DoNotOptimize(problem.Routes().data());
+  }
+}
+BENCHMARK(BM_ImportCombinedJson)->Unit(benchmark::kMillisecond);
+
+}  // namespace
