@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/array_printer.h"
+#include "common/swarm_texts.h"
 
 namespace common {
 
@@ -10,34 +11,20 @@ namespace {
 
 size_t Size(int n) { return static_cast<size_t>(std::max(n, 0)); }
 
-// Texts of the Pareto printout, code page 1251.
-// "Количество точек Парето=%d\nТочки Парето\n": "Number of Pareto points=%d\nPareto points\n".
-constexpr const char* kParetoHeader =
-    "\xca\xee\xeb\xe8\xf7\xe5\xf1\xf2\xe2\xee \xf2\xee\xf7\xe5\xea \xcf\xe0\xf0\xe5\xf2\xee=%d\n"
-    "\xd2\xee\xf7\xea\xe8 \xcf\xe0\xf0\xe5\xf2\xee\n";
-// "Точка Парето %d(%d):\nположение=": "Pareto point %d(%d):\nposition=".
-constexpr const char* kParetoPoint =
-    "\xd2\xee\xf7\xea\xe0 \xcf\xe0\xf0\xe5\xf2\xee %d(%d):\n"
-    "\xef\xee\xeb\xee\xe6\xe5\xed\xe8\xe5=";
-
 }  // namespace
 
 MOptIter::MOptIter(int functions, int numberIterations, int iterationsPerCall, int setSize, void* data,
                    float initialValue, float maxTime, DeleteCandidateFn deleteCandidate,
                    PrintCandidateFn printCandidate, int printBufferSize, int breakCount, int batchCapacity,
                    float secondTimeLimit, bool opt)
-    : delete_(deleteCandidate),
+    : OuterIteration(numberIterations, iterationsPerCall, breakCount, maxTime, secondTimeLimit, data, initialValue,
+                     deleteCandidate, opt, functions > 0 && setSize > 0 ? Size(setSize) : 0),
       print_(printCandidate),
-      data_(data),
-      control_(numberIterations, iterationsPerCall, breakCount, maxTime, secondTimeLimit),
       functions_(functions),
-      setSize_(setSize),
-      initialValue_(initialValue),
-      opt_(opt) {
+      setSize_(setSize) {
   // Invalid sizes leave every array empty; IsValidData keeps the iteration from using them.
-  const size_t slots = IsValidData() ? Size(setSize) : 0;
+  const size_t slots = candidates_.size();
   const size_t row = IsValidData() ? Size(functions) : 0;
-  candidates_.assign(slots, nullptr);
   objectives_.assign(slots * row, 0.0f);
   occupied_.assign(slots, 0);
   order_.assign(slots, 0);
@@ -52,17 +39,7 @@ MOptIter::MOptIter(int functions, int numberIterations, int iterationsPerCall, i
   printBuffer_.assign(Size(printBufferSize), '\0');
 }
 
-MOptIter::~MOptIter() {
-  // Every slot goes to the callback, empty ones as null.
-  for (void*& candidate : candidates_) {
-    DeleteCandidate(candidate);
-    candidate = nullptr;
-  }
-}
-
-void MOptIter::DeleteCandidate(void* candidate) const {
-  if (delete_) delete_(data_, candidate);
-}
+MOptIter::~MOptIter() = default;
 
 void MOptIter::FreeSlot(int slot) {
   void* candidate = candidates_[slot];
@@ -100,9 +77,7 @@ int MOptIter::Run(NewParetoCandidateFn single, NewParetoCandidatesFn batch, Pare
   if (!choose) return -503;
   if (reset) Reset();
   offered_ = 0;
-  control_.ClearStagnation();
-  if (gauge_) gauge_->Execute();
-  else Iterate(single, batch, compare, compareRnd, choose);
+  Execute([&] { Iterate(single, batch, compare, compareRnd, choose); });
   return setCount_;
 }
 
@@ -113,12 +88,7 @@ bool MOptIter::Iterate(NewParetoCandidateFn single, NewParetoCandidatesFn batch,
     const float count = static_cast<float>(setCount_);
     gauge_->SetFound(&count);
   }
-  for (int ran = 0; control_.MayRun(ran); ++ran) {
-    const bool improved = Step(single, batch, compare, choose);
-    if (control_.Stopped()) break;  // this iteration is not counted
-    if (control_.Count(improved, gauge_)) break;
-  }
-  return control_.Finished();
+  return IterateSteps([&] { return Step(single, batch, compare, choose); });
 }
 
 bool MOptIter::Step(NewParetoCandidateFn single, NewParetoCandidatesFn batch, ParetoCompareFn compare,
@@ -233,8 +203,7 @@ void MOptIter::PutPoint(int slot, int orderIndex, void* candidate, const float* 
 
 bool MOptIter::Merge(const MOptIter* other, ParetoCompareFn compare, ChooseCandidateFn choose,
                      CopyCandidateFn copy) {
-  if (!other || !copy || other->delete_ != delete_ || other->data_ != data_ || other->functions_ != functions_)
-    return false;
+  if (!other || !copy || !SameOwner(*other) || other->functions_ != functions_) return false;
   // Taken first: the offers change this set, which may be `other` itself.
   std::vector<const void*> members;
   std::vector<float> rows;
@@ -253,7 +222,7 @@ bool MOptIter::Merge(const MOptIter* other, ParetoCompareFn compare, ChooseCandi
 
 void MOptIter::Print(std::FILE* file, std::string_view title) const {
   if (!file) return;
-  if (!title.empty()) std::fprintf(file, "%.*s\n", static_cast<int>(title.size()), title.data());
+  PrintTitle(file, title);
   std::fprintf(file, "MOptIter Number: Functions=%d Pareto=%d Iterations=%d Break=%d\n", functions_, setSize_,
                control_.NumberIterations(), control_.BreakCount());
   std::fflush(file);
@@ -261,10 +230,10 @@ void MOptIter::Print(std::FILE* file, std::string_view title) const {
 
 void MOptIter::PrintPareto(std::FILE* file) {
   if (!file) return;
-  std::fprintf(file, kParetoHeader, setCount_);
+  std::fprintf(file, swarm_text::kParetoCount, setCount_);
   for (int slot = 0; slot < static_cast<int>(occupied_.size()); ++slot) {
     if (occupied_[slot] != 1) continue;
-    std::fprintf(file, kParetoPoint, slot + 1, order_[slot]);
+    std::fprintf(file, swarm_text::kParetoPoint, slot + 1, order_[slot]);
     std::fputs("\n", file);
     if (print_ && !printBuffer_.empty()) {
       // No text from an earlier member, and never an unterminated one.
@@ -282,7 +251,7 @@ void MOptIter::PrintPareto(std::FILE* file) {
 
 void MOptIter::PrintArays(std::FILE* file, std::string_view title) const {
   if (!file) return;
-  if (!title.empty()) std::fprintf(file, "%.*s\n", static_cast<int>(title.size()), title.data());
+  PrintTitle(file, title);
   const int slots = static_cast<int>(candidates_.size());
   PrintMasOptions rows;
   rows.title = "MOptIter::PrintArays Pareto_obj\n";

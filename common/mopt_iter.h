@@ -4,9 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/opt_gauge.h"
 #include "common/optimizer_callbacks.h"
-#include "common/outer_iteration_control.h"
+#include "common/outer_iteration.h"
 
 namespace common {
 
@@ -19,7 +18,7 @@ namespace common {
 //
 // The set has `setSize` slots; each holds a candidate, its objective row (minimisation
 // form) and an occupancy flag (1 = occupied). Occupied slots need not be contiguous.
-class MOptIter {
+class MOptIter : public OuterIteration {
  public:
   // A break count of 0 means numberIterations; a batch capacity of 0 (or less) the set size.
   // The print callback (may be null) writes a candidate's text into a buffer of
@@ -28,8 +27,6 @@ class MOptIter {
            float initialValue, float maxTime, DeleteCandidateFn deleteCandidate, PrintCandidateFn printCandidate,
            int printBufferSize, int breakCount, int batchCapacity, float secondTimeLimit, bool opt);
   virtual ~MOptIter();
-  MOptIter(const MOptIter&) = delete;
-  MOptIter& operator=(const MOptIter&) = delete;
 
   // Copies the per-function flags (0 maximise, 1 minimise) when their number equals the
   // number of functions and the data are valid; true when copied.
@@ -74,7 +71,6 @@ class MOptIter {
   // The set's arrays through the array printer; nothing without a file.
   void PrintArays(std::FILE* file, std::string_view title = {}) const;
 
-  void SetGauge(TOptGauge* gauge) { gauge_ = gauge; }
   // With it, the gauge is shown the set count instead of a bare "found" state.
   void SetShowCount(bool show) { showCount_ = show; }
 
@@ -91,34 +87,20 @@ class MOptIter {
   std::span<const int> InsertionOrder() const { return order_; }
   std::span<const int> ObjectiveFlags() const { return flags_; }
   int Offered() const { return offered_; }
-  float InitialValue() const { return initialValue_; }
-  void* Data() const { return data_; }
-  DeleteCandidateFn DeleteCallback() const { return delete_; }
-  TOptGauge* Gauge() const { return gauge_; }
   bool ShowCount() const { return showCount_; }
-  const OuterIterationControl& Control() const { return control_; }
-  int Iteration() const { return control_.Iteration(); }
-  int IterationsRun() const { return control_.IterationsRun(); }
-  int Stagnation() const { return control_.Stagnation(); }
-  float Elapsed() const { return control_.Elapsed(); }
 
  private:
   bool InSet(int slot) const { return slot >= 0 && slot < setSize_; }
   float* Row(int slot) { return objectives_.data() + static_cast<size_t>(slot) * functions_; }
-  void DeleteCandidate(void* candidate) const;
   // Deletes the slot's candidate and marks the slot free (the count is the caller's).
   void FreeSlot(int slot);
   void ReportCount(int before);
 
-  DeleteCandidateFn delete_;
   PrintCandidateFn print_;
-  void* data_;
-  OuterIterationControl control_;
   int functions_;
   int setSize_;
   int setCount_ = 0;
-  // The Pareto set, one entry (or row of functions_) per slot.
-  std::vector<void*> candidates_;
+  // The Pareto set, one entry (or row of functions_) per slot, beside the candidates.
   std::vector<float> objectives_;
   std::vector<int> occupied_;
   std::vector<int> order_;
@@ -128,10 +110,7 @@ class MOptIter {
   int batchCapacity_;
   std::vector<void*> batchCandidates_;  // a batch callback's output, kept between steps
   std::vector<float> batchObjectives_;
-  float initialValue_;
   int offered_ = 0;
-  TOptGauge* gauge_ = nullptr;
-  bool opt_;
   bool showCount_ = false;
   std::vector<char> printBuffer_;
 };

@@ -3,25 +3,12 @@
 #include <algorithm>
 
 #include "common/array_printer.h"
-#include "common/swarm_motion.h"
 #include "common/swarm_texts.h"
-#include "platform/clock.h"
-#include "platform/random.h"
 
 namespace common {
 namespace {
 
-std::vector<float> CopyBounds(std::span<const float> from, int dimension) {
-  std::vector<float> to(static_cast<size_t>(std::max(dimension, 0)), 0.0f);
-  std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
-  return to;
-}
-
 size_t Count(int n) { return static_cast<size_t>(std::max(n, 0)); }
-
-void PrintVector(std::FILE* file, std::span<const float> v) {
-  for (float x : v) std::fprintf(file, "%g ", x);
-}
 
 }  // namespace
 
@@ -29,58 +16,23 @@ MSwarm::MSwarm(int dimension, int functions, int numberParticles, int numberIter
                int archiveSize, std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP,
                float fiG, void* data, int seed, int viol, float maxValue, int novel, float maxTime, int breakCount,
                float checkpointInterval, bool srnd, int resolution, bool opt)
-    : data_(data),
-      dimension_(dimension),
-      numberParticles_(numberParticles),
-      numberIterations_(numberIterations),
-      iterationsPerCall_(iterationsPerCall),
-      breakCount_(breakCount == 0 ? numberIterations : breakCount),
-      minVal_(CopyBounds(minVal, dimension)),
-      maxVal_(CopyBounds(maxVal, dimension)),
-      guide_(Count(dimension), 0.0f),
-      work_(Count(dimension), 0.0f),
+    : SwarmBase(dimension, numberParticles, numberIterations, iterationsPerCall, minVal, maxVal, w, fiP, fiG, data,
+                seed, viol, maxValue, novel, maxTime, breakCount, checkpointInterval, srnd, resolution, opt),
       workObjectives_(Count(functions), 0.0f),
       flags_(Count(functions), 1),
-      particles_(Count(numberParticles)),
       archivePositions_(Count(dimension) * Count(archiveSize), 0.0f),
       archiveObjectives_(Count(functions) * Count(archiveSize), 0.0f),
       occupied_(Count(archiveSize), 0),
       order_(Count(archiveSize), 0),
-      w_(w),
-      fiP_(fiP),
-      fiG_(fiG),
-      maxValue_(maxValue),
-      maxTime_(maxTime),
-      checkpointInterval_(checkpointInterval),
-      clock_(&platform::NowMs),
-      startTime_(clock_()),
-      lastClock_(startTime_),
-      viol_(viol),
-      novel_(novel),
-      seed_(seed),
       functions_(functions),
-      archiveSize_(archiveSize),
-      srnd_(srnd),
-      resolution_(resolution),
-      resolutionF_(static_cast<float>(resolution)),
-      opt_(opt) {
+      archiveSize_(archiveSize) {
   for (MParticle& p : particles_) p.Init(dimension_, functions_, maxValue_);
-  if (novel_ == 2 && dimension_ > 0) pointSet_ = std::make_unique<TLPTposl>(0, dimension_, minVal_, maxVal_);
 }
 
 MSwarm::~MSwarm() = default;
 
-void MSwarm::SetClock(ClockFn clock) {
-  clock_ = clock ? clock : &platform::NowMs;
-  startTime_ = clock_();
-  lastClock_ = startTime_;
-}
-
 bool MSwarm::IsValidData(std::FILE* file) const {
-  if (dimension_ < 1 || functions_ < 1 || numberParticles_ < 1 || archiveSize_ < 1) return false;
-  bool valid = CheckBox(minVal_, maxVal_, file);
-  if (novel_ == 2 && !CheckLpTauRange(dimension_, numberIterations_, file)) valid = false;
-  return valid;
+  return functions_ >= 1 && archiveSize_ >= 1 && IsValidSearch(file);
 }
 
 void MSwarm::SetObjectiveFlags(std::span<const int> flags, int count) {
@@ -89,46 +41,12 @@ void MSwarm::SetObjectiveFlags(std::span<const int> flags, int count) {
 }
 
 void MSwarm::SetInitPositions(std::span<const float> points, int count) {
-  if (dimension_ < 1 || count <= 0 || points.empty()) {
-    posInit_.clear();
-    npInit_ = 0;
-    return;
-  }
-  npInit_ = static_cast<int>(std::min<size_t>(static_cast<size_t>(count), points.size() / minVal_.size()));
-  posInit_.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(npInit_ * minVal_.size()));
-  if (npInit_ > 0 && !initParticle_) {
-    initParticle_ = std::make_unique<MParticle>();
-    initParticle_->Init(dimension_, functions_, maxValue_);
-  }
-}
-
-void MSwarm::SetMinVal(float value, int i) {
-  if (i < 0 || i >= dimension_) return;
-  minVal_[i] = value;
-  if (pointSet_) pointSet_->SetBounds(i, minVal_[i], maxVal_[i]);
-}
-
-void MSwarm::SetMaxVal(float value, int i) {
-  if (i < 0 || i >= dimension_) return;
-  maxVal_[i] = value;
-  if (pointSet_) pointSet_->SetBounds(i, minVal_[i], maxVal_[i]);
+  if (MParticle* created = StoreInitPositions(points, count)) created->Init(dimension_, functions_, maxValue_);
 }
 
 std::span<float> MSwarm::GetCurrentPosition() {
   if (!IsValidData()) return {};
-  if (currentParticle_ < 0) return initParticle_ ? initParticle_->GetPosition() : std::span<float>{};
-  if (currentParticle_ >= numberParticles_) return {};
-  return particles_[currentParticle_].GetPosition();
-}
-
-std::span<const float> MSwarm::GetParticleBestPosition(int i) const {
-  if (i < 0 || i >= numberParticles_) return {};
-  return particles_[i].GetBestPosition();
-}
-
-const MParticle* MSwarm::GetParticle(int i) const {
-  if (i < 0 || i >= numberParticles_) return nullptr;
-  return &particles_[i];
+  return CurrentPosition();
 }
 
 std::span<const float> MSwarm::GetArchivePosition(int slot) const {
@@ -158,96 +76,41 @@ int MSwarm::Run(MSwarmObjectivesFn objectives, ParetoCompareFn compare, ParetoCo
   if (!chooseReplaced) return -503;
   if (!chooseLeader) return -504;
   if (!store) return -505;
-  platform::Srand(static_cast<uint32_t>(seed_));
-  firstVelocity_ = true;
+  StartRun();
   if (reset) ClearArchive();
-  feasible_ = 0;
-  stop_ = false;
-  lastCheckpoint_ = 0;
-  if (initParticle_ && npInit_ > 0) {
-    currentParticle_ = -1;
-    const size_t d = minVal_.size();
-    for (int k = 0; k < npInit_; ++k) {
-      initParticle_->SetPosition(std::span<const float>(posInit_).subspan(static_cast<size_t>(k) * d, d));
-      Evaluate(*initParticle_, -1, objectives, compare, compareRnd, chooseReplaced, chooseLeader, store, file,
-               printFlags);
-    }
+  if (EvaluateInitialPoints([&](MParticle& p) {
+        Evaluate(p, -1, objectives, compare, compareRnd, chooseReplaced, chooseLeader, store, file, printFlags);
+      })) {
     initArchive_ = archiveCount_ > 0;
   }
-  PlaceInitialPositions();
-  iteration_ = 0;
-  stagnation_ = 0;
+  StartIterations();
   Iterate(objectives, compare, compareRnd, chooseReplaced, chooseLeader, store, file, printFlags);
-  if (file && printFlags > 0) {
-    std::fputs(swarm_text::kEndOfOptimisation, file);
-    std::fflush(file);
-  }
+  if (file && printFlags > 0) PrintEndOfOptimisation(file);
   return archiveCount_;
-}
-
-void MSwarm::PlaceInitialPositions() {
-  if (novel_ == 1 && srnd_) platform::Srand(1);
-  for (MParticle& p : particles_) {
-    const std::span<float> x = p.GetPosition();
-    switch (novel_) {
-      case 2:
-        LpTauPosition(x, *pointSet_, 1);
-        break;
-      case 3:
-        std::copy(minVal_.begin(), minVal_.end(), x.begin());
-        break;
-      default:
-        DrawPosition(x, minVal_, maxVal_, resolution_, resolutionF_, integer_);
-        break;
-    }
-    p.SetBestPosition(x);
-  }
 }
 
 bool MSwarm::Iterate(MSwarmObjectivesFn objectives, ParetoCompareFn compare, ParetoCompareFn compareRnd,
                      ChooseReplacedFn chooseReplaced, ChooseLeaderFn chooseLeader, StorePointFn store,
                      std::FILE* file, int printFlags) {
   if (!objectives || !compare || !compareRnd || !IsValidData()) return true;
-  for (int ran = 0; ran < iterationsPerCall_ && iteration_ < numberIterations_; ++ran) {
-    bool feasibleNow = false;
-    for (int k = 0; k < numberParticles_; ++k) {
-      currentParticle_ = k;
-      if (Evaluate(particles_[k], k, objectives, compare, compareRnd, chooseReplaced, chooseLeader, store, file,
-                   printFlags)) {
-        feasibleNow = true;
-      }
-      if (stop_) break;
-    }
-    ++iteration_;
-    stagnation_ = feasibleNow ? 0 : stagnation_ + 1;
-    lastClock_ = clock_();
-    elapsed_ = static_cast<float>(static_cast<double>(lastClock_ - startTime_) / 1000.0);
-    iterationsRun_ = iteration_;
-    if (elapsed_ > maxTime_) break;
-    Checkpoint(objectives);
-    if (stop_ || stagnation_ >= breakCount_) break;
-    if (novel_ == 0) {
-      UpdateVelocities();
-      if (file && (printFlags & kMSwarmPrintIteration)) {
-        std::fprintf(file, "\nIteration=%d\n", iteration_);
-        PrintParticles(file);
-      }
-    }
-    UpdatePositions(iteration_);
-  }
-  return Finished();
-}
-
-bool MSwarm::Finished() const {
-  return iteration_ >= numberIterations_ || elapsed_ > maxTime_ || stop_ || stagnation_ >= breakCount_;
+  return IterateParticles(
+      [&](MParticle& p, int k) {
+        return Evaluate(p, k, objectives, compare, compareRnd, chooseReplaced, chooseLeader, store, file, printFlags);
+      },
+      [&](float* x) { objectives(data_, x, dimension_, workObjectives_.data(), functions_); },
+      [&] {
+        if (file && (printFlags & kMSwarmPrintIteration)) {
+          std::fprintf(file, "\nIteration=%d\n", iteration_);
+          PrintParticles(file);
+        }
+      });
 }
 
 bool MSwarm::Evaluate(MParticle& particle, int index, MSwarmObjectivesFn objectives, ParetoCompareFn compare,
                       ParetoCompareFn compareRnd, ChooseReplacedFn chooseReplaced, ChooseLeaderFn chooseLeader,
                       StorePointFn store, std::FILE* file, int printFlags) {
   const std::span<float> x = particle.GetPosition();
-  lastEvaluated_ = index;
-  if (novel_ == 0 && viol_ == 0 && !IsInsideBox(x, minVal_, maxVal_)) return false;
+  if (!MayEvaluate(x)) return false;
   const bool feasible = objectives(data_, x.data(), dimension_, workObjectives_.data(), functions_) != 0;
   for (int f = 0; f < functions_; ++f) {
     if (flags_[f] == 0) workObjectives_[f] = -workObjectives_[f];
@@ -379,49 +242,6 @@ bool MSwarm::Merge(const MSwarm* other, ParetoCompareFn compare, ChooseReplacedF
   return true;
 }
 
-void MSwarm::Checkpoint(MSwarmObjectivesFn objectives) {
-  if (!(maxTime_ > 600.0f && checkpointInterval_ >= 600.0f)) return;
-  const int k = static_cast<int>(elapsed_ / checkpointInterval_);
-  if (k <= lastCheckpoint_) return;
-  lastCheckpoint_ = k;
-  const MParticle& last =
-      lastEvaluated_ < 0 && initParticle_ ? *initParticle_ : particles_[static_cast<size_t>(std::max(lastEvaluated_, 0))];
-  std::copy(last.GetPosition().begin(), last.GetPosition().end(), work_.begin());
-  objectives(data_, work_.data(), dimension_, workObjectives_.data(), functions_);
-}
-
-void MSwarm::UpdateVelocities() {
-  for (MParticle& p : particles_) {
-    if (firstVelocity_) {
-      DrawFirstVelocity(p.GetVelocity(), minVal_, maxVal_, resolution_, resolutionF_, integer_);
-    } else {
-      UpdateVelocity(p.GetVelocity(), p.GetPosition(), p.GetBestPosition(), guide_, w_, fiP_, fiG_, resolution_,
-                     resolutionF_, integer_);
-    }
-  }
-  firstVelocity_ = false;
-}
-
-void MSwarm::UpdatePositions(int t) {
-  switch (novel_) {
-    case 0:
-      for (MParticle& p : particles_) MovePosition(p.GetPosition(), p.GetVelocity(), minVal_, maxVal_, viol_);
-      break;
-    case 1:
-      if (srnd_) platform::Srand(static_cast<uint32_t>(t + 1));
-      for (MParticle& p : particles_) DrawPosition(p.GetPosition(), minVal_, maxVal_, resolution_, resolutionF_, false);
-      break;
-    case 2:
-      for (MParticle& p : particles_) LpTauPosition(p.GetPosition(), *pointSet_, t + 1);
-      break;
-    case 3:
-      for (MParticle& p : particles_) SweepPosition(p.GetPosition(), minVal_, maxVal_, t, numberIterations_);
-      break;
-    default:
-      break;
-  }
-}
-
 void MSwarm::Print(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
@@ -429,10 +249,7 @@ void MSwarm::Print(std::FILE* file, const char* title) const {
                dimension_, functions_, numberParticles_, archiveSize_, numberIterations_, breakCount_);
   std::fprintf(file, "max_val=%g max_time=%g viol=%d novel=%d srnd=%d\n", maxValue_, maxTime_, viol_, novel_,
                srnd_ ? 1 : 0);
-  for (size_t i = 0; i < minVal_.size(); ++i) {
-    std::fprintf(file, "i=%d minVal[i]=%g maxVal[i]=%g\n", static_cast<int>(i), minVal_[i], maxVal_[i]);
-  }
-  std::fflush(file);
+  PrintBounds(file);
 }
 
 void MSwarm::PrintPareto(std::FILE* file) const {

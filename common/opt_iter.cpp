@@ -2,38 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace common {
 
 OptIter::OptIter(int numberIterations, int iterationsPerCall, int nOptPoints, void* data, float initialValue,
                  float maxTime, DeleteCandidateFn deleteCandidate, int breakCount, float secondTimeLimit, bool opt,
                  EqualCandidatesFn equal)
-    : delete_(deleteCandidate),
+    : OuterIteration(numberIterations, iterationsPerCall, breakCount, maxTime, secondTimeLimit, data, initialValue,
+                     deleteCandidate, opt, static_cast<size_t>(std::max(nOptPoints, 0))),
       equal_(equal),
-      data_(data),
-      control_(numberIterations, iterationsPerCall, breakCount, maxTime, secondTimeLimit),
-      points_(static_cast<size_t>(std::max(nOptPoints, 0)), nullptr),
-      initialValue_(initialValue),
       best_(initialValue),
-      nOptPoints_(nOptPoints),
-      opt_(opt) {}
+      nOptPoints_(nOptPoints) {}
 
-OptIter::~OptIter() {
-  // Every slot goes to the callback, empty ones as null.
-  for (void*& point : points_) {
-    DeleteCandidate(point);
-    point = nullptr;
-  }
-}
-
-void OptIter::DeleteCandidate(void* candidate) const {
-  if (delete_) delete_(data_, candidate);
-}
+OptIter::~OptIter() = default;
 
 void OptIter::DeletePoints() {
   for (int i = 0; i < count_; ++i) {
-    DeleteCandidate(points_[i]);
-    points_[i] = nullptr;
+    DeleteCandidate(candidates_[i]);
+    candidates_[i] = nullptr;
   }
   count_ = 0;
 }
@@ -44,21 +31,17 @@ int OptIter::Run(NewCandidateFn newCandidate) {
   // Forgetting the points without freeing them would leak them.
   DeletePoints();
   produced_ = 0;
-  control_.ClearStagnation();
-  if (gauge_) gauge_->Execute();
-  else Iterate(newCandidate);
+  Execute([&] { Iterate(newCandidate); });
   return count_;
 }
 
 bool OptIter::Iterate(NewCandidateFn newCandidate) {
   if (!IsValidData() || !newCandidate) return true;
-  for (int ran = 0; control_.MayRun(ran); ++ran) {
+  return IterateSteps([&] {
     bool improved = false;
     Step(newCandidate, improved);
-    if (control_.Stopped()) break;  // this iteration is not counted
-    if (control_.Count(improved, gauge_)) break;
-  }
-  return control_.Finished();
+    return improved;
+  });
 }
 
 void* OptIter::Step(NewCandidateFn newCandidate, bool& improved) {
@@ -84,10 +67,10 @@ bool OptIter::AddPoint(void* candidate, float value) {
   if (std::fabs(static_cast<double>(value) - static_cast<double>(best_)) <= tolerance_) {
     bool keep = count_ < nOptPoints_;
     if (keep && equal_) {
-      for (int i = 0; i < count_ && keep; ++i) keep = !equal_(data_, points_[i], candidate);
+      for (int i = 0; i < count_ && keep; ++i) keep = !equal_(data_, candidates_[i], candidate);
     }
     if (keep) {
-      points_[count_++] = candidate;
+      candidates_[count_++] = candidate;
       return true;
     }
     DeleteCandidate(candidate);
@@ -100,16 +83,16 @@ bool OptIter::AddPoint(void* candidate, float value) {
   }
   DeletePoints();
   best_ = value;
-  points_[0] = candidate;
+  candidates_[0] = candidate;
   count_ = 1;
   if (gauge_) gauge_->SetFound(&best_);
   return true;
 }
 
 bool OptIter::Merge(const OptIter* other, CopyCandidateFn copy) {
-  if (!other || !copy || other->delete_ != delete_ || other->data_ != data_) return false;
+  if (!other || !copy || !SameOwner(*other)) return false;
   // Taken first, so merging an iteration into itself offers only what it held.
-  const std::vector<void*> points(other->points_.begin(), other->points_.begin() + other->count_);
+  const std::vector<void*> points(other->candidates_.begin(), other->candidates_.begin() + other->count_);
   const float value = other->best_;
   for (void* point : points) AddPoint(copy(data_, point), value);
   return true;
@@ -117,7 +100,7 @@ bool OptIter::Merge(const OptIter* other, CopyCandidateFn copy) {
 
 void OptIter::Print(std::FILE* file, std::string_view title) const {
   if (!file || !IsValidData()) return;
-  if (!title.empty()) std::fprintf(file, "%.*s\n", static_cast<int>(title.size()), title.data());
+  PrintTitle(file, title);
   std::fprintf(file, "OptIter Number: OptPoinst=%d Iterations=%d Break=%d\n", nOptPoints_,
                control_.NumberIterations(), control_.BreakCount());
   std::fflush(file);

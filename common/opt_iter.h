@@ -2,11 +2,9 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
-#include <vector>
 
-#include "common/opt_gauge.h"
 #include "common/optimizer_callbacks.h"
-#include "common/outer_iteration_control.h"
+#include "common/outer_iteration.h"
 
 namespace common {
 
@@ -17,7 +15,7 @@ namespace common {
 //
 // With a gauge attached, Run hands the loop to the gauge (a progress display), which calls
 // Iterate once per tick until it reports the end.
-class OptIter {
+class OptIter : public OuterIteration {
  public:
   // A break count of 0 means numberIterations. `opt` false ends the run after the first
   // produced candidate. The equality callback may be null (no duplicate check).
@@ -25,8 +23,6 @@ class OptIter {
           float maxTime, DeleteCandidateFn deleteCandidate, int breakCount, float secondTimeLimit, bool opt,
           EqualCandidatesFn equal);
   virtual ~OptIter();
-  OptIter(const OptIter&) = delete;
-  OptIter& operator=(const OptIter&) = delete;
 
   // -1000 when nOptPoints is not positive, -500 without a callback; otherwise the number of
   // points held after one Iterate call (or after the gauge's Execute). Points left by an
@@ -48,42 +44,24 @@ class OptIter {
   void Print(std::FILE* file, std::string_view title = {}) const;
 
   void SetMinimize(bool minimize) { minimize_ = minimize; }
-  void SetGauge(TOptGauge* gauge) { gauge_ = gauge; }
 
   // The points held, in the order they were kept.
-  std::span<void* const> Points() const { return {points_.data(), static_cast<size_t>(count_)}; }
+  std::span<void* const> Points() const { return {candidates_.data(), static_cast<size_t>(count_)}; }
   int PointCount() const { return count_; }
   int OptPoints() const { return nOptPoints_; }
   float BestValue() const { return best_; }
-  float InitialValue() const { return initialValue_; }
   bool Minimize() const { return minimize_; }
   int Produced() const { return produced_; }
-  void* Data() const { return data_; }
-  DeleteCandidateFn DeleteCallback() const { return delete_; }
-  TOptGauge* Gauge() const { return gauge_; }
-  const OuterIterationControl& Control() const { return control_; }
-  int Iteration() const { return control_.Iteration(); }
-  int IterationsRun() const { return control_.IterationsRun(); }
-  int Stagnation() const { return control_.Stagnation(); }
-  float Elapsed() const { return control_.Elapsed(); }
 
  private:
-  void DeleteCandidate(void* candidate) const;
   void DeletePoints();
 
-  DeleteCandidateFn delete_;
   EqualCandidatesFn equal_;
-  void* data_;
-  OuterIterationControl control_;
-  std::vector<void*> points_;  // nOptPoints slots; the first count_ are held
   bool minimize_ = true;
-  float initialValue_;
   float best_;
   int produced_ = 0;
   int nOptPoints_;
-  int count_ = 0;
-  TOptGauge* gauge_ = nullptr;
-  bool opt_;
+  int count_ = 0;  // of the nOptPoints slots, the first count_ are held
   double tolerance_ = 0.0;  // values within it count as equal to the best
 };
 

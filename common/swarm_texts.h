@@ -2,7 +2,8 @@
 
 namespace common::swarm_text {
 
-// Trace texts of the swarms, in the Windows-1251 code page (the traces are read there).
+// Trace texts of the swarms and the Pareto outer iteration, in the Windows-1251 code page
+// (the traces are read there).
 // Конец оптимизации\n
 inline constexpr const char kEndOfOptimisation[] = "\xca\xee\xed\xe5\xf6 \xee\xef\xf2\xe8\xec\xe8\xe7\xe0\xf6\xe8\xe8\n";
 // \nИтерация=%d\n

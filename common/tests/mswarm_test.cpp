@@ -11,38 +11,15 @@
 #include "common/tests/test_dir.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "swarm_test_support.h"
 
 namespace {
 
 using common::MSwarm;
-
-struct MSwarmArgs {
-  int dimension = 1;
-  int functions = 2;
-  int particles = 10;
-  int iterations = 60;
-  int perCall = 60;
-  int archiveSize = 20;
-  std::vector<float> lo = {-5};
-  std::vector<float> hi = {5};
-  float w = 0.6f, fiP = 1.2f, fiG = 1.2f;
-  int seed = 1000;
-  int viol = 1;
-  float maxValue = 100000.0f;
-  int novel = 0;
-  float maxTime = 100.0f;
-  int breakCount = 0;
-  float interval = 1800.0f;
-  bool srnd = false;
-  int resolution = 1000;
-  bool opt = true;
-};
-
-std::unique_ptr<MSwarm> MakeMSwarm(const MSwarmArgs& a, void* data) {
-  return std::make_unique<MSwarm>(a.dimension, a.functions, a.particles, a.iterations, a.perCall, a.archiveSize, a.lo,
-                                  a.hi, a.w, a.fiP, a.fiG, data, a.seed, a.viol, a.maxValue, a.novel, a.maxTime,
-                                  a.breakCount, a.interval, a.srnd, a.resolution, a.opt);
-}
+using swarm_test::MakeMSwarm;
+using swarm_test::MSwarmArgs;
+using swarm_test::RandomLeader;
+using swarm_test::RandomReplaced;
 
 // What the callbacks saw and what they answer.
 struct Probe {
@@ -71,15 +48,6 @@ int ChooseLeader(void* data, const float*, const int* occupied, int, int, int si
   auto& p = *static_cast<Probe*>(data);
   p.flagsMatchedCount = p.flagsMatchedCount && std::count(occupied, occupied + size, 1) == count;
   return p.leaderAnswer;
-}
-
-int RandomReplaced(void*, const float*, const float*, const float*, const int* occupied, int, int, int size,
-                   int count) {
-  return common::PickFlagged(occupied, size, count);
-}
-
-int RandomLeader(void*, const float*, const int* occupied, int, int, int size, int count) {
-  return common::PickFlagged(occupied, size, count);
 }
 
 // Two objectives of one coordinate: x^2 and (x - 2)^2; their Pareto set is [0, 2].

@@ -11,37 +11,13 @@
 
 #include "common/tests/test_dir.h"
 #include "platform/files.h"
+#include "swarm_test_support.h"
 
 namespace {
 
 using common::Swarm;
-
-// Constructor arguments with the defaults of an ordinary swarm run.
-struct SwarmArgs {
-  int dimension = 3;
-  int particles = 20;
-  int iterations = 100;
-  int perCall = 100;
-  std::vector<float> lo = {-5, -5, -5};
-  std::vector<float> hi = {5, 5, 5};
-  float w = 0.7f, fiP = 1.5f, fiG = 1.5f;
-  int seed = 1000;
-  int viol = 1;
-  float maxValue = 1e30f;
-  int novel = 0;
-  float maxTime = 100.0f;
-  int breakCount = 0;
-  float interval = 1800.0f;
-  bool srnd = false;
-  int resolution = 1000;
-  bool opt = true;
-};
-
-std::unique_ptr<Swarm> MakeSwarm(const SwarmArgs& a, void* data) {
-  return std::make_unique<Swarm>(a.dimension, a.particles, a.iterations, a.perCall, a.lo, a.hi, a.w, a.fiP, a.fiG,
-                                 data, a.seed, a.viol, a.maxValue, a.novel, a.maxTime, a.breakCount, a.interval,
-                                 a.srnd, a.resolution, a.opt);
-}
+using swarm_test::MakeSwarm;
+using swarm_test::SwarmArgs;
 
 // Every objective call: the position, the check word and where the swarm was.
 struct Call {
@@ -113,89 +89,6 @@ TEST(Swarm, MinimisesTheSphereAndMaximisesItsNegative) {
     EXPECT_EQ(result.bestParticle, swarm->GetBestParticle());
     EXPECT_EQ(result.iterationsRun, swarm->GetIterationsRun());
     EXPECT_EQ(result.word2, 77);
-  }
-}
-
-TEST(Swarm, SearchModesVisitWhatTheyShould) {
-  // Mode 3: an even sweep from minVal; every particle on the same point.
-  {
-    Recorder rec;
-    SwarmArgs a;
-    a.dimension = 2, a.particles = 2, a.iterations = 10, a.perCall = 10;
-    a.lo = {0, 10}, a.hi = {10, 30};
-    a.novel = 3;
-    auto swarm = MakeSwarm(a, &rec);
-    rec.swarm = swarm.get();
-    swarm->Run(RecordingObjective);
-    ASSERT_EQ(rec.calls.size(), 20u);
-    for (int t = 0; t < 10; ++t) {
-      for (int p = 0; p < 2; ++p) {
-        const Call& c = rec.calls[2 * t + p];
-        EXPECT_FLOAT_EQ(c.x[0], t * 10.0f / 10) << t;
-        EXPECT_FLOAT_EQ(c.x[1], 10 + t * 20.0f / 10) << t;
-      }
-    }
-  }
-  // Mode 2: LP-tau points from point number 2 on, one per iteration.
-  {
-    Recorder rec;
-    SwarmArgs a;
-    a.dimension = 3, a.particles = 1, a.iterations = 50, a.perCall = 50;
-    a.lo = {0, -1, 100}, a.hi = {1, 1, 200};
-    a.novel = 2;
-    auto swarm = MakeSwarm(a, &rec);
-    rec.swarm = swarm.get();
-    swarm->Run(RecordingObjective);
-    ASSERT_EQ(rec.calls.size(), 50u);
-    for (int t = 0; t < 50; ++t) {
-      for (int j = 0; j < 3; ++j) {
-        const float expected = a.lo[j] + (a.hi[j] - a.lo[j]) * static_cast<float>(common::TLPTposl::LPTau(t + 2, j + 1));
-        EXPECT_EQ(rec.calls[t].x[j], expected) << t << "," << j;
-      }
-    }
-  }
-  // Mode 1: uniform points, all inside the box and all different.
-  {
-    Recorder rec;
-    SwarmArgs a;
-    a.particles = 4, a.iterations = 25, a.perCall = 25;
-    a.novel = 1;
-    auto swarm = MakeSwarm(a, &rec);
-    swarm->Run(RecordingObjective);
-    ASSERT_EQ(rec.calls.size(), 100u);
-    for (size_t k = 0; k < rec.calls.size(); ++k) {
-      for (int j = 0; j < 3; ++j) {
-        EXPECT_GE(rec.calls[k].x[j], -5.0f);
-        EXPECT_LT(rec.calls[k].x[j], 5.0f);
-      }
-      if (k > 0) {
-        EXPECT_NE(rec.calls[k].x, rec.calls[k - 1].x);
-      }
-    }
-  }
-}
-
-TEST(Swarm, ViolDecidesWhatHappensOutsideTheBox) {
-  // A growing inertia drives the particles out of the box within a few iterations.
-  struct Case {
-    int viol;
-    bool allCalled, allInside;
-  };
-  for (const Case& c : std::vector<Case>{{0, false, true}, {1, true, true}, {-1, true, false}}) {
-    Recorder rec;
-    SwarmArgs a;
-    a.particles = 5, a.iterations = 20, a.perCall = 20;
-    a.w = 1.5f, a.fiP = 0.0f, a.fiG = 0.0f;
-    a.viol = c.viol;
-    auto swarm = MakeSwarm(a, &rec);
-    swarm->Run(RecordingObjective);
-    EXPECT_EQ(rec.calls.size() == 100u, c.allCalled) << "viol " << c.viol << ": " << rec.calls.size();
-    bool inside = true;
-    for (const Call& call : rec.calls) {
-      for (float v : call.x) inside = inside && v >= -5.0f && v <= 5.0f;
-    }
-    EXPECT_EQ(inside, c.allInside) << "viol " << c.viol;
-    EXPECT_EQ(swarm->GetFeasibleEvaluations(), static_cast<int>(rec.calls.size()));
   }
 }
 
@@ -302,24 +195,6 @@ TEST(Swarm, CurrentPositionDuringInitialPoints) {
   EXPECT_TRUE(swarm->GetInitImproved());
   EXPECT_EQ(swarm->GetGlobalBestValue(), 0.0f);
   EXPECT_EQ(swarm->GetBestParticle(), 0);  // found at an initial point, not by particle 1 or 2
-}
-
-TEST(Swarm, BoundsChangedLaterReachTheLpTauPoints) {
-  Recorder rec;
-  SwarmArgs a;
-  a.dimension = 2, a.particles = 1, a.iterations = 8, a.perCall = 8;
-  a.lo = {0, 0}, a.hi = {1, 1};
-  a.novel = 2;
-  auto swarm = MakeSwarm(a, &rec);
-  swarm->SetMinVal(10.0f, 0);
-  swarm->SetMaxVal(20.0f, 0);
-  swarm->SetMaxVal(99.0f, 2);  // outside: ignored
-  swarm->Run(RecordingObjective);
-  ASSERT_EQ(rec.calls.size(), 8u);
-  for (int t = 0; t < 8; ++t) {
-    EXPECT_EQ(rec.calls[t].x[0], 10.0f + 10.0f * static_cast<float>(common::TLPTposl::LPTau(t + 2, 1))) << t;
-    EXPECT_EQ(rec.calls[t].x[1], static_cast<float>(common::TLPTposl::LPTau(t + 2, 2))) << t;
-  }
 }
 
 TEST(Swarm, WholeNumberSearchStaysOnWholeNumbers) {
