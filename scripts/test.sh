@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs every test of both. Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 jobs=$(nproc)
 
 run_suite() {
