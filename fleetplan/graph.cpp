@@ -5,6 +5,7 @@
 #include "common/json_writer.h"
 #include "common/sprintf.h"
 #include "common/text_table.h"
+#include "fleetplan/json_twins.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
@@ -212,11 +213,8 @@ int TGraph::ToJson(std::FILE* file, char separator, int form) const {
 
 int TGraph::Export(const std::string& path, const char* mode, char separator, int form,
                    bool header, std::string* message) const {
-  static constexpr const char* kHeaders[] = {"// each row - stop",
-                                             "//full name,short name,type=1,2,3",
-                                             "//1 - depot,2 - terminal,3 - ordinary stop"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kGraph, 1).header;
   format.jsonKey = "NN";
   format.jsonFields.scalars = {{"fn_j", 's'}, {"sn_j", 's'}, {"sn_j_p", 's'}, {"type_j", 'i'}};
   format.openError = kGraphCannotWrite;

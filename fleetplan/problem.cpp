@@ -4,6 +4,7 @@
 #include "common/debug_log.h"
 #include "common/sprintf.h"
 #include "common/station.h"
+#include "fleetplan/name_checks.h"
 #include "fleetplan/route.h"
 
 namespace fleetplan {
@@ -152,6 +153,34 @@ int TProblem::OpenRecords(std::string_view fileName, int rowsPerRecord, platform
   }
   return rows / (rowsPerRecord > 0 ? rowsPerRecord : 1);
 }
+
+template <class T>
+int TProblem::ImportNamedRecords(std::string_view fileName, int rowsPerRecord,
+                                 std::vector<std::unique_ptr<T>>& records, char separator,
+                                 std::string* out) {
+  records.clear();
+  platform::FilePtr file;
+  const int count = OpenRecords(fileName, rowsPerRecord, file, out);
+  if (count < 0) return count;
+  records.reserve(static_cast<size_t>(count));
+  NameIndexes names;
+  std::string line;
+  for (int i = 0; i < count; ++i) {
+    auto record = std::make_unique<T>();
+    record->SetNum(i);
+    const int rc = record->Import(*this, i, file.get(), line, separator, out, &names);
+    if (rc < 0) return rc;
+    records.push_back(std::move(record));
+    names.Add(records.back()->GetName(), records.back()->GetShortName(), i);
+  }
+  return 0;
+}
+
+template int TProblem::ImportNamedRecords(std::string_view, int,
+                                          std::vector<std::unique_ptr<TCBus>>&, char, std::string*);
+template int TProblem::ImportNamedRecords(std::string_view, int,
+                                          std::vector<std::unique_ptr<TTransformer>>&, char,
+                                          std::string*);
 
 int TProblem::EmptyEntryError(int position, std::string_view setText, std::string* out) {
   std::string text = Sprintf("Empty entry <-1> at position %d", position + 1);

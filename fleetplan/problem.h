@@ -334,6 +334,12 @@ class TProblem : public common::TProblemBase {
   // <%s>" or "Number of rows=%d is not a multiple of %d in file <%s>".
   int OpenRecords(std::string_view fileName, int rowsPerRecord, platform::FilePtr& file,
                   std::string* out);
+  // Reads a table of named records into `records`, one `T::Import` per record, each checked
+  // against the names of the records before it. 0 or the first negative code.
+  template <class T>
+  int ImportNamedRecords(std::string_view fileName, int rowsPerRecord,
+                         std::vector<std::unique_ptr<T>>& records, char separator,
+                         std::string* out);
   // A row error where an element is needed but the row holds the empty entry "-1".
   int EmptyEntryError(int position, std::string_view setText, std::string* out);
   // Short names -> positions through a name index; "-1" is refused unless allowEmpty.

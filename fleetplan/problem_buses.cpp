@@ -7,6 +7,7 @@
 #include "common/sprintf.h"
 #include "common/station.h"
 #include "common/text_table.h"
+#include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 
@@ -73,23 +74,10 @@ int TProblem::ImportBuses(char separator, std::string* out) {
 }
 
 int TProblem::ImportCBuses(char separator, std::string* out) {
-  cbuses_.clear();
   convWork_.clear();
-  platform::FilePtr file;
-  const int count = OpenRecords("cbuses.txt", 1, file, out);
-  if (count < 0) return count;
-  cbuses_.reserve(static_cast<size_t>(count));
-  NameIndexes names;
-  std::string line;
-  for (int i = 0; i < count; ++i) {
-    auto bus = std::make_unique<TCBus>();
-    bus->SetNum(i);
-    const int rc = bus->Import(*this, i, file.get(), line, separator, out, &names);
-    if (rc < 0) return rc;
-    cbuses_.push_back(std::move(bus));
-    names.Add(cbuses_.back()->GetName(), cbuses_.back()->GetShortName(), i);
-  }
-  convWork_.assign(3 * static_cast<size_t>(count), 0);
+  const int rc = ImportNamedRecords("cbuses.txt", 1, cbuses_, separator, out);
+  if (rc < 0) return rc;
+  convWork_.assign(3 * cbuses_.size(), 0);
   return 0;
 }
 
@@ -160,12 +148,8 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
 
 int TProblem::ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {
-      "//Format of file 2 lines for each e-bus", "// format of 1 row",
-      "// Full name,Short name,Passenger capacity,Capital cost", "// format of 2 row",
-      "// Short name of 1 charging station,...,Short name of n charging station"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kBuses, 1).header;
   format.jsonKey = "B";
   format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}, {"cv_cap_b", 'f'}};
   format.jsonFields.arrays = {{"C_b", 's'}};
@@ -184,9 +168,8 @@ int TProblem::ExportBuses(char separator, const std::string& fileName, const cha
 
 int TProblem::ExportCBuses(char separator, const std::string& fileName, const char* mode,
                            int form, bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {"//Full name,Short name,Capacity"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kCBuses, 1).header;
   format.jsonKey = "VC";
   format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}};
   format.openError = kBusesCannotWrite;
@@ -206,14 +189,9 @@ int TProblem::ExportBusesType(int type, char separator, const std::string& fileN
                               const char* mode, int form, bool header, std::string* message) {
   const std::vector<int32_t>& list = SpecialBuses(type);
   if (list.empty()) return 0;
-  static constexpr const char* kHeaders1[] = {
-      "// Short name of 1 e-bus of special type 1,...,Short name of n e-bus of special type 1"};
-  static constexpr const char* kHeaders2[] = {
-      "// Short name of 1 e-bus of special type 2,...,Short name of n e-bus of special type 2"};
   const std::string key = Sprintf("B_%d", type);
   TableFormat format;
-  format.headers = type == 2 ? std::span<const char* const>(kHeaders2)
-                             : std::span<const char* const>(kHeaders1);
+  format.headers = TwinOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1).header;
   format.jsonKey = key;
   format.jsonFields.arrays = {{"sn_b", 's'}};
   format.openError = kBusesCannotWrite;
@@ -242,11 +220,8 @@ int TProblem::ExportNodesOblige(char separator, const std::string& fileName, con
   bool any = false;
   for (const auto& bus : buses_) any = any || bus->GetStopCount() > 0;
   if (!any) return 0;
-  static constexpr const char* kHeaders[] = {
-      "//each record - 2 rows", "//1 row -", "//short name of e-bus", "//2 row -",
-      "//short name of with charging station,...short name of node n with charging station"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kNodesNm, 1).header;
   format.jsonKey = "NM_b";
   format.jsonFields.scalars = {{"sn_b", 's'}};
   format.jsonFields.arrays = {{"NM_b", 's'}};

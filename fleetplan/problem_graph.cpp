@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/sprintf.h"
 #include "common/text_table.h"
+#include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 
@@ -98,10 +99,8 @@ int TProblem::ImportDepots(char separator, std::string* out) {
 
 int TProblem::ExportDepots(char separator, const std::string& fileName, const char* mode,
                            int form, bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {"//each record - 1 row",
-                                             "//short name of node depot,...time in depot"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kTDepots, 1).header;
   format.jsonKey = "ND";
   format.jsonFields.scalars = {{"sn_j", 's'}, {"t_depot_j", 'f'}};
   format.openError = kDepotsCannotWrite;

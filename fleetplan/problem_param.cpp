@@ -5,6 +5,7 @@
 #include "common/sprintf.h"
 #include "common/station.h"
 #include "common/text_table.h"
+#include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 
@@ -44,14 +45,8 @@ int TProblem::ImportParam(char separator, std::string* out) {
 
 int TProblem::ExportParam(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {
-      "//1 row - m,ucc,uoc,dtp,form_ind",
-      "//m - number of links to transformers,ucc - upper bound on capital cost,",
-      "//uoc - upper bound on operating cost,dtp - Decision Time Period",
-      "//form_ind=1, if eligible drive indicators are calculated",
-      "//form_ind=0, if eligible drive indicators are imported from separate file"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kProbl, 1).header;
   format.jsonFields.scalars = {{"m", 'i'}, {"ucc", 'f'}, {"uoc", 'f'}, {"dtp", 'f'}, {"form_ind", 'i'}};
   format.openError = kParamCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
@@ -74,10 +69,8 @@ int TProblem::ExportParam(char separator, const std::string& fileName, const cha
 
 int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,
                              int form, bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {
-      "// Format of rows", "//Full name,Short name,Nominal power,Capital cost,Operating cost"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kStations, 1).header;
   format.jsonKey = "C";
   format.jsonFields.scalars = {
       {"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}};

@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "common/json_writer.h"
 #include "common/sprintf.h"
+#include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"
 #include "fleetplan/table_writer.h"
@@ -12,75 +13,6 @@
 namespace fleetplan {
 
 namespace {
-
-constexpr const char* kRoutesHeaders[] = {
-    "//each route - 12 rows",
-    "//1 row -",
-    "//Full name,short name,preference coeeficient,upper bound on integral traffic length,",
-    "//2 row - sequence of nodes with possible charging station",
-    "//short name of depot,short name of terminal 1,short names of intermediate stops,short name "
-    "of terminal 2,short names of intermediate stops,short name of terminal 1",
-    "//3 row -",
-    "//distances between stops",
-    "//4 row - short names of e-buses,eligible for the route",
-    "//short name of e-bus 1,...short name of e-bus n",
-    "//5 row - numbers of old e-buses,eligible for the route",
-    "//number of old e-bus 1,...number of old e-bus n",
-    "//6 row - maximal distance of e-buses,eligible for the route, without recharging",
-    "//distance of e-bus 1,...distance of e-bus n",
-    "//7 row - operating costs of e-buses,eligible for the route",
-    "//operating cost of e-bus 1,...operating cost of e-bus n",
-    "//8 row - durations of any single cycle of  e-buses,eligible for the route, without the "
-    "charging time",
-    "//duration of e-bus 1,...duration of e-bus n",
-    "//9 row - durations of any single cycle of old  e-buses,eligible for the route, including the "
-    "charging time",
-    "//duration of e-bus 1,...duration of e-bus n",
-    "//10 row - short names of conventional buses,serving the route",
-    "//short name of bus 1,...short name of bus n",
-    "//11 row - numbers of conventional buses,serving the route",
-    "//number of vehicles 1,...number of vehicles n",
-    "//12 row - durations of any single cycle of conventional vehicles",
-    "//duration of vehicle 1,...,duration of vehicle n",
-};
-
-constexpr const char* kRoutesiHeaders[] = {
-    "//each route - 10 rows",
-    "//1 row -",
-    "//Full name,short name,preference coeeficient,upper bound on integral traffic length,",
-    "//2 row - sequence of nodes with possible charging station",
-    "//short name of depot,short name of terminal 1,short names of intermediate stops,short name "
-    "of terminal 2,short names of intermediate stops,short name of terminal 1",
-    "//3 row - short names of e-buses,eligible for the route",
-    "//short name of e-bus 1,...short name of e-bus n",
-    "//4 row - numbers of old e-buses,eligible for the route",
-    "//number of old e-bus 1,...number of old e-bus n",
-    "//5 row - operating costs of e-buses,eligible for the route",
-    "//operating cost of e-bus 1,...operating cost of e-bus n",
-    "//6 row - durations of any single cycle of  e-buses,eligible for the route, without the "
-    "charging time",
-    "//duration of e-bus 1,...duration of e-bus n",
-    "//7 row - durations of any single cycle of old  e-buses,eligible for the route, including the "
-    "charging time",
-    "//duration of e-bus 1,...duration of e-bus n",
-    "//8 row - short names of conventional buses,serving the route",
-    "//short name of bus 1,...short name of bus n",
-    "//9 row - numbers of conventional buses,serving the route",
-    "//number of vehicles 1,...number of vehicles n",
-    "//10 row - durations of any single cycle of conventional vehicles",
-    "//duration of vehicle 1,...,duration of vehicle n",
-};
-
-constexpr const char* kERoutesHeaders[] = {"// 1 row", "//short name", "//next rows",
-                                           "// each row - for each eligible eligible e-bus",
-                                           "//eligible drive indicators"};
-
-constexpr const char* kCRoutesHeaders[] = {
-    "//each record - 2 rows", "//1 row -", "//short name of route", "//2 row -",
-    "//short name of charging station 1,...short name of charging station n"};
-
-constexpr const char* kKRoutesHeaders[] = {"//each record - 1 row", "//1 row -",
-                                           "//short name of route, number of cycles"};
 
 // Arrays numbered per eligible type or per old type: as many as the e-bus types a problem
 // may have, so no row of a route is lost in the conversion.
@@ -102,8 +34,7 @@ int TProblem::ExportRoutes(char separator, const std::string& fileName, const ch
                            int form, bool header, std::string* message) {
   const bool distances = params_.form_ind == 1;
   TableFormat format;
-  format.headers = distances ? std::span<const char* const>(kRoutesHeaders)
-                             : std::span<const char* const>(kRoutesiHeaders);
+  format.headers = TwinOf(Table::kRoutes, distances ? 1 : 0).header;
   format.jsonKey = "R";
   format.jsonFields.scalars = {{"fn_r", 's'}, {"sn_r", 's'}, {"w_r", 'f'}, {"ut_r", 'f'}};
   if (distances) {
@@ -137,7 +68,7 @@ int TProblem::ExportRoutes(char separator, const std::string& fileName, const ch
 int TProblem::ExportERoutes(char separator, const std::string& fileName, const char* mode,
                             int form, bool header, std::string* message) {
   TableFormat format;
-  format.headers = kERoutesHeaders;
+  format.headers = TwinOf(Table::kERoutes, 1).header;
   format.jsonKey = "ER";
   format.jsonFields.scalars = {{"sn_r", 's'}};
   AddNumberedArrays(format.jsonFields, "e_rb_%d", 'c', true);
@@ -171,7 +102,7 @@ int TProblem::ExportRoutesStations(char separator, const std::string& fileName,
     return 0;
   }
   TableFormat format;
-  format.headers = kCRoutesHeaders;
+  format.headers = TwinOf(Table::kCRoutes, 1).header;
   format.jsonKey = "CO";
   format.jsonFields.scalars = {{"sn_r", 's'}};
   format.jsonFields.arrays.emplace_back("c_r", 's', false);
@@ -198,7 +129,7 @@ int TProblem::ExportRoutesCycles(char separator, const std::string& fileName, co
     return 0;
   }
   TableFormat format;
-  format.headers = kKRoutesHeaders;
+  format.headers = TwinOf(Table::kKRoutes, 1).header;
   format.jsonKey = "CR";
   format.jsonFields.scalars = {{"sn_r", 's'}, {"nc_r", 'i'}};
   format.openError = kCyclesCannotWrite;

@@ -6,6 +6,7 @@
 #include "common/json_writer.h"
 #include "common/sprintf.h"
 #include "common/text_table.h"
+#include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 
@@ -81,22 +82,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
 }
 
 int TProblem::ImportTransformers(char separator, std::string* out) {
-  transformers_.clear();
-  platform::FilePtr file;
-  const int count = OpenRecords("transf.txt", 3, file, out);
-  if (count < 0) return count;
-  transformers_.reserve(static_cast<size_t>(count));
-  NameIndexes names;
-  std::string line;
-  for (int i = 0; i < count; ++i) {
-    auto transformer = std::make_unique<TTransformer>();
-    transformer->SetNum(i);
-    const int rc = transformer->Import(*this, i, file.get(), line, separator, out, &names);
-    if (rc < 0) return rc;
-    transformers_.push_back(std::move(transformer));
-    names.Add(transformers_.back()->GetName(), transformers_.back()->GetShortName(), i);
-  }
-  return 0;
+  return ImportNamedRecords("transf.txt", 3, transformers_, separator, out);
 }
 
 int TProblem::CheckTransformers() {
@@ -154,19 +140,8 @@ int TProblem::CheckTransformers() {
 
 int TProblem::ExportNodesStation(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {
-      "//format of data 4 rows for each node",
-      "// 1 row",
-      "//Full name,short name,number of types of charging stations(n)",
-      "//2 row",
-      "// short name of charging station 1,...,short name of charging station n",
-      "//3 row",
-      "//number of old charging station 1,...,number of old charging station n",
-      "//4 row",
-      "//upper bound on number of all charging station 1,...,upper bound on number of all "
-      "charging station n"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kNodesSt, 1).header;
   format.jsonKey = "NP";
   format.jsonFields.scalars = {{"fn_p", 's'}, {"sn_p", 's'}};
   format.jsonFields.arrays = {{"C_p", 's'}, {"nc_pc", 'i'}, {"uc_pc", 'i'}};
@@ -191,12 +166,8 @@ int TProblem::ExportNodesStation(char separator, const std::string& fileName, co
 int TProblem::ExportNodesStationTime(char separator, const std::string& fileName,
                                      const char* mode, int form, bool header,
                                      std::string* message) {
-  static constexpr const char* kHeaders[] = {
-      "// 1 row", "//short name", "//next rows",
-      "// each row - for each eligible charging station charging time for each eligible e-bus",
-      "//charging time of e-bus 1,...charging time of e-bus n"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kNodesChTime, 1).header;
   format.jsonKey = "CT_NP";
   format.jsonFields.scalars = {{"sn_p", 's'}};
   // One array per allowed station type; a node station allows at most all of them.
@@ -219,19 +190,8 @@ int TProblem::ExportNodesStationTime(char separator, const std::string& fileName
 
 int TProblem::ExportTransformers(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
-  static constexpr const char* kHeaders[] = {
-      "//transf.txt data for transformers",
-      "//each transformer - 3 rows",
-      "//1 row -",
-      "//Full name,short name,transformer power,capital cost,used power",
-      "//2 row -",
-      "//short name of connected (possible) node 1 with charging station,...short name of "
-      "connected (possible) node n with charging station",
-      "//3 row -",
-      "//cost of connection with node 1,...cost of connection with node n",
-      "//cost = 0 if connection exists"};
   TableFormat format;
-  format.headers = kHeaders;
+  format.headers = TwinOf(Table::kTransf, 1).header;
   format.jsonKey = "EE";
   format.jsonFields.scalars = {{"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
   format.jsonFields.arrays = {{"sn_qp", 's'}, {"cl_qp", 'f'}};

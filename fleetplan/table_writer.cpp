@@ -29,7 +29,10 @@ int WriteTable(const std::string& path, const char* mode, char separator, int fo
   };
 
   if (header && form != 1) {
-    for (const char* line : format.headers) std::fprintf(file.get(), "%s\n", line);
+    for (std::string_view line : format.headers) {
+      std::fwrite(line.data(), 1, line.size(), file.get());
+      std::fputc('\n', file.get());
+    }
   }
   int rc = 0;
   if (form == 2) {

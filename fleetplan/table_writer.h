@@ -10,10 +10,11 @@
 
 namespace fleetplan {
 
-// How one table is written in each form: its text header lines, its JSON table key (none
-// for a single object such as "probl.json") and the fields of its ".json" twin.
+// How one table is written in each form: its text header lines (the list of its JSON twin,
+// json_twins.h), its JSON table key (none for a single object such as "probl.json") and the
+// fields of its ".json" twin.
 struct TableFormat {
-  std::span<const char* const> headers;
+  std::span<const std::string_view> headers;
   std::string_view jsonKey;
   common::JsonFields jsonFields;
   int openError = -1;  // the writer's code when its file cannot be opened or written

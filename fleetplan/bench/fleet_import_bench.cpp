@@ -1,152 +1,136 @@
-// Import of a generated large city's network tables (3,000 nodes, 1,000 node stations, 100
-// transformers, 10 e-bus types), beside the time of merely reading the same files' lines.
-// Per-row look-ups by name go through name indexes, so the import stays linear.
+// Import of the generated large city (large_city.h) from its text tables and
+// from "problem.json", beside the time of merely reading the same files' lines,
+// and the writers of the text tables and of the JSON twins.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "fleetplan/problem.h"
+#include "large_city.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr int kStationTypes = 5;
-constexpr int kBusTypes = 10;
-constexpr int kNodeStations = 1000;
-constexpr int kNodes = 3000;
-constexpr int kDepots = 10;
-constexpr int kTerminals = 600;
-constexpr int kTransformers = 100;
+struct City {
+  std::string textDir;
+  std::string jsonDir;
+  std::string error;
+};
 
-const std::vector<std::string> kFiles = {"probl.txt",  "stations.txt", "buses.txt",
-                                         "cbuses.txt", "nodes_st.txt", "nodes_ch_time.txt",
-                                         "graph.txt",  "transf.txt",   "tdepots.txt"};
-
-void Write(const std::filesystem::path& dir, const char* name, const std::string& text) {
-  auto file = platform::OpenFile((dir / name).string(), "w");
-  std::fputs(text.c_str(), file.get());
-}
-
-const std::string& CityDir() {
-  static const std::string dir = [] {
-    const auto path = std::filesystem::temp_directory_path() / "ebus_bench_fleet_city";
-    std::filesystem::create_directories(path);
-    Write(path, "probl.txt", "//m,ucc,uoc,dtp\n2,50000000,9000000,1\n");
-    std::string t = "// stations\n";
-    for (int s = 0; s < kStationTypes; ++s) {
-      t += "Charger type " + std::to_string(s) + ",C" + std::to_string(s) + "," +
-           std::to_string(50 + 100 * s) + ",40000,2000\n";
+const City& TheCity() {
+  static const City city = [] {
+    City c;
+    const auto base = std::filesystem::temp_directory_path() / "ebus_bench_fleet_city";
+    const auto text = base / "text";
+    const auto json = base / "json";
+    fleet_bench::GenerateCity(text);
+    c.textDir = text.string();
+    c.jsonDir = json.string();
+    fleetplan::TProblem problem(c.textDir);
+    if (problem.Import(',') != 0) {
+      c.error = "text import: " + problem.ErrorMessage();
+      return c;
     }
-    Write(path, "stations.txt", t);
-    // E-bus type b charges at types b % 5 and (b + 1) % 5: every type serves 4 e-bus types.
-    t = "// buses\n";
-    for (int b = 0; b < kBusTypes; ++b) {
-      t += "E-bus model " + std::to_string(b) + ",E" + std::to_string(b) + "," +
-           std::to_string(70 + b) + ",600000\nC" + std::to_string(b % kStationTypes) + ",C" +
-           std::to_string((b + 1) % kStationTypes) + "\n";
+    if (problem.ToJsonOne() != 0) {
+      c.error = "writing problem.json failed";
+      return c;
     }
-    Write(path, "buses.txt", t);
-    Write(path, "cbuses.txt", "// cbuses\nDiesel 12m,D12,85\nDiesel 18m,D18,140\nMidi,DM,45\n");
-    t = "// node stations\n";
-    std::string times = "// charging times\n";
-    for (int p = 0; p < kNodeStations; ++p) {
-      const int a = p % kStationTypes, b = (p + 2) % kStationTypes;
-      t += "Charging place number " + std::to_string(p) + ",P" + std::to_string(p) + "\nC" +
-           std::to_string(a) + ",C" + std::to_string(b) + "\n" + (p < kDepots ? "1,0" : "0,0") +
-           "\n3,2\n";
-      times += "P" + std::to_string(p) + "\n";
-      for (int row = 0; row < 2; ++row) times += "10.5,11,12.25,13\n";
-    }
-    Write(path, "nodes_st.txt", t);
-    Write(path, "nodes_ch_time.txt", times);
-    t = "// graph\n";
-    for (int j = 0; j < kNodes; ++j) {
-      const int type = j < kDepots ? 1 : j < kDepots + kTerminals ? 2 : 3;
-      t += "Stop of the city number " + std::to_string(j) + ",N" + std::to_string(j) + ",P" +
-           std::to_string(j % kNodeStations) + "," + std::to_string(type) + "\n";
-    }
-    Write(path, "graph.txt", t);
-    // Node station p is fed by transformers p % 100 and (p + 1) % 100.
-    t = "// transformers\n";
-    for (int q = 0; q < kTransformers; ++q) {
-      std::string names, costs;
-      for (int p = 0; p < kNodeStations; ++p) {
-        if (p % kTransformers != q && (p + 1) % kTransformers != q) continue;
-        if (!names.empty()) names += ",", costs += ",";
-        names += "P" + std::to_string(p);
-        costs += p < kDepots ? "0" : "1500";
-      }
-      t += "Transformer " + std::to_string(q) + ",Q" + std::to_string(q) + ",1600,120000,0\n" +
-           names + "\n" + costs + "\n";
-    }
-    Write(path, "transf.txt", t);
-    t = "// depots\n";
-    for (int d = 0; d < kDepots; ++d) t += "N" + std::to_string(d) + ",30\n";
-    Write(path, "tdepots.txt", t);
-    return path.string();
+    std::filesystem::remove_all(json);
+    std::filesystem::create_directories(json);
+    std::filesystem::copy_file(text / "problem.json", json / "problem.json");
+    return c;
   }();
-  return dir;
+  return city;
 }
 
-int ImportNetwork(fleetplan::TProblem& p) {
-  std::string* out = &p.ErrorMessage();
-  const char sep = ',';
-  int rc = p.ImportParam(sep, out);
-  if (rc == 0) rc = p.ImportStations(sep, out);
-  if (rc == 0) rc = p.ImportBuses(sep, out);
-  if (rc == 0) rc = p.ImportCBuses(sep, out);
-  if (rc == 0) rc = p.ImportNodesStation(sep, out);
-  if (rc == 0) rc = p.ImportNodesStationTime(sep, out);
-  if (rc == 0) rc = p.ImportGraph(sep, out);
-  if (rc == 0) rc = p.ImportTransformers(sep, out);
-  if (rc == 0) rc = p.CheckTransformers();
-  if (rc == 0) rc = p.ImportDepots(sep, out);
-  if (rc == 0) rc = p.FormOld();
-  return rc;
+size_t ReadLines(const std::string& path) {
+  auto file = platform::OpenFile(path, "r");
+  std::string line;
+  size_t bytes = 0;
+  while (platform::ReadLine(file.get(), line)) bytes += line.size() + 1;
+  return bytes;
 }
 
-void BM_ReadLinesOnly(benchmark::State& state) {
+void BM_ReadTextLines(benchmark::State& state) {
+  const City& city = TheCity();
+  size_t bytes = 0;
   for (auto _ : state) {
-    size_t bytes = 0;
-    for (const std::string& name : kFiles) {
-      auto file = platform::OpenFile(CityDir() + "/" + name, "r");
-      std::string line;
-      while (platform::ReadLine(file.get(), line)) bytes += line.size();
-    }
+    bytes = 0;
+    for (const char* name : fleet_bench::kTextTables) bytes += ReadLines(city.textDir + "/" + name);
     benchmark::DoNotOptimize(bytes);
   }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTextLines)->Unit(benchmark::kMillisecond);
 
-void BM_ImportNetworkTables(benchmark::State& state) {
+void BM_ImportText(benchmark::State& state) {
+  const City& city = TheCity();
+  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
   for (auto _ : state) {
-    fleetplan::TProblem p(CityDir());
-    const int rc = ImportNetwork(p);
-    if (rc != 0) {
-      state.SkipWithError(p.ErrorMessage().c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(p.Graph());
+    fleetplan::TProblem problem(city.textDir);
+    if (problem.Import(',') != 0) state.SkipWithError(problem.ErrorMessage().c_str());
+    benchmark::DoNotOptimize(problem.Routes().data());
   }
 }
-BENCHMARK(BM_ImportNetworkTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
 
-void BM_WriteNetworkTables(benchmark::State& state) {
-  fleetplan::TProblem p(CityDir());
-  if (ImportNetwork(p) != 0) {
-    state.SkipWithError(p.ErrorMessage().c_str());
+void BM_ReadCombinedJsonLines(benchmark::State& state) {
+  const City& city = TheCity();
+  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = ReadLines(city.jsonDir + "/problem.json");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadCombinedJsonLines)->Unit(benchmark::kMillisecond);
+
+// "problem.json" split, converted into text tables, then the text import (json
+// 2).
+void BM_ImportCombinedJson(benchmark::State& state) {
+  const City& city = TheCity();
+  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
+  for (auto _ : state) {
+    fleetplan::TProblem problem(city.jsonDir);
+    if (problem.FromJsonAll(',') != 0 || problem.Import(',') != 0)
+      state.SkipWithError(problem.ErrorMessage().c_str());
+    benchmark::DoNotOptimize(problem.Routes().data());
+  }
+}
+BENCHMARK(BM_ImportCombinedJson)->Unit(benchmark::kMillisecond);
+
+// The imported city written into its own output directory, as text tables or as
+// the
+// ".json" files with "problem.json".
+void WriteCity(benchmark::State& state, const char* outName, int (*write)(fleetplan::TProblem&)) {
+  const City& city = TheCity();
+  if (!city.error.empty()) {
+    state.SkipWithError(city.error.c_str());
     return;
   }
-  const auto out = std::filesystem::temp_directory_path() / "ebus_bench_fleet_city_out";
+  fleetplan::TProblem problem(city.textDir);
+  if (problem.Import(',') != 0) {
+    state.SkipWithError(problem.ErrorMessage().c_str());
+    return;
+  }
+  const auto out = std::filesystem::temp_directory_path() / "ebus_bench_fleet_city" / outName;
   std::filesystem::create_directories(out);
-  p.DataDir() = out.string();
+  problem.DataDir() = out.string();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(p.ToTextFiles(','));
+    if (write(problem) != 0) state.SkipWithError(problem.ErrorMessage().c_str());
   }
 }
-BENCHMARK(BM_WriteNetworkTables)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTextTables(benchmark::State& state) {
+  WriteCity(state, "out_text", [](fleetplan::TProblem& p) { return p.ToTextFiles(','); });
+}
+BENCHMARK(BM_WriteTextTables)->Unit(benchmark::kMillisecond);
+
+void BM_WriteJson(benchmark::State& state) {
+  WriteCity(state, "out_json", [](fleetplan::TProblem& p) { return p.ToJsonOne(); });
+}
+BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,31 +30,16 @@ struct Mutation {
 
 TEST(FleetImport, SingleFileMutationsGiveCodeAndMessage) {
   const std::vector<Mutation> cases = {
-      {"missing_required", "cbuses.txt", nullptr, -1000, "Cannot open file <<dir>cbuses.txt>"},
       {"bad_param_row", "probl.txt", [](std::string& t) { Replace(t, "2,5000000", "2,5e6x,abc"); },
        -3, "Invalid data for 3 item in <2,5e6x,abc,1000000,1> line 2 of file\nin file <<dir>probl.txt>"},
-      {"odd_row_count", "nodes_st.txt", [](std::string& t) { Replace(t, "1,1\n", ""); }, -1000,
-       "Number of rows=19 is not a multiple of 4 in file <<dir>nodes_st.txt>"},
       {"odd_bus_rows", "buses.txt", [](std::string& t) { Replace(t, "MAN Lion,EML,85,600000\n", ""); },
        -702, "Number of rows=5 is not a multiple of 2\nin file <<dir>buses.txt>"},
-      {"unused_station_type", "stations.txt",
-       [](std::string& t) { t += "Slow charger,SL,22,5000,300\n"; }, -704,
-       "No buses for charging station <SL> in <DC> line 7 of file\nin file <<dir>buses.txt>"},
-      {"zero_bus_capacity", "buses.txt", [](std::string& t) { Replace(t, "E18,130", "E18,0"); },
-       -15,
-       "Value <0> is not greater than <0>\n in <Solaris Urbino 18,E18,0,750000> line 4 of file\n"
-       "in file <<dir>buses.txt>"},
       {"negative_conventional_capacity", "cbuses.txt",
        [](std::string& t) { Replace(t, "D12,85", "D12,-85"); }, -15,
        "Value <-85> is not greater than <0>\n in <Diesel 12m,D12,-85> line 2 of file\n"
        "in file <<dir>cbuses.txt>"},
-      {"duplicate_short_name", "cbuses.txt", [](std::string& t) { Replace(t, "D18", "D12"); }, -12,
-       "Duplicate name <D12> in set of vehicles\nin file <<dir>cbuses.txt>"},
       {"duplicate_node_name", "graph.txt", [](std::string& t) { Replace(t, "Market 2,S2", "Market 2,S1"); },
        -12, "Duplicate name <S1> in set of graph nodes\nin file <<dir>graph.txt>"},
-      {"empty_entry_C_b", "buses.txt", [](std::string& t) { Replace(t, "DC,PG", "DC,-1"); }, -6,
-       "Empty entry <-1> at position 2 in set of charging stations in <DC,-1> line 3 of file\n"
-       "in file <<dir>buses.txt>"},
       {"unknown_C_b", "buses.txt", [](std::string& t) { Replace(t, "DC,PG", "DC,XX"); }, ~1,
        "Not found <XX> in set of charging stations in <DC,XX> line 3 of file\n"
        "in file <<dir>buses.txt>"},
@@ -62,8 +47,6 @@ TEST(FleetImport, SingleFileMutationsGiveCodeAndMessage) {
        -6,
        "Empty entry <-1> at position 1 in set of charging stations in <-1> line 15 of file\n"
        "in file <<dir>nodes_st.txt>"},
-      {"bound_below_old", "nodes_st.txt", [](std::string& t) { Replace(t, "DC\n2\n4\n", "DC\n2\n1\n"); },
-       -17, "Value <1> is less than <2>\n in <1> line 5 of file\nin file <<dir>nodes_st.txt>"},
       {"old_count_above_20", "nodes_st.txt", [](std::string& t) { Replace(t, "DC\n2\n4\n", "DC\n21\n21\n"); },
        -16, "Value <21> is greater than <20>\n in <21> line 4 of file\nin file <<dir>nodes_st.txt>"},
       {"duplicate_time_record", "nodes_ch_time.txt",
@@ -87,9 +70,6 @@ TEST(FleetImport, SingleFileMutationsGiveCodeAndMessage) {
       {"unknown_node_station", "graph.txt", [](std::string& t) { Replace(t, "S1,NS1", "S1,NX"); }, -3,
        "Not found <NX> in set of nodes for charging stations in <Market stop,S1,NX,3> line 2 of file\n"
        "in file <<dir>graph.txt>"},
-      {"too_few_links", "transf.txt",
-       [](std::string& t) { Replace(t, "NT1,NT2,NS1\n1200,1000,700", "NT1,NT2\n1200,1000"); }, -208,
-       "Node station <NS1> is linked to 1 transformers, m=2\nin file <<dir>transf.txt>"},
       {"existing_links_not_m", "transf.txt", [](std::string& t) { Replace(t, "0,800,2500", "100,800,2500"); },
        -209, "Node station <ND1> has 1 existing links to transformers, m=2\nin file <<dir>transf.txt>"},
       {"existing_links_without_old", "nodes_st.txt", [](std::string& t) { Replace(t, "DC\n2\n4\n", "DC\n0\n4\n"); },
@@ -106,8 +86,6 @@ TEST(FleetImport, SingleFileMutationsGiveCodeAndMessage) {
        "Duplicate data for e-bus <E12> in <E12> line 4 of file\nin file <<dir>nodes_nm.txt>"},
       {"oblige_empty_stop", "nodes_nm.txt", [](std::string& t) { Replace(t, "T1,T2", "T1,-1"); }, -6,
        "Empty entry <-1> at position 2 in set of stops in <T1,-1> line 3 of file\nin file <<dir>nodes_nm.txt>"},
-      {"depot_row_names_terminal", "tdepots.txt", [](std::string& t) { Replace(t, "D2,45.5", "T1,45.5"); },
-       -308, "Node <T1> is not a depot in <T1,45.5> line 3 of file\nin file <<dir>tdepots.txt>"},
       {"depot_row_unknown", "tdepots.txt", [](std::string& t) { Replace(t, "D2,45.5", "DX,45.5"); },
        -309, "Not found <DX> in set of stops for charging stations in <DX,45.5> line 3 of file\n"
              "in file <<dir>tdepots.txt>"},

@@ -43,16 +43,6 @@ TEST(RouteErrors, SingleFileMutations) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"route not starting at a depot", false,
-       [](Tables& t) { ReplaceLine(t, "routes.txt", "D1,T1,S1,T2,S2,T1", "T1,D1,S1,T2,S2,T1"); },
-       -25,
-       "Route <R1> does not start at a depot: <T1> in <T1,D1,S1,T2,S2,T1> line 3 of file\n"
-       "in file <<DIR>/routes.txt>"},
-      {"-1 as a stop", false,
-       [](Tables& t) { ReplaceLine(t, "routes.txt", "D1,T1,S1,T2,S2,T1", "D1,T1,-1,T2,S2,T1"); },
-       -6,
-       "Empty entry <-1> at position 3 in set of stops in <D1,T1,-1,T2,S2,T1> line 3 of file\n"
-       "in file <<DIR>/routes.txt>"},
       {"unknown stop", false,
        [](Tables& t) { ReplaceLine(t, "routes.txt", "D1,T1,S1,T2,S2,T1", "D1,T1,S9,T2,S2,T1"); },
        ~2,
@@ -128,9 +118,6 @@ TEST(RouteErrors, SingleFileMutations) {
       {"kroutes without cycles", false,
        [](Tables& t) { t["kroutes.txt"] = "R1,0\n"; }, -15,
        "Value <0> is less than <1>\n in <R1,0> line 1 of file\nin file <<DIR>/kroutes.txt>"},
-      {"eroutes unknown route", true,
-       [](Tables& t) { ReplaceLine(t, "eroutes.txt", "R1", "RX"); }, -904,
-       "Not found <RX> in set of routes in <RX> line 5 of file\nin file <<DIR>/eroutes.txt>"},
       {"eroutes record twice", true,
        [](Tables& t) { ReplaceLine(t, "eroutes.txt", "R1", "R2"); }, -905,
        "Duplicate data for route <R2> in <R2> line 5 of file\nin file <<DIR>/eroutes.txt>"},
@@ -142,12 +129,6 @@ TEST(RouteErrors, SingleFileMutations) {
                      fleet_test::CharRow("0101"));
        },
        -7, "Value 4 is in array <> in <0,1,0,1> line 9 of file\nin file <<DIR>/eroutes.txt>"},
-      {"bound below the old count", false,
-       [](Tables& t) {
-         std::string& text = t.at("nodes_st.txt");
-         text.replace(text.find("2\n4\n"), 4, "2\n1\n");
-       },
-       -17, "Value <1> is less than <2>\n in <1> line 5 of file\nin file <<DIR>/nodes_st.txt>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,64 +1,64 @@
-// Import of a generated large city (300 routes of 40 stops, 3,000 nodes, 1,000 node
-// stations, 100 transformers, 10 e-bus types) from its text tables and from "problem.json",
-// beside the time of merely reading the same files' lines.
-#include <benchmark/benchmark.h>
-
+#pragma once
+// A generated large city for the fleet benchmarks: 300 routes of 40 stops,
+// 3,000 nodes, 1,000 node stations, 100 transformers, 10 e-bus types, written
+// as text tables.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/sprintf.h"
-#include "fleetplan/problem.h"
 #include "platform/files.h"
 
-namespace {
+namespace fleet_bench {
 
 using common::AppendSprintf;
 
-constexpr int kDepots = 10;
-constexpr int kTerminals = 290;
-constexpr int kStops = 2700;  // 3,000 nodes in all
-constexpr int kNodeStations = 1000;
-constexpr int kTransformers = 100;
-constexpr int kStationTypes = 4;
-constexpr int kBusTypes = 10;
-constexpr int kRoutes = 300;
-constexpr int kRouteStops = 40;
+inline constexpr int kDepots = 10;
+inline constexpr int kTerminals = 290;
+inline constexpr int kStops = 2700;  // 3,000 nodes in all
+inline constexpr int kNodeStations = 1000;
+inline constexpr int kTransformers = 100;
+inline constexpr int kStationTypes = 4;
+inline constexpr int kBusTypes = 10;
+inline constexpr int kRoutes = 300;
+inline constexpr int kRouteStops = 40;
 
-const char* const kTextTables[] = {"probl.txt",    "stations.txt",      "buses.txt", "cbuses.txt",
-                                   "nodes_st.txt", "nodes_ch_time.txt", "graph.txt", "transf.txt",
-                                   "routes.txt",   "tdepots.txt"};
+inline const char* const kTextTables[] = {
+    "probl.txt",         "stations.txt", "buses.txt",  "cbuses.txt", "nodes_st.txt",
+    "nodes_ch_time.txt", "graph.txt",    "transf.txt", "routes.txt", "tdepots.txt"};
 
-void Write(const std::filesystem::path& dir, const char* name, const std::string& text) {
+inline void Write(const std::filesystem::path& dir, const char* name, const std::string& text) {
   auto file = platform::OpenFile((dir / name).string(), "w");
   std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
 // E-bus type b charges at station types b % 4 and (b + 1) % 4.
-bool BusUses(int bus, int type) {
+inline bool BusUses(int bus, int type) {
   return bus % kStationTypes == type || (bus + 1) % kStationTypes == type;
 }
 
-// Station types allowed at node station j: j % 4, and for even j also (j + 2) % 4.
-std::vector<int> NodeTypes(int j) {
+// Station types allowed at node station j: j % 4, and for even j also (j + 2)
+// % 4.
+inline std::vector<int> NodeTypes(int j) {
   std::vector<int> types{j % kStationTypes};
   if (j % 2 == 0) types.push_back((j + 2) % kStationTypes);
   return types;
 }
 
-// Node station of graph node i (depots first, then terminals, then ordinary stops).
-int NodeStationOf(int node) {
+// Node station of graph node i (depots first, then terminals, then ordinary
+// stops).
+inline int NodeStationOf(int node) {
   return node < kDepots ? node : kDepots + node % (kNodeStations - kDepots);
 }
 
-std::string NodeName(int node) {
+inline std::string NodeName(int node) {
   if (node < kDepots) return common::Sprintf("D%d", node);
   if (node < kDepots + kTerminals) return common::Sprintf("T%d", node - kDepots);
   return common::Sprintf("S%d", node - kDepots - kTerminals);
 }
 
-void GenerateCity(const std::filesystem::path& dir) {
+inline void GenerateCity(const std::filesystem::path& dir) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Write(dir, "probl.txt", "//1 row - m,ucc,uoc,dtp,form_ind\n2,100000000,10000000,10,1\n");
@@ -75,7 +75,8 @@ void GenerateCity(const std::filesystem::path& dir) {
                   b % kStationTypes, (b + 1) % kStationTypes);
   Write(dir, "buses.txt", text);
   Write(dir, "cbuses.txt",
-        "//Full name,Short name,Capacity\nDiesel 12 m,D12,95\nDiesel 18 m,D18,150\n");
+        "//Full name,Short name,Capacity\nDiesel 12 m,D12,95\nDiesel 18 "
+        "m,D18,150\n");
 
   std::string nodes = "//format of data 4 rows for each node\n";
   std::string times = "// 1 row\n";
@@ -107,7 +108,8 @@ void GenerateCity(const std::filesystem::path& dir) {
   }
   Write(dir, "graph.txt", text);
 
-  // Transformer t feeds node stations 10t .. 10t + 19 (mod 1000): two links each.
+  // Transformer t feeds node stations 10t .. 10t + 19 (mod 1000): two links
+  // each.
   text = "//transf.txt data for transformers\n";
   const int perTransformer = 2 * kNodeStations / kTransformers;
   for (int t = 0; t < kTransformers; ++t) {
@@ -125,7 +127,8 @@ void GenerateCity(const std::filesystem::path& dir) {
   text = "//each route - 12 rows\n";
   for (int r = 0; r < kRoutes; ++r) {
     AppendSprintf(text, "Line %d,R%d,1,%d\n", r, r, 6 + r % 10);
-    // Depot, terminal 1, stops, terminal 2, stops; terminal 1 again closes the cycle.
+    // Depot, terminal 1, stops, terminal 2, stops; terminal 1 again closes the
+    // cycle.
     const std::string t1 = NodeName(kDepots + (2 * r) % kTerminals);
     const std::string t2 = NodeName(kDepots + (2 * r + 1) % kTerminals);
     text += NodeName(r % kDepots) + "," + t1;
@@ -151,92 +154,4 @@ void GenerateCity(const std::filesystem::path& dir) {
   Write(dir, "tdepots.txt", text);
 }
 
-struct City {
-  std::string textDir;
-  std::string jsonDir;
-  std::string error;
-};
-
-const City& TheCity() {
-  static const City city = [] {
-    City c;
-    const auto base = std::filesystem::temp_directory_path() / "ebus_bench_fleet_city";
-    const auto text = base / "text";
-    const auto json = base / "json";
-    GenerateCity(text);
-    c.textDir = text.string();
-    c.jsonDir = json.string();
-    fleetplan::TProblem problem(c.textDir);
-    if (problem.Import(',') != 0) {
-      c.error = "text import: " + problem.ErrorMessage();
-      return c;
-    }
-    if (problem.ToJsonOne() != 0) {
-      c.error = "writing problem.json failed";
-      return c;
-    }
-    std::filesystem::remove_all(json);
-    std::filesystem::create_directories(json);
-    std::filesystem::copy_file(text / "problem.json", json / "problem.json");
-    return c;
-  }();
-  return city;
-}
-
-size_t ReadLines(const std::string& path) {
-  auto file = platform::OpenFile(path, "r");
-  std::string line;
-  size_t bytes = 0;
-  while (platform::ReadLine(file.get(), line)) bytes += line.size() + 1;
-  return bytes;
-}
-
-void BM_ReadTextLines(benchmark::State& state) {
-  const City& city = TheCity();
-  size_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (const char* name : kTextTables) bytes += ReadLines(city.textDir + "/" + name);
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_ReadTextLines)->Unit(benchmark::kMillisecond);
-
-void BM_ImportText(benchmark::State& state) {
-  const City& city = TheCity();
-  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
-  for (auto _ : state) {
-    fleetplan::TProblem problem(city.textDir);
-    if (problem.Import(',') != 0) state.SkipWithError(problem.ErrorMessage().c_str());
-    benchmark::DoNotOptimize(problem.Routes().data());
-  }
-}
-BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
-
-void BM_ReadCombinedJsonLines(benchmark::State& state) {
-  const City& city = TheCity();
-  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
-  size_t bytes = 0;
-  for (auto _ : state) {
-    bytes = ReadLines(city.jsonDir + "/problem.json");
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_ReadCombinedJsonLines)->Unit(benchmark::kMillisecond);
-
-// "problem.json" split, converted into text tables, then the text import (json 2).
-void BM_ImportCombinedJson(benchmark::State& state) {
-  const City& city = TheCity();
-  if (!city.error.empty()) state.SkipWithError(city.error.c_str());
-  for (auto _ : state) {
-    fleetplan::TProblem problem(city.jsonDir);
-    if (problem.FromJsonAll(',') != 0 || problem.Import(',') != 0)
-      state.SkipWithError(problem.ErrorMessage().c_str());
-    benchmark::DoNotOptimize(problem.Routes().data());
-  }
-}
-BENCHMARK(BM_ImportCombinedJson)->Unit(benchmark::kMillisecond);
-
-}  // namespace
+}  // namespace fleet_bench
