@@ -69,14 +69,9 @@ int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& lin
   // Row 2: the station types it can charge at; every entry must be one.
   problem.ReadRow(file, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
-  const int n = common::CountFields(line, separator);
-  if (n > problem.StationCount()) {
-    problem.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
-  rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
-                                stationTypes_, " in set of charging stations", false, out);
+  rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
   if (rc != 0) return rc;
+  const int n = static_cast<int>(stationTypes_.size());
 
   if (n >= 2) {
     chosenStationType_ = stationTypes_[static_cast<size_t>(platform::Rand() % n)];

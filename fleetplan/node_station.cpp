@@ -73,14 +73,9 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
 
   // Row 2: the allowed station types.
   if (!ReadNeededRow(problem, file, line, status, out)) return status;
-  const int n = common::CountFields(line, separator);
-  if (n > problem.StationCount()) {
-    problem.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
-  rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
-                                stationTypes_, " in set of charging stations", false, out);
+  rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
   if (rc != 0) return rc;
+  const int n = static_cast<int>(stationTypes_.size());
 
   // Rows 3 and 4: old counts, then upper bounds not below them.
   oldCounts_.assign(static_cast<size_t>(n), 0);

@@ -2,6 +2,7 @@
 
 #include "common/bit_set.h"
 #include "common/debug_log.h"
+#include "common/line_fields.h"
 #include "common/sprintf.h"
 #include "common/station.h"
 #include "fleetplan/name_checks.h"
@@ -186,6 +187,17 @@ int TProblem::EmptyEntryError(int position, std::string_view setText, std::strin
   std::string text = Sprintf("Empty entry <-1> at position %d", position + 1);
   text.append(setText);
   return FormDataError(common::kNotValid, position, -1, nullptr, &text, out);
+}
+
+int TProblem::StationTypesToPositions(std::string_view line, char separator,
+                                      std::vector<int32_t>& types, std::string* out) {
+  const int n = common::CountFields(line, separator);
+  if (n > StationCount()) {
+    FormDataError(common::kTooMuchData, n, StationCount(), nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  return NamesToPositions(line, Stations(), StationNames(), n, separator, types,
+                          " in set of charging stations", false, out);
 }
 
 int TProblem::NamesToPositions(std::string_view line, common::ElemListView list,

@@ -347,6 +347,9 @@ class TProblem : public common::TProblemBase {
                        const common::NameIndex& index, int n, char separator,
                        std::vector<int32_t>& positions, std::string_view setText,
                        bool allowEmpty, std::string* out);
+  // A row of station-type short names (at most one per station type, no "-1") -> positions.
+  int StationTypesToPositions(std::string_view line, char separator, std::vector<int32_t>& types,
+                              std::string* out);
   friend class TNodeStation;
   friend class TTransformer;
   friend class TBus;
