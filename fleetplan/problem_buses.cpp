@@ -156,13 +156,9 @@ int TProblem::ExportBuses(char separator, const std::string& fileName, const cha
   format.openError = kBusesCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
   return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& bus : buses_) {
-      joiner.Next(file);
-      const int rc = bus->ToJson(*this, file, separator, form);
-      if (rc < 0) return rc;
-    }
-    return 0;
+    return WriteEach(file, form, buses_, [&](const auto& bus) {
+      return bus.ToJson(*this, file, separator, form);
+    });
   }, message);
 }
 
@@ -175,13 +171,9 @@ int TProblem::ExportCBuses(char separator, const std::string& fileName, const ch
   format.openError = kBusesCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
   return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& bus : cbuses_) {
-      joiner.Next(file);
-      const int rc = bus->ToJson(file, separator, form);
-      if (rc < 0) return rc;
-    }
-    return 0;
+    return WriteEach(file, form, cbuses_, [&](const auto& bus) {
+      return bus.ToJson(file, separator, form);
+    });
   }, message);
 }
 

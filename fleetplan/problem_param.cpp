@@ -77,13 +77,9 @@ int TProblem::ExportStations(char separator, const std::string& fileName, const 
   format.openError = kStationsCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
   return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& station : Stations()) {
-      joiner.Next(file);
-      const int rc = station->ToJson(file, separator, form != 0);
-      if (rc < 0) return rc;
-    }
-    return 0;
+    return WriteEach(file, form, Stations(), [&](const auto& station) {
+      return station.ToJson(file, separator, form != 0);
+    });
   }, message);
 }
 

@@ -177,14 +177,9 @@ int TProblem::ExportNodesStationTime(char separator, const std::string& fileName
   format.openError = kNodeStationCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
   return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& station : nodeStations_) {
-      if (!station) continue;
-      joiner.Next(file);
-      const int rc = station->TimeToJson(*this, file, separator, form);
-      if (rc < 0) return rc;
-    }
-    return 0;
+    return WriteEach(file, form, nodeStations_, [&](const auto& station) {
+      return station.TimeToJson(*this, file, separator, form);
+    });
   }, message);
 }
 
@@ -198,14 +193,9 @@ int TProblem::ExportTransformers(char separator, const std::string& fileName, co
   format.openError = kTransformerCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
   return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& transformer : transformers_) {
-      if (!transformer) continue;
-      joiner.Next(file);
-      const int rc = transformer->ToJson(file, separator, form);
-      if (rc < 0) return rc;
-    }
-    return 0;
+    return WriteEach(file, form, transformers_, [&](const auto& transformer) {
+      return transformer.ToJson(file, separator, form);
+    });
   }, message);
 }
 

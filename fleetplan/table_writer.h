@@ -50,6 +50,19 @@ class ObjectJoiner {
   bool first_ = true;
 };
 
+// Writes every element of a list (null entries skipped) with `write(element)`, the JSON
+// objects joined by ",\n"; the first negative result ends the loop and is returned.
+template <class List, class Write>
+int WriteEach(std::FILE* file, int form, const List& list, Write write) {
+  ObjectJoiner joiner(form);
+  for (const auto& element : list) {
+    if (!element) continue;
+    joiner.Next(file);
+    if (const int rc = write(*element); rc < 0) return rc;
+  }
+  return 0;
+}
+
 // Text of a list of names joined by the separator; an empty name is written "-1".
 std::string JoinNames(const std::vector<std::string>& names, char separator);
 // Numbers in their shortest read-back form joined by the separator.
