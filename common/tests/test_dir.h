@@ -12,8 +12,11 @@ namespace testing_support {
 // A fresh directory under the temporary directory, named after the running test.
 inline std::filesystem::path FreshTestDir(const std::string& prefix = "ebus_") {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   (prefix + std::string(info->test_suite_name()) + "_" + info->name());
+  std::string name = prefix + std::string(info->test_suite_name()) + "_" + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';  // parameterised test names hold '/'
+  }
+  const auto dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -30,8 +33,17 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 class TempDir {
  public:
+  // The directory's name also carries the running test's name: ctest runs the tests of one
+  // fixture in parallel processes, and they must never share a directory.
   explicit TempDir(const std::string& name) {
-    path_ = std::filesystem::temp_directory_path() / ("ebus_test_" + name);
+    std::string unique = "ebus_test_" + name;
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+      unique += std::string("_") + info->test_suite_name() + "_" + info->name();
+    }
+    for (char& c : unique) {
+      if (c == '/') c = '_';  // parameterised test names hold '/'
+    }
+    path_ = std::filesystem::temp_directory_path() / unique;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
