@@ -154,12 +154,10 @@ int TProblem::ExportBuses(char separator, const std::string& fileName, const cha
   format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}, {"cv_cap_b", 'f'}};
   format.jsonFields.arrays = {{"C_b", 's'}};
   format.openError = kBusesCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    return WriteEach(file, form, buses_, [&](const auto& bus) {
-      return bus.ToJson(*this, file, separator, form);
-    });
-  }, message);
+  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
+                        buses_, [&](std::FILE* file, const auto& bus) {
+                          return bus.ToJson(*this, file, separator, form);
+                        }, message);
 }
 
 int TProblem::ExportCBuses(char separator, const std::string& fileName, const char* mode,
@@ -169,12 +167,10 @@ int TProblem::ExportCBuses(char separator, const std::string& fileName, const ch
   format.jsonKey = "VC";
   format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}};
   format.openError = kBusesCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    return WriteEach(file, form, cbuses_, [&](const auto& bus) {
-      return bus.ToJson(file, separator, form);
-    });
-  }, message);
+  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
+                        cbuses_, [&](std::FILE* file, const auto& bus) {
+                          return bus.ToJson(file, separator, form);
+                        }, message);
 }
 
 int TProblem::ExportBusesType(int type, char separator, const std::string& fileName,

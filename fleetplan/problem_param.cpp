@@ -75,12 +75,10 @@ int TProblem::ExportStations(char separator, const std::string& fileName, const 
   format.jsonFields.scalars = {
       {"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}};
   format.openError = kStationsCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    return WriteEach(file, form, Stations(), [&](const auto& station) {
-      return station.ToJson(file, separator, form != 0);
-    });
-  }, message);
+  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
+                        Stations(), [&](std::FILE* file, const auto& station) {
+                          return station.ToJson(file, separator, form != 0);
+                        }, message);
 }
 
 }  // namespace fleetplan

@@ -175,12 +175,10 @@ int TProblem::ExportNodesStationTime(char separator, const std::string& fileName
     format.jsonFields.arrays.emplace_back(Sprintf("ct_pb_%d", i), 'f', false);
   }
   format.openError = kNodeStationCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    return WriteEach(file, form, nodeStations_, [&](const auto& station) {
-      return station.TimeToJson(*this, file, separator, form);
-    });
-  }, message);
+  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
+                        nodeStations_, [&](std::FILE* file, const auto& station) {
+                          return station.TimeToJson(*this, file, separator, form);
+                        }, message);
 }
 
 int TProblem::ExportTransformers(char separator, const std::string& fileName, const char* mode,
@@ -191,12 +189,10 @@ int TProblem::ExportTransformers(char separator, const std::string& fileName, co
   format.jsonFields.scalars = {{"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
   format.jsonFields.arrays = {{"sn_qp", 's'}, {"cl_qp", 'f'}};
   format.openError = kTransformerCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    return WriteEach(file, form, transformers_, [&](const auto& transformer) {
-      return transformer.ToJson(file, separator, form);
-    });
-  }, message);
+  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
+                        transformers_, [&](std::FILE* file, const auto& transformer) {
+                          return transformer.ToJson(file, separator, form);
+                        }, message);
 }
 
 }  // namespace fleetplan

@@ -63,6 +63,15 @@ int WriteEach(std::FILE* file, int form, const List& list, Write write) {
   return 0;
 }
 
+// WriteTable of a list: the body writes every element with `write(file, element)`.
+template <class List, class Write>
+int WriteListTable(const std::string& path, const char* mode, char separator, int form, bool header,
+                   const TableFormat& format, const List& list, Write write, std::string* message) {
+  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+    return WriteEach(file, form, list, [&](const auto& element) { return write(file, element); });
+  }, message);
+}
+
 // Text of a list of names joined by the separator; an empty name is written "-1".
 std::string JoinNames(const std::vector<std::string>& names, char separator);
 // Numbers in their shortest read-back form joined by the separator.
