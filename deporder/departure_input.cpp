@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/line_fields.h"
-#include "common/sprintf.h"
-#include "common/text_table.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
 #include "platform/files.h"
 #include "platform/names.h"
 

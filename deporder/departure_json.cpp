@@ -2,9 +2,9 @@
 // group names) and nv_b (their numbers of departures).
 #include <cstdio>
 
-#include "common/json_to_text.h"
-#include "common/json_writer.h"
-#include "common/sprintf.h"
+#include "common/json/json_to_text.h"
+#include "common/json/json_writer.h"
+#include "common/text/sprintf.h"
 #include "deporder/departure_input.h"
 #include "platform/files.h"
 

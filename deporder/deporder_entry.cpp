@@ -2,8 +2,8 @@
 #include <exception>
 #include <string>
 
-#include "common/file_names.h"
-#include "common/sprintf.h"
+#include "common/text/file_names.h"
+#include "common/text/sprintf.h"
 #include "deporder/run_departure_order.h"
 #include "platform/files.h"
 

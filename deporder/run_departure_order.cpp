@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "common/debug_log.h"
-#include "common/departure_output.h"
-#include "common/file_names.h"
-#include "common/settings_lines.h"
+#include "common/report/debug_log.h"
+#include "common/schedule/departure_output.h"
+#include "common/text/file_names.h"
+#include "common/text/settings_lines.h"
 #include "deporder/departure_input.h"
 #include "platform/clock.h"
 #include "platform/directories.h"

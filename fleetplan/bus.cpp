@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "common/json_writer.h"
-#include "common/line_fields.h"
-#include "common/number_text.h"
-#include "common/sprintf.h"
-#include "common/station.h"
-#include "common/text_table.h"
+#include "common/json/json_writer.h"
+#include "common/text/line_fields.h"
+#include "common/text/number_text.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
+#include "common/table/text_table.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/elem.h"
+#include "common/table/elem.h"
 #include "fleetplan/name_checks.h"
 
 namespace fleetplan {

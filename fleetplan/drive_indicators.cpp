@@ -2,7 +2,7 @@
 // recharging, and whether its charging stops form a chain it can run.
 #include <algorithm>
 
-#include "common/bit_set.h"
+#include "common/sets/bit_set.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"

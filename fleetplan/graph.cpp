@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/json_writer.h"
-#include "common/sprintf.h"
-#include "common/text_table.h"
+#include "common/json/json_writer.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
 #include "fleetplan/json_twins.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/elem.h"
-#include "common/name_index.h"
+#include "common/table/elem.h"
+#include "common/table/name_index.h"
 #include "fleetplan/name_checks.h"
 
 namespace fleetplan {

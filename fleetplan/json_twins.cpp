@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/sprintf.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_to_text.h"
+#include "common/json/json_to_text.h"
 
 namespace fleetplan {
 

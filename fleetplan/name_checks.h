@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/name_index.h"
-#include "common/problem_base.h"
+#include "common/table/name_index.h"
+#include "common/table/problem_base.h"
 
 namespace fleetplan {
 

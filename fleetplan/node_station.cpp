@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/json_writer.h"
-#include "common/line_fields.h"
-#include "common/sprintf.h"
-#include "common/station.h"
-#include "common/table_row_writer.h"
-#include "common/text_table.h"
+#include "common/json/json_writer.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
+#include "common/table/table_row_writer.h"
+#include "common/table/text_table.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 #include "platform/random.h"

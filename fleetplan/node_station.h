@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/elem.h"
+#include "common/table/elem.h"
 
 namespace fleetplan {
 

@@ -1,10 +1,10 @@
 #include "fleetplan/problem.h"
 
-#include "common/bit_set.h"
-#include "common/debug_log.h"
-#include "common/line_fields.h"
-#include "common/sprintf.h"
-#include "common/station.h"
+#include "common/sets/bit_set.h"
+#include "common/report/debug_log.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
 #include "fleetplan/name_checks.h"
 #include "fleetplan/route.h"
 

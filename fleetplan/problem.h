@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/name_index.h"
-#include "common/problem_base.h"
+#include "common/table/name_index.h"
+#include "common/table/problem_base.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"

@@ -1,11 +1,11 @@
 // The graph and the depot times: import steps and the depot writer.
 #include <cmath>
 
-#include "common/file_names.h"
-#include "common/json_writer.h"
-#include "common/number_text.h"
-#include "common/sprintf.h"
-#include "common/text_table.h"
+#include "common/text/file_names.h"
+#include "common/json/json_writer.h"
+#include "common/text/number_text.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
 #include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"

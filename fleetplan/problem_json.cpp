@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/file_names.h"
-#include "common/json_combined.h"
-#include "common/sprintf.h"
-#include "common/text_table.h"
+#include "common/text/file_names.h"
+#include "common/json/json_combined.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
 #include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 // Look-ups by name and number, and the route printers' frame.
-#include "common/array_printer.h"
-#include "common/station.h"
+#include "common/report/array_printer.h"
+#include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"
 

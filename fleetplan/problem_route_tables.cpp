@@ -1,7 +1,7 @@
 // The optional route tables: drive indicators ("eroutes.txt"), old charging stations
 // ("croutes.txt") and repeated routes ("kroutes.txt").
-#include "common/sprintf.h"
-#include "common/text_table.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"

@@ -1,9 +1,9 @@
 // Writers of the route tables and their JSON twins.
 #include <algorithm>
 
-#include "common/file_names.h"
-#include "common/json_writer.h"
-#include "common/sprintf.h"
+#include "common/text/file_names.h"
+#include "common/json/json_writer.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"

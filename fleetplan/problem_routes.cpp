@@ -2,7 +2,7 @@
 // incidence, the route part of FormOld and the special e-bus marking on the routes.
 #include <algorithm>
 
-#include "common/sprintf.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"

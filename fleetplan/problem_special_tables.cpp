@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/debug_log.h"
-#include "common/line_fields.h"
-#include "common/sprintf.h"
-#include "common/station.h"
+#include "common/report/debug_log.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"
 #include "platform/files.h"

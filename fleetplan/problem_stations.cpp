@@ -1,11 +1,11 @@
 // Node stations, their charging times and the transformers: import steps, the link check
 // and the writers.
-#include "common/bit_set.h"
-#include "common/debug_log.h"
-#include "common/file_names.h"
-#include "common/json_writer.h"
-#include "common/sprintf.h"
-#include "common/text_table.h"
+#include "common/sets/bit_set.h"
+#include "common/report/debug_log.h"
+#include "common/text/file_names.h"
+#include "common/json/json_writer.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
 #include "fleetplan/json_twins.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"

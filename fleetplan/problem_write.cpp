@@ -1,5 +1,5 @@
 // The writer of the whole table set.
-#include "common/file_names.h"
+#include "common/text/file_names.h"
 #include "fleetplan/problem.h"
 #include "platform/files.h"
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <numeric>
 
-#include "common/array_printer.h"
-#include "common/debug_log.h"
-#include "common/sorting.h"
-#include "common/sprintf.h"
+#include "common/report/array_printer.h"
+#include "common/report/debug_log.h"
+#include "common/sets/sorting.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/departure_schedule.h"
-#include "common/elem.h"
+#include "common/schedule/departure_schedule.h"
+#include "common/table/elem.h"
 
 namespace common {
 class TMyBitSet;

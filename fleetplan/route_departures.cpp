@@ -2,7 +2,7 @@
 // conventional vehicles still operated, spread evenly over the slots.
 #include <cmath>
 
-#include "common/departure_output.h"
+#include "common/schedule/departure_output.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"
 

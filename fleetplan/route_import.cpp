@@ -2,10 +2,10 @@
 // its "croutes.txt" old charging stations.
 #include <cmath>
 
-#include "common/line_fields.h"
-#include "common/sprintf.h"
-#include "common/station.h"
-#include "common/text_table.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
+#include "common/table/text_table.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/name_checks.h"

@@ -2,10 +2,10 @@
 // was read, so that reading the table back repeats it once, not twice.
 #include <algorithm>
 
-#include "common/json_writer.h"
-#include "common/number_text.h"
-#include "common/sprintf.h"
-#include "common/station.h"
+#include "common/json/json_writer.h"
+#include "common/text/number_text.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"

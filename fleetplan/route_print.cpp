@@ -1,6 +1,6 @@
 // Printers of a route for reports and the debug log.
-#include "common/array_printer.h"
-#include "common/debug_log.h"
+#include "common/report/array_printer.h"
+#include "common/report/debug_log.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"

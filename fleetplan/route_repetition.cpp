@@ -2,7 +2,7 @@
 // methods.
 #include <numeric>
 
-#include "common/sprintf.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"

@@ -1,8 +1,8 @@
 #include "fleetplan/table_writer.h"
 
-#include "common/json_writer.h"
-#include "common/number_text.h"
-#include "common/sprintf.h"
+#include "common/json/json_writer.h"
+#include "common/text/number_text.h"
+#include "common/text/sprintf.h"
 #include "platform/files.h"
 
 namespace fleetplan {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_to_text.h"
+#include "common/json/json_to_text.h"
 
 namespace fleetplan {
 

@@ -1,9 +1,9 @@
 #include "fleetplan/transformer.h"
 
-#include "common/json_writer.h"
-#include "common/line_fields.h"
-#include "common/number_text.h"
-#include "common/text_table.h"
+#include "common/json/json_writer.h"
+#include "common/text/line_fields.h"
+#include "common/text/number_text.h"
+#include "common/table/text_table.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sprintf.h"
+#include "common/text/sprintf.h"
 #include "platform/files.h"
 
 namespace fleet_bench {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "common/tests/test_dir.h"
+#include "common/testing/test_dir.h"
 #include "fleetplan/problem.h"
 
 namespace fleet_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/station.h"
+#include "common/table/station.h"
 #include "example_dirs.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "city_fixture.h"
-#include "common/debug_log.h"
+#include "common/report/debug_log.h"
 #include "fleetplan/problem.h"
 
 using fleet_test::CityTables;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "city_fixture.h"
-#include "common/station.h"
+#include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "platform/random.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_names.h"
+#include "common/text/file_names.h"
 #include "route_fixture.h"
 
 using fleet_test::IndicatorCityTables;

@@ -1,0 +1,278 @@
+#include "common/json/json_to_text.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "common/text/sprintf.h"
+#include "platform/files.h"
+
+namespace common {
+namespace {
+
+// The keys of the field lists, each found in an object by one pass over its members: the
+// first member of a key wins, as JsonValue::Find would give it.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const JsonFields& fields) {
+    for (const JsonScalarKey& f : fields.scalars) scalarSlots_.push_back(Slot(f.key));
+    for (const JsonArrayKey& f : fields.arrays) arraySlots_.push_back(Slot(f.key));
+    found_.resize(slots_.size());
+  }
+
+  void Scan(const JsonValue& object) {
+    std::fill(found_.begin(), found_.end(), nullptr);
+    for (const JsonMember& member : object.members) {
+      const auto it = slots_.find(member.key);
+      if (it != slots_.end() && !found_[it->second]) found_[it->second] = &member.value;
+    }
+  }
+  const JsonValue* Scalar(std::size_t i) const { return found_[scalarSlots_[i]]; }
+  const JsonValue* Array(std::size_t i) const { return found_[arraySlots_[i]]; }
+
+ private:
+  std::size_t Slot(const std::string& key) {
+    return slots_.emplace(std::string_view(key), slots_.size()).first->second;
+  }
+
+  std::unordered_map<std::string_view, std::size_t> slots_;
+  std::vector<std::size_t> scalarSlots_;
+  std::vector<std::size_t> arraySlots_;
+  std::vector<const JsonValue*> found_;
+};
+
+// Message of a text that a text line cannot carry, or empty when it can.
+std::string UnwritableText(std::string_view text, const std::string& key, char separator) {
+  if (text.empty()) return Sprintf("Text of <%s> is empty\n", key.c_str());
+  if (text.find(separator) != std::string_view::npos)
+    return Sprintf("Text of <%s> contains the separator <%c>\n", key.c_str(), separator);
+  if (text.find_first_of("\r\n") != std::string_view::npos)
+    return Sprintf("Text of <%s> contains a line end\n", key.c_str());
+  return {};
+}
+
+// The field text of one value; 0 or the code of the fault (its message set). `codes` are the
+// scalar or the element codes.
+struct ValueCodes {
+  int noText, noNumber, unwritable;
+};
+constexpr ValueCodes kScalarCodes{kJsonTextScalar, kJsonNumberScalar, kJsonBadScalarText};
+constexpr ValueCodes kElementCodes{kJsonTextElement, kJsonNumberElement, kJsonBadElementText};
+
+int AppendField(std::string& line, const JsonValue& value, char type, const std::string& key, char separator,
+                const ValueCodes& codes, std::string& message) {
+  if (type == 's') {
+    if (!value.IsString()) {
+      message = Sprintf("Cannot find <%c> for <%s>\n", '"', key.c_str());
+      return codes.noText;
+    }
+  } else if (!value.IsNumber() && !(type == 'c' && value.IsString() && value.text.size() == 1)) {
+    message = Sprintf("Cannot find value for <%s>\n", key.c_str());
+    return codes.noNumber;
+  }
+  if (std::string why = UnwritableText(value.text, key, separator); !why.empty()) {
+    message = std::move(why);
+    return codes.unwritable;
+  }
+  line += value.text;
+  return 0;
+}
+
+int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
+                  std::string& lines, std::string& message) {
+  index.Scan(object);
+  std::string out;
+  std::string line;
+  for (std::size_t i = 0; i < fields.scalars.size(); ++i) {
+    const JsonScalarKey& f = fields.scalars[i];
+    if (f.key.empty()) {
+      message = Sprintf("Invalid call: %d parameter is equal to 0\n", static_cast<int>(i) + 1);
+      return kJsonEmptyScalarKey;
+    }
+    const JsonValue* value = index.Scalar(i);
+    if (!value) {
+      message = Sprintf("Cannot find object <%s>\n", f.key.c_str());
+      return kJsonMissingScalar;
+    }
+    if (i > 0) line += separator;
+    if (const int rc = AppendField(line, *value, f.type, f.key, separator, kScalarCodes, message); rc != 0)
+      return rc;
+  }
+  if (!line.empty()) {
+    out += line;
+    out += '\n';
+  }
+  for (std::size_t i = 0; i < fields.arrays.size(); ++i) {
+    const JsonArrayKey& f = fields.arrays[i];
+    if (f.key.empty()) {
+      message = Sprintf("Invalid call: %d parameter is equal to 0\n", static_cast<int>(i) + 1);
+      return kJsonEmptyArrayKey;
+    }
+    const JsonValue* value = index.Array(i);
+    if (!value) {
+      if (f.required) {
+        message = Sprintf("Cannot find object <%s>\n", f.key.c_str());
+        return kJsonMissingArray;
+      }
+      message = Sprintf("Cannot find the object <%s>", f.key.c_str());
+      continue;
+    }
+    if (!value->IsArray()) {
+      message = Sprintf("Cannot find <[> for <%s>\n", f.key.c_str());
+      return kJsonNotArray;
+    }
+    if (value->elements.empty()) continue;
+    line.clear();
+    for (std::size_t j = 0; j < value->elements.size(); ++j) {
+      if (j > 0) line += separator;
+      if (const int rc =
+              AppendField(line, value->elements[j], f.type, f.key, separator, kElementCodes, message);
+          rc != 0)
+        return rc;
+    }
+    out += line;
+    out += '\n';
+  }
+  lines += out;
+  return 0;
+}
+
+int Malformed(const JsonReader& reader, std::string& message) {
+  message = "Invalid JSON: " + reader.ErrorText() + "\n";
+  return kJsonMalformed;
+}
+
+bool WriteAll(std::FILE* out, const std::string& text) {
+  return out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+}
+
+}  // namespace
+
+int JsonObjectToLine(const JsonValue& object, const JsonFields& fields, char separator, std::string& lines,
+                     std::string& message) {
+  FieldIndex index(fields);
+  return ConvertObject(object, fields, index, separator, lines, message);
+}
+
+int JsonObjectToLine(std::FILE* out, std::string_view objectText, const JsonFields& fields, char separator,
+                     std::string& message) {
+  JsonReader reader(objectText);
+  if (reader.Peek() != '{') {
+    message = "Cannot find first {\n";
+    return kJsonNoObject;
+  }
+  JsonValue object;
+  if (!reader.ReadValue(object) || !reader.ExpectEnd()) return Malformed(reader, message);
+  std::string lines;
+  const int rc = JsonObjectToLine(object, fields, separator, lines, message);
+  if (rc == 0 && !WriteAll(out, lines)) {
+    message = "Cannot write the converted lines\n";
+    return kJsonCannotOpen;
+  }
+  return rc;
+}
+
+int JsonTextToText(std::string_view json, std::string& lines, const JsonFields& fields, char separator, bool list,
+                   std::string& message) {
+  JsonReader reader(json);
+  if (reader.Peek() != '{') {
+    message = "Cannot find first {\n";
+    return kJsonNoObject;
+  }
+  FieldIndex index(fields);
+  std::string out;
+  if (!list) {
+    JsonValue object;
+    if (!reader.ReadValue(object) || !reader.ExpectEnd()) return Malformed(reader, message);
+    if (const int rc = ConvertObject(object, fields, index, separator, out, message); rc != 0) return rc;
+    lines += out;
+    return 0;
+  }
+
+  // A table: walk the outer object member by member and convert the objects of its first
+  // array one at a time, so that a large table is never held whole as a tree.
+  bool tableFound = false;
+  int result = 0;
+  std::string key;
+  JsonValue element;
+  reader.BeginObject();
+  while (reader.NextMember(key)) {
+    if (tableFound || reader.Peek() != '[') {
+      if (!reader.SkipValue()) break;
+      continue;
+    }
+    tableFound = true;
+    reader.BeginArray();
+    for (int number = 1; reader.NextElement(); ++number) {
+      if (result != 0) {  // a fault was found: the rest is only checked
+        if (!reader.SkipValue()) break;
+        continue;
+      }
+      if (reader.Peek() != '{') {
+        if (!reader.SkipValue()) break;
+        message = Sprintf("Element %d of the table is not an object\n", number);
+        result = kJsonNoTable;
+        continue;
+      }
+      if (!reader.ReadValue(element)) break;
+      result = ConvertObject(element, fields, index, separator, out, message);
+    }
+  }
+  // A fault of the JSON text itself comes first: the file is broken whatever else was found.
+  if (reader.Failed() || !reader.ExpectEnd()) return Malformed(reader, message);
+  if (result != 0) return result;
+  if (!tableFound) {
+    message = "Cannot find first [\n";
+    return kJsonNoTable;
+  }
+  lines += out;
+  return 0;
+}
+
+int JsonFileToText(const std::string& path, std::FILE* out, const JsonFields& fields, char separator, bool list,
+                   std::string& message) {
+  std::string json;
+  if (!platform::ReadWholeFile(path, json)) {
+    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    return kJsonCannotOpen;
+  }
+  std::string lines;
+  int rc = JsonTextToText(json, lines, fields, separator, list, message);
+  if (rc == 0 && !WriteAll(out, lines)) {
+    message = "Cannot write the converted lines of <" + path + ">\n";
+    rc = kJsonCannotOpen;
+  }
+  if (rc < 0 && rc != kJsonEmptyScalarKey && rc != kJsonEmptyArrayKey && rc != kJsonCannotOpen) {
+    AppendSprintf(message, " in file <%s>\n", path.c_str());
+  }
+  return rc;
+}
+
+bool FindPair(std::string_view text, std::size_t start, char open, char close, std::size_t& first,
+              std::size_t& match) {
+  first = std::string::npos;
+  match = std::string::npos;
+  int depth = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      // Step over the text, escapes included; an unterminated text ends the search.
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      if (i >= text.size()) return false;
+      continue;
+    }
+    if (c == open) {
+      if (depth == 0 && first == std::string::npos) first = i;
+      ++depth;
+    } else if (c == close && depth > 0) {
+      if (--depth == 0) {
+        match = i;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace common

@@ -1,0 +1,108 @@
+#include "common/table/station.h"
+
+#include <cmath>
+
+#include "common/sets/bit_set.h"
+#include "common/json/json_writer.h"
+#include "common/text/number_text.h"
+#include "common/table/problem_base.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
+
+namespace common {
+
+int TStation::Import(TProblemBase& problem, int index, std::FILE* file, std::string& line,
+                     char separator, std::string* out, NameIndexes* names) {
+  int status = 0;
+  problem.ReadRow(file, line, status, true, out);
+  if (line.empty()) return status;
+
+  std::string fullName, shortName;
+  float power = 0, capitalCost = 0, operatingCost = 0;
+  const FieldTarget targets[] = {&fullName, &shortName, &power, &capitalCost, &operatingCost};
+  const int parsed = ParseLine(line, "ssfff", targets, separator);
+  if (parsed != 5) {
+    problem.FormDataError(kBadData, parsed, 5, nullptr, nullptr, out);
+    return kTooMuchData;
+  }
+
+  int rc = 0;
+  if (names) {
+    // Same rule as the list check below, on the names of the stations read before.
+    if (names->shortNames.Find(shortName) >= 0) {
+      std::string text = "Duplicate name <" + shortName + "> in set of charging stations";
+      rc = problem.FormDataError(kDuplicateShortName, -1, -1, nullptr, &text, &problem.ErrorMessage());
+    } else if (names->fullNames.Find(fullName) >= 0) {
+      std::string text = "Duplicate name <" + fullName + "> in set of charging stations";
+      rc = problem.FormDataError(kDuplicateFullName, -1, -1, nullptr, &text, &problem.ErrorMessage());
+    }
+  } else {
+    rc = problem.CheckDuplicateName(ElemListView(problem.Stations(), static_cast<size_t>(index)),
+                                    fullName, shortName, "charging stations");
+  }
+  if (rc < 0) {
+    if (out) *out = problem.ErrorMessage();
+    return rc;
+  }
+
+  // Charging time and transformer load divide by the power: it must be a positive number.
+  if (!(power > 0) || !std::isfinite(power)) {
+    std::string text = Sprintf("Value <%g> is not greater than <0>\n", power);
+    return problem.FormDataError(kBelowMinimum, -1, -1, nullptr, &text, out);
+  }
+  const float zero = 0;
+  for (const float* cost : {&capitalCost, &operatingCost}) {
+    if (!(*cost >= 0) || !std::isfinite(*cost)) {
+      return problem.FormValueError(kBelowMinimum, 'f', cost, &zero, out);
+    }
+  }
+
+  MoveNames(std::move(fullName), std::move(shortName));
+  SetValues(power, capitalCost, operatingCost);
+  if (names) {
+    // The index refers to this station's own names, which stay in place.
+    names->shortNames.Add(GetShortName(), index);
+    names->fullNames.Add(GetName(), index);
+  }
+  return 0;
+}
+
+std::string TStation::TextRow(char separator) const {
+  std::string row = GetName();
+  row += separator;
+  row += GetShortName();
+  for (float v : {power_, capitalCost_, operatingCost_}) {
+    row += separator;
+    row += ShortestText(v);
+  }
+  return row;
+}
+
+int TStation::ToJson(std::FILE* file, char separator, bool json) const {
+  if (!file) return kJsonNoFile;
+  if (json) {
+    return WriteJsonObject(file, {{"fn_c", GetName()},
+                                  {"sn_c", GetShortName()},
+                                  {"po_c", power_},
+                                  {"cc_cap_c", capitalCost_},
+                                  {"cc_ope_c", operatingCost_}});
+  }
+  std::fprintf(file, "%s\n", TextRow(separator).c_str());
+  return 0;
+}
+
+void TStation::Print(std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  std::fprintf(file, "%s\n", TextRow(' ').c_str());
+}
+
+bool TStation::SetBuses(const TMyBitSet& buses) {
+  buses_.clear();
+  if (buses.Count() < 1) return false;
+  const std::vector<int> members = buses.ToArray();
+  buses_.assign(members.begin(), members.end());
+  return true;
+}
+
+}  // namespace common
