@@ -1,4 +1,6 @@
 // The exported entry of libdeporderlib.so.
+#include "deporder.h"
+
 #include <exception>
 #include <string>
 

@@ -3,7 +3,7 @@
  * prints the result code and exits with it. */
 #include <stdio.h>
 
-int DEPORDER(const char* data_dir, const char* settings_dir);
+#include <deporder.h>
 
 int main(int argc, char** argv) {
   const char* data_dir = argc > 1 ? argv[1] : "";

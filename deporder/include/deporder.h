@@ -1,0 +1,42 @@
+/* deporder.h: the entry of libdeporderlib.so, the departure-order library.
+ *
+ * DEPORDER spreads the departures of several groups (routes or bus types) as evenly as
+ * possible over the slots of a period. It reads its input from a data directory and writes
+ * the order there; see the README ("Departure ordering") for the files and settings.
+ *
+ * Link with -ldeporderlib (pkg-config: deporder; CMake: find_package(ebusplan), target
+ * ebusplan::deporderlib). Usable from C and C++. */
+#ifndef EBUSPLAN_DEPORDER_H
+#define EBUSPLAN_DEPORDER_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Runs one departure ordering.
+ *
+ * data_dir      the data directory: input "deporderin.txt" or "deporderin.json", output
+ *               "deporder.out", "deporder.json" and, on failure, "errors.out". Empty or
+ *               NULL: the setting `dir` of "deporder.ini", else the current directory.
+ * settings_dir  the directory holding "deporder.ini". Empty or NULL: the current directory;
+ *               a missing "deporder.ini" means all settings keep their defaults.
+ *
+ * Both texts are copied; the caller's strings are never written. Each call is independent
+ * and keeps no state between calls; nothing is thrown out of the call.
+ *
+ * Result:
+ *      0  done (also when no order exists, or when "deporderin.txt" holds no line: then
+ *         nothing is written)
+ *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
+ *         written and searched; "No directory <...>" lines go to "errors.out" in the
+ *         current directory
+ *    -55  the data directory taken from the settings (`dir`) cannot be used
+ *   -100  an input error; the message is in "errors.out" of the data directory
+ *   -900  an unexpected internal failure; its text is in "errors.out" */
+int DEPORDER(const char* data_dir, const char* settings_dir);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* EBUSPLAN_DEPORDER_H */

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the current build into a temporary prefix, then builds and runs programs of an
+# outside project against the installed library only: once through find_package(ebusplan)
+# (consumer/), once through pkg-config. Each runs DEPORDER on a copy of examples/deporder
+# and must return 0 and write "deporder.out". Run by CTest, which sets the EBUS_* variables.
+set -euo pipefail
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ebus_install_test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+"$EBUS_CMAKE" --install "$EBUS_BUILD_DIR" --prefix "$prefix" >"$work/install.log" ||
+  { cat "$work/install.log"; fail "cmake --install"; }
+
+# Only the entry's files are installed: no static library of the tree, no program.
+[ -f "$prefix/include/ebusplan/deporder.h" ] || fail "header not installed"
+find "$prefix" -name '*.a' | grep . && fail "a static library was installed"
+[ -d "$prefix/bin" ] && fail "a program was installed"
+
+# Runs one program on a fresh copy of the example and checks its result.
+run_on_example() {
+  local name=$1; shift
+  local dir=$work/run_$name
+  cp -r "$EBUS_EXAMPLE_DIR" "$dir"
+  "$@" "$dir" "$dir" || fail "$name: DEPORDER did not return 0"
+  [ -s "$dir/deporder.out" ] || fail "$name: no deporder.out"
+  echo "$name: DEPORDER returned 0 and wrote deporder.out"
+}
+
+# 1. find_package(ebusplan) from an outside CMake project.
+consumer=$work/consumer
+"$EBUS_CMAKE" -S "$EBUS_CONSUMER_DIR" -B "$consumer" -G "$EBUS_GENERATOR" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER="$EBUS_C_COMPILER" -DCMAKE_CXX_COMPILER="$EBUS_CXX_COMPILER" \
+  -DCMAKE_C_FLAGS="$EBUS_COMPILE_FLAGS" -DCMAKE_CXX_FLAGS="$EBUS_COMPILE_FLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="$EBUS_LINK_FLAGS" >"$work/consumer.log" 2>&1 &&
+  "$EBUS_CMAKE" --build "$consumer" >>"$work/consumer.log" 2>&1 ||
+  { cat "$work/consumer.log"; fail "outside CMake project"; }
+run_on_example find_package_c "$consumer/call_deporder"
+run_on_example find_package_cpp "$consumer/run_deporder_cpp"
+
+# 2. pkg-config: compile the example C program with the flags it gives.
+[ -n "$EBUS_PKG_CONFIG" ] && [ -x "$EBUS_PKG_CONFIG" ] || fail "pkg-config not found"
+pcdir=$(dirname "$(find "$prefix" -name deporder.pc)")
+flags=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --cflags --libs deporder) ||
+  fail "pkg-config does not know deporder"
+libdir=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --variable=libdir deporder)
+# shellcheck disable=SC2086  # the flags are words
+"$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_EXAMPLE_DIR/call_deporder.c" \
+  $flags $EBUS_LINK_FLAGS -o "$work/call_deporder_pc" || fail "compiling with pkg-config flags"
+run_on_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_deporder_pc"
