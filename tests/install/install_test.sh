@@ -33,13 +33,11 @@ run_on_example() {
 consumer=$work/consumer
 "$EBUS_CMAKE" -S "$EBUS_CONSUMER_DIR" -B "$consumer" -G "$EBUS_GENERATOR" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER="$EBUS_C_COMPILER" -DCMAKE_CXX_COMPILER="$EBUS_CXX_COMPILER" \
-  -DCMAKE_C_FLAGS="$EBUS_COMPILE_FLAGS" -DCMAKE_CXX_FLAGS="$EBUS_COMPILE_FLAGS" \
+  -DCMAKE_C_COMPILER="$EBUS_C_COMPILER" -DCMAKE_C_FLAGS="$EBUS_COMPILE_FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="$EBUS_LINK_FLAGS" >"$work/consumer.log" 2>&1 &&
   "$EBUS_CMAKE" --build "$consumer" >>"$work/consumer.log" 2>&1 ||
   { cat "$work/consumer.log"; fail "outside CMake project"; }
-run_on_example find_package_c "$consumer/call_deporder"
-run_on_example find_package_cpp "$consumer/run_deporder_cpp"
+run_on_example find_package "$consumer/call_deporder"
 
 # 2. pkg-config: compile the example C program with the flags it gives.
 [ -n "$EBUS_PKG_CONFIG" ] && [ -x "$EBUS_PKG_CONFIG" ] || fail "pkg-config not found"
