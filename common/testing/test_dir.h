@@ -1,25 +1,27 @@
 #pragma once
 // Temporary data directories for tests that read and write table files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
-// A fresh directory under the temporary directory, named after the running test.
-inline std::filesystem::path FreshTestDir(const std::string& prefix = "ebus_") {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name) {
+// "<prefix><suite>_<test>_<pid>": ctest runs the tests of one fixture in parallel processes,
+// and several builds of the tree may run their suites at once; none may share a directory.
+inline std::string UniqueTestName(std::string prefix) {
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    prefix += std::string(info->test_suite_name()) + "_" + info->name() + "_";
+  }
+  prefix += std::to_string(::getpid());
+  for (char& c : prefix) {
     if (c == '/') c = '_';  // parameterised test names hold '/'
   }
-  const auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return prefix;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
@@ -31,19 +33,28 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A fresh directory under the temporary directory, named after the running test and this
+// process; it is removed when the test program ends.
+inline std::filesystem::path FreshTestDir(const std::string& prefix = "ebus_") {
+  struct Cleanup {
+    std::vector<std::filesystem::path> dirs;
+    ~Cleanup() {
+      std::error_code ec;
+      for (const auto& dir : dirs) std::filesystem::remove_all(dir, ec);
+    }
+  };
+  static Cleanup cleanup;
+  const auto dir = std::filesystem::temp_directory_path() / UniqueTestName(prefix);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  cleanup.dirs.push_back(dir);
+  return dir;
+}
+
 class TempDir {
  public:
-  // The directory's name also carries the running test's name: ctest runs the tests of one
-  // fixture in parallel processes, and they must never share a directory.
   explicit TempDir(const std::string& name) {
-    std::string unique = "ebus_test_" + name;
-    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
-      unique += std::string("_") + info->test_suite_name() + "_" + info->name();
-    }
-    for (char& c : unique) {
-      if (c == '/') c = '_';  // parameterised test names hold '/'
-    }
-    path_ = std::filesystem::temp_directory_path() / unique;
+    path_ = std::filesystem::temp_directory_path() / UniqueTestName("ebus_test_" + name + "_");
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -51,6 +62,7 @@ class TempDir {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
+  const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   void Write(const std::string& name, const std::string& content) const {

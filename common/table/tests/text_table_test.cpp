@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-fs::path FreshDir() { return testing_support::FreshTestDir("ebus_text_table_"); }
 
 
 
 
 TEST(TextTable, CountRowsCountsOnlyTheLeadingCommentLines) {
-  const fs::path dir = FreshDir();
+  const testing_support::TempDir tmp("text_table");
+  const fs::path dir = tmp.path();
   struct Case {
     std::string content;
     int rows, comments;
@@ -57,7 +57,8 @@ TEST(TextTable, CountRowsCountsOnlyTheLeadingCommentLines) {
 }
 
 TEST(TextTable, ReadingAfterTheHeaderKeepsADataRowWithSlashes) {
-  const fs::path dir = FreshDir();
+  const testing_support::TempDir tmp("text_table");
+  const fs::path dir = tmp.path();
   const fs::path path = dir / "stations.txt";
   WriteFile(path, "// full,short,p,cc,oc\r\nStation B,SB,300,20,2\r\nStation A//1,SA,150,10,1\r\n");
   int comments = 0;
@@ -218,7 +219,8 @@ TEST(TextTable, DecimalCommaReadsCommasAsPoints) {
 }
 
 TEST(TextTable, ReadMasFromFileStopsAtTheTotal) {
-  const fs::path dir = FreshDir();
+  const testing_support::TempDir tmp("text_table");
+  const fs::path dir = tmp.path();
   const fs::path path = dir / "values.txt";
   WriteFile(path, "1,2\r\n\r\n3\n4,5,6\n7\n");
   std::array<int32_t, 5> values{};

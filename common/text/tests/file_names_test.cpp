@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-fs::path FreshDir() { return testing_support::FreshTestDir("ebus_file_names_"); }
 
 
 
@@ -106,7 +105,8 @@ TEST(FileNames, TakingPathsApartAcceptsBothSeparators) {
 }
 
 TEST(FileNames, RenameWithNumberReplacesAnOldFileOfTheNewName) {
-  const fs::path dir = FreshDir();
+  const testing_support::TempDir tmp("file_names");
+  const fs::path dir = tmp.path();
   WriteFile(dir / "solution.out", "new");
   WriteFile(dir / "solution_2.bak", "old");
   std::string path = (dir / "solution.out").string();
@@ -129,7 +129,8 @@ TEST(FileNames, RenameWithNumberReplacesAnOldFileOfTheNewName) {
 }
 
 TEST(FileNames, MoveAsideNamesTheFileAfterTheReference) {
-  const fs::path dir = FreshDir();
+  const testing_support::TempDir tmp("file_names");
+  const fs::path dir = tmp.path();
   WriteFile(dir / "tmp.out", "body");
   const std::string moved = common::MoveAside((dir / "tmp.out").string(), dir.string(), "/some/where/probl.ini",
                                               "solution.txt", 3);
