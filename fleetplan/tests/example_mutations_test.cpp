@@ -90,6 +90,9 @@ TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
        [](std::string& t) { ReplaceOnce(t, "PG,DC", "PG,-1"); }, -6,
        "Empty entry <-1> at position 2 in set of charging stations in <PG,-1> line 9 of file\n"
        "in file <<dir>buses.txt>"},
+      {"obligatory stops with an odd number of rows", "city-options", "nodes_nm.txt",
+       [](std::string& t) { ReplaceOnce(t, "E12\nT1,T2\n", "E12\nT1,T2\nE18\n"); }, -1000,
+       "Number of rows=3 is not a multiple of 2 in file <<dir>nodes_nm.txt>"},
       {"CRLF graph with a wrong node type", "city", "graph.txt",
        [](std::string& t) {
          ReplaceOnce(t, "Theatre,S2,NS2,3", "Theatre,S2,NS2,0");
