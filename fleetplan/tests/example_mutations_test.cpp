@@ -90,6 +90,16 @@ TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
        [](std::string& t) { ReplaceOnce(t, "PG,DC", "PG,-1"); }, -6,
        "Empty entry <-1> at position 2 in set of charging stations in <PG,-1> line 9 of file\n"
        "in file <<dir>buses.txt>"},
+      {"second row for a depot after the depots' rows", "city", "tdepots.txt",
+       [](std::string& t) { t += "DN,500\n"; }, -306,
+       "Duplicate data for depot <DN> in <DN,500> line 5 of file\nin file <<dir>tdepots.txt>"},
+      {"second row for a depot among the depots' rows", "city", "tdepots.txt",
+       [](std::string& t) { ReplaceOnce(t, "DS,420", "DN,420\nDS,420"); }, -306,
+       "Duplicate data for depot <DN> in <DN,420> line 4 of file\nin file <<dir>tdepots.txt>"},
+      {"unknown node after the depots' rows", "city", "tdepots.txt",
+       [](std::string& t) { t += "X9,5\n"; }, -309,
+       "Not found <X9> in set of stops for charging stations in <X9,5> line 5 of file\n"
+       "in file <<dir>tdepots.txt>"},
       {"obligatory stops with an odd number of rows", "city-options", "nodes_nm.txt",
        [](std::string& t) { ReplaceOnce(t, "E12\nT1,T2\n", "E12\nT1,T2\nE18\n"); }, -1000,
        "Number of rows=3 is not a multiple of 2 in file <<dir>nodes_nm.txt>"},
@@ -122,6 +132,35 @@ TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
       expected.replace(at, marker.size(), dir.str() + "/");
     }
     EXPECT_EQ(dir.Read("errors.out"), expected);
+  }
+}
+
+// Values at the edge of what a table accepts: each change imports without a message.
+TEST(FleetExampleMutations, BoundaryValuesImport) {
+  struct Accepted {
+    const char* what;
+    const char* file;
+    const char* from;
+    const char* to;
+  };
+  const Accepted cases[] = {
+      {"budgets of 0", "probl.txt", "2,15000000,2000000,12,1", "2,0,0,12,1"},
+      {"free e-bus", "buses.txt", "E18,135,880000", "E18,135,0"},
+      {"free transformer, nothing used", "transf.txt", "TR1,2500,0,1200", "TR1,2500,0,0"},
+      {"zero distance", "routes.txt", "3.2,1.8,2.4", "3.2,0,2.4"},
+      {"free operation", "routes.txt", "48000,61000", "0,0"},
+      {"rows for the other nodes after the depots", "tdepots.txt", "DS,420", "DS,420\nT1,0\nS3,0"},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("fleet_example_boundary");
+    CopyExample("city", dir);
+    std::string text = dir.Read(c.file);
+    ReplaceOnce(text, c.from, c.to);
+    dir.Write(c.file, text);
+    fleetplan::TProblem p(dir.str());
+    EXPECT_EQ(p.Import(','), 0) << p.ErrorMessage();
+    EXPECT_FALSE(dir.Exists("errors.out"));
   }
 }
 
