@@ -39,6 +39,10 @@ int TProblem::ImportParam(char separator, std::string* out) {
     FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
+  // Drive indicators are either computed (1) or read from "eroutes.txt" (0).
+  if (read.form_ind != 0 && read.form_ind != 1) {
+    return FormDataError(common::kOutOfRange, read.form_ind, 1, nullptr, nullptr, out);
+  }
   params_ = read;
   return 0;
 }

@@ -100,6 +100,14 @@ TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
        [](std::string& t) { t += "X9,5\n"; }, -309,
        "Not found <X9> in set of stops for charging stations in <X9,5> line 5 of file\n"
        "in file <<dir>tdepots.txt>"},
+      {"form_ind 2", "city", "probl.txt",
+       [](std::string& t) { ReplaceOnce(t, "2,15000000,2000000,12,1", "2,15000000,2000000,12,2"); },
+       -5, "Value 2 is out of range [0,1] in <2,15000000,2000000,12,2> line 6 of file\n"
+       "in file <<dir>probl.txt>"},
+      {"form_ind -1", "city-options", "probl.txt",
+       [](std::string& t) { ReplaceOnce(t, "1,6000000,900000,10,0", "1,6000000,900000,10,-1"); },
+       -5, "Value -1 is out of range [0,1] in <1,6000000,900000,10,-1> line 6 of file\n"
+       "in file <<dir>probl.txt>"},
       {"obligatory stops with an odd number of rows", "city-options", "nodes_nm.txt",
        [](std::string& t) { ReplaceOnce(t, "E12\nT1,T2\n", "E12\nT1,T2\nE18\n"); }, -1000,
        "Number of rows=3 is not a multiple of 2 in file <<dir>nodes_nm.txt>"},
