@@ -1,5 +1,7 @@
 #include "fleetplan/name_checks.h"
 
+#include <cmath>
+
 namespace fleetplan {
 
 int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
@@ -18,6 +20,16 @@ int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
   problem.FormDataError(code, -1, -1, nullptr, &text, &problem.ErrorMessage());
   if (out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
   return code;
+}
+
+int CheckNotNegative(common::TProblemBase& problem, std::span<const float> values,
+                     std::string* out) {
+  const float zero = 0;
+  for (const float& v : values) {
+    if (v >= 0 && std::isfinite(v)) continue;
+    return problem.FormValueError(common::kBelowMinimum, 'f', &v, &zero, out);
+  }
+  return 0;
 }
 
 }  // namespace fleetplan

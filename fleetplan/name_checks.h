@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,10 @@ struct NameIndexes {
 int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
                    std::string_view fullName, std::string_view shortName,
                    std::string_view setText, std::string* out);
+
+// Costs, distances and budgets are summed or compared as amounts: none may be negative.
+// 0, or kBelowMinimum with "Value <%g> is less than <0>" and the row suffix in `out`.
+int CheckNotNegative(common::TProblemBase& problem, std::span<const float> values,
+                     std::string* out);
 
 }  // namespace fleetplan

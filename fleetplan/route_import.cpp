@@ -83,6 +83,8 @@ int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::strin
       problem.FormDataError(common::kBadData, read, n, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
+    rc = CheckNotNegative(problem, distances_, out);
+    if (rc < 0) return rc;
   }
 
   rc = ReadBusRows(problem, file, line, separator, out);

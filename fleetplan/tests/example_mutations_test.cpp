@@ -90,6 +90,46 @@ TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
        [](std::string& t) { ReplaceOnce(t, "PG,DC", "PG,-1"); }, -6,
        "Empty entry <-1> at position 2 in set of charging stations in <PG,-1> line 9 of file\n"
        "in file <<dir>buses.txt>"},
+      {"zero transformer power", "city", "transf.txt",
+       [](std::string& t) { ReplaceOnce(t, "TR1,2500,0,1200", "TR1,0,0,1200"); }, -15,
+       "Value <0> is not greater than <0>\n in <Substation North 10/0.4 kV,TR1,0,0,1200> line 10 "
+       "of file\nin file <<dir>transf.txt>"},
+      {"negative transformer power", "city", "transf.txt",
+       [](std::string& t) { ReplaceOnce(t, "TR1,2500,0,1200", "TR1,-2500,0,1200"); }, -15,
+       "Value <-2500> is not greater than <0>\n in <Substation North 10/0.4 kV,TR1,-2500,0,1200> "
+       "line 10 of file\nin file <<dir>transf.txt>"},
+      {"negative transformer capital cost", "city", "transf.txt",
+       [](std::string& t) { ReplaceOnce(t, "TR2,1600,95000,0", "TR2,1600,-95000,0"); }, -15,
+       "Value <-95000> is less than <0>\n in <Substation Centre 10/0.4 kV,TR2,1600,-95000,0> "
+       "line 13 of file\nin file <<dir>transf.txt>"},
+      {"negative used power", "city", "transf.txt",
+       [](std::string& t) { ReplaceOnce(t, "TR1,2500,0,1200", "TR1,2500,0,-1200"); }, -15,
+       "Value <-1200> is less than <0>\n in <Substation North 10/0.4 kV,TR1,2500,0,-1200> "
+       "line 10 of file\nin file <<dir>transf.txt>"},
+      {"negative connection cost", "city", "transf.txt",
+       [](std::string& t) { ReplaceOnce(t, "0,18000,30000", "0,-18000,30000"); }, -15,
+       "Value <-18000> is less than <0>\n in <0,-18000,30000,12000,14000,16000> line 12 of file"
+       "\nin file <<dir>transf.txt>"},
+      {"negative e-bus capital cost", "city", "buses.txt",
+       [](std::string& t) { ReplaceOnce(t, "E18,135,880000", "E18,135,-880000"); }, -15,
+       "Value <-880000> is less than <0>\n in <Solaris Urbino 18 electric,E18,135,-880000> "
+       "line 8 of file\nin file <<dir>buses.txt>"},
+      {"negative e-bus operating cost of a route", "city", "routes.txt",
+       [](std::string& t) { ReplaceOnce(t, "48000,61000", "48000,-61000"); }, -15,
+       "Value <-61000> is less than <0>\n in <48000,-61000> line 32 of file\n"
+       "in file <<dir>routes.txt>"},
+      {"negative distance between stops", "city", "routes.txt",
+       [](std::string& t) { ReplaceOnce(t, "3.2,1.8,2.4", "3.2,-1.8,2.4"); }, -15,
+       "Value <-1.8> is less than <0>\n in <3.2,-1.8,2.4,3.1,2.7,3.4> line 28 of file\n"
+       "in file <<dir>routes.txt>"},
+      {"negative capital budget", "city", "probl.txt",
+       [](std::string& t) { ReplaceOnce(t, "2,15000000,", "2,-15000000,"); }, -15,
+       "Value <-1.5e+07> is less than <0>\n in <2,-15000000,2000000,12,1> line 6 of file\n"
+       "in file <<dir>probl.txt>"},
+      {"negative operating budget", "city", "probl.txt",
+       [](std::string& t) { ReplaceOnce(t, ",2000000,", ",-2000000,"); }, -15,
+       "Value <-2e+06> is less than <0>\n in <2,15000000,-2000000,12,1> line 6 of file\n"
+       "in file <<dir>probl.txt>"},
       {"second row for a depot after the depots' rows", "city", "tdepots.txt",
        [](std::string& t) { t += "DN,500\n"; }, -306,
        "Duplicate data for depot <DN> in <DN,500> line 5 of file\nin file <<dir>tdepots.txt>"},
