@@ -64,6 +64,8 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
   problem.ReadFloatRow(file, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
                        nullptr, out);
   if (status != 0) return status;
+  rc = CheckRowLength(problem, line, separator, connectionCosts_.size(), out);
+  if (rc < 0) return rc;
   work_.assign(static_cast<size_t>(k), 0);
   read_ = true;
   return 0;

@@ -42,6 +42,9 @@ struct Mutation {
 };
 
 TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
+  // The first drive-indicator row of route R1 (5 stops) in the options example.
+  std::string indicators = "1";
+  for (int i = 1; i < 25; ++i) indicators += ",1";
   const std::vector<Mutation> cases = {
       {"missing required table", "city", "cbuses.txt", nullptr, -1000,
        "Cannot open file <<dir>cbuses.txt>"},
@@ -151,6 +154,38 @@ TEST(FleetExampleMutations, EachGivesItsCodeAndMessage) {
       {"obligatory stops with an odd number of rows", "city-options", "nodes_nm.txt",
        [](std::string& t) { ReplaceOnce(t, "E12\nT1,T2\n", "E12\nT1,T2\nE18\n"); }, -1000,
        "Number of rows=3 is not a multiple of 2 in file <<dir>nodes_nm.txt>"},
+      {"e-bus list shorter than its values", "city", "routes.txt",
+       [](std::string& t) { ReplaceOnce(t, "E18,E12,E9", "E12,E9"); }, -3,
+       "Too much data (3 != 2) in <0,0,0> line 54 of file\nin file <<dir>routes.txt>"},
+      {"vehicle list shorter than its values", "city", "routes.txt",
+       [](std::string& t) { ReplaceOnce(t, "D12,D18\n", "D12\n"); }, -3,
+       "Too much data (2 != 1) in <6,2> line 48 of file\nin file <<dir>routes.txt>"},
+      {"stop list shorter than its distances", "city", "routes.txt",
+       [](std::string& t) { ReplaceOnce(t, "DN,T1,S1,S2,T2,S3,T1", "DN,T1,S1,S2,T2,T1"); }, -3,
+       "There is no sufficient data (6 != 5) in <3.2,1.8,2.4,3.1,2.7,3.4> line 28 of file\n"
+       "in file <<dir>routes.txt>"},
+      {"transformer nodes fewer than their costs", "city", "transf.txt",
+       [](std::string& t) { ReplaceOnce(t, "NDN,NT1,NT4,NS1,NS2,NS6", "NDN,NT1,NT4,NS1,NS2"); },
+       -3,
+       "Too much data (6 != 5) in <0,18000,30000,12000,14000,16000> line 12 of file\n"
+       "in file <<dir>transf.txt>"},
+      {"station types of a node fewer than their counts", "city", "nodes_st.txt",
+       [](std::string& t) { ReplaceOnce(t, "PG,DC\n0,0\n1,2", "PG\n0,0\n1,2"); }, -3,
+       "Too much data (2 != 1) in <0,0> line 28 of file\nin file <<dir>nodes_st.txt>"},
+      {"charging times beyond the station type's e-buses", "city", "nodes_ch_time.txt",
+       [](std::string& t) { ReplaceOnce(t, "NT1\n6,8\n", "NT1\n6,8,9\n"); }, -3,
+       "Too much data (3 != 2) in <6,8,9> line 11 of file\nin file <<dir>nodes_ch_time.txt>"},
+      {"old charging stations beyond the stops", "city", "croutes.txt",
+       [](std::string& t) { ReplaceOnce(t, "DC,-1,-1,-1,-1,-1", "DC,-1,-1,-1,-1,-1,-1"); }, -3,
+       "Too much data (7 != 6) in <DC,-1,-1,-1,-1,-1,-1> line 7 of file\n"
+       "in file <<dir>croutes.txt>"},
+      {"drive indicators beyond the stops", "city-options", "eroutes.txt",
+       [&](std::string& t) {
+         ReplaceOnce(t, "R1\n" + indicators + "\n", "R1\n" + indicators + ",1\n");
+       },
+       -3,
+       "Too much data (26 != 25) in <" + indicators + ",1> line 7 of file\n"
+       "in file <<dir>eroutes.txt>"},
       {"CRLF graph with a wrong node type", "city", "graph.txt",
        [](std::string& t) {
          ReplaceOnce(t, "Theatre,S2,NS2,3", "Theatre,S2,NS2,0");

@@ -120,6 +120,44 @@ INSTANTIATE_TEST_SUITE_P(Examples, JsonRoundTrip,
                            return name;
                          });
 
+// A JSON array of names shorter than the arrays of values beside it: converted as it stands,
+// then refused by the text import with the row of values that is too long.
+TEST(FleetJson, NamesShorterThanTheirValuesAreRefused) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string message;  // "errors.out" up to "\nin file"
+  };
+  const Case cases[] = {
+      {R"("B_r": ["E18","E12","E9"])", R"("B_r": ["E12","E9"])",
+       "Too much data (3 != 2) in <0,0,0> line 54 of file"},
+      {R"("VC_r": ["D12","D18"])", R"("VC_r": ["D12"])",
+       "Too much data (2 != 1) in <6,2> line 48 of file"},
+      {R"("sn_qp": ["NDN","NT1","NT4","NS1","NS2","NS6"])",
+       R"("sn_qp": ["NDN","NT1","NT4","NS1","NS2"])",
+       "Too much data (6 != 5) in <0,18000,30000,12000,14000,16000> line 12 of file"},
+  };
+  TempDir source("fleet_json_short_names_source");
+  CopyExample("city", source);
+  fleetplan::TProblem original(source.str());
+  ASSERT_EQ(original.Import(','), 0) << original.ErrorMessage();
+  ASSERT_EQ(original.ToJsonOne(), 0) << original.ErrorMessage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string json = source.Read("problem.json");
+    const size_t at = json.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, std::string(c.from).size(), c.to);
+    TempDir dir("fleet_json_short_names");
+    dir.Write("problem.json", json);
+    fleetplan::TProblem p(dir.str());
+    ASSERT_EQ(p.FromJsonAll(','), 0) << dir.Read("errors.out");
+    EXPECT_EQ(p.Import(','), -3);
+    const std::string errors = dir.Read("errors.out");
+    EXPECT_EQ(errors.substr(0, errors.find("\nin file")), c.message);
+  }
+}
+
 // The optional tables of the options example are converted from JSON input like the others.
 TEST(FleetJson, OptionalTablesInTheInputAreConverted) {
   TempDir dir("fleet_json_optional");
