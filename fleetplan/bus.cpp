@@ -9,6 +9,7 @@
 #include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "fleetplan/graph.h"
+#include "fleetplan/name_checks.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 #include "platform/random.h"
@@ -62,6 +63,9 @@ int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& lin
                           fullName, shortName, "buses", out);
   if (rc < 0) return rc;
   rc = CheckCapacity(problem, capacity, out);
+  if (rc < 0) return rc;
+  const float cost[] = {capitalCost};
+  rc = CheckNotNegative(problem, cost, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   capacity_ = capacity, capitalCost_ = capitalCost;

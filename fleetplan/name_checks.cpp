@@ -1,5 +1,9 @@
 #include "fleetplan/name_checks.h"
 
+#include <cmath>
+
+#include "common/text/line_fields.h"
+
 namespace fleetplan {
 
 int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
@@ -18,6 +22,24 @@ int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
   problem.FormDataError(code, -1, -1, nullptr, &text, &problem.ErrorMessage());
   if (out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
   return code;
+}
+
+int CheckRowLength(common::TProblemBase& problem, std::string_view line, char separator, size_t n,
+                   std::string* out) {
+  const int fields = common::CountFields(line, separator);
+  if (static_cast<size_t>(fields) == n) return 0;
+  return problem.FormDataError(common::kTooMuchData, fields, static_cast<int>(n), nullptr,
+                               nullptr, out);
+}
+
+int CheckNotNegative(common::TProblemBase& problem, std::span<const float> values,
+                     std::string* out) {
+  const float zero = 0;
+  for (const float& v : values) {
+    if (v >= 0 && std::isfinite(v)) continue;
+    return problem.FormValueError(common::kBelowMinimum, 'f', &v, &zero, out);
+  }
+  return 0;
 }
 
 }  // namespace fleetplan

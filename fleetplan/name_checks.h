@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,16 @@ struct NameIndexes {
 int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
                    std::string_view fullName, std::string_view shortName,
                    std::string_view setText, std::string* out);
+
+// A row of values read for a row of n names must hold exactly n fields; a longer one would
+// be read as its first n values. 0, or kTooMuchData with "Too much data (%d != %d)" (the
+// fields found, n) and the row suffix in `out`. The line is the row just read.
+int CheckRowLength(common::TProblemBase& problem, std::string_view line, char separator, size_t n,
+                   std::string* out);
+
+// Costs, distances and budgets are summed or compared as amounts: none may be negative.
+// 0, or kBelowMinimum with "Value <%g> is less than <0>" and the row suffix in `out`.
+int CheckNotNegative(common::TProblemBase& problem, std::span<const float> values,
+                     std::string* out);
 
 }  // namespace fleetplan

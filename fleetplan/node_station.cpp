@@ -9,6 +9,7 @@
 #include "common/table/station.h"
 #include "common/table/table_row_writer.h"
 #include "common/table/text_table.h"
+#include "fleetplan/name_checks.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 #include "platform/random.h"
@@ -83,9 +84,11 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   problem.ReadIntRow(file, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
                      nullptr, out);
   if (status != 0) return status;
+  if ((rc = CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
   problem.ReadIntRow(file, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
                      oldCounts_.data(), nullptr, out);
   if (status != 0) return status;
+  if ((rc = CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
 
   Rebuild(problem);
   std::fill(times_.begin(), times_.end(), 0.0f);
@@ -103,6 +106,8 @@ int TNodeStation::ImportTime(TProblem& problem, std::FILE* file, std::string& li
     problem.ReadFloatRow(file, line, std::span<float>(times_.data() + offset, count), status,
                          separator, 0.0f, 0.0f, nullptr, nullptr, out);
     if (status != 0) return status;
+    // One time per e-bus type that may use the station type.
+    if (const int rc = CheckRowLength(problem, line, separator, count, out); rc < 0) return rc;
     offset += count;
   }
   timesRead_ = true;

@@ -106,20 +106,18 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
 }
 
 int TProblem::ImportNodesOblige(char separator, std::string* out) {
-  const std::string path = SetFileName("nodes_nm.txt");
+  // Optional: without data rows no e-bus type has obligatory stops. A table that is there
+  // holds whole records of two rows.
   int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  const int dataRows = rows - comments;
-  if (dataRows <= 0 || dataRows % 2 != 0) return 0;
+  if (common::CountRows(SetFileName("nodes_nm.txt"), &comments) - comments <= 0) return 0;
+  platform::FilePtr file;
+  const int records = OpenRecords("nodes_nm.txt", 2, file, out);
+  if (records < 0) return records;
   for (auto& bus : buses_) bus->ClearStops();
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) return 0;
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
 
   std::vector<uint8_t> seen(buses_.size(), 0);
   std::string line;
-  for (int r = 0; r < dataRows / 2; ++r) {
+  for (int r = 0; r < records; ++r) {
     int status = 0;
     ReadRow(file.get(), line, status, true, out);
     if (line.empty()) return status;

@@ -45,11 +45,12 @@ int TProblem::ImportDepots(char separator, std::string* out) {
   const int rows = OpenRecords("tdepots.txt", 1, file, out);
   if (rows < 0) return rows;
   const int depots = graph_ ? graph_->Depots() : 0;
-  // Only the first rows, one per depot, are read; each depot must have exactly one.
+  // The first rows give the depots their times, each depot exactly once. Further rows may
+  // name the other nodes with node stations (the written form lists them all): they are
+  // checked but set nothing; a further row for a depot is a duplicate.
   std::vector<uint8_t> seen(static_cast<size_t>(depots), 0);
-  const int toRead = rows < depots ? rows : depots;
   std::string line;
-  for (int r = 0; r < toRead; ++r) {
+  for (int r = 0; r < rows; ++r) {
     int status = 0;
     ReadRow(file.get(), line, status, true, out);
     if (line.empty()) return status;
@@ -61,21 +62,23 @@ int TProblem::ImportDepots(char separator, std::string* out) {
       FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
-    const int pos = graph_->PositionOfShortName(name);
+    const int pos = graph_ ? graph_->PositionOfShortName(name) : -1;
+    const bool depotRow = r < depots;
     std::string text;
     int rc = 0;
     if (pos < 0) {
       text = "Not found <" + name + "> in set of stops for charging stations";
       rc = kDepotNotFound;
     } else if (pos >= depots) {
+      if (!depotRow) continue;
       text = "Node <" + name + "> is not a depot";
       rc = kDepotRowNotDepot;
-    } else if (!graph_->Node(pos)->GetNodeStation()) {
-      text = "Depot <" + name + "> has no node station";
-      rc = kDepotWithoutStation;
     } else if (seen[static_cast<size_t>(pos)]) {
       text = "Duplicate data for depot <" + name + ">";
       rc = kDepotDuplicateRow;
+    } else if (!graph_->Node(pos)->GetNodeStation()) {
+      text = "Depot <" + name + "> has no node station";
+      rc = kDepotWithoutStation;
     } else if (!(time > 0) || !std::isfinite(time)) {
       // The time in depot divides the planning period.
       text = Sprintf("Value <%g> is not greater than <0>\n", time);

@@ -6,6 +6,7 @@
 #include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "fleetplan/json_twins.h"
+#include "fleetplan/name_checks.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
 
@@ -38,6 +39,13 @@ int TProblem::ImportParam(char separator, std::string* out) {
   if (parsed != 5 && parsed != ~5) {
     FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
     return common::kTooMuchData;
+  }
+  // The budgets bound sums of costs; 0 is a budget the search scores.
+  const float budgets[] = {read.ucc, read.uoc};
+  if (const int rc = CheckNotNegative(*this, budgets, out); rc < 0) return rc;
+  // Drive indicators are either computed (1) or read from "eroutes.txt" (0).
+  if (read.form_ind != 0 && read.form_ind != 1) {
+    return FormDataError(common::kOutOfRange, read.form_ind, 1, nullptr, nullptr, out);
   }
   params_ = read;
   return 0;

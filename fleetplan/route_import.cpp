@@ -83,6 +83,8 @@ int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::strin
       problem.FormDataError(common::kBadData, read, n, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
+    rc = CheckNotNegative(problem, distances_, out);
+    if (rc < 0) return rc;
   }
 
   rc = ReadBusRows(problem, file, line, separator, out);
@@ -141,21 +143,28 @@ int TRoute::ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, c
   B_r_ = std::move(positions);
   SetArrays();
 
+  // Each row of values holds one value per e-bus type of row 4.
+  const auto lengthOfRow = [&] { return CheckRowLength(problem, line, separator, B_r_.size(), out); };
   problem.ReadIntRow(file, line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
+  if ((rc = lengthOfRow()) < 0) return rc;
   if (problem.Params().form_ind == 1) {
     problem.ReadFloatRow(file, line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
     if (status < 0) return status;
+    if ((rc = lengthOfRow()) < 0) return rc;
   }
   problem.ReadFloatRow(file, line, ce_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
+  if ((rc = lengthOfRow()) < 0) return rc;
   problem.ReadFloatRow(file, line, d_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
+  if ((rc = lengthOfRow()) < 0) return rc;
   // A cycle's duration divides the e-buses' share of the traffic.
   rc = CheckPositive(problem, d_rb_, out);
   if (rc < 0) return rc;
   problem.ReadFloatRow(file, line, do_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
+  if ((rc = lengthOfRow()) < 0) return rc;
 
   rc = FinishBuses(problem, distances_);
   if (rc == kRouteOldWithoutDuration) {
@@ -195,6 +204,9 @@ int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& lin
   nvc_rb_.assign(static_cast<size_t>(c), 0);
   problem.ReadIntRow(file, line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
+  if (const int length = CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
+    return length;
+  }
   for (int32_t v : nvc_rb_) {
     if (v <= 0) {
       std::string text = Sprintf("Value <%d> is less than <1>\n", v);
@@ -204,6 +216,9 @@ int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& lin
   doc_rb_.assign(static_cast<size_t>(c), 0.0f);
   problem.ReadFloatRow(file, line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
+  if (const int length = CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
+    return length;
+  }
   for (float v : doc_rb_) {
     if (!(v > 0)) {
       std::string text = Sprintf("Value <%g> is not greater than <0>\n", v);
@@ -226,6 +241,7 @@ int TRoute::ImportERoute(TProblem& problem, std::FILE* file, std::string& line, 
       problem.FormDataError(common::kNoLine, -1, -1, nullptr, nullptr, out);
       return common::kNoLine;
     }
+    if (const int rc = CheckRowLength(problem, line, separator, n * n, out); rc < 0) return rc;
   }
   valid_ = true;
   CheckDriveFeasibility(problem);  // a route no type can run is no error here
@@ -245,6 +261,7 @@ int TRoute::ImportStations(TProblem& problem, std::FILE* file, std::string& line
                                             static_cast<int>(n), separator, positions,
                                             " in set of charging stations", true, out);
     if (rc != 0) return rc < 0 ? rc : common::kNotFound;
+    if (const int length = CheckRowLength(problem, line, separator, n, out); length < 0) return length;
     std::copy(positions.begin(), positions.end(), oldStations_.begin() + static_cast<long>(t * n));
   }
   oldStationsRead_ = true;

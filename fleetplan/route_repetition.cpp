@@ -32,9 +32,11 @@ int TRoute::Multiply(TProblem& problem, int addedCycles) {
   TGraph* graph = problem.Graph();
   const int n0 = GetStopCount();
   // A cycle is repeated once, from the route as it was read.
-  if (addedCycles <= 0 || n0 < 2 || n0 != readStopCount_ || !graph) return 0;
+  if (n0 < 2 || n0 != readStopCount_ || !graph) return 0;
+  // The writers take the indicators as read, also for a single cycle.
   readIndicators_ = indicators_;
   repeated_ = true;
+  if (addedCycles <= 0) return 0;
 
   // Copies of the stops after the depot, cycle by cycle: new graph nodes that keep the
   // stop's type (its charging rules under only_term) and its node station.

@@ -1,9 +1,13 @@
 #include "fleetplan/transformer.h"
 
+#include <cmath>
+
 #include "common/json/json_writer.h"
 #include "common/text/line_fields.h"
 #include "common/text/number_text.h"
 #include "common/table/text_table.h"
+#include "common/text/sprintf.h"
+#include "fleetplan/name_checks.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/table_writer.h"
@@ -32,6 +36,14 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
     if (out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
     return rc;
   }
+  // The station loads are shares of the power; the costs and the used power are amounts.
+  if (!(power > 0) || !std::isfinite(power)) {
+    std::string text = common::Sprintf("Value <%g> is not greater than <0>\n", power);
+    return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
+  }
+  const float amounts[] = {capitalCost, usedPower};
+  rc = CheckNotNegative(problem, amounts, out);
+  if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   power_ = power, capitalCost_ = capitalCost, usedPower_ = usedPower;
 
@@ -52,6 +64,8 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
   problem.ReadFloatRow(file, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
                        nullptr, out);
   if (status != 0) return status;
+  rc = CheckRowLength(problem, line, separator, connectionCosts_.size(), out);
+  if (rc < 0) return rc;
   work_.assign(static_cast<size_t>(k), 0);
   read_ = true;
   return 0;

@@ -39,19 +39,38 @@ std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string
   return names;
 }
 
+// An example, or one whose "kroutes.txt" repeats a route in a single cycle (the least
+// number of cycles): "<example>-one-cycle".
+void CopyCase(const std::string& name, const TempDir& dir) {
+  const std::string suffix = "-one-cycle";
+  if (!name.ends_with(suffix)) return CopyExample(name, dir);
+  const std::string example = name.substr(0, name.size() - suffix.size());
+  CopyExample(example, dir);
+  dir.Write("kroutes.txt", example == "city" ? "R1,1\n" : "R1,1\nR2,1\n");
+}
+
 class JsonRoundTrip : public ::testing::TestWithParam<std::string> {};
 
 // text tables -> JSON files -> text tables -> import, and text -> "problem.json" -> import:
-// the problem written back is byte for byte the one written from the text import.
+// the problem written back is byte for byte the one written from the text import, and so is
+// the one imported from the written text tables.
 TEST_P(JsonRoundTrip, GivesTheSameProblem) {
   const std::string example = GetParam();
   TempDir source("fleet_rt_source_" + example);
-  CopyExample(example, source);
+  CopyCase(example, source);
   fleetplan::TProblem original(source.str());
   ASSERT_EQ(original.Import(','), 0) << original.ErrorMessage();
   TempDir expectedDir("fleet_rt_expected_" + example);
   const auto expected = WrittenTables(original, expectedDir);
   ASSERT_GE(expected.size(), 10u);
+  if (example.ends_with("-one-cycle")) {
+    EXPECT_EQ(expected.count("kroutes.txt"), 1u);
+  }
+
+  fleetplan::TProblem fromText(expectedDir.str());
+  ASSERT_EQ(fromText.Import(','), 0) << fromText.ErrorMessage();
+  TempDir textOut("fleet_rt_text_out_" + example);
+  EXPECT_EQ(WrittenTables(fromText, textOut), expected);
 
   // One JSON file per table (json 1).
   TempDir files("fleet_rt_files_" + example);
@@ -92,11 +111,52 @@ TEST_P(JsonRoundTrip, GivesTheSameProblem) {
   EXPECT_EQ(WrittenTables(withSemicolon, semicolonOut), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, JsonRoundTrip, ::testing::Values("city", "city-options"),
+INSTANTIATE_TEST_SUITE_P(Examples, JsonRoundTrip,
+                         ::testing::Values("city", "city-options", "city-one-cycle",
+                                           "city-options-one-cycle"),
                          [](const auto& info) {
-                           return info.param == "city" ? std::string("City")
-                                                       : std::string("Options");
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
                          });
+
+// A JSON array of names shorter than the arrays of values beside it: converted as it stands,
+// then refused by the text import with the row of values that is too long.
+TEST(FleetJson, NamesShorterThanTheirValuesAreRefused) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string message;  // "errors.out" up to "\nin file"
+  };
+  const Case cases[] = {
+      {R"("B_r": ["E18","E12","E9"])", R"("B_r": ["E12","E9"])",
+       "Too much data (3 != 2) in <0,0,0> line 54 of file"},
+      {R"("VC_r": ["D12","D18"])", R"("VC_r": ["D12"])",
+       "Too much data (2 != 1) in <6,2> line 48 of file"},
+      {R"("sn_qp": ["NDN","NT1","NT4","NS1","NS2","NS6"])",
+       R"("sn_qp": ["NDN","NT1","NT4","NS1","NS2"])",
+       "Too much data (6 != 5) in <0,18000,30000,12000,14000,16000> line 12 of file"},
+  };
+  TempDir source("fleet_json_short_names_source");
+  CopyExample("city", source);
+  fleetplan::TProblem original(source.str());
+  ASSERT_EQ(original.Import(','), 0) << original.ErrorMessage();
+  ASSERT_EQ(original.ToJsonOne(), 0) << original.ErrorMessage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string json = source.Read("problem.json");
+    const size_t at = json.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, std::string(c.from).size(), c.to);
+    TempDir dir("fleet_json_short_names");
+    dir.Write("problem.json", json);
+    fleetplan::TProblem p(dir.str());
+    ASSERT_EQ(p.FromJsonAll(','), 0) << dir.Read("errors.out");
+    EXPECT_EQ(p.Import(','), -3);
+    const std::string errors = dir.Read("errors.out");
+    EXPECT_EQ(errors.substr(0, errors.find("\nin file")), c.message);
+  }
+}
 
 // The optional tables of the options example are converted from JSON input like the others.
 TEST(FleetJson, OptionalTablesInTheInputAreConverted) {
