@@ -13,7 +13,10 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "=== $dir: tests"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+  # Temporary files inside the build directory: two checkouts tested on one machine at once
+  # never share a test's temporary folder.
+  mkdir -p "$dir/tmp"
+  (cd "$dir" && TMPDIR="$PWD/tmp" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 
 # A warning fails the build (EBUS_WERROR).
