@@ -20,8 +20,10 @@ int FindNameIndex(const std::vector<std::string>& names, std::string_view name) 
 
 namespace {
 
-// Cuts the names line at every separator; a trailing separator ends the list. An empty
-// name (a leading separator, or two in a row) is refused: it would be an unnamed group.
+// Cuts the names line at every separator; a trailing separator ends the list, and the last
+// name loses the line end ("\r" of a Windows line that the separators hid). An empty name (a
+// leading separator, two in a row, or "A,B,\r,") is refused: it would be an unnamed group. So
+// is a name holding a line end, which no text line or JSON input could carry back.
 int SplitNames(const std::string& line, char separator, std::vector<std::string>& names,
                std::string& message) {
   std::string_view rest(line);
@@ -29,8 +31,9 @@ int SplitNames(const std::string& line, char separator, std::vector<std::string>
   size_t start = 0;
   while (start <= rest.size()) {
     const size_t end = std::min(rest.find(separator, start), rest.size());
-    const std::string_view name = rest.substr(start, end - start);
-    if (name.empty()) {
+    std::string_view name = rest.substr(start, end - start);
+    if (end == rest.size()) name = common::TrimLineEnd(name);
+    if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos) {
       message = common::Sprintf("Invalid data in <%s>", line.c_str());
       return kBadNames;
     }
@@ -61,12 +64,13 @@ int ReadDepartureInput(const std::string& path, char separator, DepartureInput& 
     empty = true;
     return kInputOk;
   }
-  const int k = common::CountFields(line, separator);
-  if (k <= 0) {
+  if (common::CountFields(line, separator) <= 0) {
     message = common::Sprintf("End of file encountered <%s>", path.c_str());
     return kNoNames;
   }
   if (int rc = SplitNames(line, separator, input.names, message); rc != kInputOk) return rc;
+  // The names as cut are the groups: the counts line must give one count for each.
+  const int k = static_cast<int>(input.names.size());
 
   if (!platform::ReadLine(file.get(), line)) {
     message = common::Sprintf("End of file encountered <%s>", path.c_str());

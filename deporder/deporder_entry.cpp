@@ -7,6 +7,7 @@
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "deporder/run_departure_order.h"
+#include "platform/c_locale.h"
 #include "platform/files.h"
 
 namespace {
@@ -22,6 +23,8 @@ void ReportInternalError(std::string dataDir, const char* what) {
 
 extern "C" __attribute__((visibility("default"))) int DEPORDER(const char* data_dir,
                                                                const char* settings_dir) {
+  // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
+  const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.
   std::string dataDir = data_dir ? data_dir : "";
   std::string settingsDir = settings_dir ? settings_dir : "";

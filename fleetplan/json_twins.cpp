@@ -278,7 +278,8 @@ namespace {
 // kMaxNumberedArrays). A match inside a text only raises the count, which costs nothing:
 // arrays that a record lacks are skipped.
 int HighestNumber(std::string_view json, std::string_view prefix) {
-  const std::string key = "\"" + std::string(prefix);
+  std::string key = "\"";
+  key += prefix;
   int highest = 1;
   for (size_t at = json.find(key); at != std::string_view::npos; at = json.find(key, at + 1)) {
     int number = 0;

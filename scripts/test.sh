@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole tree twice (a normal build and one with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test of both. Fails when any test fails.
+# UndefinedBehaviorSanitizer) and runs every test of both. Fails when any test fails or
+# when the compiler warns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,9 +13,13 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "=== $dir: tests"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+  # Temporary files inside the build directory: two checkouts tested on one machine at once
+  # never share a test's temporary folder.
+  mkdir -p "$dir/tmp"
+  (cd "$dir" && TMPDIR="$PWD/tmp" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A warning fails the build (EBUS_WERROR).
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBUS_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DEBUS_SANITIZE=ON -DEBUS_BENCHMARKS=OFF
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DEBUS_SANITIZE=ON -DEBUS_BENCHMARKS=OFF -DEBUS_WERROR=ON

@@ -1,6 +1,8 @@
 #include "common/json/json_to_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <unordered_map>
 
 #include "common/text/sprintf.h"
@@ -50,13 +52,33 @@ std::string UnwritableText(std::string_view text, const std::string& key, char s
   return {};
 }
 
+// Message of a number that an integer field (h, i, l) cannot take, or empty when it can. JSON
+// writes integers without fraction or exponent, so "1e3" and "2.9" are refused rather than read
+// as "%d" would read them (1 and 2); "-0" is the integer 0.
+std::string NonInteger(std::string_view text, char type, const std::string& key) {
+  if (type != 'h' && type != 'i' && type != 'l') return {};
+  const long long lo = type == 'h' ? INT16_MIN : INT32_MIN;
+  const long long hi = type == 'h' ? INT16_MAX : INT32_MAX;
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    return Sprintf("Value <%.*s> of <%s> is not an integer\n", static_cast<int>(text.size()), text.data(),
+                   key.c_str());
+  if (ec != std::errc() || v < lo || v > hi)
+    return Sprintf("Value <%.*s> of <%s> is out of range [%lld,%lld]\n", static_cast<int>(text.size()),
+                   text.data(), key.c_str(), lo, hi);
+  return {};
+}
+
 // The field text of one value; 0 or the code of the fault (its message set). `codes` are the
 // scalar or the element codes.
 struct ValueCodes {
-  int noText, noNumber, unwritable;
+  int noText, noNumber, unwritable, nonInteger;
 };
-constexpr ValueCodes kScalarCodes{kJsonTextScalar, kJsonNumberScalar, kJsonBadScalarText};
-constexpr ValueCodes kElementCodes{kJsonTextElement, kJsonNumberElement, kJsonBadElementText};
+constexpr ValueCodes kScalarCodes{kJsonTextScalar, kJsonNumberScalar, kJsonBadScalarText, kJsonBadScalarInteger};
+constexpr ValueCodes kElementCodes{kJsonTextElement, kJsonNumberElement, kJsonBadElementText,
+                                   kJsonBadElementInteger};
 
 int AppendField(std::string& line, const JsonValue& value, char type, const std::string& key, char separator,
                 const ValueCodes& codes, std::string& message) {
@@ -68,12 +90,18 @@ int AppendField(std::string& line, const JsonValue& value, char type, const std:
   } else if (!value.IsNumber() && !(type == 'c' && value.IsString() && value.text.size() == 1)) {
     message = Sprintf("Cannot find value for <%s>\n", key.c_str());
     return codes.noNumber;
+  } else if (value.IsNumber()) {
+    if (std::string why = NonInteger(value.text, type, key); !why.empty()) {
+      message = std::move(why);
+      return codes.nonInteger;
+    }
   }
   if (std::string why = UnwritableText(value.text, key, separator); !why.empty()) {
     message = std::move(why);
     return codes.unwritable;
   }
-  line += value.text;
+  const bool negativeZero = value.IsNumber() && value.text == "-0" && (type == 'h' || type == 'i' || type == 'l');
+  line += negativeZero ? std::string_view("0") : std::string_view(value.text);
   return 0;
 }
 

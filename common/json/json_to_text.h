@@ -55,13 +55,18 @@ enum JsonConvertCode : int {
   kJsonMissingScalar = -11,     // "Cannot find object <%s>\n"
   kJsonEmptyScalarKey = -12,    // "Invalid call: %d parameter is equal to 0\n" (from 1)
   kJsonBadScalarText = -13,     // a text that no text line can carry (below)
+  kJsonBadScalarInteger = -14,  // a number that an integer field cannot take (below)
   kJsonTextElement = -18,       // "Cannot find <\"> for <%s>\n"
   kJsonNumberElement = -19,     // "Cannot find value for <%s>\n"
   kJsonMissingArray = -20,      // "Cannot find object <%s>\n" (a required array)
   kJsonEmptyArrayKey = -22,     // "Invalid call: %d parameter is equal to 0\n" (from 1)
   kJsonBadElementText = -23,    // a text element that no text line can carry (below)
   kJsonNotArray = -24,          // "Cannot find <[> for <%s>\n": an array field holds no array
+  kJsonBadElementInteger = -25, // a number that an integer array cannot take (below)
 };
+// An integer field (type h, i or l) takes only a JSON integer (no fraction, no exponent; "-0"
+// is 0) that its type holds: "Value <%s> of <%s> is not an integer\n", "Value <%s> of <%s> is
+// out of range [%lld,%lld]\n" (with the number as written and the key).
 // A text that holds the separator or a line end, or that is empty, would read back as other
 // fields than it was written as: "Text of <%s> contains the separator <%c>\n", "Text of <%s>
 // contains a line end\n", "Text of <%s> is empty\n" (with the key).

@@ -18,16 +18,16 @@ class MParticle {
 
   int GetDimension() const { return dimension_; }
   int GetFunctions() const { return functions_; }
-  std::span<float> GetPosition() { return Part(0, Dim()); }
-  std::span<const float> GetPosition() const { return Part(0, Dim()); }
-  std::span<float> GetVelocity() { return Part(Dim(), Dim()); }
-  std::span<const float> GetVelocity() const { return Part(Dim(), Dim()); }
-  std::span<float> GetBestPosition() { return Part(2 * Dim(), Dim()); }
-  std::span<const float> GetBestPosition() const { return Part(2 * Dim(), Dim()); }
-  std::span<float> GetObjectives() { return Part(3 * Dim(), Fun()); }
-  std::span<const float> GetObjectives() const { return Part(3 * Dim(), Fun()); }
-  std::span<float> GetBestObjectives() { return Part(3 * Dim() + Fun(), Fun()); }
-  std::span<const float> GetBestObjectives() const { return Part(3 * Dim() + Fun(), Fun()); }
+  std::span<float> GetPosition() { return Slice(0, Dim()); }
+  std::span<const float> GetPosition() const { return Slice(0, Dim()); }
+  std::span<float> GetVelocity() { return Slice(Dim(), Dim()); }
+  std::span<const float> GetVelocity() const { return Slice(Dim(), Dim()); }
+  std::span<float> GetBestPosition() { return Slice(2 * Dim(), Dim()); }
+  std::span<const float> GetBestPosition() const { return Slice(2 * Dim(), Dim()); }
+  std::span<float> GetObjectives() { return Slice(3 * Dim(), Fun()); }
+  std::span<const float> GetObjectives() const { return Slice(3 * Dim(), Fun()); }
+  std::span<float> GetBestObjectives() { return Slice(3 * Dim() + Fun(), Fun()); }
+  std::span<const float> GetBestObjectives() const { return Slice(3 * Dim() + Fun(), Fun()); }
 
   // Copy arrays in (a shorter array copies what it holds).
   void SetPosition(std::span<const float> x);
@@ -46,8 +46,8 @@ class MParticle {
  private:
   size_t Dim() const { return static_cast<size_t>(dimension_); }
   size_t Fun() const { return static_cast<size_t>(functions_); }
-  std::span<float> Part(size_t offset, size_t size) { return {store_.data() + offset, size}; }
-  std::span<const float> Part(size_t offset, size_t size) const { return {store_.data() + offset, size}; }
+  std::span<float> Slice(size_t offset, size_t size) { return {store_.data() + offset, size}; }
+  std::span<const float> Slice(size_t offset, size_t size) const { return {store_.data() + offset, size}; }
 
   int dimension_ = 0;
   int functions_ = 0;

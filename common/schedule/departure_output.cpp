@@ -97,9 +97,9 @@ bool OrderDepartures(std::string& path, std::span<const int> counts,
   if (names.size() < counts.size()) return false;
   std::vector<DepartureSlot> records;
   if (!SpreadDepartures(records, counts)) return false;
-  const bool text_written = WriteDepartures(path, records, names, false);
-  const bool json_written = WriteDepartures(path, records, names, true);
-  return text_written && json_written;
+  const bool textWritten = WriteDepartures(path, records, names, false);
+  const bool jsonWritten = WriteDepartures(path, records, names, true);
+  return textWritten && jsonWritten;
 }
 
 }  // namespace common

@@ -19,8 +19,8 @@ struct Totals {
 
 // Checks the counts once per call. A negative count or a sum that does not fit a slot
 // number would otherwise size the records wrongly.
-bool CheckInput(std::span<const int> counts, std::span<const int> group_ids, Totals& totals) {
-  if (!group_ids.empty() && group_ids.size() != counts.size()) return false;
+bool CheckInput(std::span<const int> counts, std::span<const int> groupIds, Totals& totals) {
+  if (!groupIds.empty() && groupIds.size() != counts.size()) return false;
   int64_t sum = 0;
   int largest = 0;
   for (const int n : counts) {
@@ -42,7 +42,7 @@ int32_t ToBound(double v) {
 // The windows of deviation a. The share r is single precision like a itself; the bounds are
 // computed from the two in double.
 bool BuildWindows(float a, const Totals& totals, std::span<const int> counts,
-                  std::span<const int> group_ids, std::vector<DepartureSlot>& records) {
+                  std::span<const int> groupIds, std::vector<DepartureSlot>& records) {
   const auto slots = static_cast<float>(totals.total);
   const auto da = static_cast<double>(a);
   records.resize(static_cast<size_t>(totals.total));
@@ -51,7 +51,7 @@ bool BuildWindows(float a, const Totals& totals, std::span<const int> counts,
     const int n = counts[i];
     if (n == 0) continue;
     const double r = static_cast<float>(n) / slots;
-    const auto group = group_ids.empty() ? static_cast<int32_t>(i) : group_ids[i];
+    const auto group = groupIds.empty() ? static_cast<int32_t>(i) : groupIds[i];
     for (int j = 0; j < n; ++j) {
       const double start = std::ceil((j + 1 - da) / r);
       const double end = std::floor((da + j) / r) + 1;
@@ -84,11 +84,11 @@ void CountingPass(std::span<const DepartureSlot> from, std::span<DepartureSlot> 
 // apart (a deviation well outside [0, 1)) fall back to the comparison sort.
 void SortByWindows(std::span<DepartureSlot> records, Workspace& work) {
   if (records.empty()) return;
-  int32_t low = records[0].window_start;
+  int32_t low = records[0].windowStart;
   int32_t high = low;
   for (const DepartureSlot& r : records) {
-    low = std::min({low, r.window_start, r.window_end});
-    high = std::max({high, r.window_start, r.window_end});
+    low = std::min({low, r.windowStart, r.windowEnd});
+    high = std::max({high, r.windowStart, r.windowEnd});
   }
   const int64_t range = static_cast<int64_t>(high) - low + 1;
   if (range > 2 * static_cast<int64_t>(records.size()) + 16) {
@@ -98,9 +98,9 @@ void SortByWindows(std::span<DepartureSlot> records, Workspace& work) {
   work.buffer.resize(records.size());
   work.tally.resize(static_cast<size_t>(range) + 1);
   CountingPass(records, work.buffer, low, work.tally,
-               [](const DepartureSlot& r) { return r.window_end; });
+               [](const DepartureSlot& r) { return r.windowEnd; });
   CountingPass(work.buffer, records, low, work.tally,
-               [](const DepartureSlot& r) { return r.window_start; });
+               [](const DepartureSlot& r) { return r.windowStart; });
 }
 
 // Heap key: window end first, then the position in window order, both as unsigned bits so
@@ -120,8 +120,8 @@ bool AssignSorted(std::span<DepartureSlot> records, std::vector<uint64_t>& heap)
   const std::greater<uint64_t> after;
   size_t next = 0;
   for (int32_t t = 1; t <= static_cast<int32_t>(count); ++t) {
-    while (next < count && records[next].window_start <= t) {
-      heap.push_back(HeapKey(records[next].window_end, next));
+    while (next < count && records[next].windowStart <= t) {
+      heap.push_back(HeapKey(records[next].windowEnd, next));
       std::push_heap(heap.begin(), heap.end(), after);
       ++next;
     }
@@ -130,16 +130,16 @@ bool AssignSorted(std::span<DepartureSlot> records, std::vector<uint64_t>& heap)
     DepartureSlot& chosen = records[static_cast<uint32_t>(heap.back())];
     heap.pop_back();
     // Its window closed before t: it can never be placed, so no schedule exists.
-    if (chosen.window_end < t) return false;
+    if (chosen.windowEnd < t) return false;
     chosen.slot = t;
   }
   return true;
 }
 
 bool AssignChecked(float a, const Totals& totals, std::vector<DepartureSlot>& records,
-                   std::span<const int> counts, std::span<const int> group_ids,
+                   std::span<const int> counts, std::span<const int> groupIds,
                    Workspace& work) {
-  if (!BuildWindows(a, totals, counts, group_ids, records)) return false;
+  if (!BuildWindows(a, totals, counts, groupIds, records)) return false;
   SortByWindows(records, work);
   return AssignSorted(records, work.heap);
 }
@@ -147,8 +147,8 @@ bool AssignChecked(float a, const Totals& totals, std::vector<DepartureSlot>& re
 }  // namespace
 
 bool CompareWindows(const DepartureSlot& a, const DepartureSlot& b) {
-  if (a.window_start != b.window_start) return a.window_start < b.window_start;
-  return a.window_end < b.window_end;
+  if (a.windowStart != b.windowStart) return a.windowStart < b.windowStart;
+  return a.windowEnd < b.windowEnd;
 }
 
 bool CompareSlots(const DepartureSlot& a, const DepartureSlot& b) { return a.slot < b.slot; }
@@ -161,27 +161,27 @@ bool AssignSlotsInWindows(std::span<DepartureSlot> records) {
 }
 
 bool AssignSlots(float a, std::vector<DepartureSlot>& records, std::span<const int> counts,
-                 std::span<const int> group_ids) {
+                 std::span<const int> groupIds) {
   Totals totals;
-  if (!CheckInput(counts, group_ids, totals)) return false;
+  if (!CheckInput(counts, groupIds, totals)) return false;
   Workspace work;
-  return AssignChecked(a, totals, records, counts, group_ids, work);
+  return AssignChecked(a, totals, records, counts, groupIds, work);
 }
 
 bool SpreadDepartures(std::vector<DepartureSlot>& records, std::span<const int> counts,
-                      std::span<const int> group_ids, float& deviation) {
+                      std::span<const int> groupIds, float& deviation) {
   Totals totals;
-  if (!CheckInput(counts, group_ids, totals)) return false;
+  if (!CheckInput(counts, groupIds, totals)) return false;
   Workspace work;
   auto feasible = [&](float a) {
-    return AssignChecked(a, totals, records, counts, group_ids, work);
+    return AssignChecked(a, totals, records, counts, groupIds, work);
   };
 
   const auto n = static_cast<float>(totals.total);
   float low = static_cast<float>(totals.total - totals.largest) / n;
   float high = low;
-  bool holds_high = feasible(low);
-  if (!holds_high) {
+  bool holdsHigh = feasible(low);
+  if (!holdsHigh) {
     high = static_cast<float>(totals.total - 1) / n;
     if (!feasible(high)) {
       // With every count at most 1 the bounds at (N-1)/N are exactly 1 and N, and the
@@ -191,31 +191,31 @@ bool SpreadDepartures(std::vector<DepartureSlot>& records, std::span<const int> 
       high = 1.0f;
       if (!feasible(high)) return false;
     }
-    holds_high = true;
+    holdsHigh = true;
     const float tolerance = 1.0f / (n * n);
     while (high - low >= tolerance) {
       const float mid = (high + low) / 2;
       // For large N the tolerance is below the float spacing: once no float lies strictly
       // between the bounds the interval cannot shrink any more.
       if (!(mid > low && mid < high)) break;
-      holds_high = feasible(mid);
-      (holds_high ? high : low) = mid;
+      holdsHigh = feasible(mid);
+      (holdsHigh ? high : low) = mid;
     }
-    if (!holds_high && !feasible(high)) return false;
+    if (!holdsHigh && !feasible(high)) return false;
   }
   deviation = high;
 
   // Slots are 1..N, each used once: place every record at its slot.
-  std::vector<DepartureSlot> by_slot(records.size());
-  for (const DepartureSlot& r : records) by_slot[static_cast<size_t>(r.slot - 1)] = r;
-  records.swap(by_slot);
+  std::vector<DepartureSlot> bySlot(records.size());
+  for (const DepartureSlot& r : records) bySlot[static_cast<size_t>(r.slot - 1)] = r;
+  records.swap(bySlot);
   return true;
 }
 
 bool SpreadDepartures(std::vector<DepartureSlot>& records, std::span<const int> counts,
-                      std::span<const int> group_ids) {
+                      std::span<const int> groupIds) {
   float deviation = 0;
-  return SpreadDepartures(records, counts, group_ids, deviation);
+  return SpreadDepartures(records, counts, groupIds, deviation);
 }
 
 }  // namespace common

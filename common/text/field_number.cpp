@@ -1,5 +1,6 @@
 #include "common/text/field_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -35,6 +36,34 @@ bool ParseInteger(std::string_view field, T& value) {
   return true;
 }
 
+// For a decimal number text that from_chars found out of range: true when it is too small
+// (an underflow, which the C library reads as 0) rather than too large. The decimal exponent
+// of its first significant digit decides; the text is known to hold a non-zero digit.
+bool IsUnderflow(const char* p, const char* end) {
+  if (p < end && *p == '-') ++p;
+  long long lead = 0;  // decimal exponent of the first significant digit, plus one
+  bool seen = false, point = false;
+  for (; p < end && ((*p >= '0' && *p <= '9') || (*p == '.' && !point)); ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (!seen && *p == '0') {
+      if (point) --lead;
+    } else {
+      seen = true;
+      if (!point) ++lead;
+    }
+  }
+  long long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000LL);
+    if (negative) exponent = -exponent;
+  }
+  return lead + exponent <= 0;
+}
+
 template <class T>
 bool ParseReal(std::string_view field, T& value) {
   const char* end = field.data() + field.size();
@@ -42,6 +71,10 @@ bool ParseReal(std::string_view field, T& value) {
   if (!p) return false;
   T x{};
   const auto result = std::from_chars(p, end, x, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range && IsUnderflow(p, result.ptr)) {
+    value = 0;
+    return true;
+  }
   if (result.ec != std::errc() || !std::isfinite(x)) return false;
   value = x;
   return true;

@@ -12,6 +12,11 @@ bool IsNewline(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
+std::string_view TrimLineEnd(std::string_view text) {
+  while (!text.empty() && IsNewline(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 int CountFields(std::string_view line, char separator) {
   size_t length = line.size();
   while (length > 0 && (line[length - 1] == separator || IsNewline(line[length - 1]))) --length;
@@ -30,7 +35,7 @@ int CountFields(std::string_view line, char separator) {
 }
 
 std::vector<size_t> FieldPositions(std::string_view line, char separator) {
-  while (!line.empty() && IsNewline(line.back())) line.remove_suffix(1);
+  line = TrimLineEnd(line);
   std::vector<size_t> positions{0};
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == separator) positions.push_back(i + 1);

@@ -10,6 +10,9 @@ namespace common {
 // Fields of a separator line: a run of separators counts as one, separators at the start and
 // the end of the line are ignored, and so are "\n"/"\r\n" at its end; no field is empty.
 
+// The text without the "\r" and "\n" characters at its end.
+std::string_view TrimLineEnd(std::string_view text);
+
 // Number of fields ("a" 1, ",,a,,b,," 2, ",,,\n" 0).
 int CountFields(std::string_view line, char separator);
 

@@ -9,11 +9,23 @@
 #include <cstring>
 
 #include "common/text/sprintf.h"
+#include "platform/c_locale.h"
 
 namespace common {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the digits of a printf width or precision at `pos`; false when the number is above
+// kMaxPrintWidth (leading zeros of a precision do not count against it).
+bool SkipBoundedNumber(std::string_view f, size_t& pos) {
+  long long value = 0;
+  for (; pos < f.size() && IsDigit(f[pos]); ++pos) {
+    value = value * 10 + (f[pos] - '0');
+    if (value > kMaxPrintWidth) return false;
+  }
+  return true;
+}
 
 // Reads a length modifier at `pos`, advancing past it.
 std::string ReadLength(std::string_view f, size_t& pos) {
@@ -83,11 +95,11 @@ FormatConversion Analyze(std::string_view f, bool scanning) {
     } else {
       while (j < f.size() && std::strchr("-+ #0'", f[j]) != nullptr) ++j;
       if (j < f.size() && f[j] == '*') return {ArgKind::kInvalid, {}, 0, 0};
-      while (j < f.size() && IsDigit(f[j])) ++j;
+      if (!SkipBoundedNumber(f, j)) return {ArgKind::kInvalid, {}, 0, 0};
       if (j < f.size() && f[j] == '.') {
         ++j;
         if (j < f.size() && f[j] == '*') return {ArgKind::kInvalid, {}, 0, 0};
-        while (j < f.size() && IsDigit(f[j])) ++j;
+        if (!SkipBoundedNumber(f, j)) return {ArgKind::kInvalid, {}, 0, 0};
       }
     }
     const size_t lengthPos = j;
@@ -129,6 +141,7 @@ std::string PrintInteger(const char* format, const FormatConversion& c, long lon
 
 // Integer conversions are rewritten to their "ll" form so that any modifier is safe to scan.
 bool ScanWide(const std::string& text, const char* format, const FormatConversion& c, long long& v) {
+  const platform::CLocaleScope cLocale;
   std::string wide(format);
   wide.replace(c.lengthPos, c.length.size(), "ll");
   if (c.kind == ArgKind::kSignedInt) {
@@ -153,6 +166,7 @@ bool ScanWide(const std::string& text, const char* format, const FormatConversio
 
 template <class Wide>
 bool ScanRealAs(const std::string& text, const char* format, Wide& out) {
+  const platform::CLocaleScope cLocale;  // "1.5" reads whole under a decimal-comma locale
   Wide x{};
   if (std::sscanf(text.c_str(), format, &x) != 1) return false;
   out = x;
@@ -266,6 +280,7 @@ bool ScanfText(const std::string& text, const char* format, std::string& value) 
   size_t width = 0;
   for (size_t q = digits; q < c.lengthPos; ++q) width = width * 10 + static_cast<size_t>(format[q] - '0');
   std::string buffer(std::max(text.size(), width) + 1, '\0');
+  const platform::CLocaleScope cLocale;
   if (std::sscanf(text.c_str(), format, buffer.data()) != 1) return false;
   buffer.resize(std::strlen(buffer.c_str()));
   value = std::move(buffer);

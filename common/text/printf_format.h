@@ -9,6 +9,11 @@ namespace common {
 // before it is used: a format whose conversion does not fit the value, or that would need
 // more than one argument, is refused instead of reading or writing the wrong memory.
 
+// Largest width or precision of a print format. The widest text any value needs is "%f" of the
+// largest double (309 digits); a larger field is never a real column, and without a bound a
+// format such as "%999999999d" would allocate a gigabyte before anything is written.
+inline constexpr int kMaxPrintWidth = 1000;
+
 enum class ArgKind { kNone, kSignedInt, kUnsignedInt, kReal, kText, kChar, kInvalid };
 
 struct FormatConversion {

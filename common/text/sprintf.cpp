@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/c_locale.h"
+
 namespace common {
 
 std::string VSprintf(const char* format, va_list args) {
+  const platform::CLocaleScope cLocale;  // "1.5", never "1,5"
   char small[256];
   va_list copy;
   va_copy(copy, args);

@@ -1,16 +1,26 @@
 // The departure-order library through its exported entry: load libdeporderlib.so, call
-// DEPORDER on temporary directories and check what it writes.
+// DEPORDER on temporary directories and check what it writes. The debug log, which the entry
+// never opens, is checked through the driver itself.
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/testing/decimal_comma_locale.h"
+#include "deporder/run_departure_order.h"
 
 namespace fs = std::filesystem;
 
@@ -74,10 +84,72 @@ class Deporder : public ::testing::Test {
   fs::path root_, oldCwd_;
 };
 
+// One entry of an ELF table at `offset`; false when it does not lie inside the image.
+template <class T>
+bool ReadAt(const std::string& image, uint64_t offset, T& out) {
+  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
+  std::memcpy(&out, image.data() + offset, sizeof(T));
+  return true;
+}
+
+std::string NameAt(const std::string& image, const Elf64_Shdr& strings, uint32_t offset) {
+  if (strings.sh_offset + offset >= image.size()) return "<bad name>";
+  return std::string(image.c_str() + strings.sh_offset + offset);
+}
+
+// What a shared library exports, read from its ELF file: the names defined in the dynamic
+// symbol table, and the names of the version nodes its version script defines (the file's
+// own base node left out).
+struct Exports {
+  std::set<std::string> symbols, versionNodes;
+};
+
+Exports ReadExports(const std::string& path) {
+  const std::string image = Read(path);
+  Exports exports;
+  Elf64_Ehdr header{};
+  if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64) {
+    ADD_FAILURE() << path << " is no 64-bit ELF file";
+    return exports;
+  }
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (!ReadAt(image, header.e_shoff + i * header.e_shentsize, sections[i])) {
+      ADD_FAILURE() << "section header " << i << " outside the file";
+      return exports;
+    }
+  }
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_link >= sections.size()) continue;
+    const Elf64_Shdr& strings = sections[section.sh_link];
+    if (section.sh_type == SHT_DYNSYM && section.sh_entsize >= sizeof(Elf64_Sym)) {
+      // Entry 0 is the null symbol; undefined entries are what the library imports.
+      for (uint64_t at = section.sh_entsize; at + sizeof(Elf64_Sym) <= section.sh_size; at += section.sh_entsize) {
+        Elf64_Sym symbol{};
+        if (ReadAt(image, section.sh_offset + at, symbol) && symbol.st_shndx != SHN_UNDEF)
+          exports.symbols.insert(NameAt(image, strings, symbol.st_name));
+      }
+    } else if (section.sh_type == SHT_GNU_verdef) {
+      uint64_t at = section.sh_offset;
+      Elf64_Verdef node{};
+      for (uint64_t n = 0; n < section.sh_info && ReadAt(image, at, node); ++n, at += node.vd_next) {
+        Elf64_Verdaux aux{};
+        if (!(node.vd_flags & VER_FLG_BASE) && ReadAt(image, at + node.vd_aux, aux))
+          exports.versionNodes.insert(NameAt(image, strings, aux.vda_name));
+        if (node.vd_next == 0) break;
+      }
+    }
+  }
+  return exports;
+}
+
 TEST_F(Deporder, EntryIsTheOnlyExportedSymbol) {
-  // Everything but the entry is hidden: a helper of the library is not visible.
-  EXPECT_EQ(dlsym(lib_.handle(), "_ZN8deporder17RunDepartureOrderERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES6_b"),
-            nullptr);
+  const Exports exports = ReadExports(DEPORDERLIB_PATH);
+  // A version node of the version script is defined as a symbol of its own name.
+  std::set<std::string> expected = exports.versionNodes;
+  expected.insert("DEPORDER");
+  EXPECT_EQ(exports.symbols, expected);
 }
 
 struct TextCase {
@@ -106,6 +178,10 @@ TEST_F(Deporder, TextInputCases) {
       {"not a number", "json=0\n", "A,B\n2,x\n", -100, "Invalid data in <2,x>\n", ""},
       {"empty name inside", "json=0\n", "A,,B\n1,1\n", -100, "Invalid data in <A,,B>\n", ""},
       {"leading separator", "json=0\n", ",A,B\n1,1\n", -100, "Invalid data in <,A,B>\n", ""},
+      // A line end that separators hide: names and counts must agree on the groups.
+      {"line end between separators", "json=0\n", "A,B,\r,\n1,1\n", -100, "Invalid data in <A,B,\r,>\n", ""},
+      {"line end before a separator", "json=0\n", "A,B\r,\n2,1\n", 0, "", title + "A\nB\nA\n"},
+      {"line end inside a name", "json=0\n", "A,B\rC\n1,1\n", -100, "Invalid data in <A,B\rC>\n", ""},
       {"no count line", "json=0\n", "A,B\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
       {"blank names line", "json=0\n", ",,\n1\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
       {"empty input", "json=0\n", "", 0, "", ""},
@@ -177,10 +253,10 @@ TEST_F(Deporder, CallerStringsStayUnchanged) {
 TEST_F(Deporder, JsonInputIsConvertedIntoTheTextInput) {
   Settings("json=1\n");
   Write(root_ / "data" / "deporderin.json",
-        "{\n  \"sn_b\": [\"A\", \"B\"],\n  \"nv_b\": [2, 1]\n}\n");
+        "{\n  \"sn_b\": [\"A\", \"B\", \"C\"],\n  \"nv_b\": [2, 1, -0]\n}\n");
   Input("old,text\n5,5\n");
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(Data("deporderin.txt"), "A,B\n2,1\n");
+  EXPECT_EQ(Data("deporderin.txt"), "A,B,C\n2,1,0\n");
   EXPECT_EQ(Data("deporder.out"), "\nThe order of depatures\nA\nB\nA\n");
   EXPECT_FALSE(HasData("deporderin.txt.new"));
 }
@@ -196,6 +272,10 @@ TEST_F(Deporder, FailedConversionLeavesTheTextInputAsItWas) {
       {"no counts", "{\"sn_b\": [\"A\"]}", "Cannot find object <nv_b> in file <data/deporderin.json>\n"},
       {"broken", "{\"sn_b\": [\"A\", \"nv_b\": [1]}", ""},
       {"name holding the separator", "{\"sn_b\": [\"A,B\"], \"nv_b\": [1]}", ""},
+      {"count that is no integer", "{\"sn_b\": [\"A\", \"B\", \"C\"], \"nv_b\": [2, 2.9, -0]}",
+       "Value <2.9> of <nv_b> is not an integer in file <data/deporderin.json>\n"},
+      {"count out of range", "{\"sn_b\": [\"A\"], \"nv_b\": [4294967297]}",
+       "Value <4294967297> of <nv_b> is out of range [-2147483648,2147483647] in file <data/deporderin.json>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +312,92 @@ TEST_F(Deporder, WritingTheJsonInputAndReadingItBack) {
   EXPECT_EQ(Data("deporderin.txt"), text);
   const auto order = nlohmann::json::parse(Data("deporder.json"));
   EXPECT_EQ(order["t"].size(), 10u);
+
+  // A names line that no JSON input could carry back is refused before anything is written.
+  fs::remove(root_ / "data" / "deporderin.json");
+  Settings("meth=2\n");
+  Input("A,B,\r,\n1,1\n");
+  EXPECT_EQ(Run(), -100);
+  EXPECT_FALSE(HasData("deporderin.json"));
+}
+
+TEST_F(Deporder, DebugLogRecordsTheSettingsTheMessageAndTheTime) {
+  const std::string time = "Time solution=[0-9.e+-]+ sec\n";
+  struct Case {
+    std::string name, settings, input, dataDir;
+    int code;
+    std::string log;  // a regular expression of the whole log
+  };
+  const std::vector<Case> cases = {
+      {"order", "json=0\n", "A,B\n2,1\n", "data", 0, "Settings from=<ini/deporder\\.ini>\n" + time},
+      {"input error", "json=0\n", "A,B\n2\n", "data", -100,
+       "Settings from=<ini/deporder\\.ini>\nInvalid data in <2>\n" + time},
+      {"unusable data directory", "json=0\ndir=missing\n", "", "", -55, "Settings from=<ini/deporder\\.ini>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(root_ / "debug_deporder.out");
+    Settings(c.settings);
+    Input(c.input);
+    std::string data = c.dataDir, ini = "ini";
+    EXPECT_EQ(deporder::RunDepartureOrder(data, ini, true), c.code);
+    const std::string log = Read(root_ / "debug_deporder.out");
+    EXPECT_TRUE(std::regex_match(log, std::regex(c.log))) << log;
+  }
+  // Without the flag (the entry's way) no log is written.
+  fs::remove(root_ / "debug_deporder.out");
+  std::string data = "data", ini = "ini";
+  EXPECT_EQ(deporder::RunDepartureOrder(data, ini, false), 0);
+  EXPECT_FALSE(fs::exists(root_ / "debug_deporder.out"));
+}
+
+TEST_F(Deporder, UnexpectedFailureIsCaughtAtTheEntry) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
+#else
+  // One group with the largest total the input takes: the schedule of 2^31-1 departures needs
+  // 32 GiB, more than the address space the child below is given, so the driver meets a real
+  // std::bad_alloc.
+  Settings("json=0\n");
+  Input("A\n2147483647\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1ull << 30);
+    const rlimit addressSpace{limit, limit};
+    if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(2);
+    _exit(Run() == -900 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "DEPORDER did not return -900";
+  EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
+  EXPECT_FALSE(HasData("deporder.out"));
+  EXPECT_FALSE(HasData("deporder.json"));
+#endif
+}
+
+TEST_F(Deporder, FilesDoNotDependOnTheHostsNumericLocale) {
+  // The same run in the "C" locale and under a decimal-comma LC_NUMERIC that a host program
+  // may have set: every file written is the same.
+  const auto runExample = [&](const fs::path& dir) {
+    fs::create_directories(dir);
+    for (const char* name : {"deporderin.txt", "deporderin.json", "deporder.ini"})
+      fs::copy_file(fs::path(EXAMPLES_DIR) / "deporder" / name, dir / name);
+    EXPECT_EQ(lib_.entry()(dir.c_str(), dir.c_str()), 0);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+      files[entry.path().filename().string()] = Read(entry.path());
+    return files;
+  };
+  const auto inC = runExample(root_ / "c");
+  testing_support::DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed (scripts/install-deps.sh makes de_DE.UTF-8)";
+  EXPECT_EQ(runExample(root_ / "comma"), inC);
+  EXPECT_EQ(comma.Name(), std::string(setlocale(LC_NUMERIC, nullptr))) << "the host's locale stays set";
 }
 
 TEST_F(Deporder, BundledExampleRuns) {

@@ -136,7 +136,7 @@ inline void GenerateCity(const std::filesystem::path& dir) {
       if (k == kRouteStops / 2)
         text += "," + t2;
       else
-        text += "," + NodeName(kDepots + kTerminals + (r * 9 + k) % kStops);
+        text += common::Sprintf(",%s", NodeName(kDepots + kTerminals + (r * 9 + k) % kStops).c_str());
     }
     text += "," + t1 + "\n";
     for (int k = 0; k < kRouteStops; ++k)

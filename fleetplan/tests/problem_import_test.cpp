@@ -7,6 +7,7 @@
 #include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "platform/random.h"
+#include "common/text/sprintf.h"
 
 using fleet_test::CityTables;
 using fleet_test::ImportOwnTables;
@@ -195,7 +196,7 @@ TEST(FleetImport, TooManyTypesForTheBitSets) {
   {
     TempDir dir("fleet_many_stations");
     std::string stations;
-    for (int i = 0; i < 257; ++i) stations += "S" + std::to_string(i) + ",s" + std::to_string(i) + ",50,1,1\n";
+    for (int i = 0; i < 257; ++i) stations += common::Sprintf("S%d,s%d,50,1,1\n", i, i);
     dir.Write("stations.txt", stations);
     fleetplan::TProblem p(dir.str());
     std::string out;

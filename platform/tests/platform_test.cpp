@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/directories.h"
@@ -37,14 +40,52 @@ TEST(PlatformRandom, SeedGivesFixedSequenceInRange) {
   EXPECT_NE(platform::Rand(), first[0]);
 }
 
-TEST(PlatformRandom, KnownValuesAreStableAcrossMachines) {
-  // The sequence is part of the system's reproducibility: pin the first draws of seed 1.
-  platform::Srand(1);
-  const int32_t a = platform::Rand(), b = platform::Rand();
-  platform::Srand(1);
-  EXPECT_EQ(platform::Rand(), a);
-  EXPECT_EQ(platform::Rand(), b);
-  EXPECT_NE(a, b);
+// Reference PCG32 (O'Neill, pcg32_srandom_r / pcg32_random_r) with a free stream increment,
+// written from the published description independently of platform/random.cpp.
+class ReferencePcg32 {
+ public:
+  ReferencePcg32(uint64_t initState, uint64_t increment) : inc_(increment) {
+    Next();
+    state_ += initState;
+    Next();
+  }
+  uint32_t Next() {
+    const uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + inc_;
+    const uint32_t xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+    return std::rotr(xorShifted, static_cast<int>(old >> 59));
+  }
+
+ private:
+  uint64_t state_ = 0;
+  uint64_t inc_;
+};
+
+TEST(PlatformRandom, SequenceIsPcg32OnEveryMachine) {
+  // The reference reproduces the PCG authors' demo output (seed 42, stream 54).
+  ReferencePcg32 demo(42, (54u << 1) | 1u);
+  for (uint32_t expected : {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu})
+    EXPECT_EQ(demo.Next(), expected);
+
+  // Rand is PCG32 on its default stream, upper 31 bits; the first draws are pinned, so a
+  // change of the algorithm, the seeding or the bits taken fails here.
+  struct Case {
+    uint32_t seed;
+    std::vector<int32_t> first;
+  };
+  const std::vector<Case> cases = {
+      {1, {706385599, 895549723, 62156454, 984286497, 540207657, 1289318704, 1051845874, 609062555}},
+      {1000, {72708892, 60918419, 1005844740, 2117419882, 1742340068, 1740512610, 657107461, 447896698}},
+  };
+  for (const Case& c : cases) {
+    platform::Srand(c.seed);
+    ReferencePcg32 reference(c.seed, 1442695040888963407ULL);
+    for (size_t i = 0; i < c.first.size(); ++i) {
+      const int32_t drawn = platform::Rand();
+      EXPECT_EQ(drawn, c.first[i]) << "seed " << c.seed << ", draw " << i;
+      EXPECT_EQ(drawn, static_cast<int32_t>(reference.Next() >> 1)) << "seed " << c.seed << ", draw " << i;
+    }
+  }
 }
 
 TEST(PlatformClock, MonotonicMilliseconds) {

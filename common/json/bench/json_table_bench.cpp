@@ -11,6 +11,7 @@
 #include "common/json/json_to_text.h"
 #include "common/json/json_writer.h"
 #include "platform/files.h"
+#include "common/text/sprintf.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ std::string RoutesTable(int routes) {
   std::vector<int32_t> counts = {2, 3, 1};
   for (int r = 0; r < routes; ++r) {
     for (int s = 0; s < kStops; ++s) {
-      stops[static_cast<size_t>(s)] = "S" + std::to_string((r * 7 + s) % 5000);
+      stops[static_cast<size_t>(s)] = common::Sprintf("S%d", (r * 7 + s) % 5000);
       lengths[static_cast<size_t>(s)] = 0.25f * static_cast<float>(s % 9) + 0.1f;
     }
     if (r > 0) text += common::kJsonObjectSeparator;
     common::AppendJsonObject(text,
-                             {{"fn_r", "Route number " + std::to_string(r)},
-                              {"sn_r", "R" + std::to_string(r)},
+                             {{"fn_r", common::Sprintf("Route number %d", r)},
+                              {"sn_r", common::Sprintf("R%d", r)},
                               {"w_r", 1.5f},
                               {"ut_r", 18.25f}},
                              {{"s_r", stops}, {"l_r", lengths}, {"B_r", buses}, {"nbo_rb", counts}});
@@ -93,7 +94,7 @@ void BM_SplitCombinedFile(benchmark::State& state) {
   std::string combined = "{\n";
   for (int t = 0; t < 8; ++t) {
     const std::string key = "table " + std::to_string(t);
-    tables.push_back({key, "t" + std::to_string(t) + ".json", true});
+    tables.push_back({key, common::Sprintf("t%d.json", t), true});
     combined += (t ? ",\n\"" : "\"") + key + "\": \n" + table;
   }
   combined += "\n}\n";

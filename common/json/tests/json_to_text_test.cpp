@@ -9,6 +9,7 @@
 #include "common/json/json_writer.h"
 #include "platform/files.h"
 #include "common/testing/test_dir.h"
+#include "common/text/sprintf.h"
 
 using common::JsonArrayKey;
 using common::JsonFields;
@@ -24,7 +25,7 @@ std::string Convert(const std::string& json, const JsonFields& fields, bool list
   const int rc = common::JsonTextToText(json, lines, fields, separator, list, message);
   if (rc != 0) {
     EXPECT_EQ(lines, "") << "lines added despite a fault";
-    return "!" + std::to_string(rc) + ": " + message;
+    return common::Sprintf("!%d: %s", rc, message.c_str());
   }
   return lines;
 }
@@ -34,8 +35,9 @@ TEST(JsonToText, ScalarsThenArraysOneLineEach) {
   EXPECT_EQ(Convert(R"({"a": 1, "s": "xy", "v": [1, 2, 3]})", fields), "1,xy\n1,2,3\n");
   // Order in the object does not matter; numbers keep their digits; blanks and line ends around
   // tokens are no part of the values.
+  const JsonFields reals{{{"a", 'f'}, {"s", 's'}}, {{"v", 'd'}}};
   const std::string spaced = "{\r\n\"v\" :\n[ 1.50 ,\t-2e3 ]\r\n, \"s\":\"xy\",\"a\" : 7e0}";
-  EXPECT_EQ(Convert(spaced, fields), "7e0,xy\n1.50,-2e3\n");
+  EXPECT_EQ(Convert(spaced, reals), "7e0,xy\n1.50,-2e3\n");
   EXPECT_EQ(Convert(R"({"a": 1, "s": "xy", "v": [1, 2, 3]})", fields, false, ';'), "1;xy\n1;2;3\n");
 
   const JsonFields texts{{}, {{"n", 's'}}};
@@ -47,8 +49,9 @@ TEST(JsonToText, ScalarsThenArraysOneLineEach) {
   std::string json = "{\"v\": [";
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
-    json += (i ? "," : "") + std::to_string(i * 1000);
-    expected += (i ? "," : "") + std::to_string(i * 1000);
+    const std::string number = common::Sprintf(i ? ",%d" : "%d", i * 1000);
+    json += number;
+    expected += number;
   }
   json += "]}";
   EXPECT_EQ(Convert(json, {{}, {{"v", 'f'}}}), expected + "\n");
@@ -103,6 +106,44 @@ TEST(JsonToText, FaultsGiveTheirCodeMessageAndNoLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(Convert(c.json, c.fields), c.result) << c.json;
   }
+}
+
+// An integer field takes a JSON integer of its type's range, never what "%d" would make of
+// another number ("1e3" read as 1, "2.9" as 2).
+TEST(JsonToText, IntegerFieldsTakeOnlyIntegers) {
+  struct Case {
+    std::string value;
+    char type;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"12", 'i', "12\n"},
+      {"-0", 'i', "0\n"},  // the integer 0, written plainly
+      {"2147483647", 'l', "2147483647\n"},
+      {"-2147483648", 'i', "-2147483648\n"},
+      {"-32768", 'h', "-32768\n"},
+      {"1e3", 'i', "!-14: Value <1e3> of <n> is not an integer\n"},
+      {"2.9", 'l', "!-14: Value <2.9> of <n> is not an integer\n"},
+      {"2.0", 'h', "!-14: Value <2.0> of <n> is not an integer\n"},
+      {"-0.0", 'i', "!-14: Value <-0.0> of <n> is not an integer\n"},
+      {"2147483648", 'i', "!-14: Value <2147483648> of <n> is out of range [-2147483648,2147483647]\n"},
+      {"99999999999999999999", 'l',
+       "!-14: Value <99999999999999999999> of <n> is out of range [-2147483648,2147483647]\n"},
+      {"32768", 'h', "!-14: Value <32768> of <n> is out of range [-32768,32767]\n"},
+      {"1e3", 'f', "1e3\n"},  // reals keep their text
+      {"2.9", 'd', "2.9\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Convert("{\"n\": " + c.value + "}", {{{"n", c.type}}, {}}), c.result) << c.value;
+    // The same in an array, with the element codes.
+    std::string inArray = c.result;
+    if (inArray.starts_with("!-14")) inArray.replace(0, 4, "!-25");
+    EXPECT_EQ(Convert("{\"n\": [1, " + c.value + "]}", {{}, {{"n", c.type}}}),
+              inArray.starts_with("!") ? inArray : "1," + inArray) << c.value;
+  }
+  // Counts of a departure input that "%d" would read as 1, 2 and 0.
+  EXPECT_EQ(Convert(R"({"sn_b": ["A", "B", "C"], "nv_b": [1e3, 2.9, -0]})", {{}, {{"sn_b", 's'}, {"nv_b", 'i'}}}),
+            "!-25: Value <1e3> of <nv_b> is not an integer\n");
 }
 
 TEST(JsonToText, EmptyAndOptionalArraysGiveNoLine) {
@@ -238,7 +279,7 @@ TEST(JsonFileToText, EscapedTextsRoundTrip) {
       "\xcc\xe0\xf0\xf8\xf0\xf3\xf2",  // cp1251: not UTF-8, so only our own reader can take this file
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = "t" + std::to_string(i) + ".json";
+    const std::string name = common::Sprintf("t%zu.json", i);
     {
       platform::FilePtr file = platform::OpenFile(dir.File(name), "w");
       const std::vector<std::string> list = {names[i], "x"};

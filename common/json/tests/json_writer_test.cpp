@@ -10,6 +10,7 @@
 #include "common/json/json_writer.h"
 #include "platform/files.h"
 #include "common/testing/test_dir.h"
+#include "common/text/sprintf.h"
 
 using common::JsonArrayField;
 using common::JsonField;
@@ -155,7 +156,7 @@ TEST(WriteJsonObject, TableFileOfObjects) {
     const std::vector<float> l = {0, 1.5f};
     for (int i = 0; i < 3; ++i) {
       if (i > 0) std::fputs(std::string(common::kJsonObjectSeparator).c_str(), file.get());
-      EXPECT_EQ(common::WriteJsonObject(file.get(), {{"sn_r", "R" + std::to_string(i)}}, {{"l_r", l}}), 0);
+      EXPECT_EQ(common::WriteJsonObject(file.get(), {{"sn_r", common::Sprintf("R%d", i)}}, {{"l_r", l}}), 0);
     }
     ASSERT_TRUE(common::WriteJsonTableEnd(file.get()));
   }

@@ -14,15 +14,15 @@ namespace {
 std::vector<int> MakeCounts(int total, int groups) {
   platform::Srand(static_cast<uint32_t>(total * 131 + groups));
   std::vector<int> weights(groups);
-  int64_t weight_sum = 0;
+  int64_t weightSum = 0;
   for (int& w : weights) {
     w = 1 + platform::Rand() % 100;
-    weight_sum += w;
+    weightSum += w;
   }
   std::vector<int> counts(groups);
   int given = 0;
   for (int i = 0; i < groups; ++i) {
-    counts[i] = static_cast<int>(static_cast<int64_t>(total) * weights[i] / weight_sum);
+    counts[i] = static_cast<int>(static_cast<int64_t>(total) * weights[i] / weightSum);
     given += counts[i];
   }
   counts[0] += total - given;

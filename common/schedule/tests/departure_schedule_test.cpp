@@ -31,8 +31,8 @@ TEST(DepartureSchedule, WorkedExampleTwoGroups) {
   // first in that order among the two windows ending at 3.
   const std::vector<DepartureSlot> expected = {{1, 2, 0, 1}, {1, 3, 1, 2}, {2, 3, 0, 3}};
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(records[i].window_start, expected[i].window_start) << i;
-    EXPECT_EQ(records[i].window_end, expected[i].window_end) << i;
+    EXPECT_EQ(records[i].windowStart, expected[i].windowStart) << i;
+    EXPECT_EQ(records[i].windowEnd, expected[i].windowEnd) << i;
     EXPECT_EQ(records[i].group, expected[i].group) << i;
     EXPECT_EQ(records[i].slot, expected[i].slot) << i;
   }
@@ -43,8 +43,8 @@ TEST(DepartureSchedule, WorkedExampleTwoGroups) {
   EXPECT_EQ(GroupsInSlotOrder(records), (std::vector<int>{0, 1, 0}));
   // At that deviation every window is a single slot.
   for (const DepartureSlot& r : records) {
-    EXPECT_EQ(r.window_start, r.slot);
-    EXPECT_EQ(r.window_end, r.slot);
+    EXPECT_EQ(r.windowStart, r.slot);
+    EXPECT_EQ(r.windowEnd, r.slot);
   }
 }
 
@@ -107,8 +107,8 @@ TEST(DepartureSchedule, OneDepartureEachAlwaysScheduled) {
     EXPECT_LE(a, 1.0f);
     for (int i = 0; i < groups; ++i) {
       EXPECT_EQ(records[i].group, i) << groups;
-      EXPECT_LE(records[i].window_start, i + 1);
-      EXPECT_GE(records[i].window_end, i + 1);
+      EXPECT_LE(records[i].windowStart, i + 1);
+      EXPECT_GE(records[i].windowEnd, i + 1);
     }
   }
 }
@@ -207,15 +207,15 @@ TEST(DepartureSchedule, RandomCountsGiveValidSchedules) {
 bool ReferenceAssign(std::vector<DepartureSlot>& records) {
   for (DepartureSlot& r : records) r.slot = 0;
   std::stable_sort(records.begin(), records.end(), [](const auto& x, const auto& y) {
-    return x.window_start != y.window_start ? x.window_start < y.window_start
-                                            : x.window_end < y.window_end;
+    return x.windowStart != y.windowStart ? x.windowStart < y.windowStart
+                                            : x.windowEnd < y.windowEnd;
   });
   const int total = static_cast<int>(records.size());
   for (int t = 1; t <= total; ++t) {
     DepartureSlot* best = nullptr;
     for (DepartureSlot& r : records) {
-      if (r.slot == 0 && r.window_start <= t && t <= r.window_end &&
-          (best == nullptr || r.window_end < best->window_end)) {
+      if (r.slot == 0 && r.windowStart <= t && t <= r.windowEnd &&
+          (best == nullptr || r.windowEnd < best->windowEnd)) {
         best = &r;
       }
     }
@@ -242,8 +242,8 @@ TEST(DepartureSchedule, SweepMatchesPlainAssignment) {
       records[i] = DepartureSlot{start, end, i, 0};
     }
     // Now and then a window reaching far out, as an extreme deviation gives.
-    if (round % 10 == 0) records[platform::Rand() % total].window_start = -1000000;
-    if (round % 10 == 5) records[platform::Rand() % total].window_end = 1000000;
+    if (round % 10 == 0) records[platform::Rand() % total].windowStart = -1000000;
+    if (round % 10 == 5) records[platform::Rand() % total].windowEnd = 1000000;
     std::vector<DepartureSlot> expected = records;
     const bool ok = common::AssignSlotsInWindows(records);
     ASSERT_EQ(ok, ReferenceAssign(expected)) << "round " << round;

@@ -1,4 +1,5 @@
 #include "common/table/name_index.h"
+#include "common/text/sprintf.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(NameIndex, FirstPositionWinsAndLookupsAreExact) {
 
 TEST(NameIndex, GrowsPastManyNames) {
   std::vector<std::string> names;
-  for (int i = 0; i < 5000; ++i) names.push_back("N" + std::to_string(i));
+  for (int i = 0; i < 5000; ++i) names.push_back(common::Sprintf("N%d", i));
   common::NameIndex index;
   for (size_t i = 0; i < names.size(); ++i) index.Add(names[i], static_cast<int>(i));
   for (size_t i = 0; i < names.size(); i += 7) EXPECT_EQ(index.Find(names[i]), static_cast<int>(i));

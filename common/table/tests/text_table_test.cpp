@@ -143,6 +143,9 @@ TEST(TextTable, ParseLineNumberTypes) {
   EXPECT_EQ(common::ParseLine("1;2;3;x", "dfhi", targets, ';'), -4);
   EXPECT_EQ(common::ParseLine("1;nan;3;4", "dfhi", targets, ';'), -2);
   EXPECT_EQ(common::ParseLine("1;1e39;3;4", "dfhi", targets, ';'), -2);
+  EXPECT_EQ(common::ParseLine("1e-400;1e-50;3;4", "dfhi", targets, ';'), 4);  // underflow reads as 0
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(f, 0);
   EXPECT_EQ(common::ParseLine("1;2;3", "dfhi", targets, ';'), -5);  // ~n
   // Fields before an early end are stored (a short "probl.txt" row keeps its later defaults).
   EXPECT_EQ(common::ParseLine("9;8", "dfhi", targets, ';'), -5);

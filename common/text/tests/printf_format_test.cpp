@@ -36,6 +36,15 @@ TEST(PrintfFormat, OnlyFormatsWithOneFittingConversionAreUsed) {
       {"%1$d", ArgKind::kInvalid, ArgKind::kInvalid},
       {"%", ArgKind::kInvalid, ArgKind::kInvalid},
       {"%[abc", ArgKind::kInvalid, ArgKind::kInvalid},
+      // Printed fields are bounded (scanning widths only limit what is read).
+      {"%1000d", ArgKind::kSignedInt, ArgKind::kSignedInt},
+      {"%1001d", ArgKind::kInvalid, ArgKind::kSignedInt},
+      {"%0999999999d", ArgKind::kInvalid, ArgKind::kSignedInt},
+      {"%99999999999999999999999d", ArgKind::kInvalid, ArgKind::kSignedInt},
+      {"%.1000f", ArgKind::kReal, ArgKind::kInvalid},
+      {"%5.1001f", ArgKind::kInvalid, ArgKind::kInvalid},
+      {"%.00005f", ArgKind::kReal, ArgKind::kInvalid},
+      {"%.999999999s", ArgKind::kInvalid, ArgKind::kInvalid},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(common::AnalyzePrintFormat(c.format).kind, c.print) << c.format;
@@ -61,6 +70,14 @@ TEST(PrintfFormat, ValuesArePassedAsTheFormatNamesThem) {
   EXPECT_TRUE(common::PrintfChar("%c%%", 'z', out));
   EXPECT_EQ(out, "z%");
   EXPECT_FALSE(common::PrintfText(nullptr, "x", out));
+  // A huge field is refused before anything is allocated.
+  out = "old";
+  EXPECT_FALSE(common::PrintfInteger("%999999999d", 1, out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(common::PrintfReal("%.999999999f", 1, out));
+  EXPECT_FALSE(common::PrintfText("%999999999s", "x", out));
+  EXPECT_TRUE(common::PrintfInteger("%1000d", 7, out));
+  EXPECT_EQ(out.size(), 1000u);
 
   long long v = 0;
   EXPECT_TRUE(common::ScanfInteger(" 123", "%ld", v));
