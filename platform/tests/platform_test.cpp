@@ -85,6 +85,27 @@ TEST(PlatformFiles, ReadLineStripsLineEndsAndReadsLongLines) {
   EXPECT_EQ(lines[4], "last");
 }
 
+// A NUL byte is an ordinary byte of its line: it neither ends the line nor joins the rest
+// of the line with the next one (a settings file would then lose the next setting).
+TEST(PlatformFiles, ReadLineKeepsNulBytesInsideTheirLine) {
+  auto dir = FreshDir("nul_lines");
+  const std::string path = (dir / "t.txt").string();
+  const std::string first("k=1\0x", 5);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << first << "\r\n" << "k=2\n" << std::string(5000, '\0') << "\n";
+  }
+  auto file = platform::OpenFile(path, "r");
+  ASSERT_TRUE(file);
+  std::string line;
+  std::vector<std::string> lines;
+  while (platform::ReadLine(file.get(), line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1], "k=2");
+  EXPECT_EQ(lines[2], std::string(5000, '\0'));
+}
+
 TEST(PlatformNames, EqualityAndOrder) {
   EXPECT_TRUE(platform::NamesEqual("A1", "A1"));
   EXPECT_FALSE(platform::NamesEqual("A1", "A10"));
