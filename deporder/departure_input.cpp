@@ -21,7 +21,9 @@ int FindNameIndex(const std::vector<std::string>& names, std::string_view name) 
 namespace {
 
 // Cuts the names line at every separator; a trailing separator ends the list. An empty
-// name (a leading separator, or two in a row) is refused: it would be an unnamed group.
+// name (a leading separator, or two in a row) is refused: it would be an unnamed group. So
+// is a name of nothing but line-end characters ("A,B,\r,"): the field count, which ignores
+// them at the end of the line, would give it no count.
 int SplitNames(const std::string& line, char separator, std::vector<std::string>& names,
                std::string& message) {
   std::string_view rest(line);
@@ -30,7 +32,7 @@ int SplitNames(const std::string& line, char separator, std::vector<std::string>
   while (start <= rest.size()) {
     const size_t end = std::min(rest.find(separator, start), rest.size());
     const std::string_view name = rest.substr(start, end - start);
-    if (name.empty()) {
+    if (name.find_first_not_of("\r\n") == std::string_view::npos) {
       message = common::Sprintf("Invalid data in <%s>", line.c_str());
       return kBadNames;
     }

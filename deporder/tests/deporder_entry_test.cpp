@@ -106,6 +106,7 @@ TEST_F(Deporder, TextInputCases) {
       {"not a number", "json=0\n", "A,B\n2,x\n", -100, "Invalid data in <2,x>\n", ""},
       {"empty name inside", "json=0\n", "A,,B\n1,1\n", -100, "Invalid data in <A,,B>\n", ""},
       {"leading separator", "json=0\n", ",A,B\n1,1\n", -100, "Invalid data in <,A,B>\n", ""},
+      {"line end between trailing separators", "json=0\n", "A,B,\r,\n1,1\n", -100, "Invalid data in <A,B,\r,>\n", ""},
       {"no count line", "json=0\n", "A,B\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
       {"blank names line", "json=0\n", ",,\n1\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
       {"empty input", "json=0\n", "", 0, "", ""},
