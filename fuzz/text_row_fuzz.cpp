@@ -115,10 +115,11 @@ void CheckReadMas(std::string_view line, int n, char separator, uint8_t choice) 
 void CheckNames(std::string_view line, int n, char separator, uint8_t choice) {
   std::vector<std::string> names;
   const std::vector<int> index = (choice & 1) ? Rotation(n, choice >> 4) : std::vector<int>{};
-  const int result = common::ReadMas(line, n, names, separator, index, (choice & 4) != 0);
+  const bool strict = (choice & 4) != 0;
+  const int result = common::ReadMas(line, n, names, separator, index, strict);
   FUZZ_CHECK(IsRowResult(result, n) && result != -n - 2 && result != common::kNoDestination);
   FUZZ_CHECK(names.size() == static_cast<size_t>(n));
-  if (result == n) {
+  if (result == n && strict) {  // without strictness an empty field leaves its name unset
     for (const std::string& name : names) FUZZ_CHECK(!name.empty());
   }
 }
