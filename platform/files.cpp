@@ -3,7 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
+#include <cstdio>
 
 namespace platform {
 
@@ -11,18 +12,26 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
   return FilePtr(std::fopen(path.c_str(), mode));
 }
 
+namespace {
+
+// getline's buffer, kept between calls so that reading a file allocates nothing per line.
+struct LineBuffer {
+  char* data = nullptr;
+  size_t capacity = 0;
+  ~LineBuffer() { std::free(data); }
+};
+
+}  // namespace
+
 bool ReadLine(std::FILE* file, std::string& line) {
   line.clear();
   if (!file) return false;
-  char chunk[4096];
-  bool gotAny = false;
-  while (std::fgets(chunk, sizeof chunk, file)) {
-    gotAny = true;
-    const size_t n = std::strlen(chunk);
-    line.append(chunk, n);
-    if (n > 0 && chunk[n - 1] == '\n') break;  // a longer line continues in the next chunk
-  }
-  if (!gotAny) return false;
+  // getline counts the bytes it read, so a NUL byte inside a line stays part of it (a
+  // string-based read would cut the line there and join its rest with the next line).
+  thread_local LineBuffer buffer;
+  const ssize_t length = ::getline(&buffer.data, &buffer.capacity, file);
+  if (length < 0) return false;
+  line.assign(buffer.data, static_cast<size_t>(length));
   if (!line.empty() && line.back() == '\n') {
     line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the build and the tests need, when any is missing, and
 # makes the de_DE.UTF-8 locale (a decimal-comma LC_NUMERIC for the locale tests) when it is
-# not there. Runs apt-get and localedef as root, or through sudo for another user.
+# not there. With the argument "fuzz" also clang and its runtime libraries with libFuzzer (for
+# scripts/fuzz.sh). Runs apt-get and localedef as root, or through sudo for another user.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev pkgconf locales)
+# libFuzzer and the sanitizer runtimes come with libclang-rt-14-dev, which clang only recommends.
+[ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

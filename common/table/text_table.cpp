@@ -41,7 +41,12 @@ int WalkFields(std::string_view line, size_t n, char separator, bool strict, Sto
   size_t scan = 0, start = 0, end = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!NextField(line, separator, scan, start, end)) return ~static_cast<int>(i);
-    if (!store(i, line.substr(start, end - start)) && strict) return ~static_cast<int>(i);
+    // A line end before a separator ("a\r,b") belongs to no field, as one at the end of the
+    // line does not: a field reads the same wherever it stands in the row, and a text written
+    // back as the last field of a row reads back the same.
+    std::string_view field = line.substr(start, end - start);
+    while (!field.empty() && (field.back() == '\r' || field.back() == '\n')) field.remove_suffix(1);
+    if ((field.empty() || !store(i, field)) && strict) return ~static_cast<int>(i);
     if (i + 1 < n && end >= line.size()) return ~static_cast<int>(n);
   }
   return static_cast<int>(n);

@@ -105,25 +105,32 @@ TEST(PlatformPaths, JoinAndSeparators) {
   EXPECT_FALSE(platform::IsPathSeparator(':'));
 }
 
-TEST(PlatformFiles, ReadLineStripsLineEndsAndReadsLongLines) {
+// Every line whole, without its "\n" or "\r\n". A NUL byte is an ordinary byte of its line:
+// it neither ends the line nor joins the rest of the line with the next one (a settings file
+// would then lose the next setting).
+TEST(PlatformFiles, ReadLineStripsLineEndsAndKeepsEveryByte) {
   auto dir = FreshDir("lines");
   const std::string path = (dir / "t.txt").string();
   const std::string longLine(20000, 'x');
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "a,b\r\n" << "c\n" << "\n" << longLine << "\n" << "last";
+  const std::string withNul("k=1\0x", 5);
+  const std::string nuls(5000, '\0');
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a,b\r\nc\n\n" + longLine + "\nlast", {"a,b", "c", "", longLine, "last"}},
+      {withNul + "\r\nk=2\n" + nuls + "\n", {withNul, "k=2", nuls}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.content;
+    auto file = platform::OpenFile(path, "r");
+    ASSERT_TRUE(file);
+    std::string line;
+    std::vector<std::string> lines;
+    while (platform::ReadLine(file.get(), line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
   }
-  auto file = platform::OpenFile(path, "r");
-  ASSERT_TRUE(file);
-  std::string line;
-  std::vector<std::string> lines;
-  while (platform::ReadLine(file.get(), line)) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "a,b");
-  EXPECT_EQ(lines[1], "c");
-  EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], longLine);
-  EXPECT_EQ(lines[4], "last");
 }
 
 TEST(PlatformNames, EqualityAndOrder) {

@@ -105,6 +105,8 @@ TEST(TextTable, ParseLineResultCodes) {
       {"a,+7", "si", 2, "a", "", "", 7},
       {"a,-+7", "si", -2, "a", "", "", -1},
       {"a,2147483648", "si", -2, "a", "", "", -1},
+      {"A\r,7", "si", 2, "A", "", "", 7},                        // a line end before a separator
+      {"a,\r,c", "sss", -2, "a", "", "", -1},                    // is no part of the field
   };
   for (const Case& c : cases) {
     std::string s0, s1, s2;

@@ -110,6 +110,22 @@ TEST(SettingsLines, ReadSettingsFileAppliesTheLastOccurrence) {
   fs::remove_all(dir);
 }
 
+// A stray NUL byte spoils only its own line: the next line is still a setting of its own.
+TEST(SettingsLines, ReadSettingsFileKeepsTheLineAfterANulByte) {
+  const fs::path dir = fs::temp_directory_path() / "ebus_settings_ReadSettingsFileKeepsTheLineAfterANulByte";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path path = dir / "probl.ini";
+  std::ofstream(path, std::ios::binary) << std::string("w=1\0x\nmeth=2\n", 13);
+  const std::vector<std::string_view> keys = {"meth", "w"};
+  std::vector<std::pair<int, std::string>> applied;
+  ASSERT_TRUE(common::ReadSettingsFile(path.string(), keys, [&](int index, std::string_view value) {
+    applied.emplace_back(index, value);
+  }));
+  EXPECT_EQ(applied, (std::vector<std::pair<int, std::string>>{{1, std::string("1\0x", 3)}, {0, "2"}}));
+  fs::remove_all(dir);
+}
+
 TEST(SettingsLines, SettingValueKinds) {
   int32_t i = 7;
   EXPECT_TRUE(common::ParseSettingInt(" -12", i));
