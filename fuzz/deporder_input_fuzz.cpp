@@ -26,7 +26,7 @@ void CheckSchedule(const std::vector<int>& counts) {
   for (size_t t = 0; t < records.size(); ++t) {
     const common::DepartureSlot& r = records[t];
     FUZZ_CHECK(r.slot == static_cast<int>(t) + 1);  // sorted by slot, each slot once
-    FUZZ_CHECK(r.window_start <= r.slot && r.slot <= r.window_end);
+    FUZZ_CHECK(r.windowStart <= r.slot && r.slot <= r.windowEnd);
     FUZZ_CHECK(r.group >= 0 && r.group < static_cast<int>(counts.size()));
     ++got[static_cast<size_t>(r.group)];
   }

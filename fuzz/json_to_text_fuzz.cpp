@@ -67,10 +67,12 @@ bool IsConversionCode(int code) {
     case common::kJsonNumberScalar:
     case common::kJsonMissingScalar:
     case common::kJsonBadScalarText:
+    case common::kJsonBadScalarInteger:
     case common::kJsonTextElement:
     case common::kJsonNumberElement:
     case common::kJsonMissingArray:
     case common::kJsonBadElementText:
+    case common::kJsonBadElementInteger:
     case common::kJsonNotArray:
       return true;
     default:
