@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 
 namespace platform {
 
@@ -11,22 +11,35 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
   return FilePtr(std::fopen(path.c_str(), mode));
 }
 
+namespace {
+
+struct FreeDeleter {
+  void operator()(char* p) const noexcept { std::free(p); }
+};
+
+// getline's buffer, kept per thread from one line to the next so that reading a table
+// allocates nothing once the longest line has been seen.
+struct LineBuffer {
+  std::unique_ptr<char, FreeDeleter> data;
+  size_t capacity = 0;
+};
+
+}  // namespace
+
 bool ReadLine(std::FILE* file, std::string& line) {
   line.clear();
   if (!file) return false;
-  char chunk[4096];
-  bool gotAny = false;
-  while (std::fgets(chunk, sizeof chunk, file)) {
-    gotAny = true;
-    const size_t n = std::strlen(chunk);
-    line.append(chunk, n);
-    if (n > 0 && chunk[n - 1] == '\n') break;  // a longer line continues in the next chunk
+  thread_local LineBuffer buffer;
+  char* data = buffer.data.release();
+  const ssize_t got = ::getline(&data, &buffer.capacity, file);
+  buffer.data.reset(data);
+  if (got <= 0) return false;
+  size_t length = static_cast<size_t>(got);
+  if (data[length - 1] == '\n') {
+    --length;
+    if (length > 0 && data[length - 1] == '\r') --length;
   }
-  if (!gotAny) return false;
-  if (!line.empty() && line.back() == '\n') {
-    line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-  }
+  line.assign(data, length);  // keeps the string's capacity
   return true;
 }
 
