@@ -7,4 +7,7 @@ namespace platform {
 // every time limit and timing line of the system is measured with it.
 int64_t NowMs();
 
+// Nanoseconds from the same source, for measurements finer than a millisecond.
+int64_t NowNs();
+
 }  // namespace platform

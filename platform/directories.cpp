@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,16 @@ std::string CurrentDirectory() {
     buffer.resize(buffer.size() * 2);
   }
   return std::string(buffer.data());
+}
+
+std::string MakeTempDirectory(std::string_view prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = tmp && *tmp ? tmp : "/tmp";
+  if (pattern.back() != '/') pattern += '/';
+  pattern.append(prefix);
+  pattern += "XXXXXX";
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
 }
 
 }  // namespace platform

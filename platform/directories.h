@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -8,5 +9,9 @@ bool IsUsableDirectory(const std::string& path);
 
 // The process's current directory ("" when it cannot be determined).
 std::string CurrentDirectory();
+
+// Creates a new directory with a unique name that starts with the prefix, in the system's
+// temporary directory ($TMPDIR, else /tmp); returns its path, "" when it cannot be created.
+std::string MakeTempDirectory(std::string_view prefix);
 
 }  // namespace platform

@@ -14,11 +14,15 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
 
 namespace {
 
-// getline's buffer, kept between calls so that reading a file allocates nothing per line.
+struct FreeDeleter {
+  void operator()(char* p) const noexcept { std::free(p); }
+};
+
+// getline's buffer, kept per thread from one line to the next so that reading a table
+// allocates nothing once the longest line has been seen.
 struct LineBuffer {
-  char* data = nullptr;
+  std::unique_ptr<char, FreeDeleter> data;
   size_t capacity = 0;
-  ~LineBuffer() { std::free(data); }
 };
 
 }  // namespace
@@ -26,16 +30,17 @@ struct LineBuffer {
 bool ReadLine(std::FILE* file, std::string& line) {
   line.clear();
   if (!file) return false;
-  // getline counts the bytes it read, so a NUL byte inside a line stays part of it (a
-  // string-based read would cut the line there and join its rest with the next line).
   thread_local LineBuffer buffer;
-  const ssize_t length = ::getline(&buffer.data, &buffer.capacity, file);
-  if (length < 0) return false;
-  line.assign(buffer.data, static_cast<size_t>(length));
-  if (!line.empty() && line.back() == '\n') {
-    line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  char* data = buffer.data.release();
+  const ssize_t got = ::getline(&data, &buffer.capacity, file);
+  buffer.data.reset(data);
+  if (got <= 0) return false;
+  size_t length = static_cast<size_t>(got);
+  if (data[length - 1] == '\n') {
+    --length;
+    if (length > 0 && data[length - 1] == '\r') --length;
   }
+  line.assign(data, length);  // keeps the string's capacity
   return true;
 }
 

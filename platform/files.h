@@ -16,7 +16,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // fopen with an owning handle; null when the file cannot be opened.
 FilePtr OpenFile(const std::string& path, const char* mode);
 
-// Reads the next line of any length into `line`, without its trailing "\n" or "\r\n".
+// Reads the next line of any length into `line`, without its trailing "\n" or "\r\n";
+// every byte of the line is kept (also a NUL byte). The string's capacity is reused.
 // False at the end of the file (and `line` is empty then).
 bool ReadLine(std::FILE* file, std::string& line);
 

@@ -49,7 +49,7 @@ SwarmBase<ParticleT>::SwarmBase(int dimension, int numberParticles, int numberIt
       seed_(seed),
       srnd_(srnd),
       resolution_(resolution),
-      resolutionF_(static_cast<float>(resolution)),
+      fraction_(resolution),
       opt_(opt) {
   if (novel_ == 2 && dimension_ > 0) pointSet_ = std::make_unique<TLPTposl>(0, dimension_, minVal_, maxVal_);
 }
@@ -142,7 +142,7 @@ void SwarmBase<ParticleT>::StartIterations() {
         std::copy(minVal_.begin(), minVal_.end(), x.begin());
         break;
       default:
-        DrawPosition(x, minVal_, maxVal_, resolution_, resolutionF_, integer_);
+        DrawPosition(x, minVal_, maxVal_, fraction_, integer_);
         break;
     }
     p.SetBestPosition(x);
@@ -182,10 +182,10 @@ template <class ParticleT>
 void SwarmBase<ParticleT>::UpdateVelocities() {
   for (ParticleT& p : particles_) {
     if (firstVelocity_) {
-      DrawFirstVelocity(p.GetVelocity(), minVal_, maxVal_, resolution_, resolutionF_, integer_);
+      DrawFirstVelocity(p.GetVelocity(), minVal_, maxVal_, fraction_, integer_);
     } else {
-      UpdateVelocity(p.GetVelocity(), p.GetPosition(), p.GetBestPosition(), guide_, w_, fiP_, fiG_, resolution_,
-                     resolutionF_, integer_);
+      UpdateVelocity(p.GetVelocity(), p.GetPosition(), p.GetBestPosition(), guide_, w_, fiP_, fiG_, fraction_,
+                     integer_);
     }
   }
   firstVelocity_ = false;
@@ -199,7 +199,7 @@ void SwarmBase<ParticleT>::UpdatePositions(int t) {
       break;
     case 1:
       if (srnd_) platform::Srand(static_cast<uint32_t>(t + 1));
-      for (ParticleT& p : particles_) DrawPosition(p.GetPosition(), minVal_, maxVal_, resolution_, resolutionF_, false);
+      for (ParticleT& p : particles_) DrawPosition(p.GetPosition(), minVal_, maxVal_, fraction_, false);
       break;
     case 2:
       for (ParticleT& p : particles_) LpTauPosition(p.GetPosition(), *pointSet_, t + 1);

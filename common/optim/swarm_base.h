@@ -144,7 +144,7 @@ class SwarmBase {
   TOptGauge* gauge_ = nullptr;  // nothing attaches a progress display to a swarm
   bool srnd_;
   int resolution_;
-  float resolutionF_;
+  RandomFraction fraction_;  // r(resolution_)
   bool opt_;
   std::vector<float> posInit_;
   int npInit_ = 0;

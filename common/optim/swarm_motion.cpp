@@ -1,17 +1,23 @@
 #include "common/optim/swarm_motion.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "common/optim/lptau.h"
 #include "platform/random.h"
 
 namespace common {
+namespace {
 
-float RandomFraction(int resolution, float resolutionF) {
-  if (resolution <= 0) return 0.0f;
-  return static_cast<float>(platform::Rand() % resolution) / resolutionF;
+// condition ? a : b through the bits, which the compiler cannot turn back into a branch.
+float Select(bool condition, float a, float b) {
+  const uint32_t mask = 0u - static_cast<uint32_t>(condition);
+  return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
 }
+
+}  // namespace
 
 int WholeRange(float range) {
   if (!(range > 0.0f)) return 0;  // also NaN
@@ -19,38 +25,42 @@ int WholeRange(float range) {
   return static_cast<int>(range);
 }
 
-void DrawPosition(std::span<float> x, std::span<const float> minVal, std::span<const float> maxVal, int resolution,
-                  float resolutionF, bool integer) {
+void DrawPosition(std::span<float> x, std::span<const float> minVal, std::span<const float> maxVal,
+                  const RandomFraction& fraction, bool integer) {
+  platform::RandomRun run;
   for (size_t j = 0; j < x.size(); ++j) {
     const float range = maxVal[j] - minVal[j];
     if (integer) {
       const int n = WholeRange(range);
-      x[j] = n > 0 ? minVal[j] + static_cast<float>(platform::Rand() % n) : minVal[j];
+      x[j] = n > 0 ? minVal[j] + static_cast<float>(run.Rand() % n) : minVal[j];
     } else {
-      x[j] = minVal[j] + range * RandomFraction(resolution, resolutionF);
+      x[j] = minVal[j] + range * fraction.Draw(run);
     }
   }
 }
 
 void DrawFirstVelocity(std::span<float> v, std::span<const float> minVal, std::span<const float> maxVal,
-                       int resolution, float resolutionF, bool integer) {
+                       const RandomFraction& fraction, bool integer) {
+  platform::RandomRun run;
   for (size_t j = 0; j < v.size(); ++j) {
     const float range = maxVal[j] - minVal[j];
     if (integer) {
       const int n = WholeRange(range);
-      v[j] = (n > 0 ? 2.0f * static_cast<float>(platform::Rand() % n) : 0.0f) - range;
+      v[j] = (n > 0 ? 2.0f * static_cast<float>(run.Rand() % n) : 0.0f) - range;
     } else {
-      v[j] = RandomFraction(resolution, resolutionF) * 2.0f * range - range;
+      v[j] = fraction.Draw(run) * 2.0f * range - range;
     }
   }
 }
 
 void UpdateVelocity(std::span<float> v, std::span<const float> x, std::span<const float> best,
-                    std::span<const float> guide, float w, float fiP, float fiG, int resolution, float resolutionF,
+                    std::span<const float> guide, float w, float fiP, float fiG, const RandomFraction& fraction,
                     bool integer) {
+  platform::RandomRun run;
+  const RandomFraction r = fraction;  // a local copy stays in registers: stores to v cannot change it
   for (size_t j = 0; j < v.size(); ++j) {
-    const float r1 = RandomFraction(resolution, resolutionF);
-    const float r2 = RandomFraction(resolution, resolutionF);
+    const float r1 = r.Draw(run);
+    const float r2 = r.Draw(run);
     const float next = fiP * r1 * (best[j] - x[j]) + w * v[j] + fiG * r2 * (guide[j] - x[j]);
     if (!integer) {
       v[j] = next;
@@ -58,15 +68,15 @@ void UpdateVelocity(std::span<float> v, std::span<const float> x, std::span<cons
     }
     // Whole-number steps: the three terms' weights decide between standing still,
     // rounding down and rounding up.
-    const float r3 = RandomFraction(resolution, resolutionF);
+    const float r3 = r.Draw(run);
     const float sum = w + fiP * r1 + fiG * r2;
     if (sum == 0.0f) {
       v[j] = std::nearbyint(next);
       continue;
     }
     // Selects rather than branches: the choice is random, so a branch would mispredict.
-    const float rounded = r3 <= (w + fiP * r1) / sum ? std::floor(next) : std::ceil(next);
-    v[j] = r3 < w / sum ? 0.0f : rounded;
+    const float rounded = Select(r3 <= (w + fiP * r1) / sum, std::floor(next), std::ceil(next));
+    v[j] = Select(r3 < w / sum, 0.0f, rounded);
   }
 }
 

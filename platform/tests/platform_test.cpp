@@ -88,10 +88,34 @@ TEST(PlatformRandom, SequenceIsPcg32OnEveryMachine) {
   }
 }
 
-TEST(PlatformClock, MonotonicMilliseconds) {
+// A run of draws continues the sequence where Rand() stands and hands it back when it ends.
+TEST(PlatformRandom, RunDrawsTheSameSequence) {
+  platform::Srand(9);
+  std::vector<int32_t> expected;
+  for (int i = 0; i < 12; ++i) expected.push_back(platform::Rand());
+  platform::Srand(9);
+  std::vector<int32_t> drawn{platform::Rand()};
+  {
+    platform::RandomRun run;
+    for (int i = 0; i < 5; ++i) drawn.push_back(run.Rand());
+  }
+  drawn.push_back(platform::Rand());
+  {
+    platform::RandomRun run;
+    for (int i = 0; i < 5; ++i) drawn.push_back(run.Rand());
+  }
+  EXPECT_EQ(drawn, expected);
+}
+
+TEST(PlatformClock, MonotonicMillisecondsAndNanoseconds) {
   const int64_t t0 = platform::NowMs();
+  const int64_t n0 = platform::NowNs();
+  const int64_t n1 = platform::NowNs();
   const int64_t t1 = platform::NowMs();
   EXPECT_LE(t0, t1);
+  EXPECT_LE(n0, n1);
+  EXPECT_LE(t0, n0 / 1000000);  // one source
+  EXPECT_LE(n1 / 1000000, t1);
 }
 
 TEST(PlatformPaths, JoinAndSeparators) {
@@ -112,25 +136,26 @@ TEST(PlatformFiles, ReadLineStripsLineEndsAndKeepsEveryByte) {
   auto dir = FreshDir("lines");
   const std::string path = (dir / "t.txt").string();
   const std::string longLine(20000, 'x');
-  const std::string withNul("k=1\0x", 5);
-  const std::string nuls(5000, '\0');
-  struct Case {
-    std::string content;
-    std::vector<std::string> lines;
-  };
-  const std::vector<Case> cases = {
-      {"a,b\r\nc\n\n" + longLine + "\nlast", {"a,b", "c", "", longLine, "last"}},
-      {withNul + "\r\nk=2\n" + nuls + "\n", {withNul, "k=2", nuls}},
-  };
-  for (const Case& c : cases) {
-    std::ofstream(path, std::ios::binary) << c.content;
-    auto file = platform::OpenFile(path, "r");
-    ASSERT_TRUE(file);
-    std::string line;
-    std::vector<std::string> lines;
-    while (platform::ReadLine(file.get(), line)) lines.push_back(line);
-    EXPECT_EQ(lines, c.lines);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "a,b\r\n" << "c\n" << "\n" << longLine << "\n" << std::string("n\0ul,\0\r\n", 8) << "r\r\r\n"
+        << "last\r";
   }
+  auto file = platform::OpenFile(path, "r");
+  ASSERT_TRUE(file);
+  std::string line;
+  std::vector<std::string> lines;
+  while (platform::ReadLine(file.get(), line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "a,b");
+  EXPECT_EQ(lines[1], "c");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], longLine);
+  EXPECT_EQ(lines[4], std::string("n\0ul,\0", 6));  // bytes pass through, NUL included
+  EXPECT_EQ(lines[5], "r\r");                         // only one "\r\n" is a line end
+  EXPECT_EQ(lines[6], "last\r");                      // a "\r" without "\n" is data
+  EXPECT_FALSE(platform::ReadLine(file.get(), line));
+  EXPECT_EQ(line, "");
 }
 
 TEST(PlatformNames, EqualityAndOrder) {
@@ -150,6 +175,19 @@ TEST(PlatformDirectories, UsableDirectoryCheck) {
   std::ofstream((dir / "file").string()) << "x";
   EXPECT_FALSE(platform::IsUsableDirectory((dir / "file").string()));
   EXPECT_FALSE(platform::CurrentDirectory().empty());
+}
+
+TEST(PlatformDirectories, TempDirectoriesAreNewAndUnique) {
+  const std::string a = platform::MakeTempDirectory("ebus_platform_tmp_");
+  const std::string b = platform::MakeTempDirectory("ebus_platform_tmp_");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(std::filesystem::path(a).filename().string().rfind("ebus_platform_tmp_", 0), 0u);
+  EXPECT_TRUE(platform::IsUsableDirectory(a));
+  EXPECT_TRUE(std::filesystem::is_empty(a));
+  std::filesystem::remove_all(a);
+  std::filesystem::remove_all(b);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "common/optim/mswarm.h"
 #include "common/optim/pareto.h"
 #include "common/optim/swarm.h"
-#include "common/optim/swarm_motion.h"
+#include "common/testing/bench_support.h"
 #include "platform/random.h"
 
 // The engines' objectives cost far more than the swarm's own step; these measure that step
@@ -15,43 +16,88 @@ namespace {
 
 constexpr int kIterations = 50;
 constexpr int kResolution = 1000;
+constexpr int kSeed = 1000;
 
 float CheapObjective(void*, float* x, int, float) {
   benchmark::DoNotOptimize(x);
   return x[0];
 }
 
+// An inline copy of the program's generator (platform/random.cpp: PCG32, XSH-RR output of a
+// 64-bit LCG, upper 31 bits), so that the baseline's draws cost no call.
+class InlineGenerator {
+ public:
+  explicit InlineGenerator(uint32_t seed) {
+    Next();
+    state_ += seed;
+    Next();
+  }
+  int32_t Rand() { return static_cast<int32_t>(Next() >> 1); }
+
+ private:
+  uint32_t Next() {
+    const uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rot = static_cast<uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
+
+  uint64_t state_ = 0;
+};
+
+// The number of draws made since the generator was seeded with `seed`: where the program
+// generator's next three outputs stand in the inline copy's sequence; -1 beyond `limit`.
+int64_t DrawsSinceSeed(uint32_t seed, int64_t limit) {
+  const int32_t next[3] = {platform::Rand(), platform::Rand(), platform::Rand()};
+  InlineGenerator copy(seed);
+  int32_t window[3] = {copy.Rand(), copy.Rand(), copy.Rand()};
+  for (int64_t k = 0; k <= limit; ++k) {
+    if (window[0] == next[0] && window[1] == next[1] && window[2] == next[2]) return k;
+    window[0] = window[1];
+    window[1] = window[2];
+    window[2] = copy.Rand();
+  }
+  return -1;
+}
+
+// The baseline of one run: its draws made inline, each turned into the fraction
+// r(R) = (Rand() % R) / R as the swarm turns it.
+float InlineDraws(int64_t draws) {
+  InlineGenerator generator(kSeed);
+  const float rf = static_cast<float>(kResolution);
+  float sum = 0.0f;
+  for (int64_t k = 0; k < draws; ++k) sum += static_cast<float>(generator.Rand() % kResolution) / rf;
+  return sum;
+}
+
 // Args: coordinates, particles, whole-number flag (the engines' setting: a third draw per
-// coordinate for the rounding).
+// coordinate for the rounding). Counter "ratio": a run beside the same number of draws made
+// inline (baseline), "draws_per_eval" how many that is per evaluation.
 void SwarmPerEvaluation(benchmark::State& state) {
   const int dimension = static_cast<int>(state.range(0));
   const int particles = static_cast<int>(state.range(1));
   const bool integer = state.range(2) != 0;
   const std::vector<float> lo(dimension, 0.0f), hi(dimension, 20.0f);
-  common::Swarm swarm(dimension, particles, kIterations, kIterations, lo, hi, 0.7f, 1.5f, 1.5f, nullptr, 1000, 1,
+  common::Swarm swarm(dimension, particles, kIterations, kIterations, lo, hi, 0.7f, 1.5f, 1.5f, nullptr, kSeed, 1,
                       1e30f, 0, 1e9f, 0, 1800.0f, false, kResolution, true);
   swarm.SetIntegerFlag(integer);
-  for (auto _ : state) benchmark::DoNotOptimize(swarm.Run(CheapObjective));
-  const double evaluations = static_cast<double>(state.iterations()) * particles * kIterations;
-  state.SetItemsProcessed(static_cast<int64_t>(evaluations));
-  state.counters["ns_per_eval"] = benchmark::Counter(evaluations * 1e-9,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// The draws of one evaluation's velocity update: r1 and r2 per coordinate, and r3 for the
-// rounding when the flag is set.
-void RandomDrawsPerEvaluation(benchmark::State& state) {
-  const int dimension = static_cast<int>(state.range(0));
-  const int draws = dimension * (state.range(1) != 0 ? 3 : 2);
-  const float rf = static_cast<float>(kResolution);
-  platform::Srand(1);
-  for (auto _ : state) {
-    float sum = 0.0f;
-    for (int k = 0; k < draws; ++k) sum += common::RandomFraction(kResolution, rf);
-    benchmark::DoNotOptimize(sum);
+  swarm.Run(CheapObjective);
+  const int64_t draws = DrawsSinceSeed(kSeed, int64_t{1} << 30);
+  if (draws < 0) {
+    state.SkipWithError("the draws of a run were not found in the generator's sequence");
+    return;
   }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["ns_per_eval"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
+  bench_support::PairedTimer timer;
+  for (auto _ : state) {
+    timer.Baseline([&] { benchmark::DoNotOptimize(InlineDraws(draws)); });
+    timer.Work(state, [&] { benchmark::DoNotOptimize(swarm.Run(CheapObjective)); });
+  }
+  timer.Report(state);
+  const double evaluations = static_cast<double>(particles) * kIterations;
+  state.SetItemsProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * evaluations));
+  state.counters["draws_per_eval"] = static_cast<double>(draws) / evaluations;
+  state.counters["ns_per_eval"] = benchmark::Counter(static_cast<double>(state.iterations()) * evaluations * 1e-9,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -98,8 +144,7 @@ void SwarmArgs(benchmark::internal::Benchmark* b) {
   }
 }
 
-BENCHMARK(SwarmPerEvaluation)->Apply(SwarmArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RandomDrawsPerEvaluation)->ArgsProduct({{10, 50, 200}, {0, 1}});
+BENCHMARK(SwarmPerEvaluation)->Apply(SwarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ArchiveOffers)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/schedule/departure_output.h"
 #include "common/schedule/departure_schedule.h"
+#include "common/testing/bench_support.h"
 #include "platform/random.h"
 
 namespace {
@@ -34,8 +35,8 @@ void OrderDeparturesToFiles(benchmark::State& state, int groups) {
   const std::vector<int> counts = MakeCounts(total, groups);
   std::vector<std::string> names;
   for (int i = 0; i < groups; ++i) names.push_back("Route " + std::to_string(i + 1));
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("ebus_bench_deporder_" + std::to_string(groups) + "_" + std::to_string(total));
+  const auto dir = std::filesystem::path(bench_support::ScratchDir()) /
+                   ("deporder_" + std::to_string(groups) + "_" + std::to_string(total));
   std::filesystem::create_directories(dir);
   const std::string out = (dir / "deporder.out").string();
   for (auto _ : state) {

@@ -1,82 +1,113 @@
-// Reading a 100,000-row station-like table through the validated row reader, beside the
-// time of merely reading the same file's lines. The ratio of the two is the cost of
-// parsing, checking and storing a row.
+// Reading a station-like table (3,000 and 100,000 rows) through the validated row reader and
+// through ImportStations, each beside the time of merely reading the same file's lines once
+// (counter "ratio"). The ratio is the cost of counting, parsing, checking and storing a row.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "common/table/problem_base.h"
-#include "common/text/sprintf.h"
+#include "common/table/station.h"
 #include "common/table/text_table.h"
+#include "common/testing/bench_support.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr int kRows = 100000;
+// The data directory of a "stations.txt" of `rows` rows, written once per process.
+const std::string& TableDir(int rows) {
+  static std::map<int, std::string> dirs;
+  auto [it, added] = dirs.try_emplace(rows);
+  if (!added) return it->second;
+  it->second = bench_support::ScratchDir() + "/stations_" + std::to_string(rows);
+  std::filesystem::create_directories(it->second);
+  auto file = platform::OpenFile(it->second + "/stations.txt", "w");
+  std::fprintf(file.get(), "// full name,short name,power,capital cost,operating cost\n");
+  for (int i = 0; i < rows; ++i) {
+    std::fprintf(file.get(), "Charging station %d of the depot,CS%d,%g,%g,%g\n", i, i, 50.0 + i % 400,
+                 1000.0 + i % 97 * 12.5, 20.0 + i % 13 * 0.25);
+  }
+  return it->second;
+}
 
-const std::string& TableDir() {
-  static const std::string dir = [] {
-    auto path = std::filesystem::temp_directory_path() / "ebus_bench_stations";
-    std::filesystem::create_directories(path);
-    auto file = platform::OpenFile((path / "stations.txt").string(), "w");
-    std::fprintf(file.get(), "// full name,short name,power,capital cost,operating cost\n");
-    for (int i = 0; i < kRows; ++i) {
-      std::fprintf(file.get(), "Charging station %d of the depot,CS%d,%g,%g,%g\n", i, i,
-                   50.0 + i % 400, 1000.0 + i % 97 * 12.5, 20.0 + i % 13 * 0.25);
-    }
-    return path.string();
-  }();
-  return dir;
+// The baseline: every line of the file read once.
+size_t ReadLines(const std::string& path) {
+  auto file = platform::OpenFile(path, "r");
+  std::string line;
+  size_t bytes = 0;
+  while (platform::ReadLine(file.get(), line)) bytes += line.size();
+  return bytes;
 }
 
 void BM_ReadLinesOnly(benchmark::State& state) {
-  const std::string path = TableDir() + "/stations.txt";
-  for (auto _ : state) {
-    auto file = platform::OpenFile(path, "r");
-    std::string line;
-    size_t bytes = 0;
-    while (platform::ReadLine(file.get(), line)) bytes += line.size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  const int rows = static_cast<int>(state.range(0));
+  const std::string path = TableDir(rows) + "/stations.txt";
+  for (auto _ : state) benchmark::DoNotOptimize(ReadLines(path));
+  state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinesOnly)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The validated row reader alone: each row read, parsed by its type string and checked,
-// without creating elements or checking names.
+// The validated row reader alone: the table opened, each row read, parsed by its type string
+// and checked, without creating elements or checking names.
+bool ValidatedRows(const std::string& dir) {
+  common::TProblemBase problem(dir);
+  std::string out, line, fullName, shortName;
+  platform::FilePtr file;
+  const int count = problem.OpenTable("stations.txt", 1, file, &out);
+  float power = 0, capital = 0, operating = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capital, &operating};
+  int status = 0;
+  for (int i = 0; i < count; ++i) {
+    problem.ReadRow(file.get(), line, status, true, &out);
+    if (common::ParseLine(line, "ssfff", targets, ',') != 5 || !(power > 0)) return false;
+  }
+  return count > 0;
+}
+
 void BM_ValidatedRows(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string& dir = TableDir(rows);
+  bench_support::PairedTimer timer;
   for (auto _ : state) {
-    common::TProblemBase problem(TableDir());
-    std::string out, line, fullName, shortName;
-    platform::FilePtr file;
-    const int count = problem.OpenTable("stations.txt", 1, file, &out);
-    float power = 0, capital = 0, operating = 0;
-    const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capital, &operating};
-    int status = 0;
-    for (int i = 0; i < count; ++i) {
-      problem.ReadRow(file.get(), line, status, true, &out);
-      if (common::ParseLine(line, "ssfff", targets, ',') != 5 || !(power > 0)) {
-        state.SkipWithError("bad row");
-        break;
-      }
+    timer.Baseline([&] { benchmark::DoNotOptimize(ReadLines(dir + "/stations.txt")); });
+    bool ok = false;
+    timer.Work(state, [&] { ok = ValidatedRows(dir); });
+    if (!ok) {
+      state.SkipWithError("bad row");
+      break;
     }
-    benchmark::DoNotOptimize(power);
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  timer.Report(state);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ValidatedRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidatedRows)->Arg(3000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The whole import: names checked for duplicates, one station object per row. The problem
+// (and its stations) is destroyed after the timed import.
 void BM_ImportStations(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string& dir = TableDir(rows);
+  bench_support::PairedTimer timer;
   for (auto _ : state) {
-    common::TProblemBase problem(TableDir());
+    timer.Baseline([&] { benchmark::DoNotOptimize(ReadLines(dir + "/stations.txt")); });
+    std::optional<common::TProblemBase> problem;
     std::string out;
-    if (problem.ImportStations(',', &out) != 0) state.SkipWithError(out.c_str());
-    benchmark::DoNotOptimize(problem.Stations().data());
+    int rc = 0;
+    timer.Work(state, [&] {
+      problem.emplace(dir);
+      rc = problem->ImportStations(',', &out);
+    });
+    if (rc != 0 || problem->StationCount() != rows) {
+      state.SkipWithError(out.c_str());
+      break;
+    }
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  timer.Report(state);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ImportStations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportStations)->Arg(3000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

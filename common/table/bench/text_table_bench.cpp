@@ -1,4 +1,6 @@
-// Row parsing of a large table: the import reads every row through these parsers.
+// Row parsing of a large table: the import reads every row through these parsers. Each is
+// timed beside one scan of the same rows' fields (CountFields, counter "ratio"): the floor of
+// any parse that has to find the separators.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,8 +9,16 @@
 
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
+#include "common/testing/bench_support.h"
+#include "common/text/line_fields.h"
 
 namespace {
+
+int ScanFields(const std::vector<std::string>& rows) {
+  int fields = 0;
+  for (const std::string& row : rows) fields += common::CountFields(row, ',');
+  return fields;
+}
 
 std::vector<std::string> StationRows(int count) {
   std::vector<std::string> rows;
@@ -25,14 +35,19 @@ void BM_ParseLineStations(benchmark::State& state) {
   std::string full, shortName;
   float power = 0, capital = 0, operating = 0;
   const std::array<common::FieldTarget, 5> targets = {&full, &shortName, &power, &capital, &operating};
+  bench_support::PairedTimer timer;
   for (auto _ : state) {
+    timer.Baseline([&] { benchmark::DoNotOptimize(ScanFields(rows)); });
     int ok = 0;
-    for (const std::string& row : rows) ok += common::ParseLine(row, "ssfff", targets, ',') == 5;
+    timer.Work(state, [&] {
+      for (const std::string& row : rows) ok += common::ParseLine(row, "ssfff", targets, ',') == 5;
+    });
     benchmark::DoNotOptimize(ok);
   }
+  timer.Report(state);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ParseLineStations)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLineStations)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadFloatMasRows(benchmark::State& state) {
   std::vector<std::string> rows;
@@ -42,13 +57,18 @@ void BM_ReadFloatMasRows(benchmark::State& state) {
     rows.push_back(row);
   }
   std::array<float, 20> values{};
+  bench_support::PairedTimer timer;
   for (auto _ : state) {
+    timer.Baseline([&] { benchmark::DoNotOptimize(ScanFields(rows)); });
     int ok = 0;
-    for (const std::string& row : rows) ok += common::ReadFloatMas(row, 20, values, ',') == 20;
+    timer.Work(state, [&] {
+      for (const std::string& row : rows) ok += common::ReadFloatMas(row, 20, values, ',') == 20;
+    });
     benchmark::DoNotOptimize(ok);
   }
+  timer.Report(state);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadFloatMasRows)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloatMasRows)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
