@@ -10,7 +10,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 #include "platform/random.h"
 
 namespace fleetplan {
@@ -100,48 +100,25 @@ int TBus::ImportStops(TProblem& problem, std::FILE* file, std::string& line, cha
   return 0;
 }
 
-std::string TBus::TextRows(const TProblem& problem, char separator) const {
-  std::string rows = GetName();
-  rows += separator;
-  rows += GetShortName();
-  for (float v : {capacity_, capitalCost_}) {
-    rows += separator;
-    common::AppendShortest(rows, v);
-  }
-  rows += '\n';
+void TBus::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(capacity_);
+  record.Add(capitalCost_);
   std::vector<std::string> names;
   for (int32_t type : stationTypes_) {
     const common::TStation* station = problem.FindStationByNumber(type);
     names.push_back(station ? station->GetShortName() : std::string());
   }
-  rows += JoinNames(names, separator);
-  rows += '\n';
-  return rows;
-}
-
-int TBus::ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    std::vector<std::string> names;
-    for (int32_t type : stationTypes_) {
-      const common::TStation* station = problem.FindStationByNumber(type);
-      names.push_back(station ? station->GetShortName() : std::string("-1"));
-    }
-    return common::WriteJsonObject(file,
-                                   {{"fn_b", GetName()},
-                                    {"sn_b", GetShortName()},
-                                    {"cap_b", capacity_},
-                                    {"cv_cap_b", capitalCost_}},
-                                   {{"C_b", std::span<const std::string>(names)}});
-  }
-  std::fputs(TextRows(problem, separator).c_str(), file);
-  return 0;
+  record.AddNames(std::move(names));
 }
 
 void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  std::fputs(TextRows(problem, ' ').c_str(), file);
+  common::TableRecord record;
+  ToRecord(problem, record);
+  std::fputs(record.TextRows(' ').c_str(), file);
 }
 
 int TCBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
@@ -169,21 +146,18 @@ int TCBus::Import(TProblem& problem, int index, std::FILE* file, std::string& li
   return 0;
 }
 
-int TCBus::ToJson(std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    return common::WriteJsonObject(
-        file, {{"fn_b", GetName()}, {"sn_b", GetShortName()}, {"cap_b", capacity_}});
-  }
-  std::fprintf(file, "%s%c%s%c%s\n", GetName().c_str(), separator, GetShortName().c_str(),
-               separator, common::ShortestText(capacity_).c_str());
-  return 0;
+void TCBus::ToRecord(common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(capacity_);
 }
 
 void TCBus::Print(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  ToJson(file, ' ', 0);
+  common::TableRecord record;
+  ToRecord(record);
+  std::fputs(record.TextRows(' ').c_str(), file);
 }
 
 }  // namespace fleetplan

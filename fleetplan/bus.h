@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_writer.h"
 #include "fleetplan/name_checks.h"
 
 namespace fleetplan {
@@ -34,8 +35,8 @@ class TBus : public common::TElem {
   // Reads one "nodes_nm.txt" row of obligatory stops (graph nodes).
   int ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
                   std::string* out);
-  // form 0: the two rows; otherwise the JSON object. 0 or kJsonNoFile.
-  int ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
+  // The values of its "buses.txt" record.
+  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
   void Print(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
 
   void Clear();       // station types and stops
@@ -54,8 +55,6 @@ class TBus : public common::TElem {
   void SetSpecialMark(int32_t mark) { specialMark_ = mark; }
 
  private:
-  std::string TextRows(const TProblem& problem, char separator) const;
-
   float capacity_ = 0;
   float capitalCost_ = 0;
   std::vector<int32_t> stationTypes_;
@@ -74,7 +73,7 @@ class TCBus : public common::TElem {
   // Reads one "cbuses.txt" row ("ssf"). 0 or a negative code.
   int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
-  int ToJson(std::FILE* file, char separator, int form) const;
+  void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
   float GetCapacity() const { return capacity_; }

@@ -5,10 +5,10 @@
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 #include "platform/names.h"
 
 namespace fleetplan {
@@ -48,18 +48,13 @@ int TNode::Import(TProblem& problem, int index, std::FILE* file, std::string& li
   return 0;
 }
 
-int TNode::ToJson(std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (!nodeStation_) return kNodeWithoutStation;
-  if (form != 0) {
-    return common::WriteJsonObject(file, {{"fn_j", GetName()},
-                                          {"sn_j", GetShortName()},
-                                          {"sn_j_p", nodeStation_->GetShortName()},
-                                          {"type_j", type_}});
-  }
-  std::fprintf(file, "%s%c%s%c%s%c%d\n", GetName().c_str(), separator, GetShortName().c_str(),
-               separator, nodeStation_->GetShortName().c_str(), separator, type_);
-  return 0;
+bool TNode::ToRecord(common::TableRecord& record) const {
+  if (!nodeStation_) return false;
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(nodeStation_->GetShortName());
+  record.Add(type_);
+  return true;
 }
 
 void TNode::Print(std::FILE* file, const char* title) const {
@@ -198,14 +193,16 @@ void TGraph::AppendNode(std::unique_ptr<TNode> node) {
 }
 
 int TGraph::ToJson(std::FILE* file, char separator, int form) const {
-  ObjectJoiner joiner(form);
+  common::ObjectJoiner joiner(form);
   // Copies made by route repetition are not written: reading the table back repeats again.
   const size_t read = std::min(nodes_.size(), static_cast<size_t>(ReadCount()));
   for (size_t i = 0; i < read; ++i) {
     const auto& node = nodes_[i];
     if (!node) return kGraphNoRows;
+    common::TableRecord record;
+    if (!node->ToRecord(record)) return kNodeWithoutStation;
     joiner.Next(file);
-    const int rc = node->ToJson(file, separator, form);
+    const int rc = record.Write(file, TableOf(Table::kGraph, 1), form, separator);
     if (rc < 0) return rc;
   }
   return 0;
@@ -213,12 +210,7 @@ int TGraph::ToJson(std::FILE* file, char separator, int form) const {
 
 int TGraph::Export(const std::string& path, const char* mode, char separator, int form,
                    bool header, std::string* message) const {
-  TableFormat format;
-  format.headers = TwinOf(Table::kGraph, 1).header;
-  format.jsonKey = "NN";
-  format.jsonFields.scalars = {{"fn_j", 's'}, {"sn_j", 's'}, {"sn_j_p", 's'}, {"type_j", 'i'}};
-  format.openError = kGraphCannotWrite;
-  return WriteTable(path, mode, separator, form, header, format,
+  return common::WriteTable(path, mode, separator, form, header, TableOf(Table::kGraph, 1),
                     [&](std::FILE* file) { return ToJson(file, separator, form); }, message);
 }
 

@@ -10,7 +10,7 @@
 #include "common/table/table_row_writer.h"
 #include "common/table/text_table.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 #include "platform/random.h"
 
 namespace fleetplan {
@@ -116,53 +116,31 @@ std::string TNodeStation::TypeNamesRow(const TProblem& problem, char separator) 
     const common::TStation* station = problem.FindStationByNumber(type);
     names.push_back(station ? station->GetShortName() : std::string());
   }
-  return JoinNames(names, separator);
+  return common::JoinNames(names, separator);
 }
 
-int TNodeStation::ToJson(const TProblem& problem, std::FILE* file, char separator,
-                         int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    std::vector<std::string> names;
-    for (int32_t type : stationTypes_) {
-      const common::TStation* station = problem.FindStationByNumber(type);
-      names.push_back(station ? station->GetShortName() : std::string("-1"));
-    }
-    return common::WriteJsonObject(file, {{"fn_p", GetName()}, {"sn_p", GetShortName()}},
-                                   {{"C_p", std::span<const std::string>(names)},
-                                    {"nc_pc", std::span<const int32_t>(oldCounts_)},
-                                    {"uc_pc", std::span<const int32_t>(upperBounds_)}});
+void TNodeStation::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  std::vector<std::string> names;
+  for (int32_t type : stationTypes_) {
+    const common::TStation* station = problem.FindStationByNumber(type);
+    names.push_back(station ? station->GetShortName() : std::string());
   }
-  std::fprintf(file, "%s%c%s\n", GetName().c_str(), separator, GetShortName().c_str());
-  if (!stationTypes_.empty()) {
-    std::fprintf(file, "%s\n", TypeNamesRow(problem, separator).c_str());
-  }
-  std::fprintf(file, "%s\n", JoinNumbers(oldCounts_, separator).c_str());
-  std::fprintf(file, "%s\n", JoinNumbers(upperBounds_, separator).c_str());
-  return 0;
+  record.AddNames(std::move(names));
+  record.AddArray(std::span<const int32_t>(oldCounts_));
+  record.AddArray(std::span<const int32_t>(upperBounds_));
 }
 
-int TNodeStation::TimeToJson(const TProblem& problem, std::FILE* file, char separator,
-                             int form) const {
-  if (!file) return common::kJsonNoFile;
-  std::vector<std::span<const float>> rows;
+void TNodeStation::TimeToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetShortName());
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
     const size_t count = std::min(static_cast<size_t>(BusCountOf(problem, type)),
                                   times_.size() - std::min(offset, times_.size()));
-    rows.emplace_back(times_.data() + offset, count);
+    record.AddArray(std::span<const float>(times_.data() + offset, count));
     offset += count;
   }
-  if (form != 0) {
-    std::vector<common::JsonArrayField> arrays;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      arrays.emplace_back(common::Sprintf("ct_pb_%d", static_cast<int>(i + 1)), rows[i]);
-    }
-    return common::WriteJsonObject(file, {{"sn_p", GetShortName()}}, arrays);
-  }
-  std::fprintf(file, "%s\n", GetShortName().c_str());
-  for (const auto& row : rows) std::fprintf(file, "%s\n", JoinNumbers(row, separator).c_str());
-  return 0;
 }
 
 float TNodeStation::GetChargingTime(const TProblem& problem, int stationType, int bus) const {

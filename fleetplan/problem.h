@@ -10,6 +10,7 @@
 
 #include "common/table/name_index.h"
 #include "common/table/problem_base.h"
+#include "common/table/table_writer.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"
@@ -43,7 +44,9 @@ inline constexpr int kDepotRowNotDepot = -308;
 inline constexpr int kDepotNotFound = -309;
 
 // Forms of the table writers.
-enum TableForm : int { kTextForm = 0, kJsonForm = 1, kJsonToTextForm = 2 };
+using common::kJsonForm;
+using common::kJsonToTextForm;
+using common::kTextForm;
 
 // Run settings that the driver copies into the problem.
 struct FleetSettings {

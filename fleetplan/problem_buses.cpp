@@ -7,9 +7,9 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -148,41 +148,29 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
 
 int TProblem::ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kBuses, 1).header;
-  format.jsonKey = "B";
-  format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}, {"cv_cap_b", 'f'}};
-  format.jsonFields.arrays = {{"C_b", 's'}};
-  format.openError = kBusesCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        buses_, [&](std::FILE* file, const auto& bus) {
-                          return bus.ToJson(*this, file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kBuses, 1), buses_,
+                              [&](const TBus& bus, common::TableRecord& record) {
+                                bus.ToRecord(*this, record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportCBuses(char separator, const std::string& fileName, const char* mode,
                            int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kCBuses, 1).header;
-  format.jsonKey = "VC";
-  format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}};
-  format.openError = kBusesCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        cbuses_, [&](std::FILE* file, const auto& bus) {
-                          return bus.ToJson(file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kCBuses, 1), cbuses_,
+                              [](const TCBus& bus, common::TableRecord& record) {
+                                bus.ToRecord(record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportBusesType(int type, char separator, const std::string& fileName,
                               const char* mode, int form, bool header, std::string* message) {
   const std::vector<int32_t>& list = SpecialBuses(type);
   if (list.empty()) return 0;
-  const std::string key = Sprintf("B_%d", type);
-  TableFormat format;
-  format.headers = TwinOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1).header;
-  format.jsonKey = key;
-  format.jsonFields.arrays = {{"sn_b", 's'}};
-  format.openError = kBusesCannotWrite;
+  const common::TableDescriptor& table = TableOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1);
   std::vector<std::string> names;
   names.reserve(list.size());
   for (int32_t b : list) {
@@ -190,16 +178,10 @@ int TProblem::ExportBusesType(int type, char separator, const std::string& fileN
                                              : std::string());
   }
   const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    if (form != 0) {
-      std::vector<std::string> json = names;
-      for (auto& n : json) {
-        if (n.empty()) n = "-1";
-      }
-      return common::WriteJsonObject(file, {}, {{"sn_b", std::span<const std::string>(json)}});
-    }
-    std::fprintf(file, "%s\n", JoinNames(names, separator).c_str());
-    return 0;
+  return common::WriteTable(path, mode, separator, form, header, table, [&](std::FILE* file) {
+    common::TableRecord record;
+    record.AddNames(std::move(names));
+    return record.Write(file, table, form, separator);
   }, message);
 }
 
@@ -208,35 +190,15 @@ int TProblem::ExportNodesOblige(char separator, const std::string& fileName, con
   bool any = false;
   for (const auto& bus : buses_) any = any || bus->GetStopCount() > 0;
   if (!any) return 0;
-  TableFormat format;
-  format.headers = TwinOf(Table::kNodesNm, 1).header;
-  format.jsonKey = "NM_b";
-  format.jsonFields.scalars = {{"sn_b", 's'}};
-  format.jsonFields.arrays = {{"NM_b", 's'}};
-  format.openError = kNodeStationCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& bus : buses_) {
-      if (bus->GetStopCount() == 0) continue;
-      std::vector<std::string> stops;
-      for (const TNode* node : bus->GetStops()) {
-        stops.push_back(node ? node->GetShortName() : std::string());
-      }
-      joiner.Next(file);
-      if (form != 0) {
-        for (auto& s : stops) {
-          if (s.empty()) s = "-1";
-        }
-        const int rc = common::WriteJsonObject(file, {{"sn_b", bus->GetShortName()}},
-                                               {{"NM_b", std::span<const std::string>(stops)}});
-        if (rc < 0) return rc;
-      } else {
-        std::fprintf(file, "%s\n%s\n", bus->GetShortName().c_str(),
-                     JoinNames(stops, separator).c_str());
-      }
-    }
-    return 0;
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kNodesNm, 1), buses_,
+                              [](const TBus& bus, common::TableRecord& record) {
+    if (bus.GetStopCount() == 0) return false;
+    std::vector<std::string> stops;
+    for (const TNode* node : bus.GetStops()) stops.push_back(node ? node->GetShortName() : std::string());
+    record.Add(bus.GetShortName());
+    record.AddNames(std::move(stops));
+    return true;
   }, message);
 }
 

@@ -6,9 +6,9 @@
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -140,59 +140,33 @@ int TProblem::CheckTransformers() {
 
 int TProblem::ExportNodesStation(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kNodesSt, 1).header;
-  format.jsonKey = "NP";
-  format.jsonFields.scalars = {{"fn_p", 's'}, {"sn_p", 's'}};
-  format.jsonFields.arrays = {{"C_p", 's'}, {"nc_pc", 'i'}, {"uc_pc", 'i'}};
-  format.openError = kNodeStationCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (size_t i = 0; i < nodeStations_.size(); ++i) {
-      if (!nodeStations_[i]) {
-        common::DebugPrintf("Error in ExportNodesStation i=%d n_node_st=%d\n", static_cast<int>(i),
-                            static_cast<int>(nodeStations_.size()));
-        continue;
-      }
-      joiner.Next(file);
-      const int rc = nodeStations_[i]->ToJson(*this, file, separator, form);
-      if (rc < 0) return rc;
-    }
-    return 0;
-  }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kNodesSt, 1), nodeStations_,
+                              [&](const TNodeStation& station, common::TableRecord& record) {
+                                station.ToRecord(*this, record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportNodesStationTime(char separator, const std::string& fileName,
                                      const char* mode, int form, bool header,
                                      std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kNodesChTime, 1).header;
-  format.jsonKey = "CT_NP";
-  format.jsonFields.scalars = {{"sn_p", 's'}};
-  // One array per allowed station type; a node station allows at most all of them.
-  for (int i = 1; i <= common::TMyBitSet::kMaxElements; ++i) {
-    format.jsonFields.arrays.emplace_back(Sprintf("ct_pb_%d", i), 'f', false);
-  }
-  format.openError = kNodeStationCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        nodeStations_, [&](std::FILE* file, const auto& station) {
-                          return station.TimeToJson(*this, file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kNodesChTime, 1), nodeStations_,
+                              [&](const TNodeStation& station, common::TableRecord& record) {
+                                station.TimeToRecord(*this, record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportTransformers(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kTransf, 1).header;
-  format.jsonKey = "EE";
-  format.jsonFields.scalars = {{"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
-  format.jsonFields.arrays = {{"sn_qp", 's'}, {"cl_qp", 'f'}};
-  format.openError = kTransformerCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        transformers_, [&](std::FILE* file, const auto& transformer) {
-                          return transformer.ToJson(file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kTransf, 1), transformers_,
+                              [](const TTransformer& transformer, common::TableRecord& record) {
+                                transformer.ToRecord(record);
+                                return true;
+                              }, message);
 }
 
 }  // namespace fleetplan

@@ -9,6 +9,7 @@
 
 #include "common/schedule/departure_schedule.h"
 #include "common/table/elem.h"
+#include "common/table/table_writer.h"
 
 namespace common {
 class TMyBitSet;
@@ -134,13 +135,13 @@ class TRoute : public common::TElem {
   const std::vector<common::DepartureSlot>& GetDepartures() const { return departures_; }
 
   // ---- Writing ----
-  // form 0: the route's rows; otherwise its JSON object. The route as it was read (before
-  // repetition). 0, -20 (no e-bus data), -30 (no vehicle data) or a JSON writer's code.
-  int ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
-  // "eroutes.txt": the short name and a row of n x n characters per type, or the object.
-  int ERouteToJson(std::FILE* file, char separator, int form) const;
-  // "croutes.txt": the short name and a row per type with old e-buses, or the object.
-  int StationsToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
+  // The values of its "routes.txt" ("routesi.txt" with form_ind 0) record: the route as it
+  // was read (before repetition). 0, -20 (no e-bus data) or -30 (no vehicle data).
+  int ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  // "eroutes.txt": the short name and a row of n x n characters per type. 0 or -20.
+  int ERouteToRecord(common::TableRecord& record) const;
+  // "croutes.txt": the short name and a row per type with old e-buses.
+  void StationsToRecord(const TProblem& problem, common::TableRecord& record) const;
 
   // ---- Printers ----
   void PrintDetail(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
@@ -223,7 +224,6 @@ class TRoute : public common::TElem {
   void CountFeasible();
   // The read matrices of a repeated route, laid out for its longer stop list.
   void TileIndicators(int readStops, int addedCycles);
-  std::string TextRows(const TProblem& problem, char separator, int& result) const;
   std::string BusName(const TProblem& problem, int position) const;
   std::string VehicleName(const TProblem& problem, int position, bool fullNames) const;
 

@@ -6,7 +6,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -57,45 +57,23 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
   return 0;
 }
 
-std::string TTransformer::TextRows(char separator) const {
-  std::string rows = GetName();
-  rows += separator;
-  rows += GetShortName();
-  for (float v : {power_, capitalCost_, usedPower_}) {
-    rows += separator;
-    common::AppendShortest(rows, v);
-  }
-  rows += '\n';
+void TTransformer::ToRecord(common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  for (float v : {power_, capitalCost_, usedPower_}) record.Add(v);
   std::vector<std::string> names;
   names.reserve(nodeStations_.size());
   for (const TNodeStation* s : nodeStations_) names.push_back(s ? s->GetShortName() : std::string());
-  rows += JoinNames(names, separator);
-  rows += '\n';
-  rows += JoinNumbers(connectionCosts_, separator);
-  rows += '\n';
-  return rows;
-}
-
-int TTransformer::ToJson(std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    std::vector<std::string> names;
-    for (const TNodeStation* s : nodeStations_) names.push_back(s ? s->GetShortName() : "-1");
-    return common::WriteJsonObject(
-        file,
-        {{"fn_q", GetName()}, {"sn_q", GetShortName()}, {"o_q", power_}, {"cb_q", capitalCost_},
-         {"oo_q", usedPower_}},
-        {{"sn_qp", std::span<const std::string>(names)},
-         {"cl_qp", std::span<const float>(connectionCosts_)}});
-  }
-  std::fputs(TextRows(separator).c_str(), file);
-  return 0;
+  record.AddNames(std::move(names));
+  record.AddArray(std::span<const float>(connectionCosts_));
 }
 
 void TTransformer::Print(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  std::fputs(TextRows(' ').c_str(), file);
+  common::TableRecord record;
+  ToRecord(record);
+  std::fputs(record.TextRows(' ').c_str(), file);
 }
 
 float TTransformer::GetConnectionCost(const TNodeStation* station) const {

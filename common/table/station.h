@@ -7,11 +7,21 @@
 
 #include "common/table/elem.h"
 #include "common/table/name_index.h"
+#include "common/table/table_descriptor.h"
 
 namespace common {
 
 class TProblemBase;
 class TMyBitSet;
+class TableRecord;
+
+// "stations.txt": its comment lines and its fields (one row per station type).
+inline constexpr std::string_view kStationsHeader[] = {
+    "// Format of rows",
+    "//Full name,Short name,Nominal power,Capital cost,Operating cost",
+};
+inline constexpr TableField kStationFields[] = {
+    {"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}};
 
 // A charging-station type: nominal power, capital and operating cost of one station, and in
 // fleet planning the e-bus types that charge at it. Read from "stations.txt" ("ssfff").
@@ -46,6 +56,8 @@ class TStation : public TElem {
   // or, with `json`, as a JSON object with the keys fn_c, sn_c, po_c, cc_cap_c, cc_ope_c (the
   // bus types are not written). 0, or WriteJsonObject's negative code (-1 without a file).
   int ToJson(std::FILE* file, char separator, bool json) const;
+  // The station's values in the order of kStationFields.
+  void ToRecord(TableRecord& record) const;
   // The title with "%s\n" (when given), then the text row with a blank as separator.
   void Print(std::FILE* file, const char* title = nullptr) const;
 
@@ -54,8 +66,6 @@ class TStation : public TElem {
   bool SetBuses(const TMyBitSet& buses);
 
  private:
-  std::string TextRow(char separator) const;
-
   float power_ = 0;
   float capitalCost_ = 0;
   float operatingCost_ = 0;
