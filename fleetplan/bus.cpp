@@ -43,10 +43,10 @@ void TBus::Clear() {
 
 void TBus::ClearStops() { stops_.clear(); }
 
-int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+int TBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
                  std::string* out, NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -67,7 +67,7 @@ int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& lin
   capacity_ = capacity, capitalCost_ = capitalCost;
 
   // Row 2: the station types it can charge at; every entry must be one.
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
   if (rc != 0) return rc;
@@ -83,10 +83,10 @@ int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& lin
   return 0;
 }
 
-int TBus::ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+int TBus::ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                       std::string* out) {
   int status = 0;
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const TGraph* graph = problem.Graph();
   if (!graph) return problem.FormDataError(common::kNotFound, -1, -1, nullptr, nullptr, out);
@@ -121,10 +121,10 @@ void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) co
   std::fputs(record.TextRows(' ').c_str(), file);
 }
 
-int TCBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+int TCBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
                   std::string* out, NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 #include "fleetplan/name_checks.h"
 
@@ -30,10 +31,10 @@ class TBus : public common::TElem {
   explicit TBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the two "buses.txt" rows of e-bus type `index`. 0 or a negative code.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
   // Reads one "nodes_nm.txt" row of obligatory stops (graph nodes).
-  int ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
   // The values of its "buses.txt" record.
   void ToRecord(const TProblem& problem, common::TableRecord& record) const;
@@ -71,7 +72,7 @@ class TCBus : public common::TElem {
   explicit TCBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads one "cbuses.txt" row ("ssf"). 0 or a negative code.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
   void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;

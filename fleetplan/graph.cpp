@@ -17,11 +17,11 @@ using common::Sprintf;
 
 TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, {}), type_(type) {}
 
-int TNode::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+int TNode::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
                   int rowsPerElement, std::string* out, const NameIndexes* names) {
   if (rowsPerElement != 1) return 0;
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName, stationName;
@@ -75,12 +75,11 @@ void TGraph::Clear() {
 
 namespace {
 
-// Opens the graph table past its comment lines; the line counter starts at their count.
-platform::FilePtr OpenPastComments(TProblem& problem, const std::string& path, int comments) {
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (file) common::SkipLines(file.get(), comments);
+// Starts the graph table past its comment lines; the line counter starts at their count.
+void StartPastComments(TProblem& problem, common::TableLines& lines, int comments) {
+  lines.Restart();
+  lines.Skip(comments);
   problem.SetLineCounter(comments);
-  return file;
 }
 
 }  // namespace
@@ -89,7 +88,8 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
                    bool check, std::string* out) {
   Clear();
   int comments = 0;
-  const int rows = common::CountRows(path, &comments);
+  common::TableLines file;
+  const int rows = file.Load(path) ? file.CountRows(comments) : 0;
   const int dataRows = rows - comments;
   const int perElement = rowsPerElement > 0 ? rowsPerElement : 1;
   if (dataRows <= 0 || dataRows % perElement != 0) {
@@ -105,16 +105,12 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   const int count = dataRows / perElement;
 
   // First pass: the size of each group.
-  platform::FilePtr file = OpenPastComments(problem, path, comments);
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    return kGraphNoRows;
-  }
+  StartPastComments(problem, file, comments);
   std::string line;
   int groups[3] = {0, 0, 0};
   for (int j = 0; j < count; ++j) {
     TNode scratch;
-    const int rc = scratch.Import(problem, -1, file.get(), line, separator, perElement, out);
+    const int rc = scratch.Import(problem, -1, file, line, separator, perElement, out);
     if (rc < 0) return rc;
     const int type = scratch.GetType();
     if (type < kDepotNode || type > kOrdinaryStopNode) {
@@ -133,11 +129,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   }
 
   // Second pass: each node at the next free position of its group.
-  file = OpenPastComments(problem, path, comments);
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    return kGraphNoRows;
-  }
+  StartPastComments(problem, file, comments);
   nodes_.resize(static_cast<size_t>(count));
   int next[3] = {0, groups[0], groups[0] + groups[1]};
   const int end[3] = {groups[0], groups[0] + groups[1], count};
@@ -146,7 +138,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   names.fullNames.Reserve(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     TNode read;
-    int rc = read.Import(problem, j, file.get(), line, separator, perElement, out, &names);
+    int rc = read.Import(problem, j, file, line, separator, perElement, out, &names);
     if (rc < 0) {
       Clear();
       return rc;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 #include "common/table/name_index.h"
 #include "fleetplan/name_checks.h"
@@ -38,7 +39,7 @@ class TNode : public common::TElem {
   // Reads one "graph.txt" row ("sssi": names, node-station short name, type). With
   // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
   // without that check. 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              int rowsPerElement, std::string* out, const NameIndexes* names = nullptr);
 
   // The values of its "graph.txt" row; false without a node station.
@@ -98,7 +99,7 @@ class TGraph {
   int ToJson(std::FILE* file, char separator, int form) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
-  // Linear look-ups of the Part (first match); null when none.
+  // Linear look-ups (first match); null when none.
   TNode* FindByNumber(int number) const;
   TNode* FindByName(std::string_view name) const;
   TNode* FindByShortName(std::string_view name) const;

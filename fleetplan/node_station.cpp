@@ -26,9 +26,9 @@ int BusCountOf(const TProblem& problem, int32_t stationType) {
 
 // Reads the next row, which must be there: an end of file or an empty line is the
 // empty-line error.
-bool ReadNeededRow(TProblem& problem, std::FILE* file, std::string& line, int& status,
+bool ReadNeededRow(TProblem& problem, common::RowSource rows, std::string& line, int& status,
                    std::string* out) {
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (!line.empty()) return true;
   status = problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   return false;
@@ -52,11 +52,11 @@ void TNodeStation::Rebuild(const TProblem& problem) {
   times_.resize(static_cast<size_t>(timeCount), 0.0f);
 }
 
-int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::string& line,
+int TNodeStation::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
                          char separator, std::string* out) {
   (void)index;
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -72,7 +72,7 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   MoveNames(std::move(fullName), std::move(shortName));
 
   // Row 2: the allowed station types.
-  if (!ReadNeededRow(problem, file, line, status, out)) return status;
+  if (!ReadNeededRow(problem, rows, line, status, out)) return status;
   rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
   if (rc != 0) return rc;
   const int n = static_cast<int>(stationTypes_.size());
@@ -80,10 +80,10 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   // Rows 3 and 4: old counts, then upper bounds not below them.
   oldCounts_.assign(static_cast<size_t>(n), 0);
   upperBounds_.assign(static_cast<size_t>(n), 0);
-  problem.ReadIntRow(file, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
+  problem.ReadIntRow(rows, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
                      nullptr, out);
   if (status != 0) return status;
-  problem.ReadIntRow(file, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
+  problem.ReadIntRow(rows, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
                      oldCounts_.data(), nullptr, out);
   if (status != 0) return status;
 
@@ -93,14 +93,14 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   return 0;
 }
 
-int TNodeStation::ImportTime(TProblem& problem, std::FILE* file, std::string& line,
+int TNodeStation::ImportTime(TProblem& problem, common::RowSource rows, std::string& line,
                              char separator, std::string* out) {
   size_t offset = 0;
   int status = 0;
   for (int32_t type : stationTypes_) {
     const size_t count = static_cast<size_t>(BusCountOf(problem, type));
     if (offset + count > times_.size()) break;  // types changed since the record was sized
-    problem.ReadFloatRow(file, line, std::span<float>(times_.data() + offset, count), status,
+    problem.ReadFloatRow(rows, line, std::span<float>(times_.data() + offset, count), status,
                          separator, 0.0f, 0.0f, nullptr, nullptr, out);
     if (status != 0) return status;
     offset += count;

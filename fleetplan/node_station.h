@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {
@@ -29,10 +30,10 @@ class TNodeStation : public common::TElem {
   explicit TNodeStation(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the four "nodes_st.txt" rows of one record. 0 or a negative code with its message.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out);
   // Reads the charging-time rows of one "nodes_ch_time.txt" record (after its name row).
-  int ImportTime(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportTime(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                  std::string* out);
 
   // The values of its "nodes_st.txt" record and of its "nodes_ch_time.txt" record (a row

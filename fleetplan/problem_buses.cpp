@@ -18,19 +18,9 @@ using common::Sprintf;
 int TProblem::ImportBuses(char separator, std::string* out) {
   buses_.clear();
   busNames_.Clear();
-  const std::string path = SetFileName("buses.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  const int dataRows = rows - comments;
-  if (dataRows <= 0 || dataRows % 2 != 0) {
-    if (out) {
-      *out = rows <= 0       ? std::string("Cannot open file")
-             : dataRows <= 0 ? std::string("There is no sufficient rows")
-                             : Sprintf("Number of rows=%d is not a multiple of 2", dataRows);
-    }
-    return kBusesBadRowCount;
-  }
-  const int count = dataRows / 2;
+  common::TableLines file;
+  const int count = OpenTable("buses.txt", 2, true, file, out);
+  if (count < 0) return kBusesBadRowCount;
   // Each station type's e-bus list is a bit set over the e-bus types.
   if (count > common::TMyBitSet::kMaxElements) {
     if (out) {
@@ -38,20 +28,12 @@ int TProblem::ImportBuses(char separator, std::string* out) {
     }
     return kTooManyBusTypes;
   }
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) {
-    if (out) *out = "Cannot open file";
-    return kBusesBadRowCount;
-  }
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
-
   buses_.reserve(static_cast<size_t>(count));
   std::string line;
   for (int i = 0; i < count; ++i) {
     auto bus = std::make_unique<TBus>();
     bus->SetNum(i);
-    const int rc = bus->Import(*this, i, file.get(), line, separator, out, &busNames_);
+    const int rc = bus->Import(*this, i, file, line, separator, out, &busNames_);
     if (rc < 0) return rc;
     buses_.push_back(std::move(bus));
     busNames_.Add(buses_.back()->GetName(), buses_.back()->GetShortName(), i);
@@ -74,27 +56,18 @@ int TProblem::ImportBuses(char separator, std::string* out) {
 }
 
 int TProblem::ImportCBuses(char separator, std::string* out) {
-  convWork_.clear();
-  const int rc = ImportNamedRecords("cbuses.txt", 1, cbuses_, separator, out);
-  if (rc < 0) return rc;
-  convWork_.assign(3 * cbuses_.size(), 0);
-  return 0;
+  return ImportNamedRecords("cbuses.txt", 1, cbuses_, separator, out);
 }
 
 int TProblem::ImportBusesType(int type, char separator, std::string* out) {
   std::vector<int32_t>& list = SpecialBuses(type);
   list.clear();
-  const std::string path = SetFileName("buses.txt", type);
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  if (rows - comments <= 0) return 0;
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) return 0;
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
+  common::TableLines file;
+  const int rows = OpenTable(common::Sprintf("buses%d.txt", type), 1, false, file, out);
+  if (rows <= 0) return rows;
   std::string line;
   int status = 0;
-  ReadRow(file.get(), line, status, true, out);
+  ReadRow(file, line, status, true, out);
   if (line.empty()) return status;
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
@@ -106,22 +79,16 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
 }
 
 int TProblem::ImportNodesOblige(char separator, std::string* out) {
-  const std::string path = SetFileName("nodes_nm.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  const int dataRows = rows - comments;
-  if (dataRows <= 0 || dataRows % 2 != 0) return 0;
   for (auto& bus : buses_) bus->ClearStops();
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) return 0;
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
+  common::TableLines file;
+  const int records = OpenTable("nodes_nm.txt", 2, false, file, out);
+  if (records <= 0) return records;
 
   std::vector<uint8_t> seen(buses_.size(), 0);
   std::string line;
-  for (int r = 0; r < dataRows / 2; ++r) {
+  for (int r = 0; r < records; ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     const common::FieldTarget target[] = {&name};
@@ -140,7 +107,7 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
       return FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
     }
     seen[static_cast<size_t>(pos)] = 1;
-    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file.get(), line, separator, out);
+    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file, line, separator, out);
     if (rc < 0) return rc;
   }
   return 0;

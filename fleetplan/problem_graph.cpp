@@ -41,8 +41,8 @@ int TProblem::ImportGraph(char separator, std::string* out) {
 }
 
 int TProblem::ImportDepots(char separator, std::string* out) {
-  platform::FilePtr file;
-  const int rows = OpenRecords("tdepots.txt", 1, file, out);
+  common::TableLines file;
+  const int rows = OpenTable("tdepots.txt", 1, true, file, out);
   if (rows < 0) return rows;
   const int depots = graph_ ? graph_->Depots() : 0;
   // Only the first rows, one per depot, are read; each depot must have exactly one.
@@ -51,7 +51,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
   std::string line;
   for (int r = 0; r < toRead; ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     float time = 0;

@@ -14,22 +14,15 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportParam(char separator, std::string* out) {
-  const std::string path = SetFileName("probl.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  if (rows - comments <= 0) return 0;  // optional: the parameters keep their values
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    return common::kCannotOpenTable;
-  }
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
+  common::TableLines file;
+  // Optional: without it the parameters keep their values.
+  const int rows = OpenTable("probl.txt", 1, false, file, out);
+  if (rows <= 0) return rows;
   params_.form_ind = 1;
 
   std::string line;
   int status = 0;
-  ReadRow(file.get(), line, status, true, out);
+  ReadRow(file, line, status, true, out);
   if (line.empty()) return status;
   ProblemParams read = params_;
   const common::FieldTarget targets[] = {&read.m, &read.ucc, &read.uoc, &read.dtp, &read.form_ind};

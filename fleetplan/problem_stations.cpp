@@ -17,8 +17,8 @@ using common::Sprintf;
 int TProblem::ImportNodesStation(char separator, std::string* out) {
   nodeStations_.clear();
   nodeStationNames_.Clear();
-  platform::FilePtr file;
-  const int count = OpenRecords("nodes_st.txt", 4, file, out);
+  common::TableLines file;
+  const int count = OpenTable("nodes_st.txt", 4, true, file, out);
   if (count < 0) return count;
   nodeStations_.reserve(static_cast<size_t>(count));
   nodeStationNames_.shortNames.Reserve(static_cast<size_t>(count));
@@ -27,7 +27,7 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TNodeStation>();
     station->SetNum(i);
-    const int rc = station->Import(*this, i, file.get(), line, separator, out);
+    const int rc = station->Import(*this, i, file, line, separator, out);
     if (rc < 0) return rc;
     nodeStations_.push_back(std::move(station));
     nodeStationNames_.Add(nodeStations_.back()->GetName(), nodeStations_.back()->GetShortName(), i);
@@ -36,13 +36,13 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
 }
 
 int TProblem::ImportNodesStationTime(char separator, std::string* out) {
-  platform::FilePtr file;
-  const int rows = OpenRecords("nodes_ch_time.txt", 1, file, out);
+  common::TableLines file;
+  const int rows = OpenTable("nodes_ch_time.txt", 1, true, file, out);
   if (rows < 0) return rows;
   std::string line;
   for (size_t r = 0; r < nodeStations_.size(); ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (status == common::kNoLine) {
       // The file ended: name the first node station still without times.
       for (const auto& s : nodeStations_) {
@@ -75,7 +75,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
       std::string text = "Duplicate data for node station <" + name + ">";
       return FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
     }
-    const int rc = station.ImportTime(*this, file.get(), line, separator, out);
+    const int rc = station.ImportTime(*this, file, line, separator, out);
     if (rc < 0) return rc;
   }
   return 0;

@@ -9,6 +9,7 @@
 
 #include "common/schedule/departure_schedule.h"
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 
 namespace common {
@@ -69,10 +70,10 @@ class TRoute : public common::TElem {
   // ---- Reading ----
   // Reads the rows of one route of "routes.txt" (12 rows) or "routesi.txt" (10 rows, by
   // the problem's form_ind). 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out);
   // Row 2: the stops (graph nodes); the last name closes the cycle and is not stored.
-  int ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
   // Sizes the per-type arrays for the eligible types and the drive indicators ('0').
   void SetArrays();
@@ -81,11 +82,11 @@ class TRoute : public common::TElem {
   // Checks and totals of the conventional vehicles. 0, -31, -32 or -33.
   int FinishVehicles(TProblem& problem, std::string* out);
   // One "eroutes.txt" record after its name row: a rows of n x n characters.
-  int ImportERoute(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportERoute(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                    std::string* out);
   // One "croutes.txt" record after its name row: a row of n station types (or "-1") per
   // eligible type with old e-buses, then the checks of those stations.
-  int ImportStations(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportStations(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                      std::string* out);
 
   // ---- Derived data ----
@@ -215,9 +216,9 @@ class TRoute : public common::TElem {
   void SetRepeated(bool repeated) { repeated_ = repeated; }
 
  private:
-  int ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ReadBusRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
-  int ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ReadVehicleRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                       std::string* out);
   int CheckOldStations(TProblem& problem, std::string* out) const;
   void RebuildBusPositions(int busTypes);
@@ -282,8 +283,5 @@ class TRoute : public common::TElem {
 // first one again).
 int CheckChargingChain(std::span<TNode* const> stops, const TBus& bus, int stationTypes,
                        std::span<const char> matrix, int n, bool onlyTerm);
-
-// Adds each value to the set. 0; -1 without set; -2 without values.
-int AddValuesToSet(common::TMyBitSet* set, const int32_t* values, int count);
 
 }  // namespace fleetplan

@@ -10,10 +10,10 @@
 
 namespace fleetplan {
 
-int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::string& line,
+int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
                          char separator, std::string* out, const NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -36,7 +36,7 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
   power_ = power, capitalCost_ = capitalCost, usedPower_ = usedPower;
 
   // Row 2: the node stations it can feed; every entry must be one.
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const int k = common::CountFields(line, separator);
   std::vector<int32_t> positions;
@@ -49,7 +49,7 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
 
   // Row 3: the connection costs.
   connectionCosts_.assign(static_cast<size_t>(k), 0.0f);
-  problem.ReadFloatRow(file, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
+  problem.ReadFloatRow(rows, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
                        nullptr, out);
   if (status != 0) return status;
   work_.assign(static_cast<size_t>(k), 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 #include "fleetplan/name_checks.h"
 
@@ -24,7 +25,7 @@ class TTransformer : public common::TElem {
   explicit TTransformer(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out, const NameIndexes* names = nullptr);
   // The values of its "transf.txt" record.
   void ToRecord(common::TableRecord& record) const;

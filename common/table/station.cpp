@@ -10,10 +10,10 @@
 
 namespace common {
 
-int TStation::Import(TProblemBase& problem, int index, std::FILE* file, std::string& line,
+int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::string& line,
                      char separator, std::string* out, NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;

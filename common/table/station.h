@@ -8,6 +8,7 @@
 #include "common/table/elem.h"
 #include "common/table/name_index.h"
 #include "common/table/table_descriptor.h"
+#include "common/table/table_lines.h"
 
 namespace common {
 
@@ -49,7 +50,7 @@ class TStation : public TElem {
   // duplicate short or full name among the earlier stations, power above 0 and costs not
   // negative. 0 or a negative code with its message in `out`; the station keeps no names
   // when the row is rejected.
-  int Import(TProblemBase& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblemBase& problem, int index, RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
 
   // Writes the station as a text row ("%s%c%s%c%g%c%g%c%g\n" with the shortest exact numbers)

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/json/json_writer.h"
@@ -20,7 +21,11 @@ enum TableForm : int { kTextForm = 0, kJsonForm = 1, kJsonToTextForm = 2 };
 // Text arrays are kept by the record; number arrays are borrowed and must outlive it.
 class TableRecord {
  public:
-  void Add(JsonScalar value) { scalars_.push_back(std::move(value)); }
+  // The next scalar: a text, a character, an integer or a real.
+  template <class T>
+  void Add(T&& value) {
+    scalars_.emplace_back(std::forward<T>(value));
+  }
   void AddArray(JsonArray values) { arrays_.push_back(values); }
   // A row of names; an empty name is written "-1".
   void AddNames(std::vector<std::string> names);
