@@ -48,6 +48,11 @@ struct JsonNumberedArrays {
 };
 
 struct JsonFields {
+  JsonFields() = default;
+  JsonFields(std::vector<JsonScalarKey> scalars, std::vector<JsonArrayKey> arrays = {},
+             JsonNumberedArrays numbered = {})
+      : scalars(std::move(scalars)), arrays(std::move(arrays)), numbered(std::move(numbered)) {}
+
   std::vector<JsonScalarKey> scalars;
   std::vector<JsonArrayKey> arrays;
   JsonNumberedArrays numbered;
