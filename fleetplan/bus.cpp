@@ -11,7 +11,7 @@
 #include "fleetplan/graph.h"
 #include "fleetplan/name_checks.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 #include "platform/random.h"
 
 namespace fleetplan {
@@ -44,10 +44,10 @@ void TBus::Clear() {
 
 void TBus::ClearStops() { stops_.clear(); }
 
-int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+int TBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
                  std::string* out, NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -71,7 +71,7 @@ int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& lin
   capacity_ = capacity, capitalCost_ = capitalCost;
 
   // Row 2: the station types it can charge at; every entry must be one.
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
   if (rc != 0) return rc;
@@ -87,10 +87,10 @@ int TBus::Import(TProblem& problem, int index, std::FILE* file, std::string& lin
   return 0;
 }
 
-int TBus::ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+int TBus::ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                       std::string* out) {
   int status = 0;
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const TGraph* graph = problem.Graph();
   if (!graph) return problem.FormDataError(common::kNotFound, -1, -1, nullptr, nullptr, out);
@@ -104,54 +104,31 @@ int TBus::ImportStops(TProblem& problem, std::FILE* file, std::string& line, cha
   return 0;
 }
 
-std::string TBus::TextRows(const TProblem& problem, char separator) const {
-  std::string rows = GetName();
-  rows += separator;
-  rows += GetShortName();
-  for (float v : {capacity_, capitalCost_}) {
-    rows += separator;
-    common::AppendShortest(rows, v);
-  }
-  rows += '\n';
+void TBus::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(capacity_);
+  record.Add(capitalCost_);
   std::vector<std::string> names;
   for (int32_t type : stationTypes_) {
     const common::TStation* station = problem.FindStationByNumber(type);
     names.push_back(station ? station->GetShortName() : std::string());
   }
-  rows += JoinNames(names, separator);
-  rows += '\n';
-  return rows;
-}
-
-int TBus::ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    std::vector<std::string> names;
-    for (int32_t type : stationTypes_) {
-      const common::TStation* station = problem.FindStationByNumber(type);
-      names.push_back(station ? station->GetShortName() : std::string("-1"));
-    }
-    return common::WriteJsonObject(file,
-                                   {{"fn_b", GetName()},
-                                    {"sn_b", GetShortName()},
-                                    {"cap_b", capacity_},
-                                    {"cv_cap_b", capitalCost_}},
-                                   {{"C_b", std::span<const std::string>(names)}});
-  }
-  std::fputs(TextRows(problem, separator).c_str(), file);
-  return 0;
+  record.AddNames(std::move(names));
 }
 
 void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  std::fputs(TextRows(problem, ' ').c_str(), file);
+  common::TableRecord record;
+  ToRecord(problem, record);
+  std::fputs(record.TextRows(' ').c_str(), file);
 }
 
-int TCBus::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+int TCBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
                   std::string* out, NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -173,21 +150,18 @@ int TCBus::Import(TProblem& problem, int index, std::FILE* file, std::string& li
   return 0;
 }
 
-int TCBus::ToJson(std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    return common::WriteJsonObject(
-        file, {{"fn_b", GetName()}, {"sn_b", GetShortName()}, {"cap_b", capacity_}});
-  }
-  std::fprintf(file, "%s%c%s%c%s\n", GetName().c_str(), separator, GetShortName().c_str(),
-               separator, common::ShortestText(capacity_).c_str());
-  return 0;
+void TCBus::ToRecord(common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(capacity_);
 }
 
 void TCBus::Print(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  ToJson(file, ' ', 0);
+  common::TableRecord record;
+  ToRecord(record);
+  std::fputs(record.TextRows(' ').c_str(), file);
 }
 
 }  // namespace fleetplan

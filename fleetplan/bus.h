@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
+#include "common/table/table_writer.h"
 #include "fleetplan/name_checks.h"
 
 namespace fleetplan {
@@ -29,13 +31,13 @@ class TBus : public common::TElem {
   explicit TBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the two "buses.txt" rows of e-bus type `index`. 0 or a negative code.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
   // Reads one "nodes_nm.txt" row of obligatory stops (graph nodes).
-  int ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
-  // form 0: the two rows; otherwise the JSON object. 0 or kJsonNoFile.
-  int ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
+  // The values of its "buses.txt" record.
+  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
   void Print(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
 
   void Clear();       // station types and stops
@@ -54,8 +56,6 @@ class TBus : public common::TElem {
   void SetSpecialMark(int32_t mark) { specialMark_ = mark; }
 
  private:
-  std::string TextRows(const TProblem& problem, char separator) const;
-
   float capacity_ = 0;
   float capitalCost_ = 0;
   std::vector<int32_t> stationTypes_;
@@ -72,9 +72,9 @@ class TCBus : public common::TElem {
   explicit TCBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads one "cbuses.txt" row ("ssf"). 0 or a negative code.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
-  int ToJson(std::FILE* file, char separator, int form) const;
+  void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
   float GetCapacity() const { return capacity_; }

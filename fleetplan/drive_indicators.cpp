@@ -53,13 +53,6 @@ int CheckChargingChain(std::span<TNode* const> stops, const TBus& bus, int stati
   return code;
 }
 
-int AddValuesToSet(common::TMyBitSet* set, const int32_t* values, int count) {
-  if (!set) return -1;
-  if (!values) return -2;
-  for (int i = 0; i < count; ++i) set->Add(values[i]);
-  return 0;
-}
-
 void TRoute::CountFeasible() {
   feasibleCount_ = static_cast<int32_t>(std::count(feas_rb_.begin(), feas_rb_.end(), 1));
 }

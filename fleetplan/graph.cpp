@@ -5,10 +5,10 @@
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 #include "platform/names.h"
 
 namespace fleetplan {
@@ -17,11 +17,11 @@ using common::Sprintf;
 
 TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, {}), type_(type) {}
 
-int TNode::Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+int TNode::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
                   int rowsPerElement, std::string* out, const NameIndexes* names) {
   if (rowsPerElement != 1) return 0;
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName, stationName;
@@ -48,18 +48,13 @@ int TNode::Import(TProblem& problem, int index, std::FILE* file, std::string& li
   return 0;
 }
 
-int TNode::ToJson(std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (!nodeStation_) return kNodeWithoutStation;
-  if (form != 0) {
-    return common::WriteJsonObject(file, {{"fn_j", GetName()},
-                                          {"sn_j", GetShortName()},
-                                          {"sn_j_p", nodeStation_->GetShortName()},
-                                          {"type_j", type_}});
-  }
-  std::fprintf(file, "%s%c%s%c%s%c%d\n", GetName().c_str(), separator, GetShortName().c_str(),
-               separator, nodeStation_->GetShortName().c_str(), separator, type_);
-  return 0;
+bool TNode::ToRecord(common::TableRecord& record) const {
+  if (!nodeStation_) return false;
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(nodeStation_->GetShortName());
+  record.Add(type_);
+  return true;
 }
 
 void TNode::Print(std::FILE* file, const char* title) const {
@@ -80,12 +75,11 @@ void TGraph::Clear() {
 
 namespace {
 
-// Opens the graph table past its comment lines; the line counter starts at their count.
-platform::FilePtr OpenPastComments(TProblem& problem, const std::string& path, int comments) {
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (file) common::SkipLines(file.get(), comments);
+// Starts the graph table past its comment lines; the line counter starts at their count.
+void StartPastComments(TProblem& problem, common::TableLines& lines, int comments) {
+  lines.Restart();
+  lines.Skip(comments);
   problem.SetLineCounter(comments);
-  return file;
 }
 
 }  // namespace
@@ -94,7 +88,8 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
                    bool check, std::string* out) {
   Clear();
   int comments = 0;
-  const int rows = common::CountRows(path, &comments);
+  common::TableLines file;
+  const int rows = file.Load(path) ? file.CountRows(comments) : 0;
   const int dataRows = rows - comments;
   const int perElement = rowsPerElement > 0 ? rowsPerElement : 1;
   if (dataRows <= 0 || dataRows % perElement != 0) {
@@ -110,16 +105,12 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   const int count = dataRows / perElement;
 
   // First pass: the size of each group.
-  platform::FilePtr file = OpenPastComments(problem, path, comments);
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    return kGraphNoRows;
-  }
+  StartPastComments(problem, file, comments);
   std::string line;
   int groups[3] = {0, 0, 0};
   for (int j = 0; j < count; ++j) {
     TNode scratch;
-    const int rc = scratch.Import(problem, -1, file.get(), line, separator, perElement, out);
+    const int rc = scratch.Import(problem, -1, file, line, separator, perElement, out);
     if (rc < 0) return rc;
     const int type = scratch.GetType();
     if (type < kDepotNode || type > kOrdinaryStopNode) {
@@ -138,11 +129,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   }
 
   // Second pass: each node at the next free position of its group.
-  file = OpenPastComments(problem, path, comments);
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    return kGraphNoRows;
-  }
+  StartPastComments(problem, file, comments);
   nodes_.resize(static_cast<size_t>(count));
   int next[3] = {0, groups[0], groups[0] + groups[1]};
   const int end[3] = {groups[0], groups[0] + groups[1], count};
@@ -151,7 +138,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   names.fullNames.Reserve(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     TNode read;
-    int rc = read.Import(problem, j, file.get(), line, separator, perElement, out, &names);
+    int rc = read.Import(problem, j, file, line, separator, perElement, out, &names);
     if (rc < 0) {
       Clear();
       return rc;
@@ -198,14 +185,16 @@ void TGraph::AppendNode(std::unique_ptr<TNode> node) {
 }
 
 int TGraph::ToJson(std::FILE* file, char separator, int form) const {
-  ObjectJoiner joiner(form);
+  common::ObjectJoiner joiner(form);
   // Copies made by route repetition are not written: reading the table back repeats again.
   const size_t read = std::min(nodes_.size(), static_cast<size_t>(ReadCount()));
   for (size_t i = 0; i < read; ++i) {
     const auto& node = nodes_[i];
     if (!node) return kGraphNoRows;
+    common::TableRecord record;
+    if (!node->ToRecord(record)) return kNodeWithoutStation;
     joiner.Next(file);
-    const int rc = node->ToJson(file, separator, form);
+    const int rc = record.Write(file, TableOf(Table::kGraph, 1), form, separator);
     if (rc < 0) return rc;
   }
   return 0;
@@ -213,12 +202,7 @@ int TGraph::ToJson(std::FILE* file, char separator, int form) const {
 
 int TGraph::Export(const std::string& path, const char* mode, char separator, int form,
                    bool header, std::string* message) const {
-  TableFormat format;
-  format.headers = TwinOf(Table::kGraph, 1).header;
-  format.jsonKey = "NN";
-  format.jsonFields.scalars = {{"fn_j", 's'}, {"sn_j", 's'}, {"sn_j_p", 's'}, {"type_j", 'i'}};
-  format.openError = kGraphCannotWrite;
-  return WriteTable(path, mode, separator, form, header, format,
+  return common::WriteTable(path, mode, separator, form, header, TableOf(Table::kGraph, 1),
                     [&](std::FILE* file) { return ToJson(file, separator, form); }, message);
 }
 

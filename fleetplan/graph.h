@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
+#include "common/table/table_writer.h"
 #include "common/table/name_index.h"
 #include "fleetplan/name_checks.h"
 
@@ -37,12 +39,11 @@ class TNode : public common::TElem {
   // Reads one "graph.txt" row ("sssi": names, node-station short name, type). With
   // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
   // without that check. 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              int rowsPerElement, std::string* out, const NameIndexes* names = nullptr);
 
-  // form 0: the text row; otherwise the JSON object. kNodeWithoutStation without a node
-  // station, kJsonNoFile when writing fails.
-  int ToJson(std::FILE* file, char separator, int form) const;
+  // The values of its "graph.txt" row; false without a node station.
+  bool ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
   TNodeStation* GetNodeStation() const { return nodeStation_; }
@@ -93,12 +94,12 @@ class TGraph {
   // (form 2). 0, kGraphCannotWrite, or the first failure of a node or the conversion.
   int Export(const std::string& path, const char* mode, char separator, int form, bool header,
              std::string* message) const;
-  // form 0: the rows; otherwise the JSON table: the nodes as read (ReadCount). kGraphNoRows
-  // for a null node.
+  // form 0: the rows; otherwise the JSON objects: the nodes as read (ReadCount).
+  // kGraphNoRows for a null node, kNodeWithoutStation for a node without a node station.
   int ToJson(std::FILE* file, char separator, int form) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
-  // Linear look-ups of the Part (first match); null when none.
+  // Linear look-ups (first match); null when none.
   TNode* FindByNumber(int number) const;
   TNode* FindByName(std::string_view name) const;
   TNode* FindByShortName(std::string_view name) const;

@@ -11,7 +11,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/name_checks.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 #include "platform/random.h"
 
 namespace fleetplan {
@@ -27,9 +27,9 @@ int BusCountOf(const TProblem& problem, int32_t stationType) {
 
 // Reads the next row, which must be there: an end of file or an empty line is the
 // empty-line error.
-bool ReadNeededRow(TProblem& problem, std::FILE* file, std::string& line, int& status,
+bool ReadNeededRow(TProblem& problem, common::RowSource rows, std::string& line, int& status,
                    std::string* out) {
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (!line.empty()) return true;
   status = problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   return false;
@@ -53,11 +53,11 @@ void TNodeStation::Rebuild(const TProblem& problem) {
   times_.resize(static_cast<size_t>(timeCount), 0.0f);
 }
 
-int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::string& line,
+int TNodeStation::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
                          char separator, std::string* out) {
   (void)index;
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -73,7 +73,7 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   MoveNames(std::move(fullName), std::move(shortName));
 
   // Row 2: the allowed station types.
-  if (!ReadNeededRow(problem, file, line, status, out)) return status;
+  if (!ReadNeededRow(problem, rows, line, status, out)) return status;
   rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
   if (rc != 0) return rc;
   const int n = static_cast<int>(stationTypes_.size());
@@ -81,11 +81,11 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   // Rows 3 and 4: old counts, then upper bounds not below them.
   oldCounts_.assign(static_cast<size_t>(n), 0);
   upperBounds_.assign(static_cast<size_t>(n), 0);
-  problem.ReadIntRow(file, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
+  problem.ReadIntRow(rows, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
                      nullptr, out);
   if (status != 0) return status;
   if ((rc = CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
-  problem.ReadIntRow(file, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
+  problem.ReadIntRow(rows, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
                      oldCounts_.data(), nullptr, out);
   if (status != 0) return status;
   if ((rc = CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
@@ -96,14 +96,14 @@ int TNodeStation::Import(TProblem& problem, int index, std::FILE* file, std::str
   return 0;
 }
 
-int TNodeStation::ImportTime(TProblem& problem, std::FILE* file, std::string& line,
+int TNodeStation::ImportTime(TProblem& problem, common::RowSource rows, std::string& line,
                              char separator, std::string* out) {
   size_t offset = 0;
   int status = 0;
   for (int32_t type : stationTypes_) {
     const size_t count = static_cast<size_t>(BusCountOf(problem, type));
     if (offset + count > times_.size()) break;  // types changed since the record was sized
-    problem.ReadFloatRow(file, line, std::span<float>(times_.data() + offset, count), status,
+    problem.ReadFloatRow(rows, line, std::span<float>(times_.data() + offset, count), status,
                          separator, 0.0f, 0.0f, nullptr, nullptr, out);
     if (status != 0) return status;
     // One time per e-bus type that may use the station type.
@@ -121,53 +121,31 @@ std::string TNodeStation::TypeNamesRow(const TProblem& problem, char separator) 
     const common::TStation* station = problem.FindStationByNumber(type);
     names.push_back(station ? station->GetShortName() : std::string());
   }
-  return JoinNames(names, separator);
+  return common::JoinNames(names, separator);
 }
 
-int TNodeStation::ToJson(const TProblem& problem, std::FILE* file, char separator,
-                         int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    std::vector<std::string> names;
-    for (int32_t type : stationTypes_) {
-      const common::TStation* station = problem.FindStationByNumber(type);
-      names.push_back(station ? station->GetShortName() : std::string("-1"));
-    }
-    return common::WriteJsonObject(file, {{"fn_p", GetName()}, {"sn_p", GetShortName()}},
-                                   {{"C_p", std::span<const std::string>(names)},
-                                    {"nc_pc", std::span<const int32_t>(oldCounts_)},
-                                    {"uc_pc", std::span<const int32_t>(upperBounds_)}});
+void TNodeStation::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  std::vector<std::string> names;
+  for (int32_t type : stationTypes_) {
+    const common::TStation* station = problem.FindStationByNumber(type);
+    names.push_back(station ? station->GetShortName() : std::string());
   }
-  std::fprintf(file, "%s%c%s\n", GetName().c_str(), separator, GetShortName().c_str());
-  if (!stationTypes_.empty()) {
-    std::fprintf(file, "%s\n", TypeNamesRow(problem, separator).c_str());
-  }
-  std::fprintf(file, "%s\n", JoinNumbers(oldCounts_, separator).c_str());
-  std::fprintf(file, "%s\n", JoinNumbers(upperBounds_, separator).c_str());
-  return 0;
+  record.AddNames(std::move(names));
+  record.AddArray(std::span<const int32_t>(oldCounts_));
+  record.AddArray(std::span<const int32_t>(upperBounds_));
 }
 
-int TNodeStation::TimeToJson(const TProblem& problem, std::FILE* file, char separator,
-                             int form) const {
-  if (!file) return common::kJsonNoFile;
-  std::vector<std::span<const float>> rows;
+void TNodeStation::TimeToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetShortName());
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
     const size_t count = std::min(static_cast<size_t>(BusCountOf(problem, type)),
                                   times_.size() - std::min(offset, times_.size()));
-    rows.emplace_back(times_.data() + offset, count);
+    record.AddArray(std::span<const float>(times_.data() + offset, count));
     offset += count;
   }
-  if (form != 0) {
-    std::vector<common::JsonArrayField> arrays;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      arrays.emplace_back(common::Sprintf("ct_pb_%d", static_cast<int>(i + 1)), rows[i]);
-    }
-    return common::WriteJsonObject(file, {{"sn_p", GetShortName()}}, arrays);
-  }
-  std::fprintf(file, "%s\n", GetShortName().c_str());
-  for (const auto& row : rows) std::fprintf(file, "%s\n", JoinNumbers(row, separator).c_str());
-  return 0;
 }
 
 float TNodeStation::GetChargingTime(const TProblem& problem, int stationType, int bus) const {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -28,16 +30,16 @@ class TNodeStation : public common::TElem {
   explicit TNodeStation(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the four "nodes_st.txt" rows of one record. 0 or a negative code with its message.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out);
   // Reads the charging-time rows of one "nodes_ch_time.txt" record (after its name row).
-  int ImportTime(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportTime(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                  std::string* out);
 
-  // form 0: the four "nodes_st.txt" rows; otherwise the JSON object. 0 or kJsonNoFile.
-  int ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
-  // form 0: the "nodes_ch_time.txt" record; otherwise its JSON object.
-  int TimeToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
+  // The values of its "nodes_st.txt" record and of its "nodes_ch_time.txt" record (a row
+  // of times per allowed station type).
+  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void TimeToRecord(const TProblem& problem, common::TableRecord& record) const;
 
   // Time of the e-bus type at the station type here; 0 when either is not listed.
   float GetChargingTime(const TProblem& problem, int stationType, int bus) const;

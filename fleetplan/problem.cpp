@@ -33,7 +33,6 @@ void TProblem::Clear() {
   repeatedRoutes_.clear();
   repeatedCycles_.clear();
   nodeNumbers_.clear();
-  convWork_.clear();
   nodePositions_.clear();
   routePositions_.clear();
   routeOrder_.clear();
@@ -99,7 +98,9 @@ int TProblem::Import(char separator) {
   step("FormOld", [&] { return FormOld(); });
 
   if (rc < 0) {
-    if (rc != common::kCannotOpenTable) common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
+    // The table frame's own messages name the file already.
+    if (rc != common::kCannotOpenTable && !out->ends_with("<" + CurrentFile() + ">"))
+      common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
     WriteError(*out, "TProblem::Import");
   }
   return rc;
@@ -140,28 +141,13 @@ int TProblem::ImportStations(char separator, std::string* out) {
   return 0;
 }
 
-int TProblem::OpenRecords(std::string_view fileName, int rowsPerRecord, platform::FilePtr& file,
-                          std::string* out) {
-  const int rows = OpenTable(fileName, 1, file, out);
-  if (rows < 0) return rows;
-  if (rowsPerRecord > 1 && rows % rowsPerRecord != 0) {
-    file.reset();
-    if (out) {
-      *out = Sprintf("Number of rows=%d is not a multiple of %d in file <%s>", rows,
-                     rowsPerRecord, CurrentFile().c_str());
-    }
-    return common::kCannotOpenTable;
-  }
-  return rows / (rowsPerRecord > 0 ? rowsPerRecord : 1);
-}
-
 template <class T>
 int TProblem::ImportNamedRecords(std::string_view fileName, int rowsPerRecord,
                                  std::vector<std::unique_ptr<T>>& records, char separator,
                                  std::string* out) {
   records.clear();
-  platform::FilePtr file;
-  const int count = OpenRecords(fileName, rowsPerRecord, file, out);
+  common::TableLines file;
+  const int count = OpenTable(fileName, rowsPerRecord, true, file, out);
   if (count < 0) return count;
   records.reserve(static_cast<size_t>(count));
   NameIndexes names;
@@ -169,7 +155,7 @@ int TProblem::ImportNamedRecords(std::string_view fileName, int rowsPerRecord,
   for (int i = 0; i < count; ++i) {
     auto record = std::make_unique<T>();
     record->SetNum(i);
-    const int rc = record->Import(*this, i, file.get(), line, separator, out, &names);
+    const int rc = record->Import(*this, i, file, line, separator, out, &names);
     if (rc < 0) return rc;
     records.push_back(std::move(record));
     names.Add(records.back()->GetName(), records.back()->GetShortName(), i);

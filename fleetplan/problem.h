@@ -10,6 +10,7 @@
 
 #include "common/table/name_index.h"
 #include "common/table/problem_base.h"
+#include "common/table/table_writer.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/node_station.h"
@@ -43,7 +44,9 @@ inline constexpr int kDepotRowNotDepot = -308;
 inline constexpr int kDepotNotFound = -309;
 
 // Forms of the table writers.
-enum TableForm : int { kTextForm = 0, kJsonForm = 1, kJsonToTextForm = 2 };
+using common::kJsonForm;
+using common::kJsonToTextForm;
+using common::kTextForm;
 
 // Run settings that the driver copies into the problem.
 struct FleetSettings {
@@ -247,7 +250,6 @@ class TProblem : public common::TProblemBase {
   TBus* FindBusByNumber(int number) const;
   TTransformer* FindTransformerByNumber(int number) const;
   TNodeStation* FindNodeStationByNumber(int number) const;
-  static bool CheckAlways() { return true; }
 
   // Per-row look-ups by short name through the name indexes built as the tables are read;
   // same first-match rule as the linear ones. Position or -1.
@@ -292,8 +294,6 @@ class TProblem : public common::TProblemBase {
   std::vector<int32_t>& NodePositions() { return nodePositions_; }
   const std::vector<int32_t>& NodeNumbers() const { return nodeNumbers_; }
   const std::vector<int32_t>& NodePositions() const { return nodePositions_; }
-  // Scratch of the route import: 3 entries per conventional type.
-  std::vector<int32_t>& ConvWork() { return convWork_; }
   std::vector<int32_t>& RoutePositions() { return routePositions_; }
   std::vector<int32_t>& RouteOrder() { return routeOrder_; }
   const std::vector<int32_t>& RoutePositions() const { return routePositions_; }
@@ -329,11 +329,6 @@ class TProblem : public common::TProblemBase {
   // One route of PrintRoutesInfo / PrintRouteList.
   void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
 
-  // Opens a table of records of `rowsPerRecord` rows past its comment lines: the number of
-  // records, or -1000 with "Cannot open file <%s>", "There is no sufficient rows in file
-  // <%s>" or "Number of rows=%d is not a multiple of %d in file <%s>".
-  int OpenRecords(std::string_view fileName, int rowsPerRecord, platform::FilePtr& file,
-                  std::string* out);
   // Reads a table of named records into `records`, one `T::Import` per record, each checked
   // against the names of the records before it. 0 or the first negative code.
   template <class T>
@@ -368,7 +363,6 @@ class TProblem : public common::TProblemBase {
   std::vector<int32_t> repeatedRoutes_;
   std::vector<int32_t> repeatedCycles_;
   std::vector<int32_t> nodeNumbers_;
-  std::vector<int32_t> convWork_;
   std::vector<int32_t> nodePositions_;
   std::vector<int32_t> routePositions_;
   std::vector<int32_t> routeOrder_;

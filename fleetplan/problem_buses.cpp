@@ -7,9 +7,9 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -18,19 +18,9 @@ using common::Sprintf;
 int TProblem::ImportBuses(char separator, std::string* out) {
   buses_.clear();
   busNames_.Clear();
-  const std::string path = SetFileName("buses.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  const int dataRows = rows - comments;
-  if (dataRows <= 0 || dataRows % 2 != 0) {
-    if (out) {
-      *out = rows <= 0       ? std::string("Cannot open file")
-             : dataRows <= 0 ? std::string("There is no sufficient rows")
-                             : Sprintf("Number of rows=%d is not a multiple of 2", dataRows);
-    }
-    return kBusesBadRowCount;
-  }
-  const int count = dataRows / 2;
+  common::TableLines file;
+  const int count = OpenTable("buses.txt", 2, true, file, out);
+  if (count < 0) return kBusesBadRowCount;
   // Each station type's e-bus list is a bit set over the e-bus types.
   if (count > common::TMyBitSet::kMaxElements) {
     if (out) {
@@ -38,20 +28,12 @@ int TProblem::ImportBuses(char separator, std::string* out) {
     }
     return kTooManyBusTypes;
   }
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) {
-    if (out) *out = "Cannot open file";
-    return kBusesBadRowCount;
-  }
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
-
   buses_.reserve(static_cast<size_t>(count));
   std::string line;
   for (int i = 0; i < count; ++i) {
     auto bus = std::make_unique<TBus>();
     bus->SetNum(i);
-    const int rc = bus->Import(*this, i, file.get(), line, separator, out, &busNames_);
+    const int rc = bus->Import(*this, i, file, line, separator, out, &busNames_);
     if (rc < 0) return rc;
     buses_.push_back(std::move(bus));
     busNames_.Add(buses_.back()->GetName(), buses_.back()->GetShortName(), i);
@@ -74,27 +56,18 @@ int TProblem::ImportBuses(char separator, std::string* out) {
 }
 
 int TProblem::ImportCBuses(char separator, std::string* out) {
-  convWork_.clear();
-  const int rc = ImportNamedRecords("cbuses.txt", 1, cbuses_, separator, out);
-  if (rc < 0) return rc;
-  convWork_.assign(3 * cbuses_.size(), 0);
-  return 0;
+  return ImportNamedRecords("cbuses.txt", 1, cbuses_, separator, out);
 }
 
 int TProblem::ImportBusesType(int type, char separator, std::string* out) {
   std::vector<int32_t>& list = SpecialBuses(type);
   list.clear();
-  const std::string path = SetFileName("buses.txt", type);
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  if (rows - comments <= 0) return 0;
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) return 0;
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
+  common::TableLines file;
+  const int rows = OpenTable(common::Sprintf("buses%d.txt", type), 1, false, file, out);
+  if (rows <= 0) return rows;
   std::string line;
   int status = 0;
-  ReadRow(file.get(), line, status, true, out);
+  ReadRow(file, line, status, true, out);
   if (line.empty()) return status;
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
@@ -106,20 +79,16 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
 }
 
 int TProblem::ImportNodesOblige(char separator, std::string* out) {
-  // Optional: without data rows no e-bus type has obligatory stops. A table that is there
-  // holds whole records of two rows.
-  int comments = 0;
-  if (common::CountRows(SetFileName("nodes_nm.txt"), &comments) - comments <= 0) return 0;
-  platform::FilePtr file;
-  const int records = OpenRecords("nodes_nm.txt", 2, file, out);
-  if (records < 0) return records;
   for (auto& bus : buses_) bus->ClearStops();
+  common::TableLines file;
+  const int records = OpenTable("nodes_nm.txt", 2, false, file, out);
+  if (records <= 0) return records;
 
   std::vector<uint8_t> seen(buses_.size(), 0);
   std::string line;
   for (int r = 0; r < records; ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     const common::FieldTarget target[] = {&name};
@@ -138,7 +107,7 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
       return FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
     }
     seen[static_cast<size_t>(pos)] = 1;
-    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file.get(), line, separator, out);
+    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file, line, separator, out);
     if (rc < 0) return rc;
   }
   return 0;
@@ -146,41 +115,29 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
 
 int TProblem::ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kBuses, 1).header;
-  format.jsonKey = "B";
-  format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}, {"cv_cap_b", 'f'}};
-  format.jsonFields.arrays = {{"C_b", 's'}};
-  format.openError = kBusesCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        buses_, [&](std::FILE* file, const auto& bus) {
-                          return bus.ToJson(*this, file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kBuses, 1), buses_,
+                              [&](const TBus& bus, common::TableRecord& record) {
+                                bus.ToRecord(*this, record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportCBuses(char separator, const std::string& fileName, const char* mode,
                            int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kCBuses, 1).header;
-  format.jsonKey = "VC";
-  format.jsonFields.scalars = {{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}};
-  format.openError = kBusesCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        cbuses_, [&](std::FILE* file, const auto& bus) {
-                          return bus.ToJson(file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kCBuses, 1), cbuses_,
+                              [](const TCBus& bus, common::TableRecord& record) {
+                                bus.ToRecord(record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportBusesType(int type, char separator, const std::string& fileName,
                               const char* mode, int form, bool header, std::string* message) {
   const std::vector<int32_t>& list = SpecialBuses(type);
   if (list.empty()) return 0;
-  const std::string key = Sprintf("B_%d", type);
-  TableFormat format;
-  format.headers = TwinOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1).header;
-  format.jsonKey = key;
-  format.jsonFields.arrays = {{"sn_b", 's'}};
-  format.openError = kBusesCannotWrite;
+  const common::TableDescriptor& table = TableOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1);
   std::vector<std::string> names;
   names.reserve(list.size());
   for (int32_t b : list) {
@@ -188,16 +145,10 @@ int TProblem::ExportBusesType(int type, char separator, const std::string& fileN
                                              : std::string());
   }
   const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    if (form != 0) {
-      std::vector<std::string> json = names;
-      for (auto& n : json) {
-        if (n.empty()) n = "-1";
-      }
-      return common::WriteJsonObject(file, {}, {{"sn_b", std::span<const std::string>(json)}});
-    }
-    std::fprintf(file, "%s\n", JoinNames(names, separator).c_str());
-    return 0;
+  return common::WriteTable(path, mode, separator, form, header, table, [&](std::FILE* file) {
+    common::TableRecord record;
+    record.AddNames(std::move(names));
+    return record.Write(file, table, form, separator);
   }, message);
 }
 
@@ -206,35 +157,15 @@ int TProblem::ExportNodesOblige(char separator, const std::string& fileName, con
   bool any = false;
   for (const auto& bus : buses_) any = any || bus->GetStopCount() > 0;
   if (!any) return 0;
-  TableFormat format;
-  format.headers = TwinOf(Table::kNodesNm, 1).header;
-  format.jsonKey = "NM_b";
-  format.jsonFields.scalars = {{"sn_b", 's'}};
-  format.jsonFields.arrays = {{"NM_b", 's'}};
-  format.openError = kNodeStationCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (const auto& bus : buses_) {
-      if (bus->GetStopCount() == 0) continue;
-      std::vector<std::string> stops;
-      for (const TNode* node : bus->GetStops()) {
-        stops.push_back(node ? node->GetShortName() : std::string());
-      }
-      joiner.Next(file);
-      if (form != 0) {
-        for (auto& s : stops) {
-          if (s.empty()) s = "-1";
-        }
-        const int rc = common::WriteJsonObject(file, {{"sn_b", bus->GetShortName()}},
-                                               {{"NM_b", std::span<const std::string>(stops)}});
-        if (rc < 0) return rc;
-      } else {
-        std::fprintf(file, "%s\n%s\n", bus->GetShortName().c_str(),
-                     JoinNames(stops, separator).c_str());
-      }
-    }
-    return 0;
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kNodesNm, 1), buses_,
+                              [](const TBus& bus, common::TableRecord& record) {
+    if (bus.GetStopCount() == 0) return false;
+    std::vector<std::string> stops;
+    for (const TNode* node : bus.GetStops()) stops.push_back(node ? node->GetShortName() : std::string());
+    record.Add(bus.GetShortName());
+    record.AddNames(std::move(stops));
+    return true;
   }, message);
 }
 

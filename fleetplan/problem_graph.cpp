@@ -6,9 +6,9 @@
 #include "common/text/number_text.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -41,8 +41,8 @@ int TProblem::ImportGraph(char separator, std::string* out) {
 }
 
 int TProblem::ImportDepots(char separator, std::string* out) {
-  platform::FilePtr file;
-  const int rows = OpenRecords("tdepots.txt", 1, file, out);
+  common::TableLines file;
+  const int rows = OpenTable("tdepots.txt", 1, true, file, out);
   if (rows < 0) return rows;
   const int depots = graph_ ? graph_->Depots() : 0;
   // The first rows give the depots their times, each depot exactly once. Further rows may
@@ -52,7 +52,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
   std::string line;
   for (int r = 0; r < rows; ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     float time = 0;
@@ -102,29 +102,21 @@ int TProblem::ImportDepots(char separator, std::string* out) {
 
 int TProblem::ExportDepots(char separator, const std::string& fileName, const char* mode,
                            int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kTDepots, 1).header;
-  format.jsonKey = "ND";
-  format.jsonFields.scalars = {{"sn_j", 's'}, {"t_depot_j", 'f'}};
-  format.openError = kDepotsCannotWrite;
+  const common::TableDescriptor& table = TableOf(Table::kTDepots, 1);
   const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
+  return common::WriteTable(path, mode, separator, form, header, table, [&](std::FILE* file) {
     if (!graph_) return 0;
-    ObjectJoiner joiner(form);
+    common::ObjectJoiner joiner(form);
     // Every node with a node station, depots first, so that reading back takes the depots.
     for (int i = 0; i < graph_->ReadCount(); ++i) {
       const TNode* node = graph_->Node(i);
       const TNodeStation* station = node ? node->GetNodeStation() : nullptr;
       if (!station) continue;
       joiner.Next(file);
-      if (form != 0) {
-        const int rc = common::WriteJsonObject(
-            file, {{"sn_j", node->GetShortName()}, {"t_depot_j", station->GetTimeInDepot()}});
-        if (rc < 0) return rc;
-      } else {
-        std::fprintf(file, "%s%c%s\n", node->GetShortName().c_str(), separator,
-                     common::ShortestText(station->GetTimeInDepot()).c_str());
-      }
+      common::TableRecord record;
+      record.Add(node->GetShortName());
+      record.Add(station->GetTimeInDepot());
+      if (const int rc = record.Write(file, table, form, separator); rc < 0) return rc;
     }
     return 0;
   }, message);

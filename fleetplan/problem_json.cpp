@@ -1,84 +1,38 @@
 // The JSON twins of the table set: writing them (one file per table, or the combined
-// "problem.json") and turning JSON input back into the text tables that the import reads.
-//
-// A conversion never leaves a half-converted table set behind: every text table is written
-// beside the old one ("<name>.new") and all are renamed into place only when every table
-// converted. Tables that are not in the JSON input are not picked up from an earlier run:
-// an optional text table without a JSON counterpart is removed when the conversion commits.
-#include <functional>
+// "problem.json") and turning JSON input back into the text tables that the import reads,
+// all or nothing (common/table/json_conversion.h). Tables that are not in the JSON input are
+// not picked up from an earlier run: an optional text table without a JSON counterpart is
+// removed when the conversion commits.
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "common/text/file_names.h"
 #include "common/json/json_combined.h"
-#include "common/text/sprintf.h"
+#include "common/table/json_conversion.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "common/text/file_names.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/table_descriptors.h"
 #include "platform/files.h"
 
 namespace fleetplan {
 namespace {
 
-constexpr std::string_view kNewSuffix = ".new";
-constexpr std::string_view kSplitSuffix = ".split";
-// The routes object of "problem.json" is split before its "probl" object tells whether it
-// belongs to "routes.json" or "routesi.json".
-constexpr std::string_view kRoutesSplitName = "problem_routes.json.split";
+using common::JsonTables;
+using common::StagedFiles;
+using common::TableDescriptor;
 
 // What a conversion covers: the parameters alone, all tables, or all but the parameters
 // (which the problem already holds).
 enum class Scope { kParamsOnly, kAllTables, kTablesWithoutParams };
 
-// Files written beside their final place, renamed into it only by Commit; stale files
-// removed by Commit. Whatever is not committed is removed.
-class StagedFiles {
- public:
-  StagedFiles() = default;
-  StagedFiles(const StagedFiles&) = delete;
-  StagedFiles& operator=(const StagedFiles&) = delete;
-  ~StagedFiles() { Discard(); }
-
-  void Stage(std::string staged, std::string final) {
-    moves_.emplace_back(std::move(staged), std::move(final));
-  }
-  void RemoveOnCommit(std::string path) { removals_.push_back(std::move(path)); }
-
-  bool Commit(std::string& message) {
-    for (auto& [staged, final] : moves_) {
-      if (!platform::RenameFile(staged, final)) {
-        message =
-            common::Sprintf("Cannot rename file <%s> to <%s>\n", staged.c_str(), final.c_str());
-        return false;
-      }
-      staged.clear();
-    }
-    for (const std::string& path : removals_) platform::RemoveFile(path);
-    moves_.clear();
-    removals_.clear();
-    return true;
-  }
-
-  void Discard() {
-    for (const auto& [staged, final] : moves_)
-      if (!staged.empty()) platform::RemoveFile(staged);
-    moves_.clear();
-    removals_.clear();
-  }
-
- private:
-  std::vector<std::pair<std::string, std::string>> moves_;
-  std::vector<std::string> removals_;
-};
-
-std::string PathIn(TProblem& problem, std::string_view name) {
-  return common::MakeFileName(problem.DataDir(), name);
-}
-
-// form_ind of the converted "probl.txt" row; `fallback` when the row does not tell.
+// form_ind of the converted "probl.txt" rows (header lines first); `fallback` when the row
+// does not tell.
 int FormIndOf(std::string_view lines, char separator, int fallback) {
-  const std::string_view row = lines.substr(0, lines.find('\n'));
+  size_t at = 0;
+  for (std::string_view line : TableOf(Table::kProbl, 1).header) at += line.size() + 1;
+  const std::string_view rest = lines.substr(std::min(at, lines.size()));
+  const std::string_view row = rest.substr(0, rest.find('\n'));
   ProblemParams p;
   p.form_ind = 1;
   const common::FieldTarget targets[] = {&p.m, &p.ucc, &p.uoc, &p.dtp, &p.form_ind};
@@ -86,98 +40,70 @@ int FormIndOf(std::string_view lines, char separator, int fallback) {
   return rc == 5 || rc == ~5 ? p.form_ind : fallback;
 }
 
-// Converts the JSON twins at the paths that `sourceOf` gives into staged text tables; an
-// optional table without its file is not in the input. formInd: the problem's on entry,
-// the converted one after.
-int StageTextTables(TProblem& problem, Scope scope,
-                    const std::function<std::string(const JsonTwin&)>& sourceOf, char separator,
-                    StagedFiles& staged, int& formInd, std::string& message) {
-  auto stage = [&](const JsonTwin& twin, std::string_view lines) {
-    const std::string final = PathIn(problem, twin.textFile);
-    const std::string fresh = final + std::string(kNewSuffix);
-    const int rc = WriteTextTable(twin, fresh, "w", true, lines, message);
-    // Also a partly written file is removed again.
-    staged.Stage(fresh, final);
-    return rc;
-  };
-
-  std::string lines;
+// Converts the tables that the scope covers into staged text tables; an optional table
+// that the input does not hold is removed. formInd: the problem's on entry, the converted
+// one after.
+int StageTextTables(const JsonTables& source, Scope scope, char separator, StagedFiles& staged,
+                    int& formInd, std::string& message) {
+  std::string json, lines;
   if (scope != Scope::kTablesWithoutParams) {
-    const JsonTwin& twin = TwinOf(Table::kProbl, formInd);
-    if (const int rc = JsonTwinToLines(twin, sourceOf(twin), separator, lines, message); rc != 0)
+    const TableDescriptor& table = TableOf(Table::kProbl, formInd);
+    if (!source.Find(table, json)) {
+      message = common::Sprintf("Cannot open file <%s>\n", source.JsonPath(table).c_str());
+      return common::kJsonCannotOpen;
+    }
+    if (const int rc = StageTextTable(table, source, json, separator, staged, lines, message); rc != 0)
       return rc;
     formInd = FormIndOf(lines, separator, 1);
-    if (const int rc = stage(twin, lines); rc != 0) return rc;
   }
   if (scope == Scope::kParamsOnly) return 0;
 
   for (int t = 0; t < kTableCount; ++t) {
-    const Table table = Table(t);
-    if (table == Table::kProbl) continue;
+    const Table id = Table(t);
+    if (id == Table::kProbl) continue;
     // The drive indicators are read only when they are not computed from distances.
-    if (table == Table::kERoutes && formInd != 0) continue;
-    const JsonTwin& twin = TwinOf(table, formInd);
-    const std::string source = sourceOf(twin);
-    if (twin.optional && !platform::FileExists(source)) {
-      staged.RemoveOnCommit(PathIn(problem, twin.textFile));
-      continue;
+    if (id == Table::kERoutes && formInd != 0) continue;
+    const TableDescriptor& table = TableOf(id, formInd);
+    if (!source.Find(table, json)) {
+      if (!table.required) {
+        staged.RemoveOnCommit(source.TextPath(table));
+        continue;
+      }
+      message = common::Sprintf("Cannot open file <%s>\n", source.JsonPath(table).c_str());
+      return common::kJsonCannotOpen;
     }
-    lines.clear();
-    if (const int rc = JsonTwinToLines(twin, source, separator, lines, message); rc != 0) return rc;
-    if (const int rc = stage(twin, lines); rc != 0) return rc;
+    if (const int rc = StageTextTable(table, source, json, separator, staged, lines, message); rc != 0)
+      return rc;
   }
   return 0;
 }
 
-// The tables of "problem.json" and the files they are split into (temporary names).
-std::vector<common::JsonTable> SplitTables() {
-  std::vector<common::JsonTable> tables;
-  for (const JsonTwin* twin : AllTwins(1)) {
-    std::string file = twin->table == Table::kRoutes
-                           ? std::string(kRoutesSplitName)
-                           : std::string(twin->jsonFile) + std::string(kSplitSuffix);
-    tables.push_back({std::string(twin->object), std::move(file), twin->requiredInCombined});
-  }
-  return tables;
-}
-
-void RemoveFiles(TProblem& problem, const std::vector<common::JsonTable>& tables) {
-  for (const common::JsonTable& table : tables)
-    platform::RemoveFile(PathIn(problem, table.fileName));
-}
-
-// Splits "problem.json", converts what the scope covers and commits the text tables with
-// the JSON files split from the combined file; JSON files of optional tables that it does
+// Converts what the scope covers from "problem.json" and commits the text tables together
+// with the JSON files of the objects it holds; JSON files of optional tables that it does
 // not hold are removed, so they cannot be taken for input later.
 int ConvertCombined(TProblem& problem, Scope scope, char separator, int& formInd,
                     std::string& message, const char*& operation) {
-  const std::vector<common::JsonTable> tables = SplitTables();
-  RemoveFiles(problem, tables);
+  JsonTables source(problem.DataDir());
   operation = "TProblem::FromJsonOne";
-  int rc = common::SplitJsonFile(problem.DataDir(), kCombinedJsonName, tables, message);
-  if (rc != 0) {
-    RemoveFiles(problem, tables);
-    return rc;
-  }
-  auto splitOf = [&](const JsonTwin& twin) {
-    return PathIn(problem, tables[static_cast<size_t>(twin.table)].fileName);
-  };
+  const auto all = AllTables(1);
+  if (const int rc = source.LoadCombined(kCombinedJsonName, all, message); rc != 0) return rc;
   StagedFiles staged;
   if (scope != Scope::kParamsOnly) operation = "TProblem::FromJson";
-  rc = StageTextTables(problem, scope, splitOf, separator, staged, formInd, message);
-  if (rc == 0) {
-    for (const JsonTwin* twin : AllTwins(formInd)) {
-      const std::string split = splitOf(*twin);
-      const std::string final = PathIn(problem, twin->jsonFile);
-      if (platform::FileExists(split))
-        staged.Stage(split, final);
-      else if (twin->optional || twin->table == Table::kERoutes)
-        staged.RemoveOnCommit(final);
+  int rc = StageTextTables(source, scope, separator, staged, formInd, message);
+  if (rc != 0) return rc;
+  std::string json;
+  for (const TableDescriptor* table : AllTables(formInd)) {
+    const std::string path = source.JsonPath(*table);
+    if (source.Find(*table, json)) {
+      if (!staged.Write(path, json)) {
+        message = common::Sprintf("Cannot open file <%s>\n", (path + ".new").c_str());
+        return -5;
+      }
+    } else if (!table->required || table == &TableOf(Table::kERoutes, formInd)) {
+      staged.RemoveOnCommit(path);
     }
-    if (!staged.Commit(message)) rc = common::kJsonCannotOpen;
   }
-  staged.Discard();
-  RemoveFiles(problem, tables);
+  if (!staged.Commit(message)) rc = common::kJsonCannotOpen;
   return rc;
 }
 
@@ -187,9 +113,9 @@ int TProblem::ToJsonFiles() {
   const int formInd = params_.form_ind;
   // A writer of an empty optional table writes no file: one from an earlier run must not
   // stand for it.
-  for (const JsonTwin* twin : AllTwins(formInd)) {
-    if (twin->optional && twin->table != Table::kProbl)
-      platform::RemoveFile(PathIn(*this, twin->jsonFile));
+  for (const TableDescriptor* table : AllTables(formInd)) {
+    if (!table->required && table != &TableOf(Table::kProbl, formInd))
+      platform::RemoveFile(common::MakeFileName(DataDir(), table->jsonFile));
   }
   std::string message;
   const int rc = WriteData(TableNames::Json(formInd), "w", ',', kJsonForm, false, &message);
@@ -205,10 +131,10 @@ int TProblem::ToJsonOne() {
   if (const int rc = ToJsonFiles(); rc != 0) return rc;
   const int formInd = params_.form_ind;
   std::vector<common::JsonTable> tables;
-  for (const JsonTwin* twin : AllTwins(formInd)) {
-    if (twin->table == Table::kERoutes && formInd != 0) continue;
-    tables.push_back(
-        {std::string(twin->object), std::string(twin->jsonFile), twin->requiredInCombined});
+  for (int t = 0; t < kTableCount; ++t) {
+    if (Table(t) == Table::kERoutes && formInd != 0) continue;
+    const TableDescriptor& table = TableOf(Table(t), formInd);
+    tables.push_back({std::string(table.object), std::string(table.jsonFile), table.requiredInCombined});
   }
   std::string message;
   const int rc = common::JoinJsonFiles(DataDir(), kCombinedJsonName, tables, message);
@@ -236,9 +162,9 @@ int TProblem::FromJson(char separator, bool withOne) {
   std::string message;
   int formInd = params_.form_ind;
   StagedFiles staged;
-  auto fileOf = [&](const JsonTwin& twin) { return PathIn(*this, twin.jsonFile); };
-  int rc = StageTextTables(*this, withOne ? Scope::kAllTables : Scope::kTablesWithoutParams, fileOf,
-                           separator, staged, formInd, message);
+  const JsonTables source(DataDir());
+  int rc = StageTextTables(source, withOne ? Scope::kAllTables : Scope::kTablesWithoutParams, separator,
+                           staged, formInd, message);
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();

@@ -5,32 +5,25 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/name_checks.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
 using common::Sprintf;
 
 int TProblem::ImportParam(char separator, std::string* out) {
-  const std::string path = SetFileName("probl.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  if (rows - comments <= 0) return 0;  // optional: the parameters keep their values
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    return common::kCannotOpenTable;
-  }
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
+  common::TableLines file;
+  // Optional: without it the parameters keep their values.
+  const int rows = OpenTable("probl.txt", 1, false, file, out);
+  if (rows <= 0) return rows;
   params_.form_ind = 1;
 
   std::string line;
   int status = 0;
-  ReadRow(file.get(), line, status, true, out);
+  ReadRow(file, line, status, true, out);
   if (line.empty()) return status;
   ProblemParams read = params_;
   const common::FieldTarget targets[] = {&read.m, &read.ucc, &read.uoc, &read.dtp, &read.form_ind};
@@ -53,40 +46,26 @@ int TProblem::ImportParam(char separator, std::string* out) {
 
 int TProblem::ExportParam(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kProbl, 1).header;
-  format.jsonFields.scalars = {{"m", 'i'}, {"ucc", 'f'}, {"uoc", 'f'}, {"dtp", 'f'}, {"form_ind", 'i'}};
-  format.openError = kParamCannotWrite;
   const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    if (form != 0) {
-      return common::WriteJsonObject(file, {{"m", params_.m},
-                                            {"ucc", params_.ucc},
-                                            {"uoc", params_.uoc},
-                                            {"dtp", params_.dtp},
-                                            {"form_ind", params_.form_ind}});
-    }
+  return common::WriteTable(path, mode, separator, form, header, TableOf(Table::kProbl, 1),
+                            [&](std::FILE* file) {
     // Shortest exact numbers instead of six decimals: the row reads back unchanged.
-    std::fprintf(file, "%d%c%s%c%s%c%s%c%d\n", params_.m, separator,
-                 common::ShortestText(params_.ucc).c_str(), separator,
-                 common::ShortestText(params_.uoc).c_str(), separator,
-                 common::ShortestText(params_.dtp).c_str(), separator, params_.form_ind);
-    return 0;
+    common::TableRecord record;
+    record.Add(params_.m);
+    for (float v : {params_.ucc, params_.uoc, params_.dtp}) record.Add(v);
+    record.Add(params_.form_ind);
+    return record.Write(file, TableOf(Table::kProbl, 1), form, separator);
   }, message);
 }
 
 int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,
                              int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kStations, 1).header;
-  format.jsonKey = "C";
-  format.jsonFields.scalars = {
-      {"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}};
-  format.openError = kStationsCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        Stations(), [&](std::FILE* file, const auto& station) {
-                          return station.ToJson(file, separator, form != 0);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kStations, 1), Stations(),
+                              [](const common::TStation& station, common::TableRecord& record) {
+                                station.ToRecord(record);
+                                return true;
+                              }, message);
 }
 
 }  // namespace fleetplan

@@ -14,10 +14,10 @@ namespace {
 
 // Reads a row holding one route short name; the route's position, or a negative code with
 // its message (-1 .. -8 for the row itself, notFound for an unknown route).
-int ReadRouteName(TProblem& problem, std::FILE* file, std::string& line, char separator,
+int ReadRouteName(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   bool endIsError, int notFound, std::string* out, std::string& name) {
   int status = 0;
-  problem.ReadRow(file, line, status, endIsError, out);
+  problem.ReadRow(rows, line, status, endIsError, out);
   if (line.empty()) return status < 0 ? status : common::kNoLine;
   const common::FieldTarget target[] = {&name};
   const int parsed = common::ParseLine(line, "s", target, separator);
@@ -36,14 +36,14 @@ int ReadRouteName(TProblem& problem, std::FILE* file, std::string& line, char se
 }  // namespace
 
 int TProblem::ImportERoutes(char separator, std::string* out) {
-  platform::FilePtr file;
-  const int rows = OpenTable("eroutes.txt", 1, file, out);
+  common::TableLines file;
+  const int rows = OpenTable("eroutes.txt", 1, true, file, out);
   if (rows < 0) return rows;
   std::vector<uint8_t> read(routes_.size(), 0);
   std::string line, name;
   for (size_t r = 0; r < routes_.size(); ++r) {
     const int position =
-        ReadRouteName(*this, file.get(), line, separator, true, kRouteNotFound, out, name);
+        ReadRouteName(*this, file, line, separator, true, kRouteNotFound, out, name);
     if (position < 0) return position;
     // A second record would leave another route without indicators.
     if (read[static_cast<size_t>(position)]) {
@@ -51,7 +51,7 @@ int TProblem::ImportERoutes(char separator, std::string* out) {
       return FormDataError(kERoutesDuplicate, -1, -1, nullptr, &text, out);
     }
     read[static_cast<size_t>(position)] = 1;
-    const int rc = routes_[static_cast<size_t>(position)]->ImportERoute(*this, file.get(), line,
+    const int rc = routes_[static_cast<size_t>(position)]->ImportERoute(*this, file, line,
                                                                       separator, out);
     if (rc < 0) return rc;
   }
@@ -59,23 +59,16 @@ int TProblem::ImportERoutes(char separator, std::string* out) {
 }
 
 int TProblem::ImportRoutesStations(char separator, std::string* out) {
-  const std::string path = SetFileName("croutes.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
   std::vector<uint8_t> read(routes_.size(), 0);
-  if (rows - comments > 0) {
-    platform::FilePtr file = platform::OpenFile(path, "r");
-    if (!file) {
-      if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-      return common::kCannotOpenTable;
-    }
-    common::SkipLines(file.get(), comments);
-    SetLineCounter(comments);
+  common::TableLines file;
+  const int rows = OpenTable("croutes.txt", 0, false, file, out);
+  if (rows < 0) return rows;
+  if (rows > 0) {
     std::string line, name;
     for (;;) {
       // Records run to the end of the table.
       const int position =
-          ReadRouteName(*this, file.get(), line, separator, false, kRouteNotFound, out, name);
+          ReadRouteName(*this, file, line, separator, false, kRouteNotFound, out, name);
       if (position == common::kNoLine || position == common::kEmptyLine) break;
       if (position < 0) return position;
       if (read[static_cast<size_t>(position)]) {
@@ -83,7 +76,7 @@ int TProblem::ImportRoutesStations(char separator, std::string* out) {
         return FormDataError(kRouteStationsDuplicate, -1, -1, nullptr, &text, out);
       }
       read[static_cast<size_t>(position)] = 1;
-      const int rc = routes_[static_cast<size_t>(position)]->ImportStations(*this, file.get(),
+      const int rc = routes_[static_cast<size_t>(position)]->ImportStations(*this, file,
                                                                           line, separator, out);
       if (rc < 0) return rc;
     }
@@ -104,21 +97,15 @@ int TProblem::ImportRoutesStations(char separator, std::string* out) {
 int TProblem::ImportRoutesCycles(char separator, std::string* out) {
   repeatedRoutes_.clear();
   repeatedCycles_.clear();
-  const std::string path = SetFileName("kroutes.txt");
-  int comments = 0;
-  const int rows = common::CountRows(path, &comments);
-  const int dataRows = rows - comments;
-  if (dataRows <= 0) return 0;
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) return 0;
-  common::SkipLines(file.get(), comments);
-  SetLineCounter(comments);
+  common::TableLines file;
+  const int dataRows = OpenTable("kroutes.txt", 1, false, file, out);
+  if (dataRows <= 0) return dataRows;
 
   std::vector<uint8_t> named(routes_.size(), 0);
   std::string line;
   for (int r = 0; r < dataRows; ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     int32_t cycles = 0;

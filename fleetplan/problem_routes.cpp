@@ -5,6 +5,7 @@
 #include "common/text/sprintf.h"
 #include "fleetplan/graph.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/route.h"
 
 namespace fleetplan {
@@ -17,9 +18,9 @@ void TProblem::ClearRoutes() {
 int TProblem::ImportRoutes(char separator, std::string* out) {
   ClearRoutes();
   const bool distances = params_.form_ind == 1;
-  platform::FilePtr file;
-  const int count = OpenRecords(distances ? "routes.txt" : "routesi.txt", distances ? 12 : 10,
-                                file, out);
+  common::TableLines file;
+  const common::TableDescriptor& table = TableOf(Table::kRoutes, distances ? 1 : 0);
+  const int count = OpenTable(table.textFile, table.rowsPerRecord, true, file, out);
   if (count < 0) return count;
   routes_.reserve(static_cast<size_t>(count));
   routeNames_.shortNames.Reserve(static_cast<size_t>(count));
@@ -28,7 +29,7 @@ int TProblem::ImportRoutes(char separator, std::string* out) {
   for (int i = 0; i < count; ++i) {
     auto route = std::make_unique<TRoute>();
     route->SetNum(i);
-    const int rc = route->Import(*this, i, file.get(), line, separator, out);
+    const int rc = route->Import(*this, i, file, line, separator, out);
     if (rc < 0) return rc;
     largestStopCount_ = std::max(largestStopCount_, static_cast<int32_t>(route->GetStopCount()));
     routes_.push_back(std::move(route));

@@ -6,9 +6,9 @@
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
@@ -17,8 +17,8 @@ using common::Sprintf;
 int TProblem::ImportNodesStation(char separator, std::string* out) {
   nodeStations_.clear();
   nodeStationNames_.Clear();
-  platform::FilePtr file;
-  const int count = OpenRecords("nodes_st.txt", 4, file, out);
+  common::TableLines file;
+  const int count = OpenTable("nodes_st.txt", 4, true, file, out);
   if (count < 0) return count;
   nodeStations_.reserve(static_cast<size_t>(count));
   nodeStationNames_.shortNames.Reserve(static_cast<size_t>(count));
@@ -27,7 +27,7 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TNodeStation>();
     station->SetNum(i);
-    const int rc = station->Import(*this, i, file.get(), line, separator, out);
+    const int rc = station->Import(*this, i, file, line, separator, out);
     if (rc < 0) return rc;
     nodeStations_.push_back(std::move(station));
     nodeStationNames_.Add(nodeStations_.back()->GetName(), nodeStations_.back()->GetShortName(), i);
@@ -36,13 +36,13 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
 }
 
 int TProblem::ImportNodesStationTime(char separator, std::string* out) {
-  platform::FilePtr file;
-  const int rows = OpenRecords("nodes_ch_time.txt", 1, file, out);
+  common::TableLines file;
+  const int rows = OpenTable("nodes_ch_time.txt", 1, true, file, out);
   if (rows < 0) return rows;
   std::string line;
   for (size_t r = 0; r < nodeStations_.size(); ++r) {
     int status = 0;
-    ReadRow(file.get(), line, status, true, out);
+    ReadRow(file, line, status, true, out);
     if (status == common::kNoLine) {
       // The file ended: name the first node station still without times.
       for (const auto& s : nodeStations_) {
@@ -75,7 +75,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
       std::string text = "Duplicate data for node station <" + name + ">";
       return FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
     }
-    const int rc = station.ImportTime(*this, file.get(), line, separator, out);
+    const int rc = station.ImportTime(*this, file, line, separator, out);
     if (rc < 0) return rc;
   }
   return 0;
@@ -140,59 +140,33 @@ int TProblem::CheckTransformers() {
 
 int TProblem::ExportNodesStation(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kNodesSt, 1).header;
-  format.jsonKey = "NP";
-  format.jsonFields.scalars = {{"fn_p", 's'}, {"sn_p", 's'}};
-  format.jsonFields.arrays = {{"C_p", 's'}, {"nc_pc", 'i'}, {"uc_pc", 'i'}};
-  format.openError = kNodeStationCannotWrite;
-  const std::string path = common::MakeFileName(DataDir(), fileName);
-  return WriteTable(path, mode, separator, form, header, format, [&](std::FILE* file) {
-    ObjectJoiner joiner(form);
-    for (size_t i = 0; i < nodeStations_.size(); ++i) {
-      if (!nodeStations_[i]) {
-        common::DebugPrintf("Error in ExportNodesStation i=%d n_node_st=%d\n", static_cast<int>(i),
-                            static_cast<int>(nodeStations_.size()));
-        continue;
-      }
-      joiner.Next(file);
-      const int rc = nodeStations_[i]->ToJson(*this, file, separator, form);
-      if (rc < 0) return rc;
-    }
-    return 0;
-  }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kNodesSt, 1), nodeStations_,
+                              [&](const TNodeStation& station, common::TableRecord& record) {
+                                station.ToRecord(*this, record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportNodesStationTime(char separator, const std::string& fileName,
                                      const char* mode, int form, bool header,
                                      std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kNodesChTime, 1).header;
-  format.jsonKey = "CT_NP";
-  format.jsonFields.scalars = {{"sn_p", 's'}};
-  // One array per allowed station type; a node station allows at most all of them.
-  for (int i = 1; i <= common::TMyBitSet::kMaxElements; ++i) {
-    format.jsonFields.arrays.emplace_back(Sprintf("ct_pb_%d", i), 'f', false);
-  }
-  format.openError = kNodeStationCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        nodeStations_, [&](std::FILE* file, const auto& station) {
-                          return station.TimeToJson(*this, file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kNodesChTime, 1), nodeStations_,
+                              [&](const TNodeStation& station, common::TableRecord& record) {
+                                station.TimeToRecord(*this, record);
+                                return true;
+                              }, message);
 }
 
 int TProblem::ExportTransformers(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
-  TableFormat format;
-  format.headers = TwinOf(Table::kTransf, 1).header;
-  format.jsonKey = "EE";
-  format.jsonFields.scalars = {{"fn_q", 's'}, {"sn_q", 's'}, {"o_q", 'f'}, {"cb_q", 'f'}, {"oo_q", 'f'}};
-  format.jsonFields.arrays = {{"sn_qp", 's'}, {"cl_qp", 'f'}};
-  format.openError = kTransformerCannotWrite;
-  return WriteListTable(common::MakeFileName(DataDir(), fileName), mode, separator, form, header, format,
-                        transformers_, [&](std::FILE* file, const auto& transformer) {
-                          return transformer.ToJson(file, separator, form);
-                        }, message);
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kTransf, 1), transformers_,
+                              [](const TTransformer& transformer, common::TableRecord& record) {
+                                transformer.ToRecord(record);
+                                return true;
+                              }, message);
 }
 
 }  // namespace fleetplan

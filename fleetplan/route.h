@@ -9,6 +9,8 @@
 
 #include "common/schedule/departure_schedule.h"
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
+#include "common/table/table_writer.h"
 
 namespace common {
 class TMyBitSet;
@@ -68,10 +70,10 @@ class TRoute : public common::TElem {
   // ---- Reading ----
   // Reads the rows of one route of "routes.txt" (12 rows) or "routesi.txt" (10 rows, by
   // the problem's form_ind). 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out);
   // Row 2: the stops (graph nodes); the last name closes the cycle and is not stored.
-  int ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
   // Sizes the per-type arrays for the eligible types and the drive indicators ('0').
   void SetArrays();
@@ -80,11 +82,11 @@ class TRoute : public common::TElem {
   // Checks and totals of the conventional vehicles. 0, -31, -32 or -33.
   int FinishVehicles(TProblem& problem, std::string* out);
   // One "eroutes.txt" record after its name row: a rows of n x n characters.
-  int ImportERoute(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportERoute(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                    std::string* out);
   // One "croutes.txt" record after its name row: a row of n station types (or "-1") per
   // eligible type with old e-buses, then the checks of those stations.
-  int ImportStations(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ImportStations(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                      std::string* out);
 
   // ---- Derived data ----
@@ -134,13 +136,13 @@ class TRoute : public common::TElem {
   const std::vector<common::DepartureSlot>& GetDepartures() const { return departures_; }
 
   // ---- Writing ----
-  // form 0: the route's rows; otherwise its JSON object. The route as it was read (before
-  // repetition). 0, -20 (no e-bus data), -30 (no vehicle data) or a JSON writer's code.
-  int ToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
-  // "eroutes.txt": the short name and a row of n x n characters per type, or the object.
-  int ERouteToJson(std::FILE* file, char separator, int form) const;
-  // "croutes.txt": the short name and a row per type with old e-buses, or the object.
-  int StationsToJson(const TProblem& problem, std::FILE* file, char separator, int form) const;
+  // The values of its "routes.txt" ("routesi.txt" with form_ind 0) record: the route as it
+  // was read (before repetition). 0, -20 (no e-bus data) or -30 (no vehicle data).
+  int ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  // "eroutes.txt": the short name and a row of n x n characters per type. 0 or -20.
+  int ERouteToRecord(common::TableRecord& record) const;
+  // "croutes.txt": the short name and a row per type with old e-buses.
+  void StationsToRecord(const TProblem& problem, common::TableRecord& record) const;
 
   // ---- Printers ----
   void PrintDetail(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
@@ -214,16 +216,15 @@ class TRoute : public common::TElem {
   void SetRepeated(bool repeated) { repeated_ = repeated; }
 
  private:
-  int ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ReadBusRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
-  int ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& line, char separator,
+  int ReadVehicleRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                       std::string* out);
   int CheckOldStations(TProblem& problem, std::string* out) const;
   void RebuildBusPositions(int busTypes);
   void CountFeasible();
   // The read matrices of a repeated route, laid out for its longer stop list.
   void TileIndicators(int readStops, int addedCycles);
-  std::string TextRows(const TProblem& problem, char separator, int& result) const;
   std::string BusName(const TProblem& problem, int position) const;
   std::string VehicleName(const TProblem& problem, int position, bool fullNames) const;
 
@@ -282,8 +283,5 @@ class TRoute : public common::TElem {
 // first one again).
 int CheckChargingChain(std::span<TNode* const> stops, const TBus& bus, int stationTypes,
                        std::span<const char> matrix, int n, bool onlyTerm);
-
-// Adds each value to the set. 0; -1 without set; -2 without values.
-int AddValuesToSet(common::TMyBitSet* set, const int32_t* values, int count);
 
 }  // namespace fleetplan

@@ -31,14 +31,14 @@ int CheckPositive(TProblem& problem, std::span<const float> values, std::string*
 
 }  // namespace
 
-int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::string& line,
+int TRoute::Import(TProblem& problem, int /*index*/, common::RowSource rows, std::string& line,
                    char separator, std::string* out) {
   if (problem.BusCount() <= 0) {
     if (out) *out = "There are no e-buses for the routes";
     return kRouteNoBusTypes;
   }
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -59,7 +59,7 @@ int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::strin
   w_r_ = w;
   ut_r_ = ut;
 
-  rc = ImportStops(problem, file, line, separator, out);
+  rc = ImportStops(problem, rows, line, separator, out);
   if (rc < 0) return rc;
   if (!StartsAtDepot()) {
     std::string text = Sprintf("Route <%s> does not start at a depot: <%s>",
@@ -70,7 +70,7 @@ int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::strin
   const int n = GetStopCount();
   distances_.clear();
   if (problem.Params().form_ind == 1) {
-    problem.ReadRow(file, line, status, true, out);
+    problem.ReadRow(rows, line, status, true, out);
     if (line.empty()) return status;
     const int count = common::CountFields(line, separator);
     if (count != n) {
@@ -87,16 +87,16 @@ int TRoute::Import(TProblem& problem, int /*index*/, std::FILE* file, std::strin
     if (rc < 0) return rc;
   }
 
-  rc = ReadBusRows(problem, file, line, separator, out);
+  rc = ReadBusRows(problem, rows, line, separator, out);
   if (rc < 0) return rc;
-  return ReadVehicleRows(problem, file, line, separator, out);
+  return ReadVehicleRows(problem, rows, line, separator, out);
 }
 
-int TRoute::ImportStops(TProblem& problem, std::FILE* file, std::string& line, char separator,
+int TRoute::ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                         std::string* out) {
   stops_.clear();
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
   const TGraph* graph = problem.Graph();
   if (!graph) {
@@ -120,10 +120,10 @@ int TRoute::ImportStops(TProblem& problem, std::FILE* file, std::string& line, c
   return 0;
 }
 
-int TRoute::ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, char separator,
+int TRoute::ReadBusRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                         std::string* out) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
   const int a = common::CountFields(line, separator);
   if (a < 1) {
@@ -145,24 +145,24 @@ int TRoute::ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, c
 
   // Each row of values holds one value per e-bus type of row 4.
   const auto lengthOfRow = [&] { return CheckRowLength(problem, line, separator, B_r_.size(), out); };
-  problem.ReadIntRow(file, line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
+  problem.ReadIntRow(rows, line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
   if (problem.Params().form_ind == 1) {
-    problem.ReadFloatRow(file, line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+    problem.ReadFloatRow(rows, line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
     if (status < 0) return status;
     if ((rc = lengthOfRow()) < 0) return rc;
   }
-  problem.ReadFloatRow(file, line, ce_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  problem.ReadFloatRow(rows, line, ce_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
-  problem.ReadFloatRow(file, line, d_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  problem.ReadFloatRow(rows, line, d_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
   // A cycle's duration divides the e-buses' share of the traffic.
   rc = CheckPositive(problem, d_rb_, out);
   if (rc < 0) return rc;
-  problem.ReadFloatRow(file, line, do_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  problem.ReadFloatRow(rows, line, do_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
 
@@ -178,10 +178,10 @@ int TRoute::ReadBusRows(TProblem& problem, std::FILE* file, std::string& line, c
   return 0;
 }
 
-int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& line,
+int TRoute::ReadVehicleRows(TProblem& problem, common::RowSource rows, std::string& line,
                             char separator, std::string* out) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
   const int c = common::CountFields(line, separator);
   if (c < 1) {
@@ -202,7 +202,7 @@ int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& lin
   }
 
   nvc_rb_.assign(static_cast<size_t>(c), 0);
-  problem.ReadIntRow(file, line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
+  problem.ReadIntRow(rows, line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
   if (const int length = CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
     return length;
@@ -214,7 +214,7 @@ int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& lin
     }
   }
   doc_rb_.assign(static_cast<size_t>(c), 0.0f);
-  problem.ReadFloatRow(file, line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  problem.ReadFloatRow(rows, line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if (const int length = CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
     return length;
@@ -228,14 +228,14 @@ int TRoute::ReadVehicleRows(TProblem& problem, std::FILE* file, std::string& lin
   return FinishVehicles(problem, out);
 }
 
-int TRoute::ImportERoute(TProblem& problem, std::FILE* file, std::string& line, char separator,
+int TRoute::ImportERoute(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                          std::string* out) {
   const size_t n = stops_.size();
   const size_t a = B_r_.size();
   indicators_.resize(a * n * n, '0');
   for (size_t i = 0; i < a; ++i) {
     int status = 0;
-    problem.ReadCharRow(file, line, e_rb(static_cast<int>(i)), status, separator, out);
+    problem.ReadCharRow(rows, line, e_rb(static_cast<int>(i)), status, separator, out);
     if (status < 0) return status;
     if (line.empty()) {
       problem.FormDataError(common::kNoLine, -1, -1, nullptr, nullptr, out);
@@ -248,13 +248,13 @@ int TRoute::ImportERoute(TProblem& problem, std::FILE* file, std::string& line, 
   return 0;
 }
 
-int TRoute::ImportStations(TProblem& problem, std::FILE* file, std::string& line,
+int TRoute::ImportStations(TProblem& problem, common::RowSource rows, std::string& line,
                            char separator, std::string* out) {
   const size_t n = stops_.size();
   oldStations_.assign(static_cast<size_t>(oldTypes_) * n, -1);
   for (int t = 0; t < oldTypes_; ++t) {
     int status = 0;
-    problem.ReadRow(file, line, status, true, out);
+    problem.ReadRow(rows, line, status, true, out);
     if (line.empty()) return status;
     std::vector<int32_t> positions;
     const int rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(),

@@ -26,8 +26,9 @@ int32_t IntegerCapacity(const TProblem& problem, int32_t type) {
 void TRoute::PrintDetail(const TProblem& problem, std::FILE* file, const char* title) const {
   if (!file) return;
   Title(file, title);
-  int result = 0;
-  std::fputs(TextRows(problem, ' ', result).c_str(), file);
+  common::TableRecord record;
+  ToRecord(problem, record);
+  std::fputs(record.TextRows(' ').c_str(), file);
   std::fputs("\n\nE\n", file);
   const size_t n = stops_.size();
   for (size_t i = 0; i < B_r_.size(); ++i) {

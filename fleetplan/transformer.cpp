@@ -10,14 +10,14 @@
 #include "fleetplan/name_checks.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_writer.h"
+#include "common/table/table_writer.h"
 
 namespace fleetplan {
 
-int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::string& line,
+int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
                          char separator, std::string* out, const NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -48,7 +48,7 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
   power_ = power, capitalCost_ = capitalCost, usedPower_ = usedPower;
 
   // Row 2: the node stations it can feed; every entry must be one.
-  problem.ReadRow(file, line, status, false, nullptr);
+  problem.ReadRow(rows, line, status, false, nullptr);
   if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const int k = common::CountFields(line, separator);
   std::vector<int32_t> positions;
@@ -61,7 +61,7 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
 
   // Row 3: the connection costs.
   connectionCosts_.assign(static_cast<size_t>(k), 0.0f);
-  problem.ReadFloatRow(file, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
+  problem.ReadFloatRow(rows, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
                        nullptr, out);
   if (status != 0) return status;
   rc = CheckRowLength(problem, line, separator, connectionCosts_.size(), out);
@@ -71,45 +71,23 @@ int TTransformer::Import(TProblem& problem, int index, std::FILE* file, std::str
   return 0;
 }
 
-std::string TTransformer::TextRows(char separator) const {
-  std::string rows = GetName();
-  rows += separator;
-  rows += GetShortName();
-  for (float v : {power_, capitalCost_, usedPower_}) {
-    rows += separator;
-    common::AppendShortest(rows, v);
-  }
-  rows += '\n';
+void TTransformer::ToRecord(common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  for (float v : {power_, capitalCost_, usedPower_}) record.Add(v);
   std::vector<std::string> names;
   names.reserve(nodeStations_.size());
   for (const TNodeStation* s : nodeStations_) names.push_back(s ? s->GetShortName() : std::string());
-  rows += JoinNames(names, separator);
-  rows += '\n';
-  rows += JoinNumbers(connectionCosts_, separator);
-  rows += '\n';
-  return rows;
-}
-
-int TTransformer::ToJson(std::FILE* file, char separator, int form) const {
-  if (!file) return common::kJsonNoFile;
-  if (form != 0) {
-    std::vector<std::string> names;
-    for (const TNodeStation* s : nodeStations_) names.push_back(s ? s->GetShortName() : "-1");
-    return common::WriteJsonObject(
-        file,
-        {{"fn_q", GetName()}, {"sn_q", GetShortName()}, {"o_q", power_}, {"cb_q", capitalCost_},
-         {"oo_q", usedPower_}},
-        {{"sn_qp", std::span<const std::string>(names)},
-         {"cl_qp", std::span<const float>(connectionCosts_)}});
-  }
-  std::fputs(TextRows(separator).c_str(), file);
-  return 0;
+  record.AddNames(std::move(names));
+  record.AddArray(std::span<const float>(connectionCosts_));
 }
 
 void TTransformer::Print(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  std::fputs(TextRows(' ').c_str(), file);
+  common::TableRecord record;
+  ToRecord(record);
+  std::fputs(record.TextRows(' ').c_str(), file);
 }
 
 float TTransformer::GetConnectionCost(const TNodeStation* station) const {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/table_lines.h"
+#include "common/table/table_writer.h"
 #include "fleetplan/name_checks.h"
 
 namespace fleetplan {
@@ -23,10 +25,10 @@ class TTransformer : public common::TElem {
   explicit TTransformer(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
-  int Import(TProblem& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
              std::string* out, const NameIndexes* names = nullptr);
-  // form 0: the three rows; otherwise the JSON object. 0 or kJsonNoFile.
-  int ToJson(std::FILE* file, char separator, int form) const;
+  // The values of its "transf.txt" record.
+  void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 
   // Connection cost of the node station; 0 when it is not listed.
@@ -42,8 +44,6 @@ class TTransformer : public common::TElem {
   bool IsRead() const { return read_; }
 
  private:
-  std::string TextRows(char separator) const;
-
   float power_ = 0;
   float capitalCost_ = 0;
   float usedPower_ = 0;

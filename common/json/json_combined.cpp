@@ -33,19 +33,14 @@ bool WriteFile(const std::string& path, std::string_view text) {
 
 }  // namespace
 
-int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span<const JsonTable> tables,
-                  std::string& message) {
-  const std::string path = PathIn(dir, combinedName);
-  std::string text;
-  if (!platform::ReadWholeFile(path, text)) {
-    message = Sprintf("Cannot open file <%s>\n", path.c_str());
-    return -1000;
-  }
+int FindJsonTables(std::string_view text, const std::string& path, std::span<const JsonTable> tables,
+                   std::vector<std::string_view>& objects, std::string& message) {
   auto fail = [&](int code, std::string what) {
     message = std::move(what);
     AppendSprintf(message, "in file <%s>\n", path.c_str());
     return code;
   };
+  objects.assign(tables.size(), std::string_view());
 
   // One pass over the outer object: where each member's value lies (the first of a key).
   JsonReader reader(text);
@@ -63,7 +58,6 @@ int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span
   }
   if (reader.Failed() || !reader.ExpectEnd()) return fail(-4, "Invalid JSON: " + reader.ErrorText() + "\n");
 
-  std::vector<const Piece*> found(tables.size(), nullptr);
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const auto it = members.find(tables[i].key);
     if (it == members.end()) {
@@ -71,15 +65,29 @@ int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span
       continue;
     }
     if (!it->second.object) return fail(-4, "Cannot find first {\n");
-    found[i] = &it->second;
+    objects[i] = text.substr(it->second.begin, it->second.end - it->second.begin);
   }
+  return 0;
+}
 
+int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span<const JsonTable> tables,
+                  std::string& message) {
+  const std::string path = PathIn(dir, combinedName);
+  std::string text;
+  if (!platform::ReadWholeFile(path, text)) {
+    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    return -1000;
+  }
+  std::vector<std::string_view> objects;
+  if (const int rc = FindJsonTables(text, path, tables, objects, message); rc != 0) return rc;
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (!found[i]) continue;
+    if (objects[i].empty()) continue;
     const std::string tablePath = PathIn(dir, tables[i].fileName);
-    const std::string_view object(text.data() + found[i]->begin, found[i]->end - found[i]->begin);
-    if (!WriteFile(tablePath, object) && tables[i].required)
-      return fail(-5, Sprintf("Cannot open file <%s>\n", tablePath.c_str()));
+    if (!WriteFile(tablePath, objects[i]) && tables[i].required) {
+      message = Sprintf("Cannot open file <%s>\n", tablePath.c_str());
+      AppendSprintf(message, "in file <%s>\n", path.c_str());
+      return -5;
+    }
   }
   return 0;
 }

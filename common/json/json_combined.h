@@ -2,6 +2,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -35,6 +36,12 @@ struct JsonTable {
 //          optional one is skipped)
 // -4, -5 and -6 are followed by "in file <%s>\n" with the combined file's path. The first
 // fault ends the split.
+// The objects of the tables in the text of a combined file (read by the caller from
+// `path`): objects[i] is table i's object text, empty when an optional table is absent. The
+// checks, codes and messages of SplitJsonFile (-4, -6), without writing anything.
+int FindJsonTables(std::string_view text, const std::string& path, std::span<const JsonTable> tables,
+                   std::vector<std::string_view>& objects, std::string& message);
+
 int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span<const JsonTable> tables,
                   std::string& message);
 

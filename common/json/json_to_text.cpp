@@ -105,6 +105,28 @@ int AppendField(std::string& line, const JsonValue& value, char type, const std:
   return 0;
 }
 
+// The members "<prefix>1" .. "<prefix>n" of the object by number (the first of a key), n the
+// highest number present; a missing number leaves a null entry (a gap).
+std::vector<const JsonValue*> NumberedMembers(const JsonValue& object, const JsonNumberedArrays& numbered) {
+  std::vector<const JsonValue*> found;
+  for (const JsonMember& member : object.members) {
+    const std::string_view key = member.key;
+    if (key.size() <= numbered.prefix.size() || key.substr(0, numbered.prefix.size()) != numbered.prefix) continue;
+    const std::string_view digits = key.substr(numbered.prefix.size());
+    if (digits[0] < '1' || digits[0] > '9' || digits.size() > 9) continue;
+    int number = 0;
+    bool allDigits = true;
+    for (char c : digits) {
+      allDigits = allDigits && c >= '0' && c <= '9';
+      number = number * 10 + (c - '0');
+    }
+    if (!allDigits || number > numbered.maxCount) continue;
+    if (found.size() < static_cast<std::size_t>(number)) found.resize(static_cast<std::size_t>(number), nullptr);
+    if (!found[static_cast<std::size_t>(number - 1)]) found[static_cast<std::size_t>(number - 1)] = &member.value;
+  }
+  return found;
+}
+
 int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
                   std::string& lines, std::string& message) {
   index.Scan(object);
@@ -129,6 +151,23 @@ int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex&
     out += line;
     out += '\n';
   }
+  auto appendArray = [&](const JsonValue& value, char type, const std::string& key) -> int {
+    if (!value.IsArray()) {
+      message = Sprintf("Cannot find <[> for <%s>\n", key.c_str());
+      return kJsonNotArray;
+    }
+    if (value.elements.empty()) return 0;
+    line.clear();
+    for (std::size_t j = 0; j < value.elements.size(); ++j) {
+      if (j > 0) line += separator;
+      if (const int rc = AppendField(line, value.elements[j], type, key, separator, kElementCodes, message);
+          rc != 0)
+        return rc;
+    }
+    out += line;
+    out += '\n';
+    return 0;
+  };
   for (std::size_t i = 0; i < fields.arrays.size(); ++i) {
     const JsonArrayKey& f = fields.arrays[i];
     if (f.key.empty()) {
@@ -144,21 +183,18 @@ int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex&
       message = Sprintf("Cannot find the object <%s>", f.key.c_str());
       continue;
     }
-    if (!value->IsArray()) {
-      message = Sprintf("Cannot find <[> for <%s>\n", f.key.c_str());
-      return kJsonNotArray;
+    if (const int rc = appendArray(*value, f.type, f.key); rc != 0) return rc;
+  }
+  if (!fields.numbered.prefix.empty()) {
+    const std::vector<const JsonValue*> numbered = NumberedMembers(object, fields.numbered);
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+      const std::string key = fields.numbered.prefix + std::to_string(i + 1);
+      if (!numbered[i]) {
+        message = Sprintf("Cannot find object <%s>\n", key.c_str());
+        return kJsonMissingArray;
+      }
+      if (const int rc = appendArray(*numbered[i], fields.numbered.type, key); rc != 0) return rc;
     }
-    if (value->elements.empty()) continue;
-    line.clear();
-    for (std::size_t j = 0; j < value->elements.size(); ++j) {
-      if (j > 0) line += separator;
-      if (const int rc =
-              AppendField(line, value->elements[j], f.type, f.key, separator, kElementCodes, message);
-          rc != 0)
-        return rc;
-    }
-    out += line;
-    out += '\n';
   }
   lines += out;
   return 0;

@@ -37,9 +37,25 @@ struct JsonArrayKey {
   bool required = true;
 };
 
+// Arrays numbered from 1 ("ct_pb_1", "ct_pb_2", ...), converted after the other arrays, one
+// line each, for as many as the object holds (at most maxCount). They are optional, but a
+// gap is an error: "ct_pb_4" without "ct_pb_3" gives kJsonMissingArray with
+// "Cannot find object <ct_pb_3>\n".
+struct JsonNumberedArrays {
+  std::string prefix;  // empty: none
+  char type = 'f';
+  int maxCount = 256;
+};
+
 struct JsonFields {
+  JsonFields() = default;
+  JsonFields(std::vector<JsonScalarKey> scalars, std::vector<JsonArrayKey> arrays = {},
+             JsonNumberedArrays numbered = {})
+      : scalars(std::move(scalars)), arrays(std::move(arrays)), numbered(std::move(numbered)) {}
+
   std::vector<JsonScalarKey> scalars;
   std::vector<JsonArrayKey> arrays;
+  JsonNumberedArrays numbered;
 };
 
 // Codes of the conversion. Messages replace the message text and end in "\n".

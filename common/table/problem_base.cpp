@@ -48,6 +48,32 @@ int TProblemBase::OpenTable(std::string_view fileName, int rowsPerElement, platf
   return dataRows / (rowsPerElement > 0 ? rowsPerElement : 1);
 }
 
+int TProblemBase::OpenTable(std::string_view fileName, int rowsPerRecord, bool required, TableLines& lines,
+                            std::string* out) {
+  const std::string path = SetFileName(fileName);
+  const bool loaded = lines.Load(path);
+  int comments = 0;
+  const int rows = loaded ? lines.CountRows(comments) : 0;
+  const int dataRows = rows - comments;
+  lineCounter_ = comments;
+  auto fail = [&](std::string message) {
+    if (out) *out = std::move(message);
+    lastCode_ = kCannotOpenTable;
+    return kCannotOpenTable;
+  };
+  if (dataRows <= 0) {
+    if (!required) return 0;
+    return fail(rows <= 0 ? Sprintf("Cannot open file <%s>", path.c_str())
+                          : Sprintf("There is no sufficient rows in file <%s>", path.c_str()));
+  }
+  if (rowsPerRecord > 1 && dataRows % rowsPerRecord != 0) {
+    return fail(Sprintf("Number of rows=%d is not a multiple of %d in file <%s>", dataRows, rowsPerRecord,
+                        path.c_str()));
+  }
+  lines.Skip(comments);
+  return dataRows / (rowsPerRecord > 0 ? rowsPerRecord : 1);
+}
+
 std::string TProblemBase::RowSuffix(int code) const {
   switch (code) {
     case kNoFile:
@@ -110,13 +136,13 @@ int TProblemBase::FormDataError(int code, int value, int limit, const ErrorArray
   return code;
 }
 
-int TProblemBase::ReadRow(std::FILE* file, std::string& line, int& status, bool endIsError,
+int TProblemBase::ReadRow(RowSource rows, std::string& line, int& status, bool endIsError,
                           std::string* out) {
   status = 0;
   line.clear();
-  if (!file) {
+  if (!rows.Valid()) {
     status = kNoFile;
-  } else if (!platform::ReadLine(file, line)) {
+  } else if (!rows.ReadLine(line)) {
     status = kNoLine;
   } else if (line.empty()) {
     status = kEmptyLine;
@@ -145,11 +171,11 @@ int TProblemBase::FormValueError(int code, char type, const void* value, const v
 namespace {
 
 // Takes the row to check: reads it, or uses the caller's line with its line end cut.
-bool TakeRow(TProblemBase& problem, std::FILE* file, std::string& line, int& status, bool read,
+bool TakeRow(TProblemBase& problem, RowSource rows, std::string& line, int& status, bool read,
              std::string* out) {
   status = 0;
   if (read) {
-    problem.ReadRow(file, line, status, true, out);
+    problem.ReadRow(rows, line, status, true, out);
     return !line.empty();
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -161,11 +187,11 @@ bool TakeRow(TProblemBase& problem, std::FILE* file, std::string& line, int& sta
 }
 
 template <class T, class Parse>
-int ReadCheckedRow(TProblemBase& problem, std::FILE* file, std::string& line,
+int ReadCheckedRow(TProblemBase& problem, RowSource rows, std::string& line,
                           std::span<T> dest, int& status, char separator, T minimum, T maximum,
                           const T* lower, const T* upper, std::string* out, bool read, char type,
                           Parse parse) {
-  if (!TakeRow(problem, file, line, status, read, out)) return status;
+  if (!TakeRow(problem, rows, line, status, read, out)) return status;
   const int n = static_cast<int>(dest.size());
   const int parsed = parse(line, dest, separator);
   if (parsed != n) {
@@ -195,31 +221,31 @@ int ReadCheckedRow(TProblemBase& problem, std::FILE* file, std::string& line,
 
 }  // namespace
 
-int TProblemBase::ReadIntRow(std::FILE* file, std::string& line, std::span<int32_t> dest,
+int TProblemBase::ReadIntRow(RowSource rows, std::string& line, std::span<int32_t> dest,
                              int& status, char separator, int32_t minimum, int32_t maximum,
                              const int32_t* lower, const int32_t* upper, std::string* out,
                              bool read) {
   return ReadCheckedRow<int32_t>(
-      *this, file, line, dest, status, separator, minimum, maximum, lower, upper, out, read, 'i',
+      *this, rows, line, dest, status, separator, minimum, maximum, lower, upper, out, read, 'i',
       [](std::string_view l, std::span<int32_t> d, char sep) {
         return ReadIntMas(l, static_cast<int>(d.size()), d, sep);
       });
 }
 
-int TProblemBase::ReadFloatRow(std::FILE* file, std::string& line, std::span<float> dest,
+int TProblemBase::ReadFloatRow(RowSource rows, std::string& line, std::span<float> dest,
                                int& status, char separator, float minimum, float maximum,
                                const float* lower, const float* upper, std::string* out,
                                bool read) {
   return ReadCheckedRow<float>(
-      *this, file, line, dest, status, separator, minimum, maximum, lower, upper, out, read, 'f',
+      *this, rows, line, dest, status, separator, minimum, maximum, lower, upper, out, read, 'f',
       [](std::string_view l, std::span<float> d, char sep) {
         return ReadFloatMas(l, static_cast<int>(d.size()), d, sep);
       });
 }
 
-int TProblemBase::ReadCharRow(std::FILE* file, std::string& line, std::span<char> dest,
+int TProblemBase::ReadCharRow(RowSource rows, std::string& line, std::span<char> dest,
                               int& status, char separator, std::string* out, bool read) {
-  if (!TakeRow(*this, file, line, status, read, out)) return status;
+  if (!TakeRow(*this, rows, line, status, read, out)) return status;
   // Each field is one character followed by the separator: "a,b,c".
   const std::string row = line + separator;
   for (size_t d = 0; d < dest.size(); ++d) {
@@ -234,10 +260,10 @@ int TProblemBase::ReadCharRow(std::FILE* file, std::string& line, std::span<char
 }
 
 std::optional<std::vector<int32_t>> TProblemBase::ReadIndexRow(
-    std::FILE* file, std::string& line, int capacityFactor, int largestIndex,
+    RowSource rows, std::string& line, int capacityFactor, int largestIndex,
     std::span<const int32_t> validity, int& count, int& status, char separator, std::string* out) {
   count = 0;
-  ReadRow(file, line, status, true, out);
+  ReadRow(rows, line, status, true, out);
   if (line.empty()) return std::nullopt;
   count = CountFields(line, separator);
   if (count > largestIndex) {
@@ -331,8 +357,8 @@ int TProblemBase::CheckDuplicateName(ElemListView list, std::string_view fullNam
 
 int TProblemBase::ImportStations(char separator, std::string* out) {
   stations_.clear();
-  platform::FilePtr file;
-  const int count = OpenTable("stations.txt", 1, file, out);
+  TableLines lines;
+  const int count = OpenTable("stations.txt", 1, true, lines, out);
   if (count < 0) return count;
   stations_.reserve(static_cast<size_t>(count));
   TStation::NameIndexes names;
@@ -341,7 +367,7 @@ int TProblemBase::ImportStations(char separator, std::string* out) {
   std::string line;
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TStation>();
-    const int rc = station->Import(*this, i, file.get(), line, separator, out, &names);
+    const int rc = station->Import(*this, i, lines, line, separator, out, &names);
     if (rc < 0) return rc;
     station->SetNum(i);
     stations_.push_back(std::move(station));

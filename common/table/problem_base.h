@@ -10,6 +10,7 @@
 
 #include "common/table/elem.h"
 #include "common/table/name_index.h"
+#include "common/table/table_lines.h"
 #include "platform/files.h"
 
 namespace common {
@@ -76,6 +77,16 @@ class TProblemBase {
   int OpenTable(std::string_view fileName, int rowsPerElement, platform::FilePtr& file,
                 std::string* out);
 
+  // Opens a table of records of `rowsPerRecord` rows (0: records of their own length, counted
+  // by the reader) for reading: the file is read once into `lines`, its leading comment
+  // lines skipped and counted by the line counter. Returns the number of records (of data
+  // rows with rowsPerRecord 0); 0 for a missing or empty table that is not required; or
+  // kCannotOpenTable with "Cannot open file <%s>" (no file or an empty one), "There is no
+  // sufficient rows in file <%s>" (comments only) or "Number of rows=%d is not a multiple of
+  // %d in file <%s>" in `out`.
+  int OpenTable(std::string_view fileName, int rowsPerRecord, bool required, TableLines& lines,
+                std::string* out);
+
   // Records a row error and, with `out`, composes its message: the code's own text (or the
   // caller's `message`) followed by the code's suffix naming the line. Returns the code.
   int FormDataError(int code, int value, int limit, const ErrorArray* array,
@@ -84,7 +95,7 @@ class TProblemBase {
 
   // Reads the next line into `line` (any length, "\r\n" or "\n" cut). Returns its length.
   // status: 0; kNoFile; kNoLine at the end of the file (only when endIsError); kEmptyLine.
-  int ReadRow(std::FILE* file, std::string& line, int& status, bool endIsError, std::string* out);
+  int ReadRow(RowSource rows, std::string& line, int& status, bool endIsError, std::string* out);
 
   // Composes "Value <%d> %s than <%d>\n" (type 'i') or "Value <%g> %s than <%g>\n" (type
   // 'f') for the value codes -15 .. -18 and hands it to FormDataError.
@@ -93,19 +104,19 @@ class TProblemBase {
   // Reads (with `read`) or takes the line in `line`, parses dest.size() values and checks
   // them against [minimum, maximum] (maximum <= minimum switches the maximum off) and the
   // optional per-value bounds. Returns the status: 0 or a row-error code.
-  int ReadIntRow(std::FILE* file, std::string& line, std::span<int32_t> dest, int& status,
+  int ReadIntRow(RowSource rows, std::string& line, std::span<int32_t> dest, int& status,
                  char separator, int32_t minimum, int32_t maximum, const int32_t* lower,
                  const int32_t* upper, std::string* out, bool read = true);
-  int ReadFloatRow(std::FILE* file, std::string& line, std::span<float> dest, int& status,
+  int ReadFloatRow(RowSource rows, std::string& line, std::span<float> dest, int& status,
                    char separator, float minimum, float maximum, const float* lower,
                    const float* upper, std::string* out, bool read = true);
   // Reads dest.size() one-character fields.
-  int ReadCharRow(std::FILE* file, std::string& line, std::span<char> dest, int& status,
+  int ReadCharRow(RowSource rows, std::string& line, std::span<char> dest, int& status,
                   char separator, std::string* out, bool read = true);
   // Reads a list of indices in [0, largestIndex] whose validity entry is not -1. The array
   // holds capacityFactor x count entries (the first count read). None when the row is empty
   // or too long; after a bad value the array is returned and `status` tells.
-  std::optional<std::vector<int32_t>> ReadIndexRow(std::FILE* file, std::string& line,
+  std::optional<std::vector<int32_t>> ReadIndexRow(RowSource rows, std::string& line,
                                                    int capacityFactor, int largestIndex,
                                                    std::span<const int32_t> validity, int& count,
                                                    int& status, char separator, std::string* out);

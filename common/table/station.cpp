@@ -3,18 +3,17 @@
 #include <cmath>
 
 #include "common/sets/bit_set.h"
-#include "common/json/json_writer.h"
-#include "common/text/number_text.h"
+#include "common/table/table_writer.h"
 #include "common/table/problem_base.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 
 namespace common {
 
-int TStation::Import(TProblemBase& problem, int index, std::FILE* file, std::string& line,
+int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::string& line,
                      char separator, std::string* out, NameIndexes* names) {
   int status = 0;
-  problem.ReadRow(file, line, status, true, out);
+  problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -67,34 +66,24 @@ int TStation::Import(TProblemBase& problem, int index, std::FILE* file, std::str
   return 0;
 }
 
-std::string TStation::TextRow(char separator) const {
-  std::string row = GetName();
-  row += separator;
-  row += GetShortName();
-  for (float v : {power_, capitalCost_, operatingCost_}) {
-    row += separator;
-    row += ShortestText(v);
-  }
-  return row;
+void TStation::ToRecord(TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  for (float v : {power_, capitalCost_, operatingCost_}) record.Add(v);
 }
 
 int TStation::ToJson(std::FILE* file, char separator, bool json) const {
-  if (!file) return kJsonNoFile;
-  if (json) {
-    return WriteJsonObject(file, {{"fn_c", GetName()},
-                                  {"sn_c", GetShortName()},
-                                  {"po_c", power_},
-                                  {"cc_cap_c", capitalCost_},
-                                  {"cc_ope_c", operatingCost_}});
-  }
-  std::fprintf(file, "%s\n", TextRow(separator).c_str());
-  return 0;
+  TableDescriptor table;
+  table.fields = kStationFields;
+  TableRecord record;
+  ToRecord(record);
+  return record.Write(file, table, json ? kJsonForm : kTextForm, separator);
 }
 
 void TStation::Print(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  std::fprintf(file, "%s\n", TextRow(' ').c_str());
+  ToJson(file, ' ', false);
 }
 
 bool TStation::SetBuses(const TMyBitSet& buses) {

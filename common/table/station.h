@@ -7,11 +7,22 @@
 
 #include "common/table/elem.h"
 #include "common/table/name_index.h"
+#include "common/table/table_descriptor.h"
+#include "common/table/table_lines.h"
 
 namespace common {
 
 class TProblemBase;
 class TMyBitSet;
+class TableRecord;
+
+// "stations.txt": its comment lines and its fields (one row per station type).
+inline constexpr std::string_view kStationsHeader[] = {
+    "// Format of rows",
+    "//Full name,Short name,Nominal power,Capital cost,Operating cost",
+};
+inline constexpr TableField kStationFields[] = {
+    {"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}};
 
 // A charging-station type: nominal power, capital and operating cost of one station, and in
 // fleet planning the e-bus types that charge at it. Read from "stations.txt" ("ssfff").
@@ -39,13 +50,15 @@ class TStation : public TElem {
   // duplicate short or full name among the earlier stations, power above 0 and costs not
   // negative. 0 or a negative code with its message in `out`; the station keeps no names
   // when the row is rejected.
-  int Import(TProblemBase& problem, int index, std::FILE* file, std::string& line, char separator,
+  int Import(TProblemBase& problem, int index, RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
 
   // Writes the station as a text row ("%s%c%s%c%g%c%g%c%g\n" with the shortest exact numbers)
   // or, with `json`, as a JSON object with the keys fn_c, sn_c, po_c, cc_cap_c, cc_ope_c (the
   // bus types are not written). 0, or WriteJsonObject's negative code (-1 without a file).
   int ToJson(std::FILE* file, char separator, bool json) const;
+  // The station's values in the order of kStationFields.
+  void ToRecord(TableRecord& record) const;
   // The title with "%s\n" (when given), then the text row with a blank as separator.
   void Print(std::FILE* file, const char* title = nullptr) const;
 
@@ -54,8 +67,6 @@ class TStation : public TElem {
   bool SetBuses(const TMyBitSet& buses);
 
  private:
-  std::string TextRow(char separator) const;
-
   float power_ = 0;
   float capitalCost_ = 0;
   float operatingCost_ = 0;

@@ -247,26 +247,50 @@ TEST(FleetExampleMutations, BoundaryValuesImport) {
   }
 }
 
-// Each file of an example with Windows line ends, alone: the import succeeds, leaves no
-// "errors.out" and writes the same tables as the unchanged example.
-TEST(FleetExampleMutations, CrlfFileImportsTheSame) {
+// Files as other editors save them read the same: each file of an example alone, and all
+// of them at once, with Windows line ends or with a UTF-8 byte-order mark in front. The
+// import succeeds, leaves no "errors.out" and writes the same tables as the unchanged example.
+TEST(FleetExampleMutations, ForeignFileFormsImportTheSame) {
+  struct Form {
+    std::string name;
+    std::string (*change)(const std::string&);
+  };
+  const std::vector<Form> forms = {
+      {"CRLF", WithCrlf},
+      {"BOM", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
+      {"BOM and CRLF", [](const std::string& text) { return "\xEF\xBB\xBF" + WithCrlf(text); }},
+      // The mark before a data row, not a comment line: it must not become part of a name.
+      {"BOM before the first row", [](const std::string& text) {
+         size_t at = 0;
+         while (at < text.size() && text.substr(at, text.find('\n', at) - at).find("//") != std::string::npos)
+           at = text.find('\n', at) + 1;
+         return "\xEF\xBB\xBF" + text.substr(at);
+       }},
+  };
   for (const std::string example : {"city", "city-options"}) {
-    TempDir lf("fleet_example_crlf_reference");
+    TempDir lf("fleet_example_forms_reference");
     CopyExample(example, lf);
     fleetplan::TProblem reference(lf.str());
     ASSERT_EQ(reference.Import(','), 0) << reference.ErrorMessage();
-    TempDir refOut("fleet_example_crlf_reference_out");
+    TempDir refOut("fleet_example_forms_reference_out");
     const auto expected = WrittenTables(reference, refOut);
-    for (const auto& [name, content] : fleet_test::FilesOf(lf.str())) {
-      SCOPED_TRACE(example + "/" + name);
-      TempDir dir("fleet_example_crlf_one_file");
-      CopyExample(example, dir);
-      dir.Write(name, WithCrlf(content));
-      fleetplan::TProblem p(dir.str());
-      ASSERT_EQ(p.Import(','), 0) << p.ErrorMessage();
-      EXPECT_FALSE(dir.Exists("errors.out"));
-      TempDir out("fleet_example_crlf_one_file_out");
-      EXPECT_EQ(WrittenTables(p, out), expected);
+    const auto files = fleet_test::FilesOf(lf.str());
+    for (const Form& form : forms) {
+      std::vector<std::string> changes;  // one file, or "" for all files
+      for (const auto& [name, content] : files) changes.push_back(name);
+      changes.push_back("");
+      for (const std::string& changed : changes) {
+        SCOPED_TRACE(example + " " + form.name + " " + (changed.empty() ? "all files" : changed));
+        TempDir dir("fleet_example_forms");
+        CopyExample(example, dir);
+        for (const auto& [name, content] : files)
+          if (changed.empty() || name == changed) dir.Write(name, form.change(content));
+        fleetplan::TProblem p(dir.str());
+        ASSERT_EQ(p.Import(','), 0) << p.ErrorMessage();
+        EXPECT_FALSE(dir.Exists("errors.out"));
+        TempDir out("fleet_example_forms_out");
+        EXPECT_EQ(WrittenTables(p, out), expected);
+      }
     }
   }
 }

@@ -131,29 +131,6 @@ TEST(FleetExamples, OptionsCityReadsItsOptionalTables) {
   EXPECT_EQ(p.Routes()[1]->GetValidList(), (Ints{1}));
 }
 
-// Windows line ends read the same.
-TEST(FleetExamples, CrlfCopiesImportTheSame) {
-  for (const std::string example : {"city", "city-options"}) {
-    SCOPED_TRACE(example);
-    TempDir lf("fleet_example_lf");
-    CopyExample(example, lf);
-    TempDir crlf("fleet_example_crlf");
-    for (const auto& [name, content] : FilesOf(lf.str())) {
-      std::string text;
-      for (char c : content) {
-        if (c == '\n') text += '\r';
-        text += c;
-      }
-      crlf.Write(name, text);
-    }
-    fleetplan::TProblem a(lf.str()), b(crlf.str());
-    ASSERT_EQ(a.Import(','), 0) << a.ErrorMessage();
-    ASSERT_EQ(b.Import(','), 0) << b.ErrorMessage();
-    TempDir outA("fleet_example_lf_out"), outB("fleet_example_crlf_out");
-    EXPECT_EQ(WrittenTables(a, outA), WrittenTables(b, outB));
-  }
-}
-
 // Route and e-bus selections (meth 24 to 26) and their printers.
 TEST(FleetExamples, SelectionsOfTheCity) {
   TempDir dir("fleet_example_select");

@@ -33,7 +33,8 @@ TEST(FleetImport, SingleFileMutationsGiveCodeAndMessage) {
       {"bad_param_row", "probl.txt", [](std::string& t) { Replace(t, "2,5000000", "2,5e6x,abc"); },
        -3, "Invalid data for 3 item in <2,5e6x,abc,1000000,1> line 2 of file\nin file <<dir>probl.txt>"},
       {"odd_bus_rows", "buses.txt", [](std::string& t) { Replace(t, "MAN Lion,EML,85,600000\n", ""); },
-       -702, "Number of rows=5 is not a multiple of 2\nin file <<dir>buses.txt>"},
+       -702, "Number of rows=5 is not a multiple of 2 in file <<dir>buses.txt>"},
+      {"missing_buses_table", "buses.txt", nullptr, -702, "Cannot open file <<dir>buses.txt>"},
       {"negative_conventional_capacity", "cbuses.txt",
        [](std::string& t) { Replace(t, "D12,85", "D12,-85"); }, -15,
        "Value <-85> is not greater than <0>\n in <Diesel 12m,D12,-85> line 2 of file\n"

@@ -1,6 +1,6 @@
 // The JSON twins of the table set: round trips through the JSON files and through
 // "problem.json", and the conversion's data safety.
-#include "fleetplan/json_twins.h"
+#include "fleetplan/table_descriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -330,9 +330,9 @@ TEST(FleetJson, CombinedRoutesFollowTheConvertedParameters) {
 }
 
 // Records with more charging-time rows (or drive-indicator rows) than ten are converted
-// whole; one route with old e-buses has "c_r", several "c_r_1", "c_r_2", ...
+// whole; one route with old e-buses has "c_r", several "c_r_1", "c_r_2", ... A gap in the
+// numbers is an error naming the missing array: the rows after it would shift.
 TEST(FleetJson, NumberedArraysOfARecordAreAllConverted) {
-  TempDir dir("fleet_json_numbered");
   std::string times = "{ \"CT_NP\": [{\"sn_p\": \"N1\"";
   std::string expected = "N1\n";
   for (int i = 1; i <= 11; ++i) {
@@ -340,26 +340,33 @@ TEST(FleetJson, NumberedArraysOfARecordAreAllConverted) {
     expected += std::to_string(i) + ";2.5\n";
   }
   times += "}]}";
-  dir.Write("nodes_ch_time.json", times);
-  dir.Write("croutes.json",
-            "{ \"CO\": [{\"sn_r\": \"R1\", \"c_r\": [\"DC\", \"-1\"]},\n"
-            "{\"sn_r\": \"R2\", \"c_r_1\": [\"-1\", \"PG\"], \"c_r_2\": [\"DC\", \"DC\"]}]}");
   struct Case {
+    std::string name;
     fleetplan::Table table;
-    std::string file, lines;
+    std::string json;
+    int rc;
+    std::string linesOrMessage;
   };
   const std::vector<Case> cases = {
-      {fleetplan::Table::kNodesChTime, "nodes_ch_time.json", expected},
-      {fleetplan::Table::kCRoutes, "croutes.json", "R1\nDC;-1\nR2\n-1;PG\nDC;DC\n"},
+      {"eleven charging-time rows", fleetplan::Table::kNodesChTime, times, 0, expected},
+      {"c_r and c_r_n", fleetplan::Table::kCRoutes,
+       "{ \"CO\": [{\"sn_r\": \"R1\", \"c_r\": [\"DC\", \"-1\"]},\n"
+       "{\"sn_r\": \"R2\", \"c_r_1\": [\"-1\", \"PG\"], \"c_r_2\": [\"DC\", \"DC\"]}]}",
+       0, "R1\nDC;-1\nR2\n-1;PG\nDC;DC\n"},
+      {"gap in ct_pb", fleetplan::Table::kNodesChTime,
+       "{ \"CT_NP\": [{\"sn_p\": \"N1\", \"ct_pb_1\": [1], \"ct_pb_2\": [2], \"ct_pb_4\": [4]}]}",
+       common::kJsonMissingArray, "Cannot find object <ct_pb_3>\n in file <x.json>\n"},
+      {"e_rb_2 without e_rb_1", fleetplan::Table::kERoutes,
+       "{ \"ER\": [{\"sn_r\": \"R1\", \"e_rb_2\": [1, 0, 0, 1]}]}", common::kJsonMissingArray,
+       "Cannot find object <e_rb_1>\n in file <x.json>\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.name);
     std::string lines, message;
-    EXPECT_EQ(fleetplan::JsonTwinToLines(fleetplan::TwinOf(c.table, 1), dir.File(c.file), ';',
-                                         lines, message),
-              0)
+    EXPECT_EQ(common::JsonToTableLines(fleetplan::TableOf(c.table, 1), c.json, "x.json", ';', lines, message),
+              c.rc)
         << message;
-    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(c.rc == 0 ? lines : message, c.linesOrMessage);
   }
 }
 

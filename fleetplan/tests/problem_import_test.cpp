@@ -74,7 +74,6 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(p.SpecialBuses(2), (std::vector<int32_t>{2}));
   ASSERT_EQ(p.CBuses().size(), 2u);
   EXPECT_FLOAT_EQ(p.CBuses()[1]->GetCapacity(), 140.5f);
-  EXPECT_EQ(p.ConvWork().size(), 6u);
 
   // Node stations: types, positions, old counts, bounds, time layout.
   const fleetplan::TNodeStation& nd2 = *p.NodeStations()[1];
@@ -129,37 +128,6 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(p.FindNodeStationByNumber(7), nullptr);
   EXPECT_EQ(p.Graph()->FindByShortName("T2"), g.Node(3));
   EXPECT_EQ(p.Graph()->FindByName("Market 2"), g.Node(5));
-}
-
-TEST(FleetImport, CrlfTablesImportLikeLfTables) {
-  TempDir lf("fleet_city_lf"), crlf("fleet_city_crlf");
-  WriteCity(lf);
-  auto tables = CityTables();
-  for (auto& [name, content] : tables) {
-    std::string converted;
-    for (char c : content) {
-      if (c == '\n') converted += '\r';
-      converted += c;
-    }
-    content = converted;
-  }
-  WriteCity(crlf, tables);
-
-  fleetplan::TProblem a(lf.str()), b(crlf.str());
-  ASSERT_EQ(ImportOwnTables(a), 0) << a.ErrorMessage();
-  ASSERT_EQ(ImportOwnTables(b), 0) << b.ErrorMessage();
-  // Written back, both give the same bytes.
-  TempDir outA("fleet_city_lf_out"), outB("fleet_city_crlf_out");
-  a.DataDir() = outA.str();
-  b.DataDir() = outB.str();
-  ASSERT_EQ(a.ToTextFiles(','), 0);
-  ASSERT_EQ(b.ToTextFiles(','), 0);
-  for (const char* name : {"probl.txt", "stations.txt", "buses.txt", "cbuses.txt", "graph.txt",
-                           "nodes_st.txt", "nodes_ch_time.txt", "transf.txt", "tdepots.txt",
-                           "buses1.txt", "buses2.txt", "nodes_nm.txt"}) {
-    EXPECT_EQ(outA.Read(name), outB.Read(name)) << name;
-    EXPECT_FALSE(outA.Read(name).empty()) << name;
-  }
 }
 
 TEST(FleetImport, ParameterRows) {

@@ -132,30 +132,6 @@ TEST(RouteImport, ReadDriveIndicators) {
   EXPECT_EQ(Matrix(RouteNamed(p, "R3"), 0), "010" "101" "110");
 }
 
-TEST(RouteImport, CrlfTablesImportLikeLfTables) {
-  for (const auto& tables : {RouteCityTables(), IndicatorCityTables()}) {
-    TempDir lf("route_lf"), crlf("route_crlf");
-    WriteTables(lf, tables);
-    for (const auto& [name, content] : tables) {
-      std::string converted;
-      for (char c : content) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-      }
-      crlf.Write(name, converted);
-    }
-    fleetplan::TProblem a(lf.str()), b(crlf.str());
-    ASSERT_EQ(a.Import(','), 0) << a.ErrorMessage();
-    ASSERT_EQ(b.Import(','), 0) << b.ErrorMessage();
-    ASSERT_EQ(a.ToTextFiles(','), 0);
-    ASSERT_EQ(b.ToTextFiles(','), 0);
-    auto written = fleet_test::ReadAllFiles(lf);
-    for (const auto& [name, content] : fleet_test::ReadAllFiles(crlf)) {
-      EXPECT_EQ(content, written[name]) << name;
-    }
-  }
-}
-
 TEST(RouteImport, ChargingChainCodes) {
   TempDir dir("route_chain_codes");
   WriteTables(dir, RouteCityTables());

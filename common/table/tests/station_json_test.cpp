@@ -41,8 +41,9 @@ TEST(JsonFileToText, WrittenTableConvertsBackToItsTextRows) {
   {
     platform::FilePtr out = platform::OpenFile(dir.File("converted.txt"), "w");
     std::string message;
-    const JsonFields fields{
-        {{"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}}, {}};
+    common::TableDescriptor stations;
+    stations.fields = common::kStationFields;
+    const JsonFields fields = stations.JsonFieldsOf();
     ASSERT_EQ(common::JsonFileToText(dir.File("stations.json"), out.get(), fields, ';', true, message), 0) << message;
   }
   EXPECT_EQ(dir.Read("converted.txt"), dir.Read("stations.txt"));
