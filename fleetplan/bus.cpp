@@ -9,7 +9,7 @@
 #include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "fleetplan/graph.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
@@ -25,10 +25,10 @@ int CheckCapacity(TProblem& problem, float capacity, std::string* out) {
   return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
 }
 
-int DuplicateCheck(TProblem& problem, const NameIndexes* names, common::ElemListView before,
+int DuplicateCheck(TProblem& problem, const common::NameIndexes* names, common::ElemListView before,
                    const std::string& fullName, const std::string& shortName,
                    std::string_view setText, std::string* out) {
-  if (names) return CheckDuplicate(problem, *names, fullName, shortName, setText, out);
+  if (names) return common::CheckDuplicate(problem, *names, fullName, shortName, setText, out);
   const int rc = problem.CheckDuplicateName(before, fullName, shortName, setText);
   if (rc < 0 && out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
   return rc;
@@ -45,7 +45,7 @@ void TBus::Clear() {
 void TBus::ClearStops() { stops_.clear(); }
 
 int TBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-                 std::string* out, NameIndexes* names) {
+                 std::string* out, common::NameIndexes* names) {
   int status = 0;
   problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
@@ -65,7 +65,7 @@ int TBus::Import(TProblem& problem, int index, common::RowSource rows, std::stri
   rc = CheckCapacity(problem, capacity, out);
   if (rc < 0) return rc;
   const float cost[] = {capitalCost};
-  rc = CheckNotNegative(problem, cost, out);
+  rc = common::CheckNotNegative(problem, cost, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   capacity_ = capacity, capitalCost_ = capitalCost;
@@ -126,7 +126,7 @@ void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) co
 }
 
 int TCBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-                  std::string* out, NameIndexes* names) {
+                  std::string* out, common::NameIndexes* names) {
   int status = 0;
   problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;

@@ -8,7 +8,7 @@
 #include "common/table/elem.h"
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 
 namespace fleetplan {
 
@@ -32,7 +32,7 @@ class TBus : public common::TElem {
 
   // Reads the two "buses.txt" rows of e-bus type `index`. 0 or a negative code.
   int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, NameIndexes* names = nullptr);
+             std::string* out, common::NameIndexes* names = nullptr);
   // Reads one "nodes_nm.txt" row of obligatory stops (graph nodes).
   int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
                   std::string* out);
@@ -73,7 +73,7 @@ class TCBus : public common::TElem {
 
   // Reads one "cbuses.txt" row ("ssf"). 0 or a negative code.
   int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, NameIndexes* names = nullptr);
+             std::string* out, common::NameIndexes* names = nullptr);
   void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 

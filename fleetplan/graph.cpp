@@ -18,7 +18,7 @@ using common::Sprintf;
 TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, {}), type_(type) {}
 
 int TNode::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-                  int rowsPerElement, std::string* out, const NameIndexes* names) {
+                  int rowsPerElement, std::string* out, const common::NameIndexes* names) {
   if (rowsPerElement != 1) return 0;
   int status = 0;
   problem.ReadRow(rows, line, status, true, out);
@@ -33,7 +33,7 @@ int TNode::Import(TProblem& problem, int index, common::RowSource rows, std::str
     return common::kTooMuchData;
   }
   if (index > 0 && names) {
-    const int rc = CheckDuplicate(problem, *names, fullName, shortName, "graph nodes", out);
+    const int rc = common::CheckDuplicate(problem, *names, fullName, shortName, "graph nodes", out);
     if (rc < 0) return rc;
   }
   const int station = problem.NodeStationNames().Find(stationName);
@@ -133,7 +133,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   nodes_.resize(static_cast<size_t>(count));
   int next[3] = {0, groups[0], groups[0] + groups[1]};
   const int end[3] = {groups[0], groups[0] + groups[1], count};
-  NameIndexes names;
+  common::NameIndexes names;
   names.shortNames.Reserve(static_cast<size_t>(count));
   names.fullNames.Reserve(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {

@@ -11,7 +11,7 @@
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 #include "common/table/name_index.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 
 namespace fleetplan {
 
@@ -40,7 +40,7 @@ class TNode : public common::TElem {
   // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
   // without that check. 0 or a negative code with its message in `out`.
   int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             int rowsPerElement, std::string* out, const NameIndexes* names = nullptr);
+             int rowsPerElement, std::string* out, const common::NameIndexes* names = nullptr);
 
   // The values of its "graph.txt" row; false without a node station.
   bool ToRecord(common::TableRecord& record) const;

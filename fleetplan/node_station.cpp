@@ -9,7 +9,7 @@
 #include "common/table/station.h"
 #include "common/table/table_row_writer.h"
 #include "common/table/text_table.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
@@ -67,7 +67,7 @@ int TNodeStation::Import(TProblem& problem, int index, common::RowSource rows, s
     problem.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = CheckDuplicate(problem, problem.nodeStationNames_, fullName, shortName,
+  int rc = common::CheckDuplicate(problem, problem.nodeStationNames_, fullName, shortName,
                           "nodes for charging stations", out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
@@ -84,11 +84,11 @@ int TNodeStation::Import(TProblem& problem, int index, common::RowSource rows, s
   problem.ReadIntRow(rows, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
                      nullptr, out);
   if (status != 0) return status;
-  if ((rc = CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
+  if ((rc = common::CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
   problem.ReadIntRow(rows, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
                      oldCounts_.data(), nullptr, out);
   if (status != 0) return status;
-  if ((rc = CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
+  if ((rc = common::CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
 
   Rebuild(problem);
   std::fill(times_.begin(), times_.end(), 0.0f);
@@ -107,7 +107,7 @@ int TNodeStation::ImportTime(TProblem& problem, common::RowSource rows, std::str
                          separator, 0.0f, 0.0f, nullptr, nullptr, out);
     if (status != 0) return status;
     // One time per e-bus type that may use the station type.
-    if (const int rc = CheckRowLength(problem, line, separator, count, out); rc < 0) return rc;
+    if (const int rc = common::CheckRowLength(problem, line, separator, count, out); rc < 0) return rc;
     offset += count;
   }
   timesRead_ = true;

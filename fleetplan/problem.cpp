@@ -5,7 +5,6 @@
 #include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
-#include "fleetplan/name_checks.h"
 #include "fleetplan/route.h"
 
 namespace fleetplan {
@@ -141,40 +140,6 @@ int TProblem::ImportStations(char separator, std::string* out) {
   return 0;
 }
 
-template <class T>
-int TProblem::ImportNamedRecords(std::string_view fileName, int rowsPerRecord,
-                                 std::vector<std::unique_ptr<T>>& records, char separator,
-                                 std::string* out) {
-  records.clear();
-  common::TableLines file;
-  const int count = OpenTable(fileName, rowsPerRecord, true, file, out);
-  if (count < 0) return count;
-  records.reserve(static_cast<size_t>(count));
-  NameIndexes names;
-  std::string line;
-  for (int i = 0; i < count; ++i) {
-    auto record = std::make_unique<T>();
-    record->SetNum(i);
-    const int rc = record->Import(*this, i, file, line, separator, out, &names);
-    if (rc < 0) return rc;
-    records.push_back(std::move(record));
-    names.Add(records.back()->GetName(), records.back()->GetShortName(), i);
-  }
-  return 0;
-}
-
-template int TProblem::ImportNamedRecords(std::string_view, int,
-                                          std::vector<std::unique_ptr<TCBus>>&, char, std::string*);
-template int TProblem::ImportNamedRecords(std::string_view, int,
-                                          std::vector<std::unique_ptr<TTransformer>>&, char,
-                                          std::string*);
-
-int TProblem::EmptyEntryError(int position, std::string_view setText, std::string* out) {
-  std::string text = Sprintf("Empty entry <-1> at position %d", position + 1);
-  text.append(setText);
-  return FormDataError(common::kNotValid, position, -1, nullptr, &text, out);
-}
-
 int TProblem::StationTypesToPositions(std::string_view line, char separator,
                                       std::vector<int32_t>& types, std::string* out) {
   const int n = common::CountFields(line, separator);
@@ -184,24 +149,6 @@ int TProblem::StationTypesToPositions(std::string_view line, char separator,
   }
   return NamesToPositions(line, Stations(), StationNames(), n, separator, types,
                           " in set of charging stations", false, out);
-}
-
-int TProblem::NamesToPositions(std::string_view line, common::ElemListView list,
-                               const common::NameIndex& index, int n, char separator,
-                               std::vector<int32_t>& positions, std::string_view setText,
-                               bool allowEmpty, std::string* out) {
-  positions.assign(static_cast<size_t>(n > 0 ? n : 0), -1);
-  if (n <= 0) return 0;
-  int count = 0;
-  const int rc = NamesToIndices(line, list, positions.data(), nullptr, n, separator, count, "-1",
-                                out, setText, nullptr, &index);
-  if (rc != 0) return rc;
-  if (!allowEmpty) {
-    for (int i = 0; i < n; ++i) {
-      if (positions[static_cast<size_t>(i)] < 0) return EmptyEntryError(i, setText, out);
-    }
-  }
-  return 0;
 }
 
 int TProblem::FormOld() {

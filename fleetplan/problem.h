@@ -329,19 +329,6 @@ class TProblem : public common::TProblemBase {
   // One route of PrintRoutesInfo / PrintRouteList.
   void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
 
-  // Reads a table of named records into `records`, one `T::Import` per record, each checked
-  // against the names of the records before it. 0 or the first negative code.
-  template <class T>
-  int ImportNamedRecords(std::string_view fileName, int rowsPerRecord,
-                         std::vector<std::unique_ptr<T>>& records, char separator,
-                         std::string* out);
-  // A row error where an element is needed but the row holds the empty entry "-1".
-  int EmptyEntryError(int position, std::string_view setText, std::string* out);
-  // Short names -> positions through a name index; "-1" is refused unless allowEmpty.
-  int NamesToPositions(std::string_view line, common::ElemListView list,
-                       const common::NameIndex& index, int n, char separator,
-                       std::vector<int32_t>& positions, std::string_view setText,
-                       bool allowEmpty, std::string* out);
   // A row of station-type short names (at most one per station type, no "-1") -> positions.
   int StationTypesToPositions(std::string_view line, char separator, std::vector<int32_t>& types,
                               std::string* out);
@@ -380,9 +367,9 @@ class TProblem : public common::TProblemBase {
 
   // Name indexes of the per-row look-ups.
   common::NameIndex stationNames_;
-  NameIndexes nodeStationNames_;
-  NameIndexes busNames_;
-  NameIndexes routeNames_;
+  common::NameIndexes nodeStationNames_;
+  common::NameIndexes busNames_;
+  common::NameIndexes routeNames_;
 };
 
 }  // namespace fleetplan

@@ -9,6 +9,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
+#include "common/table/record_reader.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {
@@ -56,7 +57,7 @@ int TProblem::ImportBuses(char separator, std::string* out) {
 }
 
 int TProblem::ImportCBuses(char separator, std::string* out) {
-  return ImportNamedRecords("cbuses.txt", 1, cbuses_, separator, out);
+  return common::ImportNamedRecords(*this, "cbuses.txt", 1, cbuses_, separator, out);
 }
 
 int TProblem::ImportBusesType(int type, char separator, std::string* out) {

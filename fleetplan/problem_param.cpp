@@ -6,7 +6,7 @@
 #include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "fleetplan/table_descriptors.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
 
@@ -35,7 +35,7 @@ int TProblem::ImportParam(char separator, std::string* out) {
   }
   // The budgets bound sums of costs; 0 is a budget the search scores.
   const float budgets[] = {read.ucc, read.uoc};
-  if (const int rc = CheckNotNegative(*this, budgets, out); rc < 0) return rc;
+  if (const int rc = common::CheckNotNegative(*this, budgets, out); rc < 0) return rc;
   // Drive indicators are either computed (1) or read from "eroutes.txt" (0).
   if (read.form_ind != 0 && read.form_ind != 1) {
     return FormDataError(common::kOutOfRange, read.form_ind, 1, nullptr, nullptr, out);

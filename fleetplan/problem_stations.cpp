@@ -8,6 +8,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/table_descriptors.h"
 #include "fleetplan/problem.h"
+#include "common/table/record_reader.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {
@@ -82,7 +83,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
 }
 
 int TProblem::ImportTransformers(char separator, std::string* out) {
-  return ImportNamedRecords("transf.txt", 3, transformers_, separator, out);
+  return common::ImportNamedRecords(*this, "transf.txt", 3, transformers_, separator, out);
 }
 
 int TProblem::CheckTransformers() {

@@ -8,7 +8,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/bus.h"
 #include "fleetplan/graph.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/route.h"
@@ -49,7 +49,7 @@ int TRoute::Import(TProblem& problem, int /*index*/, common::RowSource rows, std
     problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = CheckDuplicate(problem, problem.routeNames_, fullName, shortName, "routes", out);
+  int rc = common::CheckDuplicate(problem, problem.routeNames_, fullName, shortName, "routes", out);
   if (rc < 0) return rc;
   // The headway divides the traffic of the validity test and of the plans.
   const float headway[] = {ut};
@@ -83,7 +83,7 @@ int TRoute::Import(TProblem& problem, int /*index*/, common::RowSource rows, std
       problem.FormDataError(common::kBadData, read, n, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
-    rc = CheckNotNegative(problem, distances_, out);
+    rc = common::CheckNotNegative(problem, distances_, out);
     if (rc < 0) return rc;
   }
 
@@ -144,7 +144,7 @@ int TRoute::ReadBusRows(TProblem& problem, common::RowSource rows, std::string& 
   SetArrays();
 
   // Each row of values holds one value per e-bus type of row 4.
-  const auto lengthOfRow = [&] { return CheckRowLength(problem, line, separator, B_r_.size(), out); };
+  const auto lengthOfRow = [&] { return common::CheckRowLength(problem, line, separator, B_r_.size(), out); };
   problem.ReadIntRow(rows, line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
@@ -204,7 +204,7 @@ int TRoute::ReadVehicleRows(TProblem& problem, common::RowSource rows, std::stri
   nvc_rb_.assign(static_cast<size_t>(c), 0);
   problem.ReadIntRow(rows, line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
-  if (const int length = CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
+  if (const int length = common::CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
     return length;
   }
   for (int32_t v : nvc_rb_) {
@@ -216,7 +216,7 @@ int TRoute::ReadVehicleRows(TProblem& problem, common::RowSource rows, std::stri
   doc_rb_.assign(static_cast<size_t>(c), 0.0f);
   problem.ReadFloatRow(rows, line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
-  if (const int length = CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
+  if (const int length = common::CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
     return length;
   }
   for (float v : doc_rb_) {
@@ -241,7 +241,7 @@ int TRoute::ImportERoute(TProblem& problem, common::RowSource rows, std::string&
       problem.FormDataError(common::kNoLine, -1, -1, nullptr, nullptr, out);
       return common::kNoLine;
     }
-    if (const int rc = CheckRowLength(problem, line, separator, n * n, out); rc < 0) return rc;
+    if (const int rc = common::CheckRowLength(problem, line, separator, n * n, out); rc < 0) return rc;
   }
   valid_ = true;
   CheckDriveFeasibility(problem);  // a route no type can run is no error here
@@ -261,7 +261,7 @@ int TRoute::ImportStations(TProblem& problem, common::RowSource rows, std::strin
                                             static_cast<int>(n), separator, positions,
                                             " in set of charging stations", true, out);
     if (rc != 0) return rc < 0 ? rc : common::kNotFound;
-    if (const int length = CheckRowLength(problem, line, separator, n, out); length < 0) return length;
+    if (const int length = common::CheckRowLength(problem, line, separator, n, out); length < 0) return length;
     std::copy(positions.begin(), positions.end(), oldStations_.begin() + static_cast<long>(t * n));
   }
   oldStationsRead_ = true;

@@ -7,7 +7,7 @@
 #include "common/text/number_text.h"
 #include "common/table/text_table.h"
 #include "common/text/sprintf.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 #include "fleetplan/node_station.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
@@ -15,7 +15,7 @@
 namespace fleetplan {
 
 int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
-                         char separator, std::string* out, const NameIndexes* names) {
+                         char separator, std::string* out, const common::NameIndexes* names) {
   int status = 0;
   problem.ReadRow(rows, line, status, true, out);
   if (line.empty()) return status;
@@ -28,7 +28,7 @@ int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, s
     problem.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = names ? CheckDuplicate(problem, *names, fullName, shortName, "transformers", out)
+  int rc = names ? common::CheckDuplicate(problem, *names, fullName, shortName, "transformers", out)
                  : problem.CheckDuplicateName(
                        common::ElemListView(problem.Transformers(), static_cast<size_t>(index)),
                        fullName, shortName, "transformers");
@@ -42,7 +42,7 @@ int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, s
     return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
   }
   const float amounts[] = {capitalCost, usedPower};
-  rc = CheckNotNegative(problem, amounts, out);
+  rc = common::CheckNotNegative(problem, amounts, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   power_ = power, capitalCost_ = capitalCost, usedPower_ = usedPower;
@@ -64,7 +64,7 @@ int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, s
   problem.ReadFloatRow(rows, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
                        nullptr, out);
   if (status != 0) return status;
-  rc = CheckRowLength(problem, line, separator, connectionCosts_.size(), out);
+  rc = common::CheckRowLength(problem, line, separator, connectionCosts_.size(), out);
   if (rc < 0) return rc;
   work_.assign(static_cast<size_t>(k), 0);
   read_ = true;

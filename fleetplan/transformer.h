@@ -8,7 +8,7 @@
 #include "common/table/elem.h"
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 
 namespace fleetplan {
 
@@ -26,7 +26,7 @@ class TTransformer : public common::TElem {
 
   // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
   int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, const NameIndexes* names = nullptr);
+             std::string* out, const common::NameIndexes* names = nullptr);
   // The values of its "transf.txt" record.
   void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;

@@ -7,6 +7,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "common/table/text_table.h"
+#include "platform/files.h"
 #include "platform/names.h"
 
 namespace common {
@@ -19,33 +20,6 @@ std::string TProblemBase::SetFileName(std::string_view fileName, int number) {
   currentFile_ = MakeFileName(dataDir_, fileName, number);
   lineCounter_ = 0;
   return currentFile_;
-}
-
-int TProblemBase::OpenTable(std::string_view fileName, int rowsPerElement, platform::FilePtr& file,
-                            std::string* out) {
-  file.reset();
-  const std::string path = SetFileName(fileName);
-  int comments = 0;
-  const int rows = CountRows(path, &comments);
-  lineCounter_ = comments;
-  const int dataRows = rows - comments;
-  if (dataRows <= 0) {
-    if (out) {
-      *out = rows <= 0 ? Sprintf("Cannot open file <%s>", path.c_str())
-                       : Sprintf("There is no sufficient rows in file <%s>", path.c_str());
-    }
-    lastCode_ = kCannotOpenTable;
-    return kCannotOpenTable;
-  }
-  file = platform::OpenFile(path, "r");
-  if (!file) {
-    if (out) *out = Sprintf("Cannot open file <%s>", path.c_str());
-    lastCode_ = kCannotOpenTable;
-    return kCannotOpenTable;
-  }
-  std::string skipped;
-  for (int i = 0; i < comments; ++i) platform::ReadLine(file.get(), skipped);
-  return dataRows / (rowsPerElement > 0 ? rowsPerElement : 1);
 }
 
 int TProblemBase::OpenTable(std::string_view fileName, int rowsPerRecord, bool required, TableLines& lines,
@@ -353,6 +327,30 @@ int TProblemBase::CheckDuplicateName(ElemListView list, std::string_view fullNam
                      duplicate.data());
   message_.append(setText);
   return FormDataError(code, -1, -1, nullptr, &message_, &errorMessage_);
+}
+
+int TProblemBase::NamesToPositions(std::string_view line, ElemListView list,
+                                   const NameIndex& index, int n, char separator,
+                                   std::vector<int32_t>& positions, std::string_view setText,
+                                   bool allowEmpty, std::string* out) {
+  positions.assign(static_cast<size_t>(n > 0 ? n : 0), -1);
+  if (n <= 0) return 0;
+  int count = 0;
+  const int rc = NamesToIndices(line, list, positions.data(), nullptr, n, separator, count, "-1",
+                                out, setText, nullptr, &index);
+  if (rc != 0) return rc;
+  if (!allowEmpty) {
+    for (int i = 0; i < n; ++i) {
+      if (positions[static_cast<size_t>(i)] < 0) return EmptyEntryError(i, setText, out);
+    }
+  }
+  return 0;
+}
+
+int TProblemBase::EmptyEntryError(int position, std::string_view setText, std::string* out) {
+  std::string text = Sprintf("Empty entry <-1> at position %d", position + 1);
+  text.append(setText);
+  return FormDataError(kNotValid, position, -1, nullptr, &text, out);
 }
 
 int TProblemBase::ImportStations(char separator, std::string* out) {

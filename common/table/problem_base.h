@@ -70,13 +70,6 @@ class TProblemBase {
   // becomes the current file and the line counter restarts at 0.
   std::string SetFileName(std::string_view fileName, int number = -1);
 
-  // Opens a table for reading: counts its rows, sets the line counter to the number of
-  // leading comment lines and skips them. Returns the number of elements (data rows divided
-  // by the rows per element), or kCannotOpenTable with "Cannot open file <%s>" (no file or
-  // an empty one) or "There is no sufficient rows in file <%s>" (comments only) in `out`.
-  int OpenTable(std::string_view fileName, int rowsPerElement, platform::FilePtr& file,
-                std::string* out);
-
   // Opens a table of records of `rowsPerRecord` rows (0: records of their own length, counted
   // by the reader) for reading: the file is read once into `lines`, its leading comment
   // lines skipped and counted by the line counter. Returns the number of records (of data
@@ -129,6 +122,17 @@ class TProblemBase {
                      int n, char separator, int& count, std::string_view skipName,
                      std::string* out, std::string_view setText, std::string* errorBuffer,
                      const NameIndex* shortNames = nullptr);
+
+  // Turns n short names of the line into positions in the list through a name index of its
+  // short names; "-1" gives -1, refused (EmptyEntryError) unless allowEmpty. n <= 0 gives no
+  // positions. 0 or NamesToIndices' result, with the message in `out`.
+  int NamesToPositions(std::string_view line, ElemListView list, const NameIndex& index, int n,
+                       char separator, std::vector<int32_t>& positions, std::string_view setText,
+                       bool allowEmpty, std::string* out);
+
+  // A row error where an element is needed but the row holds the empty entry "-1" at the
+  // 0-based position: kNotValid with "Empty entry <-1> at position %d" (1-based) + set text.
+  int EmptyEntryError(int position, std::string_view setText, std::string* out);
 
   // 0, kDuplicateShortName or kDuplicateFullName (message "Duplicate name <%s> in set of "
   // + set text in the error message buffer).

@@ -24,6 +24,16 @@ inline void CopyExample(const std::string& name, const testing_support::TempDir&
   }
 }
 
+// An example, or one whose "kroutes.txt" repeats a route in a single cycle (the least
+// number of cycles): "<example>-one-cycle".
+inline void CopyCase(const std::string& name, const testing_support::TempDir& dir) {
+  const std::string suffix = "-one-cycle";
+  if (!name.ends_with(suffix)) return CopyExample(name, dir);
+  const std::string example = name.substr(0, name.size() - suffix.size());
+  CopyExample(example, dir);
+  dir.Write("kroutes.txt", example == "city" ? "R1,1\n" : "R1,1\nR2,1\n");
+}
+
 // Every regular file of a directory by name, with its content.
 inline std::map<std::string, std::string> FilesOf(const std::string& dir) {
   std::map<std::string, std::string> files;

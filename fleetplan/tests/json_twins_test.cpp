@@ -14,6 +14,7 @@
 #include "fleetplan/problem.h"
 #include "platform/files.h"
 
+using fleet_test::CopyCase;
 using fleet_test::CopyExample;
 using fleet_test::FilesOf;
 using fleet_test::WrittenTables;
@@ -37,16 +38,6 @@ std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string
   for (const auto& [name, content] : FilesOf(dir))
     if (name.ends_with(suffix)) names.push_back(name);
   return names;
-}
-
-// An example, or one whose "kroutes.txt" repeats a route in a single cycle (the least
-// number of cycles): "<example>-one-cycle".
-void CopyCase(const std::string& name, const TempDir& dir) {
-  const std::string suffix = "-one-cycle";
-  if (!name.ends_with(suffix)) return CopyExample(name, dir);
-  const std::string example = name.substr(0, name.size() - suffix.size());
-  CopyExample(example, dir);
-  dir.Write("kroutes.txt", example == "city" ? "R1,1\n" : "R1,1\nR2,1\n");
 }
 
 class JsonRoundTrip : public ::testing::TestWithParam<std::string> {};

@@ -11,6 +11,7 @@
 
 #include "common/table/problem_base.h"
 #include "common/table/station.h"
+#include "common/table/table_lines.h"
 #include "common/table/text_table.h"
 #include "common/testing/bench_support.h"
 #include "platform/files.h"
@@ -55,13 +56,13 @@ BENCHMARK(BM_ReadLinesOnly)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecon
 bool ValidatedRows(const std::string& dir) {
   common::TProblemBase problem(dir);
   std::string out, line, fullName, shortName;
-  platform::FilePtr file;
-  const int count = problem.OpenTable("stations.txt", 1, file, &out);
+  common::TableLines file;
+  const int count = problem.OpenTable("stations.txt", 1, true, file, &out);
   float power = 0, capital = 0, operating = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capital, &operating};
   int status = 0;
   for (int i = 0; i < count; ++i) {
-    problem.ReadRow(file.get(), line, status, true, &out);
+    problem.ReadRow(file, line, status, true, &out);
     if (common::ParseLine(line, "ssfff", targets, ',') != 5 || !(power > 0)) return false;
   }
   return count > 0;

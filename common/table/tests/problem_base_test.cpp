@@ -7,6 +7,7 @@
 
 #include "common/table/station.h"
 #include "common/testing/test_dir.h"
+#include "platform/files.h"
 
 using common::TProblemBase;
 using testing_support::TempDir;

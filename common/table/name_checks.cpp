@@ -1,20 +1,20 @@
-#include "fleetplan/name_checks.h"
+#include "common/table/name_checks.h"
 
 #include <cmath>
 
 #include "common/text/line_fields.h"
 
-namespace fleetplan {
+namespace common {
 
-int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
+int CheckDuplicate(TProblemBase& problem, const NameIndexes& names,
                    std::string_view fullName, std::string_view shortName,
                    std::string_view setText, std::string* out) {
   int code = 0;
   std::string_view duplicate;
   if (names.shortNames.Find(shortName) >= 0) {
-    code = common::kDuplicateShortName, duplicate = shortName;
+    code = kDuplicateShortName, duplicate = shortName;
   } else if (!fullName.empty() && names.fullNames.Find(fullName) >= 0) {
-    code = common::kDuplicateFullName, duplicate = fullName;
+    code = kDuplicateFullName, duplicate = fullName;
   }
   if (code == 0) return 0;
   std::string text = "Duplicate name <";
@@ -24,22 +24,22 @@ int CheckDuplicate(common::TProblemBase& problem, const NameIndexes& names,
   return code;
 }
 
-int CheckRowLength(common::TProblemBase& problem, std::string_view line, char separator, size_t n,
+int CheckRowLength(TProblemBase& problem, std::string_view line, char separator, size_t n,
                    std::string* out) {
-  const int fields = common::CountFields(line, separator);
+  const int fields = CountFields(line, separator);
   if (static_cast<size_t>(fields) == n) return 0;
-  return problem.FormDataError(common::kTooMuchData, fields, static_cast<int>(n), nullptr,
+  return problem.FormDataError(kTooMuchData, fields, static_cast<int>(n), nullptr,
                                nullptr, out);
 }
 
-int CheckNotNegative(common::TProblemBase& problem, std::span<const float> values,
+int CheckNotNegative(TProblemBase& problem, std::span<const float> values,
                      std::string* out) {
   const float zero = 0;
   for (const float& v : values) {
     if (v >= 0 && std::isfinite(v)) continue;
-    return problem.FormValueError(common::kBelowMinimum, 'f', &v, &zero, out);
+    return problem.FormValueError(kBelowMinimum, 'f', &v, &zero, out);
   }
   return 0;
 }
 
-}  // namespace fleetplan
+}  // namespace common
