@@ -6,13 +6,10 @@
 namespace common {
 namespace {
 
-// The table grows before it is more than 7/10 full.
-constexpr size_t kLoadNumerator = 7;
-constexpr size_t kLoadDenominator = 10;
+// The slot table grows before it is more than 4/5 full.
+constexpr size_t kLoadNumerator = 4;
+constexpr size_t kLoadDenominator = 5;
 constexpr size_t kMinSlots = 16;
-
-// Stands for the bytes of an empty name, so that a used slot never holds a null pointer.
-constexpr char kEmptyName[] = "";
 
 uint64_t Load64(const unsigned char* p) {
   uint64_t v;
@@ -45,7 +42,7 @@ size_t SlotsFor(size_t count) {
 }  // namespace
 
 // Reads the bytes in 16-byte steps; short names in two overlapping loads.
-uint64_t NameIndex::HashBytes(std::string_view name) {
+uint64_t NameIndex::Hash(std::string_view name) {
   const auto* p = reinterpret_cast<const unsigned char*>(name.data());
   const size_t n = name.size();
   uint64_t seed = kMix0 ^ Fold(n ^ kMix1, kMix2);
@@ -71,40 +68,44 @@ uint64_t NameIndex::HashBytes(std::string_view name) {
   return Fold(kMix1 ^ n, Fold(a ^ kMix1, b ^ seed));
 }
 
-size_t NameIndex::Probe(std::string_view name, uint32_t hash) const {
+size_t NameIndex::Probe(std::string_view name, uint32_t tag) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (!slot.data) return i;
-    if (slot.hash == hash && slot.size == name.size() &&
-        (name.empty() || std::memcmp(slot.data, name.data(), name.size()) == 0)) {
+  for (size_t i = tag & mask;; i = (i + 1) & mask) {
+    const Slot slot = slots_[i];
+    if (slot.entry == 0) return i;
+    if (slot.tag != tag) continue;
+    const Entry& entry = entries_[slot.entry - 1];
+    if (entry.size == name.size() &&
+        (name.empty() || std::memcmp(entry.data, name.data(), name.size()) == 0)) {
       return i;
     }
   }
 }
 
 int NameIndex::Find(std::string_view name) const {
-  if (count_ == 0) return -1;
-  const Slot& slot = slots_[Probe(name, static_cast<uint32_t>(HashBytes(name)))];
-  return slot.data ? slot.position : -1;
+  if (entries_.empty()) return -1;
+  const Slot slot = slots_[Probe(name, static_cast<uint32_t>(Hash(name)))];
+  return slot.entry ? entries_[slot.entry - 1].position : -1;
 }
 
 int NameIndex::FindOrAdd(std::string_view name, int position) {
-  if ((count_ + 1) * kLoadDenominator > slots_.size() * kLoadNumerator) Rehash(SlotsFor(count_ + 1));
-  const auto hash = static_cast<uint32_t>(HashBytes(name));
-  Slot& slot = slots_[Probe(name, hash)];
-  if (slot.data) return slot.position;
-  slot = Slot{name.empty() ? kEmptyName : name.data(), name.size(), hash, position};
-  ++count_;
+  const size_t count = entries_.size() + 1;
+  if (count * kLoadDenominator > slots_.size() * kLoadNumerator) Rehash(SlotsFor(count));
+  const auto tag = static_cast<uint32_t>(Hash(name));
+  Slot& slot = slots_[Probe(name, tag)];
+  if (slot.entry) return entries_[slot.entry - 1].position;
+  entries_.push_back(Entry{name.data(), static_cast<uint32_t>(name.size()), position});
+  slot = Slot{tag, static_cast<uint32_t>(entries_.size())};
   return -1;
 }
 
 void NameIndex::Clear() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
-  count_ = 0;
+  entries_.clear();
 }
 
 void NameIndex::Reserve(size_t count) {
+  entries_.reserve(count);
   if (SlotsFor(count) > slots_.size()) Rehash(SlotsFor(count));
 }
 
@@ -113,9 +114,9 @@ void NameIndex::Rehash(size_t slotCount) {
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (!slot.data) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].data) i = (i + 1) & mask;
+    if (!slot.entry) continue;
+    size_t i = slot.tag & mask;
+    while (slots_[i].entry) i = (i + 1) & mask;
     slots_[i] = slot;
   }
 }

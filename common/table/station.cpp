@@ -27,13 +27,19 @@ int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::stri
 
   int rc = 0;
   if (names) {
-    // Same rule as the list check below, on the names of the stations read before.
-    if (names->shortNames.Find(shortName) >= 0) {
-      std::string text = "Duplicate name <" + shortName + "> in set of charging stations";
-      rc = problem.FormDataError(kDuplicateShortName, -1, -1, nullptr, &text, &problem.ErrorMessage());
-    } else if (names->fullNames.Find(fullName) >= 0) {
-      std::string text = "Duplicate name <" + fullName + "> in set of charging stations";
-      rc = problem.FormDataError(kDuplicateFullName, -1, -1, nullptr, &text, &problem.ErrorMessage());
+    // The index refers to this station's own names, which stay in place from here on. One
+    // find-or-add per name, in the order of the list check below; an empty name is no name.
+    // The names of a rejected row may stay in the index: the import stops at that row.
+    MoveNames(std::move(fullName), std::move(shortName));
+    const std::string* duplicate = nullptr;
+    if (!GetShortName().empty() && names->shortNames.FindOrAdd(GetShortName(), index) >= 0) {
+      rc = kDuplicateShortName, duplicate = &GetShortName();
+    } else if (!GetName().empty() && names->fullNames.FindOrAdd(GetName(), index) >= 0) {
+      rc = kDuplicateFullName, duplicate = &GetName();
+    }
+    if (duplicate) {
+      std::string text = "Duplicate name <" + *duplicate + "> in set of charging stations";
+      rc = problem.FormDataError(rc, -1, -1, nullptr, &text, &problem.ErrorMessage());
     }
   } else {
     rc = problem.CheckDuplicateName(ElemListView(problem.Stations(), static_cast<size_t>(index)),
@@ -56,13 +62,8 @@ int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::stri
     }
   }
 
-  MoveNames(std::move(fullName), std::move(shortName));
+  if (!names) MoveNames(std::move(fullName), std::move(shortName));
   SetValues(power, capitalCost, operatingCost);
-  if (names) {
-    // The index refers to this station's own names, which stay in place.
-    names->shortNames.Add(GetShortName(), index);
-    names->fullNames.Add(GetName(), index);
-  }
   return 0;
 }
 

@@ -48,8 +48,10 @@ class TStation : public TElem {
 
   // Reads and checks one row of "stations.txt" as station number `index`: five fields, no
   // duplicate short or full name among the earlier stations, power above 0 and costs not
-  // negative. 0 or a negative code with its message in `out`; the station keeps no names
-  // when the row is rejected.
+  // negative. 0 or a negative code with its message in `out`. Without `names` the station
+  // keeps no names when the row is rejected; with them it takes its names before the checks
+  // (the index refers to them) and a rejected row's names may stay in the index, so the
+  // reader stops at the first rejected row.
   int Import(TProblemBase& problem, int index, RowSource rows, std::string& line, char separator,
              std::string* out, NameIndexes* names = nullptr);
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,4 +113,32 @@ TEST(NameIndex, ClearThenReuse) {
   EXPECT_EQ(index.Find("D"), -1);  // NOLINT(bugprone-use-after-move)
   index.Add("D", 9);
   EXPECT_EQ(index.Find("D"), 9);
+}
+
+// Two names whose hashes agree in their low 32 bits share a tag and a first slot in every
+// table size: they are told apart by their bytes, before and after the table grows.
+TEST(NameIndex, NamesWithTheSameTag) {
+  std::unordered_map<uint32_t, std::string> seen;
+  std::string first, second;
+  for (int i = 0; i < 2000000 && second.empty(); ++i) {
+    std::string name = common::Sprintf("Stop %d", i);
+    auto [it, added] = seen.try_emplace(static_cast<uint32_t>(common::NameIndex::Hash(name)), name);
+    if (!added) first = it->second, second = std::move(name);
+  }
+  ASSERT_FALSE(second.empty());
+  ASSERT_NE(first, second);
+
+  common::NameIndex index;
+  index.Add(first, 0);
+  EXPECT_EQ(index.Find(second), -1);
+  EXPECT_EQ(index.FindOrAdd(second, 1), -1);
+  EXPECT_EQ(index.FindOrAdd(first, 5), 0);
+  EXPECT_EQ(index.FindOrAdd(second, 5), 1);
+  std::vector<std::string> more;
+  for (int i = 0; i < 1000; ++i) more.push_back(common::Sprintf("More %d", i));
+  for (size_t i = 0; i < more.size(); ++i) index.Add(more[i], static_cast<int>(i) + 2);
+  EXPECT_EQ(index.size(), more.size() + 2);
+  EXPECT_EQ(index.Find(first), 0);
+  EXPECT_EQ(index.Find(second), 1);
+  for (size_t i = 0; i < more.size(); ++i) ASSERT_EQ(index.Find(more[i]), static_cast<int>(i) + 2);
 }

@@ -38,6 +38,13 @@ TEST(ImportStations, ErrorsCarryExactCodesAndMessages) {
        "Duplicate name <D> in set of charging stations"},
       {"dup_full", "Depot,D,150,1000,20\nDepot,F,300,2000,30\n", -13,
        "Duplicate name <Depot> in set of charging stations"},
+      // The short name is checked first, then the full name, both before the values.
+      {"dup_both", "Depot,D,150,1000,20\nDepot,D,300,2000,30\n", -12,
+       "Duplicate name <D> in set of charging stations"},
+      {"dup_full_bad_power", "Depot,D,150,1000,20\nFast,F,1,1,1\nDepot,S,0,1,1\n", -13,
+       "Duplicate name <Depot> in set of charging stations"},
+      // Short and full names are separate sets.
+      {"names_cross", "D,X,150,1000,20\nX,D,1,1,1\n", 0, ""},
       {"empty_line", "Depot,D,150,1000,20\n\nFast,F,1,1,1\n", 0, ""},  // the empty line ends the table
   };
   for (const ImportCase& c : cases) {
