@@ -5,7 +5,7 @@
 #include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

@@ -11,10 +11,10 @@
 #include "common/table/name_index.h"
 #include "common/table/problem_base.h"
 #include "common/table/table_writer.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
-#include "fleetplan/node_station.h"
-#include "fleetplan/transformer.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
+#include "fleetplan/model/transformer.h"
 
 namespace fleetplan {
 

@@ -6,7 +6,7 @@
 #include "common/text/number_text.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
 

@@ -12,7 +12,7 @@
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "platform/files.h"
 
 namespace fleetplan {

@@ -2,7 +2,7 @@
 #include "common/report/array_printer.h"
 #include "common/table/station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

@@ -2,9 +2,9 @@
 // ("croutes.txt") and repeated routes ("kroutes.txt").
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/graph.h"
+#include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

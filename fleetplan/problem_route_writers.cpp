@@ -4,9 +4,9 @@
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 #include "common/table/table_writer.h"
 #include "platform/files.h"
 

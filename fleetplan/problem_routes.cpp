@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "common/text/sprintf.h"
-#include "fleetplan/graph.h"
+#include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_descriptors.h"
-#include "fleetplan/route.h"
+#include "fleetplan/tables/table_descriptors.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

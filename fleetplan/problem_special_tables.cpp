@@ -8,7 +8,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 #include "platform/files.h"
 #include "platform/names.h"
 

@@ -6,7 +6,7 @@
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
 #include "common/table/record_reader.h"
 #include "common/table/table_writer.h"

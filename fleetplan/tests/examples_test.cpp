@@ -9,7 +9,7 @@
 #include "common/table/station.h"
 #include "example_dirs.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 #include "platform/random.h"
 
 using fleet_test::CopyExample;

@@ -1,6 +1,6 @@
 // The JSON twins of the table set: round trips through the JSON files and through
 // "problem.json", and the conversion's data safety.
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 
 #include <gtest/gtest.h>
 

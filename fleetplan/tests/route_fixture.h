@@ -8,7 +8,7 @@
 
 #include "city_fixture.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleet_test {
 

@@ -13,7 +13,7 @@
 #include "common/table/table_writer.h"
 #include "example_dirs.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 
 using fleet_test::CopyCase;
 using fleet_test::WrittenTables;

@@ -1,13 +1,13 @@
-#include "fleetplan/table_descriptors.h"
+#include "fleetplan/tables/table_descriptors.h"
 
 #include "common/sets/bit_set.h"
 #include "common/table/station.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
-#include "fleetplan/transformer.h"
+#include "fleetplan/model/route.h"
+#include "fleetplan/model/transformer.h"
 
 namespace fleetplan {
 namespace {

@@ -1,4 +1,4 @@
-#include "fleetplan/bus.h"
+#include "fleetplan/model/bus.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "common/table/text_table.h"
-#include "fleetplan/graph.h"
+#include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"

@@ -1,12 +1,12 @@
-#include "fleetplan/graph.h"
+#include "fleetplan/model/graph.h"
 
 #include <algorithm>
 
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
-#include "fleetplan/table_descriptors.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/tables/table_descriptors.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
 #include "platform/names.h"

@@ -4,7 +4,7 @@
 
 #include "common/schedule/departure_output.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

@@ -1,11 +1,11 @@
 // Printers of a route for reports and the debug log.
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

@@ -1,4 +1,4 @@
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/node_station.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "common/sets/bit_set.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

@@ -1,4 +1,4 @@
-#include "fleetplan/transformer.h"
+#include "fleetplan/model/transformer.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "common/table/text_table.h"
 #include "common/text/sprintf.h"
 #include "common/table/name_checks.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
 #include "common/table/table_writer.h"
 

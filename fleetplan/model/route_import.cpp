@@ -6,12 +6,12 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "common/table/text_table.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 namespace fleetplan {
 

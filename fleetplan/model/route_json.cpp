@@ -6,10 +6,10 @@
 #include "common/text/number_text.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {

@@ -1,6 +1,6 @@
 // A route's derived data: per-type arrays, old-e-bus totals, conventional vehicles, the
 // validity test and the small queries the planner asks of a route.
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include "common/report/debug_log.h"
 #include "common/sets/sorting.h"
 #include "common/text/sprintf.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
-#include "fleetplan/node_station.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
 
 namespace fleetplan {

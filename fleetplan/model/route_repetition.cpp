@@ -3,10 +3,10 @@
 #include <numeric>
 
 #include "common/text/sprintf.h"
-#include "fleetplan/bus.h"
-#include "fleetplan/graph.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/route.h"
+#include "fleetplan/model/route.h"
 #include "platform/random.h"
 
 namespace fleetplan {
