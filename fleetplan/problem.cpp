@@ -121,36 +121,6 @@ int TProblem::ImportParamOnly(char separator) {
   return rc;
 }
 
-int TProblem::ImportStations(char separator, std::string* out) {
-  stationNames_.Clear();
-  const int rc = common::TProblemBase::ImportStations(separator, out);
-  if (rc < 0) return rc;
-  // The e-bus and route sets are bit sets over the station types.
-  if (StationCount() > common::TMyBitSet::kMaxElements) {
-    if (out) {
-      *out = Sprintf("Number of charging stations=%d is more than %d", StationCount(),
-                     common::TMyBitSet::kMaxElements);
-    }
-    return kTooManyStationTypes;
-  }
-  stationNames_.Reserve(Stations().size());
-  for (size_t i = 0; i < Stations().size(); ++i) {
-    stationNames_.Add(Stations()[i]->GetShortName(), static_cast<int>(i));
-  }
-  return 0;
-}
-
-int TProblem::StationTypesToPositions(std::string_view line, char separator,
-                                      std::vector<int32_t>& types, std::string* out) {
-  const int n = common::CountFields(line, separator);
-  if (n > StationCount()) {
-    FormDataError(common::kTooMuchData, n, StationCount(), nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
-  return NamesToPositions(line, Stations(), StationNames(), n, separator, types,
-                          " in set of charging stations", false, out);
-}
-
 int TProblem::FormOld() {
   const int count = graph_ ? graph_->Count() : 0;
   std::vector<uint8_t> marked(static_cast<size_t>(count), 0);

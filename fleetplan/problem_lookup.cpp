@@ -1,5 +1,4 @@
-// Look-ups by name and number, and the route printers' frame.
-#include "common/report/array_printer.h"
+// Look-ups of the elements by name and number.
 #include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/model/route.h"
@@ -99,36 +98,6 @@ TTransformer* TProblem::FindTransformerByNumber(int number) const {
 }
 TNodeStation* TProblem::FindNodeStationByNumber(int number) const {
   return ByNumber(nodeStations_, number);
-}
-
-void TProblem::PrintRoutesInfo(std::FILE* file, bool detail, const char* title) const {
-  if (!file) return;
-  if (title) std::fprintf(file, "%s\n", title);
-  for (const auto& route : routes_) {
-    if (!route) continue;
-    std::fputs("\n", file);
-    PrintRouteInfo(file, detail, *route);
-  }
-}
-
-void TProblem::PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
-                              const char* title) const {
-  if (!file) return;
-  if (title) std::fprintf(file, "%s\n", title);
-  common::PrintMasOptions block;
-  block.title = "ind\n";
-  block.perRow = routes.empty() ? 1 : static_cast<int>(routes.size());
-  common::PrintMas(file, routes.data(), 'i', static_cast<int>(routes.size()), block);
-  for (size_t i = 0; i < routes.size(); ++i) {
-    const int32_t k = routes[i];
-    if (k >= 0 && k < RouteCount() && routes_[static_cast<size_t>(k)]) {
-      std::fputs("\n", file);
-      PrintRouteInfo(file, detail, *routes_[static_cast<size_t>(k)]);
-    } else {
-      std::fprintf(file, "No route for i=%d k=%d\n", static_cast<int>(i), k);
-    }
-  }
-  std::fflush(file);
 }
 
 }  // namespace fleetplan

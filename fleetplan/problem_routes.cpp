@@ -1,7 +1,8 @@
-// The route table of the problem: its import step, the route order, the route-node
-// incidence, the route part of FormOld and the special e-bus marking on the routes.
+// The routes inside the problem: the route order, the route-node incidence, the route part
+// of FormOld, the special e-bus marking on the routes, and the route printers.
 #include <algorithm>
 
+#include "common/report/array_printer.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
@@ -13,31 +14,6 @@ namespace fleetplan {
 void TProblem::ClearRoutes() {
   routes_.clear();
   routeNames_.Clear();
-}
-
-int TProblem::ImportRoutes(char separator, std::string* out) {
-  ClearRoutes();
-  const bool distances = params_.form_ind == 1;
-  common::TableLines file;
-  const common::TableDescriptor& table = TableOf(Table::kRoutes, distances ? 1 : 0);
-  const int count = OpenTable(table.textFile, table.rowsPerRecord, true, file, out);
-  if (count < 0) return count;
-  routes_.reserve(static_cast<size_t>(count));
-  routeNames_.shortNames.Reserve(static_cast<size_t>(count));
-  routeNames_.fullNames.Reserve(static_cast<size_t>(count));
-  std::string line;
-  for (int i = 0; i < count; ++i) {
-    auto route = std::make_unique<TRoute>();
-    route->SetNum(i);
-    const int rc = route->Import(*this, i, file, line, separator, out);
-    if (rc < 0) return rc;
-    largestStopCount_ = std::max(largestStopCount_, static_cast<int32_t>(route->GetStopCount()));
-    routes_.push_back(std::move(route));
-    routeNames_.Add(routes_.back()->GetName(), routes_.back()->GetShortName(), i);
-  }
-  FormRouteOrder();
-  for (auto& route : routes_) route->SetFirstVehicleCapacity(*this);
-  return 0;
 }
 
 void TProblem::FormRouteOrder() {
@@ -126,6 +102,36 @@ void TProblem::PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route)
   }
   std::fprintf(file, "num=%d name=<%s> n_b=%d n_cb=%d\n", route.GetNum(), route.GetName().c_str(),
                route.GetBusCount(), route.GetVehicleCount());
+}
+
+void TProblem::PrintRoutesInfo(std::FILE* file, bool detail, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  for (const auto& route : routes_) {
+    if (!route) continue;
+    std::fputs("\n", file);
+    PrintRouteInfo(file, detail, *route);
+  }
+}
+
+void TProblem::PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
+                              const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  common::PrintMasOptions block;
+  block.title = "ind\n";
+  block.perRow = routes.empty() ? 1 : static_cast<int>(routes.size());
+  common::PrintMas(file, routes.data(), 'i', static_cast<int>(routes.size()), block);
+  for (size_t i = 0; i < routes.size(); ++i) {
+    const int32_t k = routes[i];
+    if (k >= 0 && k < RouteCount() && routes_[static_cast<size_t>(k)]) {
+      std::fputs("\n", file);
+      PrintRouteInfo(file, detail, *routes_[static_cast<size_t>(k)]);
+    } else {
+      std::fprintf(file, "No route for i=%d k=%d\n", static_cast<int>(i), k);
+    }
+  }
+  std::fflush(file);
 }
 
 }  // namespace fleetplan

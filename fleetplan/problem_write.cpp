@@ -1,4 +1,4 @@
-// The writer of the whole table set.
+// The writers of the whole table set and of the parameters with the routes.
 #include "common/text/file_names.h"
 #include "fleetplan/problem.h"
 #include "platform/files.h"
@@ -86,6 +86,24 @@ int TProblem::ToTextFiles(char separator) {
 int TProblem::WriteAllTables(const std::string& fileName) {
   platform::RemoveFile(common::MakeFileName(DataDir(), fileName));
   return WriteData(TableNames::AllIn(fileName), "a", ' ', kTextForm, false, &ErrorMessage());
+}
+
+int TProblem::WriteParamAndRoutes(std::string_view paramFile, std::string_view routesFile,
+                                  const char* mode, char separator, int form, bool header,
+                                  std::string* message) {
+  if (!paramFile.empty()) {
+    const int rc = ExportParam(separator, std::string(paramFile), mode, form, header, message);
+    if (rc != 0) return rc;
+  }
+  if (routesFile.empty()) return 0;
+  if (const int rc = ExportRoutes(separator, std::string(routesFile), mode, form, header, message);
+      rc != 0)
+    return rc;
+  // The indicators go beside the routes, in the routes table's form ("eroutes.txt" for text).
+  const size_t dot = routesFile.rfind('.');
+  const std::string eroutes =
+      "eroutes" + std::string(dot == std::string_view::npos ? ".txt" : routesFile.substr(dot));
+  return ExportERoutes(separator, eroutes, mode, form, header, message);
 }
 
 }  // namespace fleetplan

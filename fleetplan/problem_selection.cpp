@@ -1,5 +1,4 @@
-// Tables that special methods read after the import ("ct_dop.txt", "dm_dop.txt") and the
-// route and e-bus selections of the settings.
+// The route and e-bus selections of the settings, and their printers.
 #include <cstdio>
 #include <vector>
 
@@ -59,76 +58,6 @@ void PrintSelection(std::FILE* file, const char* title, const List& list,
 }
 
 }  // namespace
-
-int TProblem::ImportCtDop() {
-  ResetErrorState();
-  WriteError({});
-  const std::string path = SetFileName("ct_dop.txt");
-  auto fail = [&](int code, const char* operation) {
-    std::string message = ErrorMessage();
-    if (!message.empty()) message += "\nin file <" + path + ">";
-    WriteError(message, operation);
-    return code;
-  };
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) {
-    ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
-    WriteError(ErrorMessage(), "TProblem::ImportCtDop");
-    return common::kNoFile;
-  }
-  // The row of station type s lands at offsets[s] of one array of all charging times.
-  std::vector<int32_t> offsets(Stations().size());
-  size_t total = 0;
-  for (size_t s = 0; s < Stations().size(); ++s) {
-    offsets[s] = static_cast<int32_t>(total);
-    total += static_cast<size_t>(Stations()[s]->GetBusCount());
-  }
-  std::vector<float> times(total);
-  std::string line;
-  for (size_t s = 0; s < Stations().size(); ++s) {
-    const std::span<float> row(times.data() + offsets[s],
-                               static_cast<size_t>(Stations()[s]->GetBusCount()));
-    int status = 0;
-    ReadFloatRow(file.get(), line, row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
-    if (status < 0) return fail(status, "TProblem::ImportCtDop");
-  }
-  for (const auto& node : nodeStations_) node->AddRandomTypes(*this, times, offsets);
-  return 0;
-}
-
-int TProblem::ImportDmDop() {
-  ResetErrorState();
-  WriteError({});
-  const std::string path = SetFileName("dm_dop.txt");
-  platform::FilePtr file = platform::OpenFile(path, "r");
-  if (!file) {
-    ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
-    WriteError(ErrorMessage(), "TProblem::ImportDmDop");
-    return common::kNoFile;
-  }
-  // Row 1 the distance without recharging, row 2 the operating cost, per e-bus type.
-  std::vector<float> distances(buses_.size()), costs(buses_.size());
-  std::string line;
-  for (std::vector<float>* row : {&distances, &costs}) {
-    int status = 0;
-    ReadFloatRow(file.get(), line, *row, status, ',', 0.0f, 0.0f, nullptr, nullptr,
-                 &ErrorMessage());
-    if (status < 0) {
-      WriteError(ErrorMessage() + "\nin file <" + path + ">", "TProblem::ImportDmDop");
-      return status;
-    }
-  }
-  for (const auto& route : routes_) {
-    if (const int rc = route->RandomizeBuses(*this, distances, costs); rc < 0) {
-      ErrorMessage() = common::Sprintf("No new set of e-buses for route <%s>, code %d",
-                                       route->GetShortName().c_str(), rc);
-      WriteError(ErrorMessage(), "TProblem::ImportDmDop");
-      return rc;
-    }
-  }
-  FormRouteOrder();
-  return 0;
-}
 
 int TProblem::SelectRoutes(std::string_view list, char separator, std::string* message) {
   if (routes_.empty()) {

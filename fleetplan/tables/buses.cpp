@@ -1,5 +1,5 @@
-// E-bus and conventional types, the special e-bus lists and the obligatory stops: import
-// steps and writers.
+// E-bus types ("buses.txt"), conventional types ("cbuses.txt") and the special e-bus
+// lists ("buses<type>.txt"): import steps and writers.
 #include "common/sets/bit_set.h"
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"
@@ -79,41 +79,6 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
   return 0;
 }
 
-int TProblem::ImportNodesOblige(char separator, std::string* out) {
-  for (auto& bus : buses_) bus->ClearStops();
-  common::TableLines file;
-  const int records = OpenTable("nodes_nm.txt", 2, false, file, out);
-  if (records <= 0) return records;
-
-  std::vector<uint8_t> seen(buses_.size(), 0);
-  std::string line;
-  for (int r = 0; r < records; ++r) {
-    int status = 0;
-    ReadRow(file, line, status, true, out);
-    if (line.empty()) return status;
-    std::string name;
-    const common::FieldTarget target[] = {&name};
-    const int parsed = common::ParseLine(line, "s", target, separator);
-    if (parsed != 1) {
-      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
-      return common::kTooMuchData;
-    }
-    const int pos = BusNames().Find(name);
-    if (pos < 0) {
-      std::string text = "Not found <" + name + "> in set of buses";
-      return FormDataError(kObligeUnknownBus, -1, -1, nullptr, &text, out);
-    }
-    if (seen[static_cast<size_t>(pos)]) {
-      std::string text = "Duplicate data for e-bus <" + name + ">";
-      return FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
-    }
-    seen[static_cast<size_t>(pos)] = 1;
-    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file, line, separator, out);
-    if (rc < 0) return rc;
-  }
-  return 0;
-}
-
 int TProblem::ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
@@ -150,23 +115,6 @@ int TProblem::ExportBusesType(int type, char separator, const std::string& fileN
     common::TableRecord record;
     record.AddNames(std::move(names));
     return record.Write(file, table, form, separator);
-  }, message);
-}
-
-int TProblem::ExportNodesOblige(char separator, const std::string& fileName, const char* mode,
-                                int form, bool header, std::string* message) {
-  bool any = false;
-  for (const auto& bus : buses_) any = any || bus->GetStopCount() > 0;
-  if (!any) return 0;
-  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kNodesNm, 1), buses_,
-                              [](const TBus& bus, common::TableRecord& record) {
-    if (bus.GetStopCount() == 0) return false;
-    std::vector<std::string> stops;
-    for (const TNode* node : bus.GetStops()) stops.push_back(node ? node->GetShortName() : std::string());
-    record.Add(bus.GetShortName());
-    record.AddNames(std::move(stops));
-    return true;
   }, message);
 }
 

@@ -1,4 +1,4 @@
-// "probl.txt" (the problem's parameters) and the station-type writer.
+// "probl.txt" (the problem's parameters): import step and writer.
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"
 #include "common/text/number_text.h"
@@ -56,16 +56,6 @@ int TProblem::ExportParam(char separator, const std::string& fileName, const cha
     record.Add(params_.form_ind);
     return record.Write(file, TableOf(Table::kProbl, 1), form, separator);
   }, message);
-}
-
-int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,
-                             int form, bool header, std::string* message) {
-  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kStations, 1), Stations(),
-                              [](const common::TStation& station, common::TableRecord& record) {
-                                station.ToRecord(record);
-                                return true;
-                              }, message);
 }
 
 }  // namespace fleetplan

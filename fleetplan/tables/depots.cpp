@@ -1,4 +1,4 @@
-// The graph and the depot times: import steps and the depot writer.
+// The depot times ("tdepots.txt"): import step and writer.
 #include <cmath>
 
 #include "common/text/file_names.h"
@@ -13,32 +13,6 @@
 namespace fleetplan {
 
 using common::Sprintf;
-
-int TProblem::ImportGraph(char separator, std::string* out) {
-  graph_ = std::make_unique<TGraph>();
-  const std::string path = SetFileName("graph.txt");
-  const int rc = graph_->Import(*this, path, separator, 1, true, out);
-  if (rc < 0) return rc;
-
-  const int count = graph_->Count();
-  nodeNumbers_.assign(static_cast<size_t>(count), 0);
-  nodeOrder_.assign(static_cast<size_t>(count), 0);
-  nodePositions_.assign(static_cast<size_t>(count), -1);
-  for (int i = 0; i < count; ++i) {
-    const int32_t number = graph_->Node(i)->GetNum();
-    nodeNumbers_[static_cast<size_t>(i)] = number;
-    nodeOrder_[static_cast<size_t>(i)] = i;
-    if (number < 0 || number >= count || nodePositions_[static_cast<size_t>(number)] != -1) {
-      if (out) {
-        *out = Sprintf("Duplicate number %d of node <%s>", number,
-                       graph_->Node(i)->GetShortName().c_str());
-      }
-      return kDuplicateNodeNumber;
-    }
-    nodePositions_[static_cast<size_t>(number)] = i;
-  }
-  return 0;
-}
 
 int TProblem::ImportDepots(char separator, std::string* out) {
   common::TableLines file;

@@ -1,0 +1,52 @@
+// The charging times of the random station types ("ct_dop.txt"), read after the import.
+#include <cstdio>
+#include <vector>
+
+#include "common/report/debug_log.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/model/route.h"
+#include "platform/files.h"
+#include "platform/names.h"
+
+namespace fleetplan {
+
+int TProblem::ImportCtDop() {
+  ResetErrorState();
+  WriteError({});
+  const std::string path = SetFileName("ct_dop.txt");
+  auto fail = [&](int code, const char* operation) {
+    std::string message = ErrorMessage();
+    if (!message.empty()) message += "\nin file <" + path + ">";
+    WriteError(message, operation);
+    return code;
+  };
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (!file) {
+    ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
+    WriteError(ErrorMessage(), "TProblem::ImportCtDop");
+    return common::kNoFile;
+  }
+  // The row of station type s lands at offsets[s] of one array of all charging times.
+  std::vector<int32_t> offsets(Stations().size());
+  size_t total = 0;
+  for (size_t s = 0; s < Stations().size(); ++s) {
+    offsets[s] = static_cast<int32_t>(total);
+    total += static_cast<size_t>(Stations()[s]->GetBusCount());
+  }
+  std::vector<float> times(total);
+  std::string line;
+  for (size_t s = 0; s < Stations().size(); ++s) {
+    const std::span<float> row(times.data() + offsets[s],
+                               static_cast<size_t>(Stations()[s]->GetBusCount()));
+    int status = 0;
+    ReadFloatRow(file.get(), line, row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
+    if (status < 0) return fail(status, "TProblem::ImportCtDop");
+  }
+  for (const auto& node : nodeStations_) node->AddRandomTypes(*this, times, offsets);
+  return 0;
+}
+
+}  // namespace fleetplan

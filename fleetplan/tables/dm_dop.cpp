@@ -1,0 +1,50 @@
+// The random e-bus sets of the routes ("dm_dop.txt"), read after the import.
+#include <cstdio>
+#include <vector>
+
+#include "common/report/debug_log.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/model/route.h"
+#include "platform/files.h"
+#include "platform/names.h"
+
+namespace fleetplan {
+
+int TProblem::ImportDmDop() {
+  ResetErrorState();
+  WriteError({});
+  const std::string path = SetFileName("dm_dop.txt");
+  platform::FilePtr file = platform::OpenFile(path, "r");
+  if (!file) {
+    ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
+    WriteError(ErrorMessage(), "TProblem::ImportDmDop");
+    return common::kNoFile;
+  }
+  // Row 1 the distance without recharging, row 2 the operating cost, per e-bus type.
+  std::vector<float> distances(buses_.size()), costs(buses_.size());
+  std::string line;
+  for (std::vector<float>* row : {&distances, &costs}) {
+    int status = 0;
+    ReadFloatRow(file.get(), line, *row, status, ',', 0.0f, 0.0f, nullptr, nullptr,
+                 &ErrorMessage());
+    if (status < 0) {
+      WriteError(ErrorMessage() + "\nin file <" + path + ">", "TProblem::ImportDmDop");
+      return status;
+    }
+  }
+  for (const auto& route : routes_) {
+    if (const int rc = route->RandomizeBuses(*this, distances, costs); rc < 0) {
+      ErrorMessage() = common::Sprintf("No new set of e-buses for route <%s>, code %d",
+                                       route->GetShortName().c_str(), rc);
+      WriteError(ErrorMessage(), "TProblem::ImportDmDop");
+      return rc;
+    }
+  }
+  FormRouteOrder();
+  return 0;
+}
+
+}  // namespace fleetplan

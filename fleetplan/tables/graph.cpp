@@ -1,0 +1,43 @@
+// The graph ("graph.txt"): its import step and the node number index.
+#include <cmath>
+
+#include "common/text/file_names.h"
+#include "common/json/json_writer.h"
+#include "common/text/number_text.h"
+#include "common/text/sprintf.h"
+#include "common/table/text_table.h"
+#include "fleetplan/tables/table_descriptors.h"
+#include "fleetplan/problem.h"
+#include "common/table/table_writer.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+int TProblem::ImportGraph(char separator, std::string* out) {
+  graph_ = std::make_unique<TGraph>();
+  const std::string path = SetFileName("graph.txt");
+  const int rc = graph_->Import(*this, path, separator, 1, true, out);
+  if (rc < 0) return rc;
+
+  const int count = graph_->Count();
+  nodeNumbers_.assign(static_cast<size_t>(count), 0);
+  nodeOrder_.assign(static_cast<size_t>(count), 0);
+  nodePositions_.assign(static_cast<size_t>(count), -1);
+  for (int i = 0; i < count; ++i) {
+    const int32_t number = graph_->Node(i)->GetNum();
+    nodeNumbers_[static_cast<size_t>(i)] = number;
+    nodeOrder_[static_cast<size_t>(i)] = i;
+    if (number < 0 || number >= count || nodePositions_[static_cast<size_t>(number)] != -1) {
+      if (out) {
+        *out = Sprintf("Duplicate number %d of node <%s>", number,
+                       graph_->Node(i)->GetShortName().c_str());
+      }
+      return kDuplicateNodeNumber;
+    }
+    nodePositions_[static_cast<size_t>(number)] = i;
+  }
+  return 0;
+}
+
+}  // namespace fleetplan

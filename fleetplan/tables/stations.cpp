@@ -1,0 +1,60 @@
+// The charging-station types ("stations.txt"): import step, the type-name look-up and
+// the writer.
+#include "common/sets/bit_set.h"
+#include "common/text/file_names.h"
+#include "common/text/line_fields.h"
+#include "common/json/json_writer.h"
+#include "common/text/number_text.h"
+#include "common/text/sprintf.h"
+#include "common/table/station.h"
+#include "common/table/text_table.h"
+#include "fleetplan/tables/table_descriptors.h"
+#include "common/table/name_checks.h"
+#include "fleetplan/problem.h"
+#include "common/table/table_writer.h"
+
+namespace fleetplan {
+
+using common::Sprintf;
+
+int TProblem::ImportStations(char separator, std::string* out) {
+  stationNames_.Clear();
+  const int rc = common::TProblemBase::ImportStations(separator, out);
+  if (rc < 0) return rc;
+  // The e-bus and route sets are bit sets over the station types.
+  if (StationCount() > common::TMyBitSet::kMaxElements) {
+    if (out) {
+      *out = Sprintf("Number of charging stations=%d is more than %d", StationCount(),
+                     common::TMyBitSet::kMaxElements);
+    }
+    return kTooManyStationTypes;
+  }
+  stationNames_.Reserve(Stations().size());
+  for (size_t i = 0; i < Stations().size(); ++i) {
+    stationNames_.Add(Stations()[i]->GetShortName(), static_cast<int>(i));
+  }
+  return 0;
+}
+
+int TProblem::StationTypesToPositions(std::string_view line, char separator,
+                                      std::vector<int32_t>& types, std::string* out) {
+  const int n = common::CountFields(line, separator);
+  if (n > StationCount()) {
+    FormDataError(common::kTooMuchData, n, StationCount(), nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  return NamesToPositions(line, Stations(), StationNames(), n, separator, types,
+                          " in set of charging stations", false, out);
+}
+
+int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,
+                             int form, bool header, std::string* message) {
+  return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
+                              TableOf(Table::kStations, 1), Stations(),
+                              [](const common::TStation& station, common::TableRecord& record) {
+                                station.ToRecord(record);
+                                return true;
+                              }, message);
+}
+
+}  // namespace fleetplan
