@@ -1,8 +1,8 @@
+// The problem: construction, the import order, Clear, the old-station form and the
+// special e-bus types.
 #include "fleetplan/problem.h"
 
-#include "common/sets/bit_set.h"
 #include "common/report/debug_log.h"
-#include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/model/route.h"

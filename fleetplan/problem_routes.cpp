@@ -6,7 +6,6 @@
 #include "common/text/sprintf.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
-#include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/model/route.h"
 
 namespace fleetplan {

@@ -2,13 +2,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/report/debug_log.h"
 #include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/model/route.h"
-#include "platform/files.h"
 #include "platform/names.h"
 
 namespace fleetplan {

@@ -6,7 +6,6 @@
 #include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
-#include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
 #include "common/table/record_reader.h"

@@ -1,15 +1,10 @@
 // The random e-bus sets of the routes ("dm_dop.txt"), read after the import.
-#include <cstdio>
 #include <vector>
 
-#include "common/report/debug_log.h"
-#include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
-#include "common/table/station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/model/route.h"
 #include "platform/files.h"
-#include "platform/names.h"
 
 namespace fleetplan {
 

@@ -1,14 +1,8 @@
 // The graph ("graph.txt"): its import step and the node number index.
-#include <cmath>
 
-#include "common/text/file_names.h"
-#include "common/json/json_writer.h"
-#include "common/text/number_text.h"
 #include "common/text/sprintf.h"
-#include "common/table/text_table.h"
-#include "fleetplan/tables/table_descriptors.h"
+#include "fleetplan/model/graph.h"
 #include "fleetplan/problem.h"
-#include "common/table/table_writer.h"
 
 namespace fleetplan {
 

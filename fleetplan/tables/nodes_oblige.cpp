@@ -1,14 +1,9 @@
 // The obligatory stops of the e-bus types ("nodes_nm.txt"): import step and writer.
-#include "common/sets/bit_set.h"
 #include "common/text/file_names.h"
-#include "common/json/json_writer.h"
-#include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
-#include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "common/table/record_reader.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {

@@ -1,14 +1,11 @@
 // Node stations ("nodes_st.txt") and their charging times ("nodes_ch_time.txt"): import
 // steps and writers.
-#include "common/sets/bit_set.h"
-#include "common/report/debug_log.h"
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
-#include "common/table/record_reader.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {

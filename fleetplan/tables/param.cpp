@@ -3,7 +3,6 @@
 #include "common/json/json_writer.h"
 #include "common/text/number_text.h"
 #include "common/text/sprintf.h"
-#include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/name_checks.h"

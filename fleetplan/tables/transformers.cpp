@@ -1,11 +1,8 @@
 // The transformers ("transf.txt"): import step, the check of their links to the node
 // stations, and the writer.
-#include "common/sets/bit_set.h"
 #include "common/report/debug_log.h"
 #include "common/text/file_names.h"
-#include "common/json/json_writer.h"
 #include "common/text/sprintf.h"
-#include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/problem.h"
 #include "common/table/record_reader.h"
