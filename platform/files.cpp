@@ -48,6 +48,13 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   content.clear();
   FilePtr file = OpenFile(path, "rb");
   if (!file) return false;
+  // Read a regular file straight into the text, sized once; what a growing file adds after
+  // that is appended below.
+  struct stat st {};
+  if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    content.resize(static_cast<size_t>(st.st_size));
+    content.resize(std::fread(content.data(), 1, content.size(), file.get()));
+  }
   char chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, got);
