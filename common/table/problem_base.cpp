@@ -347,6 +347,15 @@ int TProblemBase::NamesToPositions(std::string_view line, ElemListView list,
   return 0;
 }
 
+int TProblemBase::ParseNameRow(const std::string& line, char separator, std::string& name,
+                               std::string* out) {
+  const FieldTarget target[] = {&name};
+  const int parsed = ParseLine(line, "s", target, separator);
+  if (parsed == 1) return 0;
+  FormDataError(kBadData, parsed, 1, nullptr, nullptr, out);
+  return kTooMuchData;
+}
+
 int TProblemBase::EmptyEntryError(int position, std::string_view setText, std::string* out) {
   std::string text = Sprintf("Empty entry <-1> at position %d", position + 1);
   text.append(setText);

@@ -130,6 +130,10 @@ class TProblemBase {
                        char separator, std::vector<int32_t>& positions, std::string_view setText,
                        bool allowEmpty, std::string* out);
 
+  // A row of one name (a record's key row): 0, or kTooMuchData after the kBadData row error
+  // when the row holds another number of fields.
+  int ParseNameRow(const std::string& line, char separator, std::string& name, std::string* out);
+
   // A row error where an element is needed but the row holds the empty entry "-1" at the
   // 0-based position: kNotValid with "Empty entry <-1> at position %d" (1-based) + set text.
   int EmptyEntryError(int position, std::string_view setText, std::string* out);

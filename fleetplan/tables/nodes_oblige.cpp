@@ -23,12 +23,7 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
     ReadRow(file, line, status, true, out);
     if (line.empty()) return status;
     std::string name;
-    const common::FieldTarget target[] = {&name};
-    const int parsed = common::ParseLine(line, "s", target, separator);
-    if (parsed != 1) {
-      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
-      return common::kTooMuchData;
-    }
+    if (const int rc = ParseNameRow(line, separator, name, out); rc < 0) return rc;
     const int pos = BusNames().Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of buses";

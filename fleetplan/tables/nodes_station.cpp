@@ -56,12 +56,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
     }
     if (line.empty()) return status;
     std::string name;
-    const common::FieldTarget target[] = {&name};
-    const int parsed = common::ParseLine(line, "s", target, separator);
-    if (parsed != 1) {
-      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
-      return common::kTooMuchData;
-    }
+    if (const int rc = ParseNameRow(line, separator, name, out); rc < 0) return rc;
     const int pos = NodeStationNames().Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of stops for charging stations";

@@ -27,12 +27,7 @@ int ReadRouteName(TProblem& problem, common::RowSource rows, std::string& line, 
   int status = 0;
   problem.ReadRow(rows, line, status, endIsError, out);
   if (line.empty()) return status < 0 ? status : common::kNoLine;
-  const common::FieldTarget target[] = {&name};
-  const int parsed = common::ParseLine(line, "s", target, separator);
-  if (parsed != 1) {
-    problem.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
+  if (const int rc = problem.ParseNameRow(line, separator, name, out); rc < 0) return rc;
   const int position = problem.RouteNames().Find(name);
   if (position < 0) {
     std::string text = "Not found <" + name + "> in set of routes";
