@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+# JOBS caps the parallel jobs when several checkouts build on one machine.
+jobs=${JOBS:-$(nproc)}
 
 run_suite() {
   local dir=$1; shift
