@@ -100,6 +100,15 @@ class TableReadContext {
                          std::string_view shortName, std::string_view setText) {
     return problem_.CheckDuplicateName(list, fullName, shortName, setText);
   }
+  // Either of the two: through `names` when given, else in the elements `before`; the
+  // message also in `out`.
+  int CheckDuplicate(const NameIndexes* names, ElemListView before, std::string_view fullName,
+                     std::string_view shortName, std::string_view setText, std::string* out) {
+    if (names) return CheckDuplicate(*names, fullName, shortName, setText, out);
+    const int rc = CheckDuplicateName(before, fullName, shortName, setText);
+    if (rc < 0 && out && out != &ErrorMessage()) *out = ErrorMessage();
+    return rc;
+  }
   // The row checks of name_checks.h.
   int CheckRowLength(std::string_view line, char separator, size_t n, std::string* out) {
     return common::CheckRowLength(problem_, line, separator, n, out);

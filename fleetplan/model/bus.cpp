@@ -11,6 +11,7 @@
 #include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
 
@@ -23,16 +24,6 @@ int CheckCapacity(common::TableReadContext& context, float capacity, std::string
   if (capacity > 0 && std::isfinite(capacity)) return 0;
   std::string text = common::Sprintf("Value <%g> is not greater than <0>\n", capacity);
   return context.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
-}
-
-int DuplicateCheck(common::TableReadContext& context, const common::NameIndexes* names,
-                   common::ElemListView before,
-                   const std::string& fullName, const std::string& shortName,
-                   std::string_view setText, std::string* out) {
-  if (names) return context.CheckDuplicate(*names, fullName, shortName, setText, out);
-  const int rc = context.CheckDuplicateName(before, fullName, shortName, setText);
-  if (rc < 0 && out && out != &context.ErrorMessage()) *out = context.ErrorMessage();
-  return rc;
 }
 
 }  // namespace
@@ -56,14 +47,14 @@ int TBus::Import(common::TableReadContext& context, const TProblem& problem, int
   std::string fullName, shortName;
   float capacity = 0, capitalCost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &capacity, &capitalCost};
-  const int parsed = common::ParseLine(line, "ssff", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kBuses), targets, separator);
   if (parsed != 4) {
     context.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = DuplicateCheck(context, names,
-                          common::ElemListView(problem.Buses(), static_cast<size_t>(index)),
-                          fullName, shortName, "buses", out);
+  int rc = context.CheckDuplicate(
+      names, common::ElemListView(problem.Buses(), static_cast<size_t>(index)), fullName,
+      shortName, "buses", out);
   if (rc < 0) return rc;
   rc = CheckCapacity(context, capacity, out);
   if (rc < 0) return rc;
@@ -141,14 +132,14 @@ int TCBus::Import(common::TableReadContext& context, const TProblem& problem, in
   std::string fullName, shortName;
   float capacity = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &capacity};
-  const int parsed = common::ParseLine(line, "ssf", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kCBuses), targets, separator);
   if (parsed != 3) {
     context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = DuplicateCheck(context, names,
-                          common::ElemListView(problem.CBuses(), static_cast<size_t>(index)),
-                          fullName, shortName, "vehicles", out);
+  int rc = context.CheckDuplicate(
+      names, common::ElemListView(problem.CBuses(), static_cast<size_t>(index)), fullName,
+      shortName, "vehicles", out);
   if (rc < 0) return rc;
   rc = CheckCapacity(context, capacity, out);
   if (rc < 0) return rc;

@@ -73,7 +73,7 @@ class TCBus : public common::TElem {
   TCBus() = default;
   explicit TCBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
-  // Reads one "cbuses.txt" row ("ssf"). 0 or a negative code.
+  // Reads one "cbuses.txt" row (full name, short name, capacity). 0 or a negative code.
   int Import(common::TableReadContext& context, const TProblem& problem, int index,
              std::string* out, const common::NameIndexes* names = nullptr);
   void ToRecord(common::TableRecord& record) const;

@@ -29,7 +29,7 @@ int TNode::Import(common::TableReadContext& context, const TProblem& problem, in
   std::string fullName, shortName, stationName;
   int32_t type = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &stationName, &type};
-  const int parsed = common::ParseLine(line, "sssi", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kGraph), targets, separator);
   if (parsed != 4) {
     context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
     return common::kTooMuchData;

@@ -37,7 +37,7 @@ class TNode : public common::TElem {
   TNode(int32_t type, std::string_view fullName);
   virtual ~TNode() = default;
 
-  // Reads one "graph.txt" row ("sssi": names, node-station short name, type). With
+  // Reads one "graph.txt" row (names, node-station short name, type). With
   // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
   // without that check. 0 or a negative code with its message in `out`.
   // The problem gives the node stations.

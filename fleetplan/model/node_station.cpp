@@ -11,6 +11,7 @@
 #include "common/table/text_table.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
 
@@ -64,7 +65,7 @@ int TNodeStation::Import(common::TableReadContext& context, const TProblem& prob
 
   std::string fullName, shortName;
   const common::FieldTarget targets[] = {&fullName, &shortName};
-  const int parsed = common::ParseLine(line, "ss", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kNodesSt), targets, separator);
   if (parsed != 2) {
     context.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
     return common::kTooMuchData;

@@ -12,6 +12,7 @@
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/tables/table_descriptors.h"
 
 namespace fleetplan {
 
@@ -46,7 +47,8 @@ int TRoute::Import(common::TableReadContext& context, const TProblem& problem, i
   std::string fullName, shortName;
   float w = 0, ut = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &w, &ut};
-  const int parsed = common::ParseLine(line, "ssff", targets, separator);
+  const std::string& types = ScalarTypesOf(Table::kRoutes, problem.Params().form_ind);
+  const int parsed = common::ParseLine(line, types, targets, separator);
   if (parsed != 4) {
     context.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
     return common::kTooMuchData;

@@ -10,6 +10,7 @@
 #include "common/table/name_checks.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {
@@ -25,19 +26,15 @@ int TTransformer::Import(common::TableReadContext& context, const TProblem& prob
   std::string fullName, shortName;
   float power = 0, capitalCost = 0, usedPower = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capitalCost, &usedPower};
-  const int parsed = common::ParseLine(line, "ssfff", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kTransf), targets, separator);
   if (parsed != 5) {
     context.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = names ? context.CheckDuplicate(*names, fullName, shortName, "transformers", out)
-                 : context.CheckDuplicateName(
-                       common::ElemListView(problem.Transformers(), static_cast<size_t>(index)),
-                       fullName, shortName, "transformers");
-  if (rc < 0) {
-    if (out && out != &context.ErrorMessage()) *out = context.ErrorMessage();
-    return rc;
-  }
+  int rc = context.CheckDuplicate(
+      names, common::ElemListView(problem.Transformers(), static_cast<size_t>(index)), fullName,
+      shortName, "transformers", out);
+  if (rc < 0) return rc;
   // The station loads are shares of the power; the costs and the used power are amounts.
   if (!(power > 0) || !std::isfinite(power)) {
     std::string text = common::Sprintf("Value <%g> is not greater than <0>\n", power);

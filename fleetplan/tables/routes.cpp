@@ -145,7 +145,7 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
     std::string name;
     int32_t cycles = 0;
     const common::FieldTarget targets[] = {&name, &cycles};
-    const int parsed = common::ParseLine(line, "si", targets, separator);
+    const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kKRoutes), targets, separator);
     if (parsed != 2) {
       FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
       return common::kTooMuchData;
