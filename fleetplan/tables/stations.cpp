@@ -33,15 +33,16 @@ int TProblem::ImportStations(char separator, std::string* out) {
   return 0;
 }
 
-int TProblem::StationTypesToPositions(std::string_view line, char separator,
-                                      std::vector<int32_t>& types, std::string* out) {
+int StationTypesToPositions(common::TableReadContext& context, const TProblem& problem,
+                            std::string_view line, char separator, std::vector<int32_t>& types,
+                            std::string* out) {
   const int n = common::CountFields(line, separator);
-  if (n > StationCount()) {
-    FormDataError(common::kTooMuchData, n, StationCount(), nullptr, nullptr, out);
+  if (n > problem.StationCount()) {
+    context.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  return NamesToPositions(line, Stations(), StationNames(), n, separator, types,
-                          " in set of charging stations", false, out);
+  return context.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
+                                  types, " in set of charging stations", false, out);
 }
 
 int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,
