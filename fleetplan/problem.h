@@ -254,7 +254,6 @@ class TProblem : public common::TProblemBase {
 
   // Per-row look-ups by short name through the name indexes built as the tables are read;
   // same first-match rule as the linear ones. Position or -1.
-  const common::NameIndex& StationNames() const { return stationNames_; }
   const common::NameIndex& NodeStationNames() const { return nodeStationNames_.shortNames; }
   const common::NameIndex& BusNames() const { return busNames_.shortNames; }
   const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
@@ -340,7 +339,6 @@ class TProblem : public common::TProblemBase {
   char razd_ = ',';
 
   // Name indexes of the per-row look-ups.
-  common::NameIndex stationNames_;
   common::NameIndexes nodeStationNames_;
   common::NameIndexes busNames_;
   common::NameIndexes routeNames_;

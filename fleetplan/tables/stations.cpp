@@ -15,7 +15,6 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportStations(char separator, std::string* out) {
-  stationNames_.Clear();
   const int rc = common::TProblemBase::ImportStations(separator, out);
   if (rc < 0) return rc;
   // The e-bus and route sets are bit sets over the station types.
@@ -25,10 +24,6 @@ int TProblem::ImportStations(char separator, std::string* out) {
                      common::TMyBitSet::kMaxElements);
     }
     return kTooManyStationTypes;
-  }
-  stationNames_.Reserve(Stations().size());
-  for (size_t i = 0; i < Stations().size(); ++i) {
-    stationNames_.Add(Stations()[i]->GetShortName(), static_cast<int>(i));
   }
   return 0;
 }
