@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/text/number_text.h"
 #include "common/text/sprintf.h"
 
 namespace common {
@@ -60,7 +61,15 @@ int PrintLinearForm(std::FILE* file, const void* coefficients, char code, int co
     const char* sign = v < 0 ? "- " : (terms == 0 ? "" : "+ ");
     const double magnitude = std::fabs(v);
     const long long variable = pos + 1;
-    term = magnitude == 1 ? Sprintf("%sx%lld ", sign, variable) : Sprintf("%s%g x%lld ", sign, magnitude, variable);
+    if (magnitude == 1) {
+      term = Sprintf("%sx%lld ", sign, variable);
+    } else if (options.shortestNumbers) {
+      term = sign;
+      AppendShortest(term, magnitude);
+      AppendSprintf(term, " x%lld ", variable);
+    } else {
+      term = Sprintf("%s%g x%lld ", sign, magnitude, variable);
+    }
 
     const bool lineFull = options.termsPerLine > 0
                               ? termsOnLine >= options.termsPerLine
