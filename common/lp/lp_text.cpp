@@ -97,24 +97,35 @@ void WriteLpHeader(std::FILE* file, std::span<const double> obj, const std::stri
   std::fflush(file);
 }
 
-void WriteLpRow(std::FILE* file, const DenseRow& row, int r, char sense, double rhs, const LpTextLayout& layout,
-                std::vector<double>* denseMatrix) {
-  if (!file) return;
-  std::string line;
+namespace {
+
+// One row without a flush: the finished lines are kept in the text and written at once.
+void PutLpRow(std::FILE* file, const DenseRow& row, int r, char sense, double rhs, const LpTextLayout& layout) {
+  std::string text;
   LinearFormOptions options = FormOptions(Sprintf(" c%d: ", r + 1), layout);
   options.index = std::span<const int32_t>(row.positions);
   options.arrayLength = static_cast<int>(row.values.size());
-  options.text = &line;
-  PrintLinearForm(file, row.values.data(), 'd', static_cast<int>(row.positions.size()), options);
+  options.text = &text;
+  PrintLinearForm(nullptr, row.values.data(), 'd', static_cast<int>(row.positions.size()), options);
 
   std::string senseText = Sprintf(" %s ", SenseText(sense));
   AppendShortest(senseText, rhs);
-  if (static_cast<long long>(line.size() + senseText.size()) >= layout.width) {
-    std::fprintf(file, "%s\n", line.c_str());
-    line.assign(static_cast<size_t>(std::max(layout.indent, 0)), ' ');
+  const size_t lastLine = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+  if (static_cast<long long>(text.size() - lastLine + senseText.size()) >= layout.width) {
+    text += '\n';
+    text.append(static_cast<size_t>(std::max(layout.indent, 0)), ' ');
   }
-  std::fprintf(file, "%s%s\n", line.c_str(), senseText.c_str());
+  text += senseText;
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), file);
+}
 
+}  // namespace
+
+void WriteLpRow(std::FILE* file, const DenseRow& row, int r, char sense, double rhs, const LpTextLayout& layout,
+                std::vector<double>* denseMatrix) {
+  if (!file) return;
+  PutLpRow(file, row, r, sense, rhs, layout);
   if (denseMatrix) {
     const size_t numcols = row.values.size();
     const size_t base = static_cast<size_t>(r) * numcols;
@@ -157,7 +168,7 @@ void WriteLpConstraints(std::FILE* file, const SparseModel& m, const LpTextLayou
       row.values[t.column[at]] = t.value[at];
       row.positions.push_back(t.column[at]);
     }
-    WriteLpRow(file, row, r, m.sense[r], m.rhs[r], layout);
+    PutLpRow(file, row, r, m.sense[r], m.rhs[r], layout);
     ClearRow(row, m.numcols);
   }
   WriteLpBounds(file, m);

@@ -7,10 +7,12 @@
 #include "common/lp/sparse_model.h"
 #include "common/testing/printer_test_support.h"
 #include "common/testing/sparse_model_support.h"
+#include "common/text/sprintf.h"
 
 namespace {
 
 using common::DenseRow;
+using common::Sprintf;
 using printer_test::Capture;
 using testing_support::OwnedModel;
 
@@ -77,13 +79,13 @@ TEST(LpText, BinariesAndGeneralsWithoutName) {
   });
   std::string expected = "Minimize \n obj: \nSubject To \n c1: ";
   for (int j = 1; j <= 21; ++j) {
-    expected += (j == 1 ? "" : "+ ") + std::string("x") + std::to_string(j) + " ";
+    expected += Sprintf(j == 1 ? "x%d " : "+ x%d ", j);
     if (j == 14) expected += "\n     ";
   }
   expected += "+ 2 x22  >= 1\nBounds \n";
-  for (int j = 1; j <= 21; ++j) expected += "0 <= x" + std::to_string(j) + " <= 1\n";
+  for (int j = 1; j <= 21; ++j) expected += Sprintf("0 <= x%d <= 1\n", j);
   expected += "0 <= x22 <= 5\n0 <= x23 <= 5\nBinaries \n";
-  for (int j = 1; j <= 20; ++j) expected += "x" + std::to_string(j) + " ";
+  for (int j = 1; j <= 20; ++j) expected += Sprintf("x%d ", j);
   expected += "\nx21 \n\nGenerals\nx22 x23 \n\nEnd \n";
   EXPECT_EQ(text, expected);
 }
