@@ -37,7 +37,7 @@ void WriteLpHeader(std::FILE* file, std::span<const double> obj, const std::stri
 
 // Row r (" c<r+1>: "), its terms from the dense row, the sense text and the right side; the
 // sense text goes onto a new line when it would reach the width. With a dense matrix
-// (numrows x numcols, row-major) the row is also copied into it.
+// (numrows x numcols, row-major) the row is also copied into it. The stream is flushed.
 void WriteLpRow(std::FILE* file, const DenseRow& row, int r, char sense, double rhs,
                 const LpTextLayout& layout = {}, std::vector<double>* denseMatrix = nullptr);
 
@@ -45,7 +45,7 @@ void WriteLpRow(std::FILE* file, const DenseRow& row, int r, char sense, double 
 void WriteLpBounds(std::FILE* file, const SparseModel& model);
 
 // Every row, then the bounds. The matrix is transposed once (O(coefficients)), not searched
-// row by row.
+// row by row, and the stream is flushed once at the end, not after every row.
 void WriteLpConstraints(std::FILE* file, const SparseModel& model, const LpTextLayout& layout = {});
 
 // Creates the file, writes WriteLpConstraints into it and closes it; false when it cannot be
