@@ -28,6 +28,9 @@ TPageFields PageFieldsOf(const TPageParams& params) {
   fields.numberOnFirstPage = params.numbering.numberOnFirstPage;
   fields.position = params.numbering.position;
   fields.alignment = params.numbering.alignment;
+  const int margins[4] = {params.page.marginLeft, params.page.marginRight, params.page.marginTop,
+                          params.page.marginBottom};
+  for (int k = 0; k < 4; ++k) fields.margins[k] = common::Sprintf("%d", margins[k]);
   return fields;
 }
 
@@ -51,6 +54,12 @@ TPageCheck ApplyPageFields(const TPageFields& fields, TPageParams& params, bool&
   updated.footer = fields.footer;
   updated.page.headerDistance = ReadInt(fields.headerDistance, 3, params.page.headerDistance);
   updated.page.footerDistance = ReadInt(fields.footerDistance, 3, params.page.footerDistance);
+  if (fields.hasMargins) {
+    updated.page.marginLeft = ReadInt(fields.margins[0], 3, params.page.marginLeft);
+    updated.page.marginRight = ReadInt(fields.margins[1], 3, params.page.marginRight);
+    updated.page.marginTop = ReadInt(fields.margins[2], 3, params.page.marginTop);
+    updated.page.marginBottom = ReadInt(fields.margins[3], 3, params.page.marginBottom);
+  }
   updated.numbering.printNumbers = fields.printNumbers;
   if (fields.printNumbers) {
     updated.numbering.numberOnFirstPage = fields.numberOnFirstPage;

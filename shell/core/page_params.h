@@ -17,6 +17,11 @@ enum PageDialogId {
   kStartWithLabelId = 112,
   kHeaderDistanceEditId = 213,
   kFooterDistanceEditId = 214,
+  // the margin group of template 601
+  kMarginLeftEditId = 103,
+  kMarginRightEditId = 104,
+  kMarginBottomEditId = 105,
+  kMarginTopEditId = 106,
 };
 
 // Page numbering of a result window.
@@ -54,6 +59,8 @@ struct TPageFields {
   bool numberOnFirstPage = false;
   int position = 0;
   int alignment = 0;
+  bool hasMargins = false;  // template 601: left, right, top, bottom
+  std::string margins[4];
 };
 
 // The fields as the dialog shows them for the values.
