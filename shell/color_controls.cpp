@@ -5,17 +5,23 @@
 #include "shell/font_controls.h"
 
 namespace shell {
+namespace {
+
+// A new colour repaints the control only when it differs.
+void ReplaceColor(QWidget* control, QColor& current, const QColor& color) {
+  if (color == current) return;
+  current = color;
+  control->update();
+}
+
+}  // namespace
 
 TColorLabel::TColorLabel(QWidget* parent, int id, const QFont* font, QColor color) : QWidget(parent), color_(color) {
   setObjectName(QString::number(id));
   ApplyControlFont(this, font);
 }
 
-void TColorLabel::SetColor(const QColor& color) {
-  if (color == color_) return;
-  color_ = color;
-  update();
-}
+void TColorLabel::SetColor(const QColor& color) { ReplaceColor(this, color_, color); }
 
 void TColorLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -31,11 +37,7 @@ TColorBox::TColorBox(QWidget* parent, int id, QColor color) : QWidget(parent), c
   setObjectName(QString::number(id));
 }
 
-void TColorBox::SetColor(const QColor& color) {
-  if (color == color_) return;
-  color_ = color;
-  update();
-}
+void TColorBox::SetColor(const QColor& color) { ReplaceColor(this, color_, color); }
 
 void TColorBox::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_); }
 
@@ -61,11 +63,7 @@ TColorEdit::TColorEdit(QWidget* parent, int id, const QFont* font, QColor color)
   setFocusPolicy(Qt::NoFocus);
 }
 
-void TColorEdit::SetColor(const QColor& color) {
-  if (color == color_) return;
-  color_ = color;
-  update();
-}
+void TColorEdit::SetColor(const QColor& color) { ReplaceColor(this, color_, color); }
 
 void TColorEdit::paintEvent(QPaintEvent* event) {
   if (isEnabled() || color_ == QColor(Qt::black)) {

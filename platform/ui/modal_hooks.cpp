@@ -63,48 +63,43 @@ bool DefaultPageSetup(QPrinter& printer, QWidget* parent) {
 
 int DefaultDialog(QDialog& dialog) { return dialog.exec(); }
 
-MessageBoxHook& MessageHook() {
-  static MessageBoxHook hook = DefaultMessageBox;
-  return hook;
-}
-FontDialogHook& FontHook() {
-  static FontDialogHook hook = DefaultFontDialog;
-  return hook;
-}
-ColorDialogHook& ColorHook() {
-  static ColorDialogHook hook = DefaultColorDialog;
-  return hook;
-}
-PrintDialogHook& PrintHook() {
-  static PrintDialogHook hook = DefaultPrintDialog;
-  return hook;
-}
-PageSetupHook& SetupHook() {
-  static PageSetupHook hook = DefaultPageSetup;
-  return hook;
-}
-DialogHook& ShellDialogHook() {
-  static DialogHook hook = DefaultDialog;
-  return hook;
-}
+// One replaceable function with its default.
+template <class Hook>
+class THookSlot {
+ public:
+  explicit THookSlot(Hook fallback) : fallback_(fallback), current_(fallback) {}
+  void Set(Hook hook) { current_ = hook ? std::move(hook) : fallback_; }
+  const Hook& operator()() const { return current_; }
+
+ private:
+  Hook fallback_;
+  Hook current_;
+};
+
+THookSlot<MessageBoxHook> messageHook{DefaultMessageBox};
+THookSlot<FontDialogHook> fontHook{DefaultFontDialog};
+THookSlot<ColorDialogHook> colorHook{DefaultColorDialog};
+THookSlot<PrintDialogHook> printHook{DefaultPrintDialog};
+THookSlot<PageSetupHook> setupHook{DefaultPageSetup};
+THookSlot<DialogHook> dialogHook{DefaultDialog};
 
 }  // namespace
 
-int RunMessageBox(const TMessageRequest& request) { return MessageHook()(request); }
-std::optional<QFont> RunFontDialog(const QFont& initial, QWidget* parent) { return FontHook()(initial, parent); }
-std::optional<QColor> RunColorDialog(const QColor& initial, QWidget* parent) { return ColorHook()(initial, parent); }
+int RunMessageBox(const TMessageRequest& request) { return messageHook()(request); }
+std::optional<QFont> RunFontDialog(const QFont& initial, QWidget* parent) { return fontHook()(initial, parent); }
+std::optional<QColor> RunColorDialog(const QColor& initial, QWidget* parent) { return colorHook()(initial, parent); }
 TPrintAnswer RunPrintDialog(QPrinter& printer, int pageCount, QWidget* parent) {
-  return PrintHook()(printer, pageCount, parent);
+  return printHook()(printer, pageCount, parent);
 }
-bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) { return SetupHook()(printer, parent); }
-int RunDialog(QDialog& dialog) { return ShellDialogHook()(dialog); }
+bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) { return setupHook()(printer, parent); }
+int RunDialog(QDialog& dialog) { return dialogHook()(dialog); }
 
-void SetMessageBoxHook(MessageBoxHook hook) { MessageHook() = hook ? std::move(hook) : DefaultMessageBox; }
-void SetFontDialogHook(FontDialogHook hook) { FontHook() = hook ? std::move(hook) : DefaultFontDialog; }
-void SetColorDialogHook(ColorDialogHook hook) { ColorHook() = hook ? std::move(hook) : DefaultColorDialog; }
-void SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = hook ? std::move(hook) : DefaultPrintDialog; }
-void SetPageSetupHook(PageSetupHook hook) { SetupHook() = hook ? std::move(hook) : DefaultPageSetup; }
-void SetDialogHook(DialogHook hook) { ShellDialogHook() = hook ? std::move(hook) : DefaultDialog; }
+void SetMessageBoxHook(MessageBoxHook hook) { messageHook.Set(std::move(hook)); }
+void SetFontDialogHook(FontDialogHook hook) { fontHook.Set(std::move(hook)); }
+void SetColorDialogHook(ColorDialogHook hook) { colorHook.Set(std::move(hook)); }
+void SetPrintDialogHook(PrintDialogHook hook) { printHook.Set(std::move(hook)); }
+void SetPageSetupHook(PageSetupHook hook) { setupHook.Set(std::move(hook)); }
+void SetDialogHook(DialogHook hook) { dialogHook.Set(std::move(hook)); }
 
 void ResetModalHooks() {
   SetMessageBoxHook({});

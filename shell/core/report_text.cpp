@@ -109,15 +109,18 @@ int UnicodeToCp1251(char32_t c) {
 }
 
 std::u32string DecodeUtf8(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());  // never less than the characters: a UTF-8 character has one byte or more
-  for (size_t i = 0; i < bytes.size();) {
+  // Sized once to the characters: every byte but a continuation byte starts one.
+  size_t count = 0;
+  for (char b : bytes) count += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+  std::u32string out(count, U'\0');
+  size_t k = 0;
+  for (size_t i = 0; i < bytes.size() && k < count;) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     if (i + length > bytes.size()) length = bytes.size() - i;
     char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-    out.push_back(c);
+    for (size_t m = 1; m < length; ++m) c = (c << 6) | (static_cast<unsigned char>(bytes[i + m]) & 0x3F);
+    out[k++] = c;
     i += length;
   }
   return out;
