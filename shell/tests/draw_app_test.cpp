@@ -1,6 +1,8 @@
 // Start-up and the run step of deporderview: the command line, the directory checks, every
 // result code's message, the report this run wrote, and the real driver on the example.
 #include <QAction>
+#include <QDialog>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "shell/deporderview/deporder_run.h"
 #include "shell/draw_app.h"
 #include "shell/list_win.h"
+#include "shell/message_helpers.h"
 #include "shell/shell_state.h"
 #include "shell/tests/shell_test_support.h"
 #include "shell/trans_client.h"
@@ -180,6 +183,51 @@ TEST_F(DrawApp, DeporderviewShowsTheComputedOrder) {
   QApplication::processEvents();
   EXPECT_TRUE(app.Client()->subWindowList().isEmpty());
   EXPECT_FALSE(app.Frame()->isVisible());
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// The result window and the real message box as the user sees them, photographed into
+// "deporderview-result.png" and "deporderview-box.png" of the test's folder in the build tree.
+TEST(DeporderviewPictures, ResultWindowAndMessageBox) {
+  testing_support::TempDir dir("pictures");
+  dir.Write("report.out",
+            "\\1Departure order\\0 of \\2route\\0 groups, \\5a\\0 = 0.5, m\\32\\4\n"
+            "|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\n"
+            "| Slot | Bus|\n"
+            "|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\n"
+            "|    1 | A  |\n"
+            "|    2 | Б  |\n"
+            "|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\n");
+  TTransClient client;
+  client.resize(640, 300);
+  client.show();
+  int code = 0;
+  TListWin* window = client.OpenView("Results of optimization", dir.File("report.out"), false, code);
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  const QImage result = client.grab().toImage();
+  EXPECT_TRUE(result.save("deporderview-result.png"));
+
+  ui::ResetModalHooks();
+  QImage box;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      ADD_FAILURE() << "no message box";
+      QApplication::closeAllWindows();
+      return;
+    }
+    box = modal->grab().toImage();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  ShowMessageId(1700, 1650, nullptr);
+  EXPECT_FALSE(box.isNull());
+  EXPECT_TRUE(box.save("deporderview-box.png"));
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
 // Loading, paginating and indexing a result report of 10^4 to 10^6 lines, 50 lines a page.
+// Each load builds a fresh store, and the heap gives the freed store back to the system in
+// between, so the first touch of its memory is part of every measured load, as in a program
+// that opens a report. Where page faults are slow (virtual machines) that dominates; with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+// the heap keeps its memory and the figures show the work alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
