@@ -59,6 +59,25 @@ TEST(FontEdit, FocusIsReportedOnlyWhileEnabled) {
   EXPECT_EQ(spy.count(), 1);
 }
 
+TEST(NotifyEdit, ReportsCharactersAndChangedTextsOnLeaving) {
+  QWidget dialog;
+  TNotifyEdit edit(&dialog, 9);
+  QSignalSpy spy(&edit, &TFontEdit::Notify);
+  QTest::keyClick(&edit, Qt::Key_A);
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0).at(0).toInt(), 1242);
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(&edit, &out);
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy.at(1).at(0).toInt(), 1134);
+  QApplication::sendEvent(&edit, &out);  // nothing changed since
+  EXPECT_EQ(spy.count(), 2);
+  TNotifyEdit always(&dialog, 10, 0, nullptr, true);
+  QSignalSpy alwaysSpy(&always, &TFontEdit::Notify);
+  QApplication::sendEvent(&always, &out);
+  EXPECT_EQ(alwaysSpy.count(), 1);
+}
+
 TEST(FontControls, CarryTheirIdAndFont) {
   QWidget dialog;
   QFont font("Liberation Mono");
@@ -75,6 +94,12 @@ TEST(FontControls, CarryTheirIdAndFont) {
   box.resize(10, 10);
   box.SetColor(Qt::blue);
   EXPECT_EQ(box.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+  // A disabled colour edit shows its colour; it never takes the focus.
+  TColorEdit colorEdit(&dialog, 6, nullptr, Qt::green);
+  colorEdit.resize(20, 10);
+  colorEdit.setEnabled(false);
+  EXPECT_EQ(colorEdit.grab().toImage().pixelColor(10, 5), QColor(Qt::green));
+  EXPECT_EQ(colorEdit.focusPolicy(), Qt::NoFocus);
 }
 
 TEST(RangeValidators, PictureWhileTypingRangeAtOk) {
