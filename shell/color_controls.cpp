@@ -5,23 +5,11 @@
 #include "shell/font_controls.h"
 
 namespace shell {
-namespace {
 
-// A new colour repaints the control only when it differs.
-void ReplaceColor(QWidget* control, QColor& current, const QColor& color) {
-  if (color == current) return;
-  current = color;
-  control->update();
-}
-
-}  // namespace
-
-TColorLabel::TColorLabel(QWidget* parent, int id, const QFont* font, QColor color) : QWidget(parent), color_(color) {
-  setObjectName(QString::number(id));
+TColorLabel::TColorLabel(QWidget* parent, int id, const QFont* font, QColor color)
+    : TColoredControl(parent, id, color) {
   ApplyControlFont(this, font);
 }
-
-void TColorLabel::SetColor(const QColor& color) { ReplaceColor(this, color_, color); }
 
 void TColorLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -33,11 +21,7 @@ void TColorLabel::paintEvent(QPaintEvent*) {
   painter.drawText(0, top + metrics.ascent(), QStringLiteral("1"));
 }
 
-TColorBox::TColorBox(QWidget* parent, int id, QColor color) : QWidget(parent), color_(color) {
-  setObjectName(QString::number(id));
-}
-
-void TColorBox::SetColor(const QColor& color) { ReplaceColor(this, color_, color); }
+TColorBox::TColorBox(QWidget* parent, int id, QColor color) : TColoredControl(parent, id, color) {}
 
 void TColorBox::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_); }
 
@@ -57,13 +41,11 @@ void TLineSample::paintEvent(QPaintEvent*) {
   painter.drawLine(2, height() / 2, width() - 3, height() / 2);
 }
 
-TColorEdit::TColorEdit(QWidget* parent, int id, const QFont* font, QColor color) : QLineEdit(parent), color_(color) {
-  setObjectName(QString::number(id));
+TColorEdit::TColorEdit(QWidget* parent, int id, const QFont* font, QColor color)
+    : TColoredControl(parent, id, color) {
   ApplyControlFont(this, font);
   setFocusPolicy(Qt::NoFocus);
 }
-
-void TColorEdit::SetColor(const QColor& color) { ReplaceColor(this, color_, color); }
 
 void TColorEdit::paintEvent(QPaintEvent* event) {
   if (isEnabled() || color_ == QColor(Qt::black)) {

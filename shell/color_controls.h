@@ -6,32 +6,40 @@
 
 namespace shell {
 
-// The character "1" in its font and colour on white, at the left edge, vertically centred.
-class TColorLabel : public QWidget {
+// A control of one colour: setting another colour repaints it, the same colour does not.
+template <class Base>
+class TColoredControl : public Base {
  public:
-  TColorLabel(QWidget* parent, int id, const QFont* font = nullptr, QColor color = Qt::black);
-  void SetColor(const QColor& color);  // repaints only on a change
+  void SetColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    this->update();
+  }
   const QColor& Color() const { return color_; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
+  TColoredControl(QWidget* parent, int id, QColor color) : Base(parent), color_(color) {
+    this->setObjectName(QString::number(id));
+  }
   QColor color_;
 };
 
-// A field of one colour.
-class TColorBox : public QWidget {
+// The character "1" in its font and colour on white, at the left edge, vertically centred.
+class TColorLabel : public TColoredControl<QWidget> {
  public:
-  TColorBox(QWidget* parent, int id, QColor color = Qt::white);
-  void SetColor(const QColor& color);  // repaints only on a change
-  const QColor& Color() const { return color_; }
+  TColorLabel(QWidget* parent, int id, const QFont* font = nullptr, QColor color = Qt::black);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
 
- private:
-  QColor color_;
+// A field of one colour.
+class TColorBox : public TColoredControl<QWidget> {
+ public:
+  TColorBox(QWidget* parent, int id, QColor color = Qt::white);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A horizontal line drawn with a pen on white, 2 pixels inside the edges, at mid height.
@@ -50,17 +58,12 @@ class TLineSample : public QWidget {
 
 // An edit that never takes the focus and, disabled with a colour other than black (0),
 // shows the colour over its whole area.
-class TColorEdit : public QLineEdit {
+class TColorEdit : public TColoredControl<QLineEdit> {
  public:
   TColorEdit(QWidget* parent, int id, const QFont* font = nullptr, QColor color = Qt::black);
-  void SetColor(const QColor& color);  // repaints only on a change
-  const QColor& Color() const { return color_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-
- private:
-  QColor color_;
 };
 
 }  // namespace shell
