@@ -179,10 +179,14 @@ TEST_F(DrawApp, DeporderviewShowsTheComputedOrder) {
   EXPECT_EQ(EncodeUtf8(window->Model().Lines().at(1)), "The order of depatures");
   EXPECT_GT(window->Model().LineCount(), 3);
   EXPECT_EQ(ShellState().dataDir, data + "/");  // the driver's trailing '/'
+  app.Frame()->UpdateEnablers();
+  for (int command : {20008, 20005, 20006}) EXPECT_TRUE(app.Frame()->Action(command)->isEnabled()) << command;
   app.Frame()->Action(24310)->trigger();
   QApplication::processEvents();
   EXPECT_TRUE(app.Client()->subWindowList().isEmpty());
   EXPECT_FALSE(app.Frame()->isVisible());
+  app.Frame()->UpdateEnablers();
+  EXPECT_FALSE(app.Frame()->Action(20005)->isEnabled());  // no result window left
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ TEST_F(ListWin, ClicksSelectLinesAndTheAcceleratorsInsertAndDeleteBreaks) {
   QTest::keyClick(window->View(), Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(model.PageCount(), pages);
   EXPECT_EQ(model.Breaks().Kind(model.Lines()[3]), LineKind::kText);
+  // With two pages or more the right button opens menu 2002.
+  window->ShowPopup(QPoint(10, 10));
+  EXPECT_TRUE(window->PopupMenu()->isVisible());
+  window->PopupMenu()->hide();
 }
 
 TEST_F(ListWin, OnePageTextsIgnoreClicksAndThePopup) {
