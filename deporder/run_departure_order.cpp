@@ -50,7 +50,8 @@ Settings ReadSettings(std::string& dataDir, std::string& settingsDir) {
 }
 
 // Reads the input and writes the order or the JSON input. 0 or a negative input status.
-int Execute(std::string& dataDir, Settings& settings, std::string& message) {
+// `report` receives the path of the order written.
+int Execute(std::string& dataDir, Settings& settings, std::string& message, std::string& report) {
   if (settings.meth == 2) settings.json = 0;
   const std::string textPath = common::MakeFileName(dataDir, "deporderin.txt");
   if (settings.json != 0) {
@@ -62,8 +63,9 @@ int Execute(std::string& dataDir, Settings& settings, std::string& message) {
   if (empty) return 0;
   if (settings.meth == 1) {
     // No feasible order is no input error: the run is done and writes nothing.
-    std::string outPath = common::MakeFileName(dataDir, "deporder.out");
-    common::OrderDepartures(outPath, input.counts, input.names);
+    const std::string outPath = common::MakeFileName(dataDir, "deporder.out");
+    std::string path = outPath;  // becomes the JSON twin's path
+    if (common::OrderDepartures(path, input.counts, input.names)) report = outPath;
     return 0;
   }
   return WriteInputJson(common::MakeFileName(dataDir, "deporderin.json"), input, message);
@@ -71,7 +73,9 @@ int Execute(std::string& dataDir, Settings& settings, std::string& message) {
 
 }  // namespace
 
-int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug) {
+int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug, std::string* writtenReport) {
+  if (writtenReport) writtenReport->clear();
+  std::string report;
   int code = 0;
   if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) code |= kNoDataDirectory;
   if (!settingsDir.empty() && !platform::IsUsableDirectory(settingsDir)) code |= kNoSettingsDirectory;
@@ -87,7 +91,7 @@ int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug
 
   std::string message;
   int result = kRunDone;
-  if (Execute(dataDir, settings, message) < 0) {
+  if (Execute(dataDir, settings, message, report) < 0) {
     result = kInputError;
     if (!message.empty()) {
       common::DebugPrintf("%s\n", message.c_str());
@@ -96,6 +100,7 @@ int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug
     }
   }
   common::DebugPrintf("Time solution=%g sec\n", static_cast<double>(platform::NowMs() - start) * 0.001);
+  if (writtenReport) *writtenReport = report;
   return result;
 }
 

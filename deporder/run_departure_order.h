@@ -16,7 +16,11 @@ enum RunResult : int {
 // One run: checks the directories, reads "deporder.ini", converts "deporderin.json" when
 // asked, reads "deporderin.txt" and writes "deporder.out" and "deporder.json" (meth 1) or
 // "deporderin.json" (any other meth). `dataDir` may receive the setting `dir` and a trailing
-// '/'; `settingsDir` may receive a trailing '/'.
-int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug);
+// '/'; `settingsDir` may receive a trailing '/'. When `writtenReport` is given it receives the
+// path of the "deporder.out" that this run wrote, and stays empty when the run wrote none
+// (an error, no feasible order, meth other than 1, an empty input), so an older report in
+// the directory is never taken for this run's result.
+int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug,
+                      std::string* writtenReport = nullptr);
 
 }  // namespace deporder

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift $(( $# > 0 ? 1 : 0 ))
-all_targets=(text_row settings json_reader json_to_text json_split deporder_input file_names)
+all_targets=(text_row settings json_reader json_to_text json_split deporder_input file_names report_markup)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 

@@ -7,6 +7,9 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev pkgconf locales
   coinor-libcbc-dev coinor-libclp-dev)
+# The window programs: Qt 6 Widgets and PrintSupport, and the fonts that "Courier New" (Liberation
+# Mono, metric-compatible) and "Symbol" (DejaVu Sans) resolve to through fontconfig.
+packages+=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # libFuzzer and the sanitizer runtimes come with libclang-rt-14-dev, which clang only recommends.
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

@@ -321,6 +321,35 @@ TEST_F(Deporder, WritingTheJsonInputAndReadingItBack) {
   EXPECT_FALSE(HasData("deporderin.json"));
 }
 
+// The driver names the report it wrote, and only that: an older "deporder.out" in the
+// directory is never taken for this run's result.
+TEST_F(Deporder, DriverNamesTheReportThisRunWrote) {
+  struct Case {
+    std::string name, settings, input;
+    int code;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"order", "json=0\n", "A,B\n2,1\n", 0, true},
+      {"empty input", "json=0\n", "", 0, false},
+      {"meth 2 writes the JSON input", "meth=2\n", "A,B\n2,1\n", 0, false},
+      {"input error", "json=0\n", "A,B\n2\n", -100, false},
+      {"unusable data directory", "json=0\ndir=missing\n", "", -55, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(root_ / "data" / "deporder.out", "\nThe order of depatures\nstale\n");
+    Settings(c.settings);
+    Input(c.input);
+    std::string data = c.code == -55 ? "" : "data", ini = "ini", report = "previous value";
+    EXPECT_EQ(deporder::RunDepartureOrder(data, ini, false, &report), c.code);
+    EXPECT_EQ(report, c.written ? "data/deporder.out" : "");
+  }
+  std::string data = "missing", ini = "ini", report = "previous value";
+  EXPECT_EQ(deporder::RunDepartureOrder(data, ini, false, &report), 1);
+  EXPECT_EQ(report, "");
+}
+
 TEST_F(Deporder, DebugLogRecordsTheSettingsTheMessageAndTheTime) {
   const std::string time = "Time solution=[0-9.e+-]+ sec\n";
   struct Case {

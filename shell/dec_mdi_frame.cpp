@@ -1,0 +1,78 @@
+#include "shell/dec_mdi_frame.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
+#include "platform/ui/app_icon.h"
+#include "platform/ui/qt_text.h"
+#include "resources/shell_resources.h"
+#include "shell/list_win.h"
+#include "shell/trans_client.h"
+
+namespace shell {
+
+TDecMDIFrame::TDecMDIFrame(const std::string& title, TTransClient* client) : client_(client) {
+  setObjectName(QStringLiteral("TDecMDIFrame"));
+  setWindowTitle(ui::ToQString(title));
+  setWindowIcon(ui::ProgramIcon());
+  QMenu* file = menuBar()->addMenu(ui::ToQString(resources::kFrameMenuTitle));
+  file->setObjectName(QStringLiteral("100"));
+  for (const resources::TMenuItem& item : resources::FrameMenu()) {
+    if (item.command == 0) {
+      file->addSeparator();
+      continue;
+    }
+    QAction* action = file->addAction(ui::ToQString(item.text));
+    action->setObjectName(QString::number(item.command));
+    actions_[item.command] = action;
+    const int command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { Forward(command); });
+  }
+  connect(file, &QMenu::aboutToShow, this, [this] { UpdateEnablers(); });
+
+  controlBar_ = addToolBar(QString());
+  controlBar_->setMovable(false);
+  QFont barFont = controlBar_->font();
+  barFont.setPointSize(10);
+  controlBar_->setFont(barFont);
+
+  setCentralWidget(client_);
+  client_->SetFrame(this);
+  connect(client_, &QMdiArea::subWindowActivated, this, [this] { UpdateEnablers(); });
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  UpdateEnablers();
+}
+
+QAction* TDecMDIFrame::Action(int command) const {
+  const auto found = actions_.find(command);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void TDecMDIFrame::UpdateEnablers() {
+  const TListWin* window = client_->ActiveListWin();
+  const bool printing = window && window->HasPrinter();
+  for (int command : {resources::kCmPageParameters, resources::kCmPrint, resources::kCmPrinterSetup}) {
+    actions_[command]->setEnabled(printing);
+  }
+}
+
+void TDecMDIFrame::Forward(int command) {
+  if (command == resources::kCmExit) {
+    client_->CmExit();
+    return;
+  }
+  TListWin* window = client_->ActiveListWin();
+  if (!window) return;
+  switch (command) {
+    case resources::kCmPageParameters: window->CmPageParameters(); break;
+    case resources::kCmPrint: window->CmPrint(); break;
+    case resources::kCmPrinterSetup: window->CmPrinterSetup(); break;
+    default: break;
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,68 @@
+#include "shell/draw_app.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "platform/directories.h"
+#include "platform/ui/app_icon.h"
+#include "resources/shell_resources.h"
+#include "shell/core/string_table.h"
+#include "shell/dec_mdi_frame.h"
+#include "shell/message_helpers.h"
+#include "shell/shell_state.h"
+#include "shell/trans_client.h"
+
+namespace shell {
+
+TDrawApp::TDrawApp(TProgramHooks hooks) : hooks_(std::move(hooks)) {}
+
+TDrawApp::~TDrawApp() {
+  if (ShellState().client == client_) ShellState().client = nullptr;
+}
+
+void TDrawApp::SetMainWindow(TTransClient* client, std::unique_ptr<TDecMDIFrame> frame) {
+  client_ = client;
+  frame_ = std::move(frame);
+}
+
+bool TDrawApp::InitInstance(const std::vector<std::string>& args) {
+  QApplication::setWindowIcon(ui::ProgramIcon());
+  if (hooks_.initMainWindow) hooks_.initMainWindow(*this, args);
+  if (!startupOk || !frame_) {
+    ShowMessage(ShellState().message, resources::kProgramCaptionId, nullptr);
+    return false;
+  }
+  frame_->showMinimized();
+  client_->CheckPrinter();
+  TShellState& state = ShellState();
+  if (hooks_.runOptimization) hooks_.runOptimization(*client_, state.dataDir, state.settingsDir, debug != 0);
+  return true;
+}
+
+int TDrawApp::Run(const std::vector<std::string>& args) {
+  if (!InitInstance(args)) return 1;
+  return QApplication::exec();
+}
+
+void InitMainWindow(TDrawApp& app, const std::vector<std::string>& args, const TProgramSetup& setup) {
+  TShellState& state = ShellState();
+  state.dataDir = args.size() > 1 ? args[1] : std::string();
+  state.settingsDir = args.size() > 2 ? args[2] : std::string();
+  state.message.clear();
+  app.debug = setup.debugDefault;
+  if (args.size() > 3) std::sscanf(args[3].c_str(), "%d", &app.debug);
+
+  auto* client = new TTransClient;
+  app.startupOk = true;
+  // At most one message: the data directory's first.
+  for (const std::string* dir : {&state.dataDir, &state.settingsDir}) {
+    if (app.startupOk && !dir->empty() && !platform::IsUsableDirectory(*dir)) {
+      state.message = FormatId(resources::kDirectoryMissingId, dir->c_str());
+      app.startupOk = false;
+    }
+  }
+  state.client = client;
+  app.SetMainWindow(client, std::make_unique<TDecMDIFrame>(setup.frameTitle, client));
+}
+
+}  // namespace shell

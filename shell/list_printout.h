@@ -1,0 +1,35 @@
+#pragma once
+#include "shell/core/log_font.h"
+#include "shell/core/print_page.h"
+
+class QPrinter;
+class QWidget;
+
+namespace shell {
+
+// The printout of a result window: one painter on the printer, a new page between pages,
+// each page drawn by PrintPage with the window's fonts made for the printer.
+class TListPrintout {
+ public:
+  TListPrintout(TPrintJob job, const TViewFonts& fonts) : job_(std::move(job)), fonts_(fonts) {}
+  int PageCount() const { return job_.PageCount(); }
+  // Prints the pages of the range; false when the printer cannot be opened or nothing is left
+  // of the range.
+  bool Print(QPrinter& printer, const TPageRange& range) const;
+
+ private:
+  TPrintJob job_;
+  TViewFonts fonts_;
+};
+
+// A window's drawing scaled onto one page, keeping its proportions.
+class TGraphPrintout {
+ public:
+  explicit TGraphPrintout(QWidget* window) : window_(window) {}
+  bool Print(QPrinter& printer) const;
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace shell

@@ -1,0 +1,228 @@
+// The result window on the client's PDF printer: layout, selection, page breaks by keys and
+// menus, the font command's loop, printing into PDF files and printer setup.
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QScrollBar>
+#include <QTest>
+
+#include "platform/ui/printer_info.h"
+#include "shell/core/report_text.h"
+#include "shell/list_view.h"
+#include "shell/list_win.h"
+#include "shell/shell_state.h"
+#include "shell/tests/shell_test_support.h"
+#include "shell/trans_client.h"
+
+namespace shell {
+namespace {
+
+using shell_test::TModalRecorder;
+
+class ListWin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client.resize(1000, 700);
+    client.show();
+  }
+  TListWin* Open(const std::string& text, const std::string& name = "deporder.out") {
+    dir.Write(name, text);
+    int code = -7;
+    TListWin* window = client.OpenView("Results of optimization", dir.File(name), false, code);
+    EXPECT_EQ(code, 0);
+    return window;
+  }
+  // A font that the page cannot hold: 40 points for a text of 200 columns.
+  static QFont HugeFont() {
+    QFont font("Liberation Mono");
+    font.setPointSize(40);
+    return font;
+  }
+
+  testing_support::TempDir dir{"list_win"};
+  TModalRecorder modal;
+  TTransClient client;
+};
+
+TEST_F(ListWin, OpensMaximisedAndCountsItselfWhileOpen) {
+  const int before = GetViewCount();
+  TListWin* window = Open(shell_test::ReportText(30));
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_EQ(window->windowTitle(), "Results of optimization");
+  EXPECT_EQ(window->Model().LineCount() >= 30, true);
+  EXPECT_EQ(GetViewCount(), before + 1);
+  EXPECT_TRUE(window->HasPrinter());  // Qt prints into PDF files when no printer is installed
+  window->close();
+  QApplication::processEvents();
+  EXPECT_EQ(GetViewCount(), before);
+}
+
+TEST_F(ListWin, AnUnreadableFileOpensNoWindowAndNamesTheFile) {
+  int code = 0;
+  EXPECT_EQ(client.OpenView("t", dir.File("missing.out"), false, code), nullptr);
+  EXPECT_EQ(code, kFileUnreadable);
+  EXPECT_FALSE(client.OpenFile(dir.File("missing.out"), "Results of optimization"));
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "Ошибка при открытии файла <" + dir.File("missing.out") + ">.");
+  EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
+  EXPECT_EQ(modal.boxes[0].owner, nullptr);
+  EXPECT_TRUE(client.subWindowList().isEmpty());
+}
+
+TEST_F(ListWin, LongTextsArePagedForThePrinterAndPaintedInView) {
+  TListWin* window = Open(shell_test::ReportText(400));
+  ASSERT_TRUE(window);
+  const TListModel& model = window->Model();
+  EXPECT_GT(model.LinesPerPage(), 10);
+  EXPECT_GT(model.PageCount(), 2);
+  EXPECT_EQ(model.LineCount(), 400 + model.PageCount() - 1);  // one separator per page break
+  // The view paints text and rules.
+  QApplication::processEvents();
+  const QImage image = window->View()->viewport()->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 100);
+  // End shows the last line and one empty line at most.
+  QTest::keyClick(window->View(), Qt::Key_End);
+  const QScrollBar* bar = window->View()->verticalScrollBar();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_LE(model.LineCount() + 1 - bar->value(), bar->pageStep());
+}
+
+TEST_F(ListWin, ClicksSelectLinesAndTheAcceleratorsInsertAndDeleteBreaks) {
+  TListWin* window = Open(shell_test::ReportText(200));
+  ASSERT_TRUE(window);
+  const TListModel& model = window->Model();
+  const int pages = model.PageCount();
+  ASSERT_GE(pages, 2);
+  EXPECT_FALSE(window->Action(20003)->isEnabled());
+  const int lineHeight = window->Metrics().lineHeight;
+  QTest::mouseClick(window->View()->viewport(), Qt::LeftButton, {}, QPoint(5, 3 * lineHeight + 1));
+  EXPECT_EQ(model.Selected(), 3);
+  EXPECT_TRUE(window->Action(20003)->isEnabled());
+  EXPECT_FALSE(window->Action(20004)->isEnabled());
+  // The accelerators work while the window's view has the focus.
+  QApplication::setActiveWindow(&client);
+  window->View()->setFocus();
+  QTest::keyClick(window->View(), Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(model.PageCount(), pages + 1);
+  EXPECT_EQ(model.Breaks().Kind(model.Lines()[3]), LineKind::kManualBreak);
+  EXPECT_TRUE(window->Action(20004)->isEnabled());
+  QTest::keyClick(window->View(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(model.PageCount(), pages);
+  EXPECT_EQ(model.Breaks().Kind(model.Lines()[3]), LineKind::kText);
+  // With two pages or more the right button opens menu 2002.
+  window->ShowPopup(QPoint(10, 10));
+  EXPECT_TRUE(window->PopupMenu()->isVisible());
+  window->PopupMenu()->hide();
+}
+
+TEST_F(ListWin, OnePageTextsIgnoreClicksAndThePopup) {
+  TListWin* window = Open(shell_test::ReportText(5));
+  ASSERT_TRUE(window);
+  ASSERT_EQ(window->Model().PageCount(), 1);
+  QTest::mouseClick(window->View()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(window->Model().Selected(), -1);
+  window->ShowPopup(QPoint(10, 10));
+  EXPECT_FALSE(window->PopupMenu()->isVisible());
+}
+
+TEST_F(ListWin, FontDialogCancelAlwaysEndsTheLoopAndKeepsTheFont) {
+  TListWin* window = Open(std::string(200, 'x') + "\n");
+  ASSERT_TRUE(window);
+  const int height = window->Model().NormalFont().height;
+  int dialogs = 0;
+  // A font too wide, No (choose again), then Cancel.
+  ui::SetFontDialogHook([&](const QFont&, QWidget*) -> std::optional<QFont> {
+    return ++dialogs == 1 ? std::optional<QFont>(HugeFont()) : std::nullopt;
+  });
+  modal.answers = {ui::kIdNo};
+  window->CmFont();
+  EXPECT_EQ(dialogs, 2);
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "Font size does not fit to page width!\n Ignore?");
+  EXPECT_EQ(modal.Caption(0), "View");
+  EXPECT_EQ(modal.boxes[0].style, 0x24);
+  EXPECT_EQ(modal.boxes[0].owner, window);
+  EXPECT_EQ(window->Model().NormalFont().height, height);
+}
+
+TEST_F(ListWin, FontDialogYesKeepsATooWideFontAndAFittingFontNeedsNoQuestion) {
+  TListWin* window = Open(std::string(200, 'x') + "\n");
+  ASSERT_TRUE(window);
+  ui::SetFontDialogHook([&](const QFont&, QWidget*) -> std::optional<QFont> { return HugeFont(); });
+  modal.answers = {ui::kIdYes};
+  window->CmFont();
+  EXPECT_EQ(window->Model().NormalFont().height, -40);
+  EXPECT_EQ(window->Model().Fonts()[kSmallFont].height, -27);  // -40 x 0.7f, truncated
+  EXPECT_EQ(modal.boxes.size(), 1u);
+
+  ui::SetFontDialogHook([&](const QFont&, QWidget*) -> std::optional<QFont> {
+    QFont font("Liberation Mono");
+    font.setPointSize(4);
+    return font;
+  });
+  window->CmFont();
+  EXPECT_EQ(window->Model().NormalFont().height, -4);
+  EXPECT_EQ(modal.boxes.size(), 1u);  // no further question
+}
+
+TEST_F(ListWin, PrintsTheAskedPagesIntoAPdfFile) {
+  TListWin* window = Open(shell_test::ReportText(300));
+  ASSERT_TRUE(window);
+  const int pages = window->Model().PageCount();
+  ASSERT_GE(pages, 3);
+  window->Model().Params().header = U"Header 100% %d %s";
+  window->Model().Params().numbering = {kNumberAtBottom, kAlignOutside, true, true, 1};
+  const std::string all = dir.File("all.pdf");
+  shell_test::PrintInto(all);
+  window->CmPrint();
+  EXPECT_EQ(shell_test::PdfPageCount(dir.Read("all.pdf")), pages);
+  shell_test::PrintInto(dir.File("range.pdf"), 2, 99);
+  window->CmPrint();
+  EXPECT_EQ(shell_test::PdfPageCount(dir.Read("range.pdf")), pages - 1);
+  // A refused print dialog prints nothing.
+  ui::SetPrintDialogHook([&](QPrinter& printer, int, QWidget*) {
+    printer.setOutputFileName(QString::fromStdString(dir.File("refused.pdf")));
+    return ui::TPrintAnswer{false, 0, 0};
+  });
+  window->CmPrint();
+  EXPECT_FALSE(dir.Exists("refused.pdf"));
+}
+
+TEST_F(ListWin, PrinterSetupTakesPaperAndMarginsAndLaysOutAgain) {
+  TListWin* window = Open(shell_test::ReportText(300));
+  ASSERT_TRUE(window);
+  const int printableWidth = window->Geometry().printableWidth;
+  ui::SetPageSetupHook([](QPrinter& printer, QWidget*) {
+    printer.setPageSize(QPageSize(QPageSize::A3));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(12.7, 20, 8, 21.9), QPageLayout::Millimeter);
+    return true;
+  });
+  window->CmPrinterSetup();
+  const TPageSettings& page = window->Model().Params().page;
+  EXPECT_EQ(page.marginLeft, 12);
+  EXPECT_EQ(page.marginTop, 20);
+  EXPECT_EQ(page.marginRight, 8);
+  EXPECT_EQ(page.marginBottom, 21);
+  EXPECT_EQ(window->Geometry().leftOffset, 12);
+  EXPECT_EQ(window->Geometry().footerPosition, 297 - 15);  // A3 landscape: 420 x 297
+  EXPECT_GT(window->Geometry().printableWidth, printableWidth * 3 / 2);
+  EXPECT_EQ(ui::PaperInfoOf(client.Printer()).paperCode, 8);
+}
+
+TEST_F(ListWin, EscapeClosesTheWindow) {
+  TListWin* window = Open(shell_test::ReportText(3));
+  ASSERT_TRUE(window);
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(client.subWindowList().isEmpty());
+}
+
+}  // namespace
+}  // namespace shell

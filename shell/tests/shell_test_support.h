@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the Qt tests: modal windows answered by the test, and result windows on files of
+// a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/testing/test_dir.h"
+#include "platform/ui/modal_hooks.h"
+#include "platform/ui/qt_text.h"
+
+namespace shell_test {
+
+// Records every message box and answers from a queue (OK, or the last answer given, when the
+// queue is empty). Every hook goes back to its default when the recorder ends.
+class TModalRecorder {
+ public:
+  TModalRecorder() {
+    ui::SetMessageBoxHook([this](const ui::TMessageRequest& request) {
+      boxes.push_back(request);
+      if (answers.empty()) return static_cast<int>(ui::kIdOk);
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+  }
+  ~TModalRecorder() { ui::ResetModalHooks(); }
+  TModalRecorder(const TModalRecorder&) = delete;
+  TModalRecorder& operator=(const TModalRecorder&) = delete;
+
+  std::string Text(size_t k) const { return ui::ToUtf8(boxes.at(k).text); }
+  std::string Caption(size_t k) const { return ui::ToUtf8(boxes.at(k).caption); }
+
+  std::vector<ui::TMessageRequest> boxes;
+  std::deque<int> answers;
+};
+
+// A report of `count` lines "row N" (with a table rule every tenth line).
+inline std::string ReportText(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i % 10 == 0 ? "|\xE2\x80\x94\xE2\x80\x94| row " : "| row ") + std::to_string(i) + "\n";
+  return text;
+}
+
+// Page count of a PDF file: its page objects.
+inline int PdfPageCount(const std::string& pdf) {
+  int count = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++count;
+  }
+  return count;
+}
+
+// Answers the print dialog: printing into the PDF file, the given range of pages.
+inline void PrintInto(const std::string& pdfPath, int from = 0, int to = 0) {
+  ui::SetPrintDialogHook([=](QPrinter& printer, int, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdfPath));
+    return ui::TPrintAnswer{true, from, to};
+  });
+}
+
+}  // namespace shell_test
