@@ -322,6 +322,11 @@ class TProblem : public common::TProblemBase {
   std::unique_ptr<TOuterRun> Optimize(bool pareto, int& result, common::TOptGauge* gauge = nullptr,
                                       bool enumerate = false, std::span<const int32_t> routes = {});
   ProblPoint& Point() { return *problPoint_; }
+  // The route and e-bus type that the settings name for methods 6 to 8 (-1: none).
+  void SetRouteAndBus(int32_t route, int32_t bus) {
+    state_.routeIndex = route;
+    state_.busIndex = bus;
+  }
   void AddSubIterations(int32_t iterations) { state_.realSubIterations += iterations; }
   std::vector<int32_t>& EnumerationOdometer() { return state_.enumerationOdometer; }
 
