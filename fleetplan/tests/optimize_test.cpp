@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "fleetplan/candidates.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/plan_tables.h"
 #include "fleetplan/solution.h"
+#include "fleetplan/subproblem.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 
@@ -100,6 +103,57 @@ TEST(Optimize, CityParetoHoldsFeasiblePlansWithTheirObjectiveRows) {
     EXPECT_EQ(row[3], objectives[3]);
     ExpectSelfConsistent(plan);
   }
+}
+
+TEST(Optimize, SolvedCandidatesAreJudgedFromTheirOwnArrays) {
+  for (int npSub : {0, 1, 10}) {
+    testing_support::TempDir dir("optimize_solve");
+    auto settings = fleet_test::CitySettings();
+    settings.np_sub = npSub;  // the single-objective search always keeps its best point
+    auto problem = fleet_test::ImportCity(dir, settings);
+    ASSERT_TRUE(problem);
+    const auto& params = problem->Params();
+    int solved = 0;
+    for (int seed = 0; seed < 20; ++seed) {
+      auto plan = std::make_unique<TSolution>(problem.get());
+      if (!plan->Generate(seed)) continue;
+      float value = 0;
+      int produced = 0;
+      TSolution* kept = fleetplan::SolveCandidate(plan.get(), false, &value, &produced);
+      if (!kept) continue;
+      ++solved;
+      float objectives[3];
+      ASSERT_TRUE(plan->CalcObjectives(3, objectives));
+      EXPECT_EQ(value, fleetplan::PlanScore(objectives, params.ucc, params.uoc));
+      EXPECT_EQ(produced, 1);
+      ExpectSelfConsistent(*plan);
+    }
+    EXPECT_GT(solved, 0) << "np_sub " << npSub;
+  }
+}
+
+TEST(Optimize, SubproblemBoxStaysOrdered) {
+  testing_support::TempDir dir("optimize_box");
+  auto problem = fleet_test::ImportCity(dir);
+  ASSERT_TRUE(problem);
+  for (int seed = 0; seed < 40; ++seed) {
+    TSolution plan(problem.get());
+    if (!plan.Generate(seed)) continue;
+    fleetplan::TSubProblem subproblem(plan);
+    for (int k = 0; k < subproblem.Dimension(); ++k)
+      EXPECT_LE(subproblem.LowerBounds()[static_cast<size_t>(k)], subproblem.UpperBounds()[static_cast<size_t>(k)]);
+  }
+}
+
+TEST(Optimize, EnumerationTotalIsClampedTo32Bits) {
+  const std::vector<int> choices(40, 3);
+  int total = 0;
+  fleetplan::Product(40, total, choices.data());
+  EXPECT_EQ(total, std::numeric_limits<int32_t>::max());
+  fleetplan::Product(3, total, std::vector<int>{2, 3, 1}.data());
+  EXPECT_EQ(total, 6);
+  fleetplan::Product(0, total, nullptr);
+  EXPECT_EQ(total, 1);
 }
 
 }  // namespace
