@@ -5,7 +5,9 @@
 #include "common/report/debug_log.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
+#include "fleetplan/candidates.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/plan_tables.h"
 
 namespace fleetplan {
 
@@ -15,6 +17,19 @@ TProblem::TProblem(std::string dataDir, int32_t m, const FleetSettings& settings
     : common::TProblemBase(std::move(dataDir)), settings_(settings) {
   params_.m = m;
   state_.bestValue = settings.initialBest;
+  problPoint_ = std::make_unique<ProblPoint>();
+  problPoint_->problem = this;
+  problPoint_->initialBest = settings.initialBest;
+}
+
+void TProblem::BuildPlanTables() {
+  if (!planTables_) planTables_ = std::make_unique<PlanTables>();
+  planTables_->Build(*this);
+}
+
+const PlanTables& TProblem::PreparePlanTables() {
+  if (!planTables_) BuildPlanTables();
+  return *planTables_;
 }
 
 TProblem::~TProblem() { Clear(); }
@@ -45,6 +60,8 @@ void TProblem::Clear() {
   state_.selectedBuses.clear();
   state_.enumerationCounts.clear();
   state_.enumerationOdometer.clear();
+  state_.enumerationRoutes.clear();
+  planTables_.reset();
   nodeStationNames_.Clear();
   busNames_.Clear();
   routeNames_.Clear();

@@ -17,9 +17,16 @@
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/transformer.h"
 
+namespace common {
+class TOptGauge;
+}
+
 namespace fleetplan {
 
 class TRoute;
+struct PlanTables;
+struct ProblPoint;
+class TOuterRun;
 
 // Codes of the problem as a whole.
 inline constexpr int kParamCannotWrite = -109;
@@ -107,6 +114,8 @@ struct SearchState {
   std::vector<int32_t> selectedBuses;
   std::vector<int32_t> enumerationCounts;
   std::vector<int32_t> enumerationOdometer;
+  // The routes of the enumeration: the given list of scheme 5, or every valid route.
+  std::vector<int32_t> enumerationRoutes;
 };
 
 // File names of the table set, in the order of WriteData's arguments.
@@ -295,6 +304,39 @@ class TProblem : public common::TProblemBase {
   const std::vector<char>& Incidence() const { return incidence_; }
   const std::vector<int32_t>& RouteWork() const { return routeWork_; }
 
+  // ---- Before any plan (problem_validity.cpp) ----
+  // True when some route has a valid e-bus type; "!!!! No bus is valid for route <%s>\n"
+  // into the file for every route without one.
+  bool IsValidData(std::FILE* file);
+  // The same with the lines in the file of that name in the data directory.
+  bool IsValidDataToFile(const std::string& fileName);
+  // The largest number of e-buses of one type that both budgets allow; stored in the state.
+  int32_t FormMaxBuses();
+
+  // ---- Optimisation (candidates.cpp) ----
+  // The enumeration of e-bus choices over the routes of the list (none: every valid route).
+  // Returns their product, clamped to the 32-bit range.
+  int32_t FormEnumeration(std::span<const int32_t> routes);
+  // One outer optimisation over candidate plans; `result` gets the number of best plans
+  // (single objective) or 1 when the Pareto set is not empty.
+  std::unique_ptr<TOuterRun> Optimize(bool pareto, int& result, common::TOptGauge* gauge = nullptr,
+                                      bool enumerate = false, std::span<const int32_t> routes = {});
+  ProblPoint& Point() { return *problPoint_; }
+  // The route and e-bus type that the settings name for methods 6 to 8 (-1: none).
+  void SetRouteAndBus(int32_t route, int32_t bus) {
+    state_.routeIndex = route;
+    state_.busIndex = bus;
+  }
+  void AddSubIterations(int32_t iterations) { state_.realSubIterations += iterations; }
+  std::vector<int32_t>& EnumerationOdometer() { return state_.enumerationOdometer; }
+
+  // ---- Tables of the plans (plan_tables.h) ----
+  // Built when a search starts; PreparePlanTables builds them only when absent.
+  void BuildPlanTables();
+  const PlanTables& PreparePlanTables();
+  const PlanTables& GetPlanTables() const { return *planTables_; }
+  void PrintTransformers(std::FILE* file, const char* title = nullptr) const;
+
   const ProblemParams& Params() const { return params_; }
   // Replaces the parameters (as a read "probl.txt" would; the routes are not read again).
   void SetParams(const ProblemParams& params) { params_ = params; }
@@ -336,6 +378,8 @@ class TProblem : public common::TProblemBase {
   ProblemParams params_;
   FleetSettings settings_;
   SearchState state_;
+  std::unique_ptr<PlanTables> planTables_;
+  std::unique_ptr<ProblPoint> problPoint_;
   char razd_ = ',';
 
   // Name indexes of the per-row look-ups.

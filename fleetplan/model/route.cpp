@@ -14,24 +14,12 @@
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
+#include "fleetplan/float_to_int.h"
 #include "fleetplan/problem.h"
 
 namespace fleetplan {
 
 namespace {
-
-// Rounds up into the 32-bit range; the bounds feed integer counts.
-int32_t CeilToInt(double value) {
-  if (std::isnan(value)) return 0;
-  const double up = std::ceil(value);
-  if (up >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  if (up <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  return static_cast<int32_t>(up);
-}
 
 // Integer part of a capacity (positive and finite after the import), kept in range.
 int32_t IntegerPart(float value) {

@@ -1,0 +1,211 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fleetplan {
+
+class TProblem;
+class TRoute;
+class TGraph;
+struct PlanTables;
+
+// One candidate plan of the fleet planner: the electrified routes, the e-bus types serving
+// each of them (the route-bus pairs), the number of e-buses of each pair (NV_rb), where and
+// with which station type each pair charges (TC_rb, CT_rb), the new charging stations per
+// node station (BN_jc), the transformer links (L_jt) and their cost. The plan refers to its
+// problem and never owns it.
+//
+// Pair k belongs to route ind_r_rb[k] and e-bus type ind_b_rb[k]; the pairs of generated
+// route i follow those of route i - 1 (n_r_b[i] of them). The stop entries of pair k
+// (TC_rb, CT_rb) form one block of as many entries as its route has stops, blocks in pair
+// order. Generated route i is identified by ind_r_rb of its first pair; a route without
+// pairs is skipped everywhere.
+class TSolution {
+ public:
+  explicit TSolution(TProblem* problem);
+  // The copy: structure, numbers, stations, links and charging plan; not the generated route
+  // list, the type choice or the site list. A null plan gives an empty plan without problem.
+  explicit TSolution(const TSolution* other);
+  TSolution(const TSolution&) = delete;
+  TSolution& operator=(const TSolution&) = delete;
+  ~TSolution();
+
+  // ---- Generation (solution_generate.cpp, solution_sites.cpp) ----
+  // Builds the plan by the candidate scheme of the problem's meth with seed a.
+  bool Generate(int a);
+  bool GenerateOrdered(int a, int mode);
+  void GenerateSeeded(int a, int mode);
+  bool BuildPlan(int a, int mode);
+  bool GenerateAll();
+  bool GenerateGiven();
+  bool BuildFromCombination();
+  // Multi-start: keeps the leading generated routes whose cheapest valid types fit the budgets.
+  void TrimByBudget();
+  // The plan of the existing fleet, checked, linked and valued (4 objectives). False when the
+  // check or the link fails, else the feasibility.
+  bool FromOld(float* objectives);
+  bool ChooseBusTypes(int a, int mode);
+  bool CollectSites();
+  void MarkSiteTypes(int site);
+  bool PlanCharging();
+  bool CountPairs();
+  void AllocArrays();
+  bool FillPairs();
+  // T_rb, and the per-pair and per-stop-entry tables the evaluation reads.
+  void CalcPairTimes();
+  // Frees the generated route list.
+  void ClearRoutes();
+  // Weight of e-bus type b on route r: capacity per cost per time.
+  float BusWeights(int route, int bus) const;
+
+  // ---- Evaluation (solution_fit.cpp, solution_objectives.cpp) ----
+  // Randomized rounding of the position into NV_rb (written back into the position).
+  bool SetPosition(float* position);
+  // Fitting, capacity, intervals, stations; rewrites NV_rb, ATE_r, ATEB_r, BN_jc.
+  bool Check();
+  bool FitCounts();
+  bool FitSingleCount(int pair, float& capitalBudget, float& operatingBudget);
+  bool FitRouteCounts(int first, int count, float& capitalBudget, float& operatingBudget);
+  bool CheckCapacity() const;
+  bool CalcIntervals();
+  void CalcIntervalsEBus();
+  bool CalcStations();
+  // Objective vector (value, capital cost, operating cost, and power when count is 4) of the
+  // current NV_rb, BN_jc and cost_link; returns the feasibility.
+  bool CalcObjectives(int count, float* objectives) const;
+  bool CalcObjectives3(float* objectives) const;
+  float CalcValue() const;
+  float CalcCapitalCost() const;
+  float CalcOperatingCost() const;
+  float CalcPower() const;
+  float SumStations(int kind) const;
+  // Per station type the sum of BN_jc over the node stations.
+  void StationColumnSums(float* sums) const;
+  float CalcFuncBus(int kind) const;
+  float GetLinkCost() const { return cost_link_; }
+  // New-transformer and connection costs of links L over stations BN; false when a node
+  // station with new stations and no old ones has other than m links.
+  bool CheckTransformers(std::span<const int32_t> links, std::span<const float> stations,
+                         float& transformerCost, float& connectionCost) const;
+  // Served capacity of generated route i (pairs start at `first`).
+  float ServedCapacity(int first, int count) const;
+  float NumberSum(int first, int count) const;
+
+  // ---- Setters of a stored subproblem result ----
+  void SetBN(std::span<const float> bn);
+  void SetL(std::span<const int32_t> links);
+  void SetATE(std::span<const float> ate);
+  void SetNV(std::span<const float> numbers);
+  void SetLinkCost(float cost) { cost_link_ = cost; }
+  // Link step of TSubProblemLink: clears L_jt (only the entries set) and cost_link.
+  void ClearLinks();
+  // Sets L_jt to 1 at the listed entries (j * transformers + t).
+  void SetLinks(std::span<const int32_t> entries, float cost);
+
+  // The duplicate test of the outer iterations: equal numbers per route and e-bus type (pairs
+  // with NV_rb > 0) and equal links.
+  bool IsEqual(const TSolution& other) const;
+
+  // ---- Debug listings (solution_print.cpp) ----
+  void PrintArrays(std::FILE* file, const char* title = nullptr) const;
+  int ArraysToText(std::string& text, int size, const char* title = nullptr) const;
+  void PrintSubResults(std::FILE* file, std::span<const float> bn, std::span<const int32_t> links,
+                       std::span<const float> numbers, const char* title = nullptr) const;
+  void PrintPossible(std::FILE* file, const char* title = nullptr) const;
+  void PrintGen(std::FILE* file, const char* title = nullptr) const;
+
+  // ---- Data ----
+  TProblem* Problem() const { return problem_; }
+  int n_var_sub() const { return n_var_sub_; }
+  int n_routes_gen() const { return n_routes_gen_; }
+  int n_r_b_st() const { return n_r_b_st_; }
+  int n_v_st_gen() const { return n_v_st_gen_; }
+  const std::vector<float>& NV_rb() const { return NV_rb_; }
+  const std::vector<float>& T_rb() const { return T_rb_; }
+  const std::vector<int32_t>& TC_rb() const { return TC_rb_; }
+  const std::vector<float>& CT_rb() const { return CT_rb_; }
+  const std::vector<int32_t>& ind_r_rb() const { return ind_r_rb_; }
+  const std::vector<int32_t>& ind_b_rb() const { return ind_b_rb_; }
+  const std::vector<int32_t>& n_r_b() const { return n_r_b_; }
+  const std::vector<float>& BN_jc() const { return BN_jc_; }
+  const std::vector<int32_t>& L_jt() const { return L_jt_; }
+  const std::vector<float>& ATE_r() const { return ATE_r_; }
+  const std::vector<float>& ATEB_r() const { return ATEB_r_; }
+  const std::vector<int32_t>& PS_vc() const { return PS_vc_; }
+  const std::vector<int32_t>& ind_routes_gen() const { return ind_routes_gen_; }
+  const std::vector<int32_t>& ind_rb() const { return ind_rb_; }
+  const std::vector<int32_t>& ind_v_st() const { return ind_v_st_; }
+  // First stop entry of each pair.
+  const std::vector<int32_t>& PairStops() const { return pairStop_; }
+  int StationTypes() const { return stationTypes_; }
+  int NodeStationCount() const { return nodeStations_; }
+  int TransformerCount() const { return transformers_; }
+
+ private:
+  void SetDims();
+  const PlanTables& Tables() const;
+  const TRoute& Route(int r) const;
+  TRoute& MutableRoute(int r) const;
+  // Interval of one route from its old e-buses, its pairs (x truncated when `truncate`) and,
+  // with `vehicles`, its conventional vehicles still operated.
+  float RouteInterval(int first, int count, bool truncate, bool vehicles) const;
+  // Generation steps.
+  bool AddSite(int node);
+  bool IsSite(int node) const { return pos_v_st_[static_cast<size_t>(node)] >= 0; }
+  int NextChargeStop(int route, int bus, int position, int current, int start, int from,
+                     std::vector<int32_t>& candidates);
+  int PickLaterStop(std::span<const int32_t> candidates, int from);
+  int PickBusType(int route, std::vector<int32_t>& candidates);
+  int ChooseStationType(int site, int stop, int bus) const;
+  bool StopTypeUsable(int route, int stopIndex, int stationType, int bus) const;
+  bool WalkChargeStops(int route, int bus, int position);
+  void ResetSites();
+
+  TProblem* problem_ = nullptr;
+  const TGraph* graph_ = nullptr;
+  std::vector<float> ATE_r_;
+  std::vector<float> ATEB_r_;
+  std::vector<float> NV_rb_;
+  std::vector<int32_t> PS_vc_;
+  std::vector<float> BN_jc_;
+  std::vector<int32_t> L_jt_;
+  std::vector<int32_t> TC_rb_;
+  int n_r_b_st_ = 0;
+  std::vector<float> CT_rb_;
+  std::vector<float> T_rb_;
+  std::vector<int32_t> ind_r_rb_;
+  std::vector<int32_t> ind_b_rb_;
+  std::vector<int32_t> n_r_b_;
+  int nodes_ = 0, transformers_ = 0, routes_ = 0, busTypes_ = 0, stationTypes_ = 0,
+      nodeStations_ = 0;
+  std::vector<int32_t> ind_routes_gen_;
+  int n_routes_gen_ = 0;
+  std::vector<int32_t> ind_rb_;
+  std::vector<int32_t> ind_v_st_;
+  int n_v_st_gen_ = 0;
+  std::vector<int32_t> pos_v_st_;
+  int n_var_sub_ = 0;
+  float cost_link_ = 0;
+
+  // Tables fixed when the plan is built (CalcPairTimes), read by every evaluation.
+  std::vector<int32_t> pairStop_;      // first stop entry of each pair
+  std::vector<int32_t> pairPosition_;  // position of the pair's type on its route
+  std::vector<float> pairWeight_;      // BusWeights of the pair
+  std::vector<int32_t> routeFirst_;    // first pair of each generated route
+  std::vector<int32_t> entryStation_;  // node station of each stop entry (-1 none)
+  std::vector<float> entryDepotTime_;  // depot: charging time / time in depot; else -1
+  // Work of the fitting (per e-bus type) and of the station count.
+  std::vector<float> workCapacity_, workCapital_, workOperating_, workKey_;
+  std::vector<int32_t> workOrder_;
+  std::vector<int32_t> touched_;       // BN_jc entries loaded in this evaluation
+  std::vector<int32_t> linkEntries_;   // L_jt entries set
+};
+
+// Score of a plan in the single-objective iteration: value + 0.5 x (capital cost / ucc +
+// operating cost / uoc); a ratio with a zero bound counts 0.
+float PlanScore(const float* objectives, float ucc, float uoc);
+
+}  // namespace fleetplan

@@ -1,0 +1,171 @@
+// The evaluation of a position on the hand-computed network of evaluation_network.h.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fleetplan/model/route.h"
+#include "fleetplan/solution.h"
+#include "fleetplan/subproblem.h"
+#include "fleetplan/tests/evaluation_network.h"
+#include "platform/random.h"
+
+namespace {
+
+using fleetplan::TSolution;
+
+using fleet_test::EvaluationTables;
+
+std::unique_ptr<fleetplan::TProblem> Import(const testing_support::TempDir& dir, float ucc, float uoc,
+                                            bool secondRoute = false, bool onlyE2Old = false) {
+  auto tables = EvaluationTables(ucc, uoc, secondRoute);
+  if (onlyE2Old) {
+    tables["routes.txt"].replace(tables["routes.txt"].find("E1,E2\n1,1"), 9, "E1,E2\n0,1");
+    tables["croutes.txt"] = "//old stations\nR\n-1,PG,PG\n";
+  }
+  for (const auto& [name, content] : tables) dir.Write(name, content);
+  auto settings = fleet_test::CitySettings();
+  settings.nov_sub = 0;  // positions are taken as they are
+  return fleet_test::ImportPlanProblem(dir, settings);
+}
+
+struct Evaluated {
+  bool feasible;
+  float objectives[4];
+};
+
+Evaluated Evaluate(fleetplan::TSubProblem& subproblem, std::vector<float> x) {
+  Evaluated e{};
+  e.feasible = fleetplan::SubProblemObjective(subproblem, x.data(), static_cast<int>(x.size()), e.objectives, 4);
+  return e;
+}
+
+TEST(Evaluation, HandComputedPositions) {
+  testing_support::TempDir dir("evaluation");
+  auto problem = Import(dir, 1000000, 10000);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  plan.FromOld(objectives);
+  ASSERT_EQ(plan.n_var_sub(), 2);
+  // T_rb: E1 40 + 120 at the depot; E2 45 + 6 at T1 (the last stop's time does not count).
+  EXPECT_EQ(plan.T_rb(), (std::vector<float>{160, 51}));
+  fleetplan::TSubProblem subproblem(plan);
+
+  struct Row {
+    std::vector<float> position;
+    std::vector<float> numbers;
+    bool feasible;
+    float value, capital, operating, power;
+    std::vector<float> stations;  // BN_jc: (DC, PG) at ND, NT1, NT2
+    float linkCost;
+    int links;
+  };
+  const Row rows[] = {
+      // 180 passengers; depot load (1 + 2) x 120 / 480 = 0.75 rounds to 1 = the old station;
+      // T1 6 / 14.54 and T2 8 / 14.54 round to one station each, linked to TA and TB:
+      // 50,000 + 1,000 + 1,500 + 2,000 + 2,500.
+      {{2, 1}, {2, 1}, true, 180, 57000 + 350000 + 10000, 6500 + 100, 400, {0, 0, 0, 1, 0, 1}, 57000, 4},
+      // E2 would exceed the need beside E1's 300: it gets none, E1 is cut to 240 / 50 = 4;
+      // depot load 5 x 0.25 = 1.25 rounds to 2, one of them new.
+      {{6, 1}, {4, 0}, true, 200, 401000, 8010, 100, {1, 0, 0, 0, 0, 0}, 0, 0},
+      // The whole need by E2 alone.
+      {{0, 3}, {0, 3}, true, 240, 57000 + 450000 + 10000, 7500 + 100, 400, {0, 0, 0, 1, 0, 1}, 57000, 4},
+      // Nothing served: the route cannot replace its largest vehicle and stays empty.
+      {{0, 0}, {0, 0}, false, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.position));
+    const Evaluated e = Evaluate(subproblem, row.position);
+    EXPECT_EQ(plan.NV_rb(), row.numbers);
+    EXPECT_EQ(e.feasible, row.feasible);
+    EXPECT_EQ(e.objectives[0], row.value);
+    EXPECT_EQ(e.objectives[1], row.capital);
+    EXPECT_EQ(e.objectives[2], row.operating);
+    EXPECT_EQ(e.objectives[3], row.power);
+    EXPECT_EQ(plan.BN_jc(), row.stations);
+    EXPECT_EQ(plan.GetLinkCost(), row.linkCost);
+    int links = 0;
+    for (int32_t l : plan.L_jt()) links += l > 0;
+    EXPECT_EQ(links, row.links);
+    if (row.links == 4) {  // node stations NT1, NT2 (rows 1, 2) on TA and TB
+      EXPECT_EQ(plan.L_jt(), (std::vector<int32_t>{0, 0, 1, 1, 1, 1}));
+    }
+  }
+}
+
+TEST(Evaluation, CapitalCostAtTheBoundIsFeasibleAndJustAboveIsNot) {
+  for (const auto& [ucc, feasible] : {std::pair{417000.0f, true}, std::pair{416999.0f, false}}) {
+    testing_support::TempDir dir("evaluation_ucc");
+    auto problem = Import(dir, ucc, 10000);
+    ASSERT_TRUE(problem);
+    TSolution plan(problem.get());
+    float objectives[4];
+    plan.FromOld(objectives);
+    fleetplan::TSubProblem subproblem(plan);
+    const Evaluated e = Evaluate(subproblem, {2, 1});
+    EXPECT_EQ(plan.NV_rb(), (std::vector<float>{2, 1}));
+    EXPECT_EQ(e.objectives[1], 417000);
+    EXPECT_EQ(e.feasible, feasible) << ucc;
+  }
+}
+
+TEST(Evaluation, IntervalsUseTheConventionalVehiclesOfTheFinalNumbers) {
+  testing_support::TempDir dir("evaluation_stale");
+  auto problem = Import(dir, 1000000, 10000);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  plan.FromOld(objectives);
+  fleetplan::TSubProblem subproblem(plan);
+  // 180 of 240 passengers leave one conventional vehicle on the route ...
+  Evaluate(subproblem, {2, 1});
+  const fleetplan::TRoute& route = *problem->Routes()[0];
+  EXPECT_EQ(route.nvcn_rb(), (std::vector<int32_t>{1}));
+  EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 2 / 160.0 + 1 / 51.0 + 1 / 40.0), 1e-3);
+  // ... and a plan serving all of them leaves none: its interval is its e-buses' alone.
+  Evaluate(subproblem, {0, 3});
+  EXPECT_EQ(route.nvcn_rb(), (std::vector<int32_t>{0}));
+  EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 3 / 51.0), 1e-3);
+}
+
+TEST(Evaluation, AFailingRouteGivesBackWhatItSpent) {
+  testing_support::TempDir dir("evaluation_refund");
+  // R spends 2,000 of the 3,000 operating budget on one E1, then cannot add the second
+  // one its largest vehicle needs and fails; R2's single E1 then still fits.
+  auto problem = Import(dir, 1000000, 3000, true);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  plan.FromOld(objectives);
+  ASSERT_EQ(plan.n_var_sub(), 3);
+  fleetplan::TSubProblem subproblem(plan);
+  Evaluate(subproblem, {1, 0, 2});
+  EXPECT_EQ(plan.NV_rb(), (std::vector<float>{0, 0, 1}));
+}
+
+TEST(Evaluation, OldFleetPlanIsLinked) {
+  testing_support::TempDir dir("evaluation_old");
+  auto problem = Import(dir, 1000000, 10000, false, true);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  ASSERT_TRUE(plan.FromOld(objectives));
+  // The fitting gives the old E2 pair 2 e-buses; they need stations at T1 and T2, whose node
+  // stations have none: each is linked to both transformers.
+  EXPECT_EQ(plan.NV_rb(), (std::vector<float>{2}));
+  EXPECT_EQ(plan.L_jt(), (std::vector<int32_t>{0, 0, 1, 1, 1, 1}));
+  float transformerCost = 0, connectionCost = 0;
+  EXPECT_TRUE(plan.CheckTransformers(plan.L_jt(), plan.BN_jc(), transformerCost, connectionCost));
+  EXPECT_GT(plan.GetLinkCost(), 0);
+  EXPECT_EQ(plan.GetLinkCost(), transformerCost + connectionCost);
+}
+
+TEST(Evaluation, ScoreWithAZeroBoundIsFinite) {
+  const float objectives[3] = {100, 5000, 300};
+  EXPECT_EQ(fleetplan::PlanScore(objectives, 0, 600), 100.25f);
+  EXPECT_EQ(fleetplan::PlanScore(objectives, 5000, 0), 100.5f);
+  const float edge[3] = {100, 1000, 300};
+  EXPECT_EQ(fleetplan::PlanScore(edge, 1000, 600), 100.75f);
+}
+
+}  // namespace
