@@ -1,0 +1,276 @@
+#include "battplan/model/ebus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battplan/problem.h"
+#include "common/report/array_printer.h"
+#include "common/report/debug_log.h"
+#include "common/table/table_writer.h"
+#include "common/table/text_table.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+
+namespace battplan {
+
+using common::Sprintf;
+
+int TEBus::Import(TProblem& problem, int, common::RowSource rows, std::string& line, char separator,
+                  std::string* out, common::NameIndexes* names) {
+  int status = 0;
+  problem.ReadRow(rows, line, status, true, out);
+  if (line.empty()) return status;
+  std::string fullName, shortName, busName;
+  float cycles = 0;
+  const common::FieldTarget targets[] = {&fullName, &shortName, &busName, &cycles};
+  const int parsed = common::ParseLine(line, "sssf", targets, separator);
+  if (parsed != 4) {
+    problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
+    return common::kTooMuchData;
+  }
+  if (const int rc = common::CheckDuplicate(problem, *names, fullName, shortName, "fleet", out); rc < 0) return rc;
+  bus_ = problem.FindBus(busName);
+  if (bus_ < 0) {
+    std::string text = "Not found <" + busName + "> in set of buses";
+    return problem.FormDataError(common::kDuplicateShortName, -1, -1, nullptr, &text, out);
+  }
+  MoveNames(std::move(fullName), std::move(shortName));
+  cycles_ = cycles;
+
+  // Row 2: batteries.
+  problem.ReadRow(rows, line, status, true, out);
+  if (line.empty()) return status;
+  const int nb = common::CountFields(line, separator);
+  if (nb > problem.BatteryCount()) {
+    return problem.FormDataError(common::kTooMuchData, nb, problem.BatteryCount(), nullptr, nullptr, out);
+  }
+  if (const int rc = problem.NamesToPositions(line, problem.Batteries(), problem.BatteryNames(), nb, separator,
+                                              batteries_, " in set of batteries", false, out);
+      rc != 0)
+    return rc;
+  batteryMap_.assign(static_cast<size_t>(problem.BatteryCount()), -1);
+  for (size_t i = 0; i < batteries_.size(); ++i) batteryMap_[static_cast<size_t>(batteries_[i])] = static_cast<int32_t>(i);
+  marks_.assign(batteries_.size(), 0);
+
+  // Row 3: trips in the order of the day.
+  problem.ReadRow(rows, line, status, true, out);
+  if (line.empty()) return status;
+  const int nt = common::CountFields(line, separator);
+  if (nt > problem.TripCount()) {
+    return problem.FormDataError(kTooManyTrips, nt, problem.TripCount(), nullptr, nullptr, out);
+  }
+  if (nt == 0) {
+    std::string text = Sprintf("E-bus <%s> has no trips", GetShortName().c_str());
+    return problem.FormDataError(kNoTrips, -1, -1, nullptr, &text, out);
+  }
+  if (const int rc = problem.NamesToPositions(line, problem.Trips(), problem.TripNames(), nt, separator, trips_,
+                                              " in set of trips", false, out);
+      rc != 0)
+    return rc;
+  const auto& trips = problem.Trips();
+  auto trip = [&](size_t i) -> const TTrip& { return *trips[static_cast<size_t>(trips_[i])]; };
+  stopTimes_.assign(trips_.size(), 0.0f);
+  overnightGap_ = trip(0).GetDeparture() - trip(trips_.size() - 1).GetArrival() + 24.0f;
+  for (size_t i = 1; i < trips_.size(); ++i) {
+    const float d = trip(i).GetDeparture() - trip(i - 1).GetArrival();
+    if (d < 0) {
+      std::string text = Sprintf("Trip <%s> departs before trip <%s> arrives", trip(i).GetShortName().c_str(),
+                                 trip(i - 1).GetShortName().c_str());
+      return problem.FormDataError(kTripsOverlap, -1, -1, nullptr, &text, out);
+    }
+    stopTimes_[i - 1] = d;
+  }
+  stopTimes_.back() = overnightGap_;
+  departurePeriods_.assign(trips_.size(), -1);
+  arrivalPeriods_.assign(trips_.size(), -1);
+  return 0;
+}
+
+int TEBus::CheckFunction(TProblem& problem, const TLinearPieceWiseFunction& f, int b, int t, std::string* out) {
+  const TBattery& battery = *problem.Batteries()[static_cast<size_t>(batteries_[static_cast<size_t>(b)])];
+  const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[static_cast<size_t>(t)])];
+  const float smin = battery.GetSmin(), smax = battery.GetSmax();
+  const std::string where = Sprintf(" in discharge function of e-bus <%s>, battery <%s>, trip <%s>",
+                                    GetShortName().c_str(), battery.GetShortName().c_str(), trip.GetShortName().c_str());
+  const float a0 = f.A().front(), bLast = f.B().back();
+  const bool belowSmin = static_cast<double>(a0) - smin > 0.001;
+  if (belowSmin || static_cast<double>(smax) - bLast > 0.001) {
+    common::DebugPrintf("soc_min=%g soc_max=%g ebus=<%s> battery=<%s>\n", smin, smax, GetName().c_str(),
+                        battery.GetName().c_str());
+    const int code = belowSmin ? kDischargeBelowSmin : kDischargeAboveSmax;
+    std::string text = belowSmin ? Sprintf("Value <%g> is less than <%g>", smin, a0)
+                                 : Sprintf("Value <%g> is greater than <%g>", smax, bLast);
+    text += where;
+    return problem.FormDataError(code, -1, -1, nullptr, &text, out);
+  }
+  if (!f.IsMonotone(true)) {
+    f.Print(common::DebugLog(), "TEBus::ImportFunctions is nomonotonic");
+    std::string text = "Decreasing function" + where;
+    return problem.FormDataError(kDischargeDecreasing, -1, -1, nullptr, &text, out);
+  }
+  if (!f.IsNotGreater(false)) {
+    f.Print(common::DebugLog(), "TEBus::ImportFunctions is nogreater");
+    std::string text = "Function above the identity" + where;
+    return problem.FormDataError(kDischargeAboveIdentity, -1, -1, nullptr, &text, out);
+  }
+  // Feasible when the full battery still ends the trip above smin. The domain may end up to
+  // 0.001 below smax: the value is taken at its end then.
+  float res = 0;
+  const bool computed = f.Value(std::min(smax, bLast), res);
+  if (!computed || (res < smin && static_cast<double>(smin) - res > 0.001)) {
+    marks_[static_cast<size_t>(b)] = 0;
+    common::DebugPrintf("TEBus::ImportFunctions soc_max=%g soc_min=%g res=%g\nbattery=<%s> trip=<%s>\n", smax,
+                        smin, res, battery.GetName().c_str(), trip.GetName().c_str());
+  }
+  return 0;
+}
+
+int TEBus::ImportFunctions(TProblem& problem, bool expressions, common::RowSource rows, std::string& line,
+                           char separator, bool points, std::string* out) {
+  functions_.clear();
+  const size_t nb = batteries_.size(), nt = trips_.size();
+  functions_.reserve(nb * nt);
+  for (size_t b = 0; b < nb; ++b) {
+    marks_[b] = 1;
+    for (size_t t = 0; t < nt; ++t) {
+      auto f = std::make_unique<TLinearPieceWiseFunction>();
+      int rowsRead = 0;
+      const int rc = f->Read(expressions, rows, line, separator, points, rowsRead);
+      problem.CountRows(rowsRead);
+      if (rc < 0) {
+        std::string text = TLinearPieceWiseFunction::ErrorText(rc);
+        if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
+        const auto& battery = *problem.Batteries()[static_cast<size_t>(batteries_[b])];
+        const auto& trip = *problem.Trips()[static_cast<size_t>(trips_[t])];
+        text += Sprintf(" in discharge function of e-bus <%s>, battery <%s>, trip <%s> line %d of file",
+                        GetShortName().c_str(), battery.GetShortName().c_str(), trip.GetShortName().c_str(),
+                        problem.LineCounter());
+        problem.FormDataError(kDischargeRead, -1, -1, nullptr, &text, nullptr);
+        if (out) *out = text;
+        return kDischargeRead;
+      }
+      if (const int code = CheckFunction(problem, *f, static_cast<int>(b), static_cast<int>(t), out); code < 0)
+        return code;
+      functions_.push_back(std::move(f));
+    }
+  }
+  return 0;
+}
+
+const TLinearPieceWiseFunction* TEBus::Function(int b, int t) const {
+  const size_t at = static_cast<size_t>(b) * trips_.size() + static_cast<size_t>(t);
+  return b >= 0 && t >= 0 && at < functions_.size() ? functions_[at].get() : nullptr;
+}
+
+void TEBus::SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> function) {
+  if (slot >= 0 && static_cast<size_t>(slot) < trips_.size() && static_cast<size_t>(slot) < functions_.size())
+    functions_[static_cast<size_t>(slot)] = std::move(function);
+}
+
+void TEBus::FormPeriods(TProblem& problem) const {
+  const std::vector<float>& T = problem.T();
+  const int K = problem.PeriodCount();
+  std::vector<int32_t>& ind = problem.IndTiEbus();
+  const size_t row = static_cast<size_t>(GetNum()) * static_cast<size_t>(K);
+  std::fill(ind.begin() + static_cast<std::ptrdiff_t>(row), ind.begin() + static_cast<std::ptrdiff_t>(row + K), 0);
+  // The bound of a time: the first j from p with T[j] equal to it; K for the day's end.
+  auto find = [&](float time, int p) {
+    const float t = time - problem.Shift();
+    for (int j = p; j <= K; ++j) {
+      if (T[static_cast<size_t>(j)] == t) return j;
+    }
+    return -1;
+  };
+  int p = 0;
+  for (size_t i = 0; i < trips_.size(); ++i) {
+    const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[i])];
+    const int d = find(trip.GetDeparture(), p);
+    departurePeriods_[i] = d;
+    if (d >= 0 && d < K) ind[row + static_cast<size_t>(d)] = 1;
+    if (d >= 0) p = d;
+    // A back-to-back trip departs in the period where the previous one arrived.
+    const int a = find(trip.GetArrival(), p);
+    arrivalPeriods_[i] = a;
+    if (a >= 0 && a < K) ind[row + static_cast<size_t>(a)] = 2;
+    if (a >= 0) p = a;
+  }
+}
+
+int TEBus::GetIndBat(const TProblem& problem, int c, int k) const {
+  auto usable = [&](int position) {
+    const int battery = batteries_[static_cast<size_t>(position)];
+    return marks_[static_cast<size_t>(position)] == 1 && problem.Batteries()[static_cast<size_t>(battery)]->ChargesAt(c);
+  };
+  int count = 0;
+  int result = -1;
+  auto offer = [&](int position) {
+    if (result >= 0 || !usable(position)) return;
+    if (count == k) result = position;
+    ++count;
+  };
+  if (problem.SelectedEBus() == GetNum()) {
+    const int b = problem.SelectedBattery();
+    const int position = b >= 0 ? batteryMap_[static_cast<size_t>(b)] : -1;
+    const bool charges = position >= 0 && problem.Batteries()[static_cast<size_t>(b)]->ChargesAt(c);
+    if (k < 0) return charges ? 1 : 0;
+    return charges && k == 0 ? position : -1;
+  }
+  if (!problem.BatterySelection().empty() && !problem.IsModified(GetNum())) {
+    for (int32_t b : problem.BatterySelection()) {
+      const int position = batteryMap_[static_cast<size_t>(b)];
+      if (position >= 0) offer(position);
+    }
+  } else {
+    for (size_t position = 0; position < batteries_.size(); ++position) offer(static_cast<int>(position));
+  }
+  const int value = k < 0 ? count : result;
+  if ((problem.Settings().wrt & 0x400) && common::DebugLog()) {
+    common::DebugPrintf("TEBus::GetIndBat bus=<%s> number of feasible batteries=%d\n", GetShortName().c_str(), value);
+  }
+  return value;
+}
+
+bool TEBus::SetBattery(int k) {
+  if (k < 0 || static_cast<size_t>(k) >= batteries_.size()) return false;
+  chosenBattery_ = batteries_[static_cast<size_t>(k)];
+  chosenPosition_ = k;
+  return true;
+}
+
+int TEBus::SetChargingFunction(const TProblem& problem, int c) {
+  const TBattery& battery = *problem.Batteries()[static_cast<size_t>(chosenBattery_)];
+  const TLinearPieceWiseFunction* f = battery.ChargingFunction(c);
+  if (!f) return -1;
+  leftValue_ = f->LeftValue();
+  rightValue_ = f->RightValue();
+  lowerMargin_ = battery.GetSmin() - leftValue_;
+  upperMargin_ = rightValue_ - battery.GetSmax();
+  if (lowerMargin_ < 0) return -15;
+  if (upperMargin_ < 0) return -16;
+  return 0;
+}
+
+void TEBus::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+  record.Add(GetName());
+  record.Add(GetShortName());
+  record.Add(bus_ >= 0 ? problem.Buses()[static_cast<size_t>(bus_)]->GetShortName() : std::string("-1"));
+  record.Add(cycles_);
+  std::vector<std::string> batteries, trips;
+  for (int32_t b : batteries_) batteries.push_back(problem.Batteries()[static_cast<size_t>(b)]->GetShortName());
+  for (int32_t t : trips_) trips.push_back(problem.Trips()[static_cast<size_t>(t)]->GetShortName());
+  record.AddNames(std::move(batteries));
+  record.AddNames(std::move(trips));
+}
+
+int TEBus::FunctionsToRecord(common::TableRecord& record) const {
+  record.Add(GetShortName());
+  const size_t nt = trips_.size();
+  for (size_t i = 0; i < functions_.size(); ++i) {
+    if (!functions_[i]) return -12;
+    const std::string suffix = Sprintf("_%d_%d", static_cast<int>(i / nt) + 1, static_cast<int>(i % nt) + 1);
+    if (const int rc = functions_[i]->ToRecord(record, suffix); rc < 0) return rc - 10;
+  }
+  return 0;
+}
+
+}  // namespace battplan
