@@ -128,6 +128,14 @@ int TExpression::ReadToken(std::string& operand, int& variable, const TBaseName*
   return dots <= 1 && digits > 0 ? 2 : -1;
 }
 
+int TExpression::TokenAt(size_t pos, size_t& end, std::string& operand, int& variable,
+                         const TBaseName*& function) const {
+  end = pos;
+  while (end < text_.size() && IsOperand(text_[end])) ++end;
+  operand = text_.substr(pos, end - pos);
+  return ReadToken(operand, variable, function);
+}
+
 bool TExpression::FirstPass() {
   if (text_.empty()) return Fail(kEmptyExpression);
   if (variables_.size() > static_cast<size_t>(kMaxCodes)) return Fail(kTooLarge);
@@ -138,11 +146,10 @@ bool TExpression::FirstPass() {
     const int cls = CharClass(static_cast<unsigned char>(text_[pos]));
     if (cls == 0) {
       size_t end = pos;
-      while (end < text_.size() && IsOperand(text_[end])) ++end;
-      std::string operand = text_.substr(pos, end - pos);
+      std::string operand;
       int variable = 0;
       const TBaseName* function = nullptr;
-      const int kind = ReadToken(operand, variable, function);
+      const int kind = TokenAt(pos, end, operand, variable, function);
       if (kind < 0) return Fail(kNoToken, static_cast<int>(pos));
       if (kind == 1) {
         if (end >= text_.size() || text_[end] != '(') return Fail(kFunctionWithoutParenthesis, static_cast<int>(pos));
@@ -223,11 +230,10 @@ bool TExpression::Compile() {
     const char c = text_[pos];
     if (IsOperand(c)) {
       size_t end = pos;
-      while (end < text_.size() && IsOperand(text_[end])) ++end;
-      std::string operand = text_.substr(pos, end - pos);
+      std::string operand;
       int variable = 0;
       const TBaseName* function = nullptr;
-      const int kind = ReadToken(operand, variable, function);
+      const int kind = TokenAt(pos, end, operand, variable, function);
       if (kind == 0) {
         output_.push_back(kVariableBase + variable);
       } else if (kind == 1) {

@@ -92,6 +92,8 @@ class TExpression {
   void Normalize(std::string_view text);
   // Kind of an operand: 0 variable, 1 function, 2 number, -1 none.
   int ReadToken(std::string& operand, int& variable, const TBaseName*& function) const;
+  // The operand that starts at pos (ending at `end`) and its kind.
+  int TokenAt(size_t pos, size_t& end, std::string& operand, int& variable, const TBaseName*& function) const;
   bool FirstPass();
   bool PushOperator(const TOperation* entry, char character);
   void PopToOutput();
