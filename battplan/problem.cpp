@@ -21,7 +21,7 @@ TProblem::~TProblem() = default;
 
 void TProblem::Clear() {
   batteries_.clear();
-  Stations().clear();
+  ClearStations();
   buses_.clear();
   ebuses_.clear();
   routes_.clear();
@@ -33,7 +33,6 @@ void TProblem::Clear() {
   selection_.clear();
   selectedEBus_ = selectedBattery_ = -1;
   modified_.clear();
-  stationNames_.Clear();
   for (common::NameIndexes* names : {&batteryNames_, &busNames_, &routeNames_, &tripNames_, &ebusNames_})
     names->Clear();
 }
@@ -69,13 +68,7 @@ int TProblem::Import(const ImportOptions& options) {
     rc = run();
     if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc);
   };
-  step("stations", [&] {
-    const int code = ImportStations(sep, out);
-    if (code == 0) {
-      for (size_t i = 0; i < Stations().size(); ++i) stationNames_.Add(Stations()[i]->GetShortName(), static_cast<int>(i));
-    }
-    return code;
-  });
+  step("stations", [&] { return ImportStations(sep, out); });
   step("batteries", [&] { return ImportBatteries(sep, out); });
   step("buses", [&] { return ImportBuses(sep, out); });
   step("busesf", [&] { return ImportBatteryFunctions(options, out); });
@@ -88,7 +81,7 @@ int TProblem::Import(const ImportOptions& options) {
   step("fpower", [&] { return ImportPower(sep, out); });
   if (rc == 0) {
     FormTi();
-    for (const auto& ebus : ebuses_) ebus->FormPeriods(*this);
+    FormEBusPeriods();
   }
   if (rc < 0) {
     // The table frame's own messages name the file already.
@@ -162,23 +155,25 @@ int TProblem::CheckTripUse(std::string* out) {
 template <class Elem>
 int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, std::vector<std::unique_ptr<Elem>>& list,
                                     const common::NameIndex& names, std::string_view setText, std::string* out,
-                                    const std::function<int(Elem&, common::TableLines&, std::string&)>& read) {
+                                    const std::function<int(Elem&, common::TableReadContext&)>& read) {
   common::TableLines file;
   if (const int rc = OpenTable(fileName, 0, true, file, out); rc < 0) return rc;
+  common::TableReadContext context(*this, file, separator);
+  std::string& line = context.Line();
   std::vector<uint8_t> received(list.size(), 0);
-  std::string line, name;
+  std::string name;
   int status = 0;
   for (size_t i = 0; i < list.size(); ++i) {
-    ReadRow(file, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
-    if (const int rc = ParseNameRow(line, separator, name, out); rc != 0) return rc;
+    if (const int rc = context.ParseNameRow(line, separator, name, out); rc != 0) return rc;
     const int at = names.Find(name);
     if (at < 0) {
       std::string text = "Not found <" + name + ">";
       text.append(setText);
       return FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
     }
-    if (const int rc = read(*list[static_cast<size_t>(at)], file, line); rc < 0) return rc;
+    if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) return rc;
     received[static_cast<size_t>(at)] = 1;
   }
   for (size_t i = 0; i < list.size(); ++i) {
@@ -194,25 +189,23 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
 int TProblem::ImportBatteryFunctions(const ImportOptions& options, std::string* out) {
   return ImportFunctionRecords<TBattery>(
       "fbatteries.txt", options.separator, batteries_, batteryNames_.shortNames, " in set of batteries", out,
-      [&](TBattery& battery, common::TableLines& file, std::string& line) {
-        return battery.ImportFunctions(*this, options.expressions, file, line, options.separator, options.points, out);
+      [&](TBattery& battery, common::TableReadContext& context) {
+        return battery.ImportFunctions(context, *this, options.expressions, options.points, out);
       });
 }
 
 int TProblem::ImportEBusFunctions(const ImportOptions& options, std::string* out) {
   return ImportFunctionRecords<TEBus>(
       "febuses.txt", options.separator, ebuses_, ebusNames_.shortNames, " in set of e-buses", out,
-      [&](TEBus& ebus, common::TableLines& file, std::string& line) {
-        return ebus.ImportFunctions(*this, options.expressions, file, line, options.separator, options.points, out);
+      [&](TEBus& ebus, common::TableReadContext& context) {
+        return ebus.ImportFunctions(context, *this, options.expressions, options.points, out);
       });
 }
 
 int TProblem::ImportCostFunctions(char separator, std::string* out) {
   return ImportFunctionRecords<TBattery>(
       "fcbatteries.txt", separator, batteries_, batteryNames_.shortNames, " in set of batteries", out,
-      [&](TBattery& battery, common::TableLines& file, std::string& line) {
-        return battery.ImportCostFunction(*this, file, line, separator, out);
-      });
+      [&](TBattery& battery, common::TableReadContext& context) { return battery.ImportCostFunction(context, out); });
 }
 
 int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out) {

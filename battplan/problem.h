@@ -12,6 +12,7 @@
 #include "battplan/model/vehicles.h"
 #include "common/table/name_checks.h"
 #include "common/table/problem_base.h"
+#include "common/table/read_context.h"
 #include "common/table/table_writer.h"
 
 namespace battplan {
@@ -119,9 +120,8 @@ class TProblem : public common::TProblemBase {
   int FindBattery(std::string_view shortName) const { return batteryNames_.shortNames.Find(shortName); }
   int FindEBus(std::string_view shortName) const { return ebusNames_.shortNames.Find(shortName); }
   int FindBus(std::string_view shortName) const { return busNames_.shortNames.Find(shortName); }
-  int FindStation(std::string_view shortName) const { return stationNames_.Find(shortName); }
+  int FindStation(std::string_view shortName) const { return StationNames().Find(shortName); }
   const common::NameIndex& BatteryNames() const { return batteryNames_.shortNames; }
-  const common::NameIndex& StationNames() const { return stationNames_; }
   const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
   const common::NameIndex& TripNames() const { return tripNames_.shortNames; }
 
@@ -147,7 +147,6 @@ class TProblem : public common::TProblemBase {
   const std::vector<float>& CEi() const { return cEi_; }
   const std::vector<int32_t>& KPi() const { return kPi_; }
   // ind_ti_ebus: e-buses x K, 1 at a departure period, 2 at an arrival period.
-  std::vector<int32_t>& IndTiEbus() { return indTiEbus_; }
   const std::vector<int32_t>& IndTiEbus() const { return indTiEbus_; }
 
   bool Hour() const { return hour_; }
@@ -169,14 +168,13 @@ class TProblem : public common::TProblemBase {
     return ebus >= 0 && static_cast<size_t>(ebus) < modified_.size() && modified_[static_cast<size_t>(ebus)] != 0;
   }
 
-  // Reading context of the record tables: the line counter follows the rows a reader took.
-  void CountRows(int rows) { SetLineCounter(LineCounter() + rows); }
-
  private:
   template <class Elem>
   int ImportFunctionRecords(std::string_view fileName, char separator, std::vector<std::unique_ptr<Elem>>& list,
                             const common::NameIndex& names, std::string_view setText, std::string* out,
-                            const std::function<int(Elem&, common::TableLines&, std::string&)>& read);
+                            const std::function<int(Elem&, common::TableReadContext&)>& read);
+  // Each e-bus's departure and arrival periods and its row of ind_ti_ebus (after FormTi).
+  void FormEBusPeriods();
   int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
 
   std::vector<std::unique_ptr<TBattery>> batteries_;
@@ -200,7 +198,6 @@ class TProblem : public common::TProblemBase {
   int selectedBattery_ = -1;
   std::vector<uint8_t> modified_;
 
-  common::NameIndex stationNames_;
   common::NameIndexes batteryNames_, busNames_, routeNames_, tripNames_, ebusNames_;
 };
 

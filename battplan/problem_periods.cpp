@@ -99,6 +99,12 @@ void TProblem::FormTi() {
   }
 }
 
+void TProblem::FormEBusPeriods() {
+  const size_t K = static_cast<size_t>(PeriodCount());
+  for (size_t j = 0; j < ebuses_.size(); ++j)
+    ebuses_[j]->FormPeriods(*this, std::span<int32_t>(indTiEbus_).subspan(j * K, K));
+}
+
 void TProblem::FormKPi(int station, int level) {
   const float p = Stations()[static_cast<size_t>(station)]->GetPower();
   const float P = levels_.ends[static_cast<size_t>(level)];

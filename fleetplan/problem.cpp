@@ -23,7 +23,7 @@ void TProblem::Clear() {
   ClearRoutes();
   transformers_.clear();
   nodeStations_.clear();
-  Stations().clear();
+  ClearStations();
   buses_.clear();
   specialBuses_[0].clear();
   specialBuses_[1].clear();
@@ -45,7 +45,6 @@ void TProblem::Clear() {
   state_.selectedBuses.clear();
   state_.enumerationCounts.clear();
   state_.enumerationOdometer.clear();
-  stationNames_.Clear();
   nodeStationNames_.Clear();
   busNames_.Clear();
   routeNames_.Clear();

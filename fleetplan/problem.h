@@ -10,6 +10,7 @@
 
 #include "common/table/name_index.h"
 #include "common/table/problem_base.h"
+#include "common/table/read_context.h"
 #include "common/table/table_writer.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
@@ -253,7 +254,6 @@ class TProblem : public common::TProblemBase {
 
   // Per-row look-ups by short name through the name indexes built as the tables are read;
   // same first-match rule as the linear ones. Position or -1.
-  const common::NameIndex& StationNames() const { return stationNames_; }
   const common::NameIndex& NodeStationNames() const { return nodeStationNames_.shortNames; }
   const common::NameIndex& BusNames() const { return busNames_.shortNames; }
   const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
@@ -263,61 +263,44 @@ class TProblem : public common::TProblemBase {
   void PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
                       const char* title = nullptr) const;
 
-  // ---- Tables ----
-  std::vector<std::unique_ptr<TTransformer>>& Transformers() { return transformers_; }
+  // ---- Tables (read-only views; the import steps and the methods above change them) ----
   const std::vector<std::unique_ptr<TTransformer>>& Transformers() const { return transformers_; }
-  std::vector<std::unique_ptr<TNodeStation>>& NodeStations() { return nodeStations_; }
   const std::vector<std::unique_ptr<TNodeStation>>& NodeStations() const { return nodeStations_; }
-  std::vector<std::unique_ptr<TBus>>& Buses() { return buses_; }
   const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
   int BusCount() const { return static_cast<int>(buses_.size()); }
   // Special e-bus types of type 1 or 2 ("buses1.txt", "buses2.txt").
-  std::vector<int32_t>& SpecialBuses(int type) { return specialBuses_[type == 2 ? 1 : 0]; }
   const std::vector<int32_t>& SpecialBuses(int type) const {
     return specialBuses_[type == 2 ? 1 : 0];
   }
-  std::vector<std::unique_ptr<TCBus>>& CBuses() { return cbuses_; }
   const std::vector<std::unique_ptr<TCBus>>& CBuses() const { return cbuses_; }
-  TGraph* Graph() const { return graph_.get(); }
-  std::vector<std::unique_ptr<TRoute>>& Routes() { return routes_; }
+  const TGraph* Graph() const { return graph_.get(); }
   const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
   int RouteCount() const { return static_cast<int>(routes_.size()); }
 
   // Repeated routes ("kroutes.txt"): route index and number of added cycles.
-  std::vector<int32_t>& RepeatedRoutes() { return repeatedRoutes_; }
-  std::vector<int32_t>& RepeatedCycles() { return repeatedCycles_; }
   const std::vector<int32_t>& RepeatedRoutes() const { return repeatedRoutes_; }
   const std::vector<int32_t>& RepeatedCycles() const { return repeatedCycles_; }
 
   // Node number at each graph position, graph position of each node number.
-  std::vector<int32_t>& NodeNumbers() { return nodeNumbers_; }
-  std::vector<int32_t>& NodePositions() { return nodePositions_; }
   const std::vector<int32_t>& NodeNumbers() const { return nodeNumbers_; }
   const std::vector<int32_t>& NodePositions() const { return nodePositions_; }
-  std::vector<int32_t>& RoutePositions() { return routePositions_; }
-  std::vector<int32_t>& RouteOrder() { return routeOrder_; }
   const std::vector<int32_t>& RoutePositions() const { return routePositions_; }
   const std::vector<int32_t>& RouteOrder() const { return routeOrder_; }
   int32_t RoutesWithOld() const { return routesWithOld_; }
-  void SetRoutesWithOld(int32_t count) { routesWithOld_ = count; }
   // Graph positions, the nodes where old e-buses charge first (their count: NodeOrderFirst).
   const std::vector<int32_t>& NodeOrder() const { return nodeOrder_; }
   int32_t NodeOrderFirst() const { return nodeOrderFirst_; }
   int32_t LargestStopCount() const { return largestStopCount_; }
-  void SetLargestStopCount(int32_t count) { largestStopCount_ = count; }
   // Route-node incidence, routes x graph nodes, '0'/'1'.
-  std::vector<char>& Incidence() { return incidence_; }
   const std::vector<char>& Incidence() const { return incidence_; }
-  std::vector<int32_t>& RouteWork() { return routeWork_; }
+  const std::vector<int32_t>& RouteWork() const { return routeWork_; }
 
-  ProblemParams& Params() { return params_; }
   const ProblemParams& Params() const { return params_; }
-  FleetSettings& Settings() { return settings_; }
+  // Replaces the parameters (as a read "probl.txt" would; the routes are not read again).
+  void SetParams(const ProblemParams& params) { params_ = params; }
   const FleetSettings& Settings() const { return settings_; }
-  SearchState& State() { return state_; }
   const SearchState& State() const { return state_; }
   char Separator() const { return razd_; }
-  void SetSeparator(char separator) { razd_ = separator; }
 
  private:
   // Route-table parts of the steps above (with the route tables).
@@ -329,16 +312,6 @@ class TProblem : public common::TProblemBase {
   // One route of PrintRoutesInfo / PrintRouteList.
   void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
 
-  // A row of station-type short names (at most one per station type, no "-1") -> positions.
-  int StationTypesToPositions(std::string_view line, char separator, std::vector<int32_t>& types,
-                              std::string* out);
-  friend class TNodeStation;
-  friend class TTransformer;
-  friend class TBus;
-  friend class TCBus;
-  friend class TNode;
-  friend class TGraph;
-  friend class TRoute;
 
   std::vector<std::unique_ptr<TTransformer>> transformers_;
   std::vector<std::unique_ptr<TNodeStation>> nodeStations_;
@@ -366,10 +339,15 @@ class TProblem : public common::TProblemBase {
   char razd_ = ',';
 
   // Name indexes of the per-row look-ups.
-  common::NameIndex stationNames_;
   common::NameIndexes nodeStationNames_;
   common::NameIndexes busNames_;
   common::NameIndexes routeNames_;
 };
+
+// A row of station-type short names (at most one per station type, no "-1") -> positions in
+// the problem's station types. 0 or a negative code with its message in `out`.
+int StationTypesToPositions(common::TableReadContext& context, const TProblem& problem,
+                            std::string_view line, char separator, std::vector<int32_t>& types,
+                            std::string* out);
 
 }  // namespace fleetplan

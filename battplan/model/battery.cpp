@@ -1,6 +1,8 @@
 #include "battplan/model/battery.h"
 
+#include "battplan/model/record_rows.h"
 #include "battplan/problem.h"
+#include "battplan/tables/table_descriptors.h"
 #include "common/report/debug_log.h"
 #include "common/table/station.h"
 #include "common/table/table_writer.h"
@@ -13,74 +15,63 @@ namespace battplan {
 
 using common::Sprintf;
 
-int TBattery::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-                     std::string* out, common::NameIndexes* names) {
-  int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
-  if (line.empty()) return status;
+int TBattery::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+                     const common::NameIndexes* names) {
   std::string fullName, shortName;
   float smin = 0, smax = 0, cost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &smin, &smax, &cost};
-  const int parsed = common::ParseLine(line, "ssfff", targets, separator);
-  if (parsed != 5) {
-    problem.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
-  if (const int rc = common::CheckDuplicate(problem, *names, fullName, shortName, "batteries", out); rc < 0)
+  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kBatteries), targets, out); rc != 0) return rc;
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Batteries(), static_cast<size_t>(index)),
+                                            fullName, shortName, "batteries", out);
+      rc < 0)
     return rc;
   const float amounts[] = {smin, cost};
-  if (const int rc = common::CheckNotNegative(problem, amounts, out); rc < 0) return rc;
+  if (const int rc = context.CheckNotNegative(amounts, out); rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   smin_ = smin, smax_ = smax, cost_ = cost;
   if (smin > smax) {
     std::string text = Sprintf("Minimal SOC level <%g> is greater than maximal SOC level <%g>", smin, smax);
-    return problem.FormDataError(kSocWindow, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kSocWindow, -1, -1, nullptr, &text, out);
   }
-  (void)index;
 
   // Row 2: the station types where it charges; row 3: the charging rates there.
-  problem.ReadRow(rows, line, status, true, out);
-  if (line.empty()) return status;
-  const int n = common::CountFields(line, separator);
-  if (n > problem.StationCount()) {
-    return problem.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
-  }
-  if (const int rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
-                                              stations_, " in set of charging stations", false, out);
+  if (const int rc = ReadNameRow(context, problem.Stations(), problem.StationNames(), " in set of charging stations",
+                                 stations_, out, common::kTooMuchData);
       rc != 0)
     return rc;
-  rates_.assign(static_cast<size_t>(n), 0.0f);
-  problem.ReadFloatRow(rows, line, rates_, status, separator, 0.0f, 0.0f, nullptr, nullptr, out);
+  std::string& line = context.Line();
+  int status = 0;
+  rates_.assign(stations_.size(), 0.0f);
+  context.ReadFloatRow(line, rates_, status, context.Separator(), 0.0f, 0.0f, nullptr, nullptr, out);
   if (status != 0) return status;
-  if (const int rc = common::CheckRowLength(problem, line, separator, rates_.size(), out); rc != 0) return rc;
-  stationMap_.assign(static_cast<size_t>(problem.StationCount()), -1);
-  for (int i = 0; i < n; ++i) stationMap_[static_cast<size_t>(stations_[static_cast<size_t>(i)])] = i;
+  if (const int rc = context.CheckRowLength(line, context.Separator(), rates_.size(), out); rc != 0) return rc;
+  stationMap_ = PositionMap(stations_, static_cast<size_t>(problem.StationCount()));
   return 0;
 }
 
-int TBattery::ImportFunctions(TProblem& problem, bool expressions, common::RowSource rows, std::string& line,
-                              char separator, bool points, std::string* out) {
+int TBattery::ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions,
+                              bool points, std::string* out) {
   functions_.clear();
   for (size_t s = 0; s < stations_.size(); ++s) {
     auto f = std::make_unique<TLinearPieceWiseFunction>();
     int rowsRead = 0;
-    const int rc = f->Read(expressions, rows, line, separator, points, rowsRead);
-    problem.CountRows(rowsRead);
+    const int rc = f->Read(expressions, context.Rows(), context.Line(), context.Separator(), points, rowsRead);
+    context.SetLineCounter(context.LineCounter() + rowsRead);
     const std::string& station = problem.Stations()[static_cast<size_t>(stations_[s])]->GetShortName();
     if (rc < 0) {
       std::string text = TLinearPieceWiseFunction::ErrorText(rc);
       if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
       text += Sprintf(" in charging function of battery <%s> at charging station <%s>", GetShortName().c_str(),
                       station.c_str());
-      problem.FormDataError(rc - 10, -1, -1, nullptr, &text, out);
-      if (out) *out = text + Sprintf(" line %d of file", problem.LineCounter());
+      context.FormDataError(rc - 10, -1, -1, nullptr, &text, out);
+      if (out) *out = text + Sprintf(" line %d of file", context.LineCounter());
       return rc - 10;
     }
     if (!f->IsMonotone(true)) {
       std::string text = Sprintf("Charging function of battery <%s> at charging station <%s> is decreasing",
                                  GetShortName().c_str(), station.c_str());
       f->Print(common::DebugLog(), "TBattery::ImportFunctions is nomonotonic");
-      problem.FormDataError(kSocWindow, -1, -1, nullptr, &text, nullptr);
+      context.FormDataError(kSocWindow, -1, -1, nullptr, &text, nullptr);
       if (out) *out = text;
       return kSocWindow;
     }
@@ -89,20 +80,21 @@ int TBattery::ImportFunctions(TProblem& problem, bool expressions, common::RowSo
   return 0;
 }
 
-int TBattery::ImportCostFunction(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                                 std::string* out) {
+int TBattery::ImportCostFunction(common::TableReadContext& context, std::string* out) {
   costFunction_.reset();
   p_.clear(), f_.clear(), inverseF_.clear(), socLevels_.clear();
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
   const int m = common::CountFields(line, separator);
   std::vector<float> p(static_cast<size_t>(m)), f(static_cast<size_t>(m));
-  problem.ReadFloatRow(rows, line, p, status, separator, 0.0f, 100.0f, nullptr, nullptr, out, false);
+  context.ReadFloatRow(line, p, status, separator, 0.0f, 100.0f, nullptr, nullptr, out, false);
   if (status != 0) return status;
-  problem.ReadFloatRow(rows, line, f, status, separator, 1.0f, 0.0f, nullptr, nullptr, out);
+  context.ReadFloatRow(line, f, status, separator, 1.0f, 0.0f, nullptr, nullptr, out);
   if (status != 0) return status;
-  if (const int rc = common::CheckRowLength(problem, line, separator, f.size(), out); rc != 0) return rc;
+  if (const int rc = context.CheckRowLength(line, separator, f.size(), out); rc != 0) return rc;
   p_ = std::move(p), f_ = std::move(f);
   for (size_t i = 0; i < p_.size(); ++i) {
     inverseF_.push_back(1.0f / f_[i]);
@@ -114,7 +106,7 @@ int TBattery::ImportCostFunction(TProblem& problem, common::RowSource rows, std:
     if (reason.empty()) reason = TLinearPieceWiseFunction::ErrorText(kFunctionNotContinuous);
     std::string text = Sprintf("Invalid cycle cost function of battery <%s>: %s", GetShortName().c_str(),
                                reason.c_str());
-    return problem.FormDataError(kBadCostFunction, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kBadCostFunction, -1, -1, nullptr, &text, out);
   }
   costFunction_ = std::move(function);
   return 0;

@@ -7,7 +7,7 @@
 #include "battplan/model/piecewise_function.h"
 #include "common/table/elem.h"
 #include "common/table/name_checks.h"
-#include "common/table/table_lines.h"
+#include "common/table/read_context.h"
 
 namespace common {
 class TableRecord;
@@ -26,14 +26,13 @@ inline constexpr int kBadCostFunction = -27;     // the cycle-cost points give n
 class TBattery : public common::TElem {
  public:
   // "batteries.txt": three rows (names, SOC window and cost; station types; rates).
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names);
+  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+             const common::NameIndexes* names);
   // "fbatteries.txt": one charging function per listed station type, after the name row.
-  int ImportFunctions(TProblem& problem, bool expressions, common::RowSource rows, std::string& line,
-                      char separator, bool points, std::string* out);
+  int ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions, bool points,
+                      std::string* out);
   // "fcbatteries.txt": the rows p (SOC in % of smax) and f (cycles), after the name row.
-  int ImportCostFunction(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                         std::string* out);
+  int ImportCostFunction(common::TableReadContext& context, std::string* out);
 
   void ToRecord(const TProblem& problem, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battplan/model/record_rows.h"
 #include "battplan/problem.h"
+#include "battplan/tables/table_descriptors.h"
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
 #include "common/table/table_writer.h"
@@ -15,58 +17,41 @@ namespace battplan {
 
 using common::Sprintf;
 
-int TEBus::Import(TProblem& problem, int, common::RowSource rows, std::string& line, char separator,
-                  std::string* out, common::NameIndexes* names) {
-  int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
-  if (line.empty()) return status;
+int TEBus::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+                  const common::NameIndexes* names) {
   std::string fullName, shortName, busName;
   float cycles = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &busName, &cycles};
-  const int parsed = common::ParseLine(line, "sssf", targets, separator);
-  if (parsed != 4) {
-    problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
-  if (const int rc = common::CheckDuplicate(problem, *names, fullName, shortName, "fleet", out); rc < 0) return rc;
+  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kFleet), targets, out); rc != 0) return rc;
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.EBuses(), static_cast<size_t>(index)),
+                                            fullName, shortName, "fleet", out);
+      rc < 0)
+    return rc;
   bus_ = problem.FindBus(busName);
   if (bus_ < 0) {
     std::string text = "Not found <" + busName + "> in set of buses";
-    return problem.FormDataError(common::kDuplicateShortName, -1, -1, nullptr, &text, out);
+    return context.FormDataError(common::kDuplicateShortName, -1, -1, nullptr, &text, out);
   }
   MoveNames(std::move(fullName), std::move(shortName));
   cycles_ = cycles;
 
   // Row 2: batteries.
-  problem.ReadRow(rows, line, status, true, out);
-  if (line.empty()) return status;
-  const int nb = common::CountFields(line, separator);
-  if (nb > problem.BatteryCount()) {
-    return problem.FormDataError(common::kTooMuchData, nb, problem.BatteryCount(), nullptr, nullptr, out);
-  }
-  if (const int rc = problem.NamesToPositions(line, problem.Batteries(), problem.BatteryNames(), nb, separator,
-                                              batteries_, " in set of batteries", false, out);
+  if (const int rc = ReadNameRow(context, problem.Batteries(), problem.BatteryNames(), " in set of batteries",
+                                 batteries_, out, common::kTooMuchData);
       rc != 0)
     return rc;
-  batteryMap_.assign(static_cast<size_t>(problem.BatteryCount()), -1);
-  for (size_t i = 0; i < batteries_.size(); ++i) batteryMap_[static_cast<size_t>(batteries_[i])] = static_cast<int32_t>(i);
+  batteryMap_ = PositionMap(batteries_, static_cast<size_t>(problem.BatteryCount()));
   marks_.assign(batteries_.size(), 0);
 
   // Row 3: trips in the order of the day.
-  problem.ReadRow(rows, line, status, true, out);
-  if (line.empty()) return status;
-  const int nt = common::CountFields(line, separator);
-  if (nt > problem.TripCount()) {
-    return problem.FormDataError(kTooManyTrips, nt, problem.TripCount(), nullptr, nullptr, out);
-  }
-  if (nt == 0) {
-    std::string text = Sprintf("E-bus <%s> has no trips", GetShortName().c_str());
-    return problem.FormDataError(kNoTrips, -1, -1, nullptr, &text, out);
-  }
-  if (const int rc = problem.NamesToPositions(line, problem.Trips(), problem.TripNames(), nt, separator, trips_,
-                                              " in set of trips", false, out);
+  if (const int rc =
+          ReadNameRow(context, problem.Trips(), problem.TripNames(), " in set of trips", trips_, out, kTooManyTrips);
       rc != 0)
     return rc;
+  if (trips_.empty()) {
+    std::string text = Sprintf("E-bus <%s> has no trips", GetShortName().c_str());
+    return context.FormDataError(kNoTrips, -1, -1, nullptr, &text, out);
+  }
   const auto& trips = problem.Trips();
   auto trip = [&](size_t i) -> const TTrip& { return *trips[static_cast<size_t>(trips_[i])]; };
   stopTimes_.assign(trips_.size(), 0.0f);
@@ -76,7 +61,7 @@ int TEBus::Import(TProblem& problem, int, common::RowSource rows, std::string& l
     if (d < 0) {
       std::string text = Sprintf("Trip <%s> departs before trip <%s> arrives", trip(i).GetShortName().c_str(),
                                  trip(i - 1).GetShortName().c_str());
-      return problem.FormDataError(kTripsOverlap, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kTripsOverlap, -1, -1, nullptr, &text, out);
     }
     stopTimes_[i - 1] = d;
   }
@@ -86,7 +71,8 @@ int TEBus::Import(TProblem& problem, int, common::RowSource rows, std::string& l
   return 0;
 }
 
-int TEBus::CheckFunction(TProblem& problem, const TLinearPieceWiseFunction& f, int b, int t, std::string* out) {
+int TEBus::CheckFunction(common::TableReadContext& context, const TProblem& problem, const TLinearPieceWiseFunction& f,
+                         int b, int t, std::string* out) {
   const TBattery& battery = *problem.Batteries()[static_cast<size_t>(batteries_[static_cast<size_t>(b)])];
   const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[static_cast<size_t>(t)])];
   const float smin = battery.GetSmin(), smax = battery.GetSmax();
@@ -101,17 +87,17 @@ int TEBus::CheckFunction(TProblem& problem, const TLinearPieceWiseFunction& f, i
     std::string text = belowSmin ? Sprintf("Value <%g> is less than <%g>", smin, a0)
                                  : Sprintf("Value <%g> is greater than <%g>", smax, bLast);
     text += where;
-    return problem.FormDataError(code, -1, -1, nullptr, &text, out);
+    return context.FormDataError(code, -1, -1, nullptr, &text, out);
   }
   if (!f.IsMonotone(true)) {
     f.Print(common::DebugLog(), "TEBus::ImportFunctions is nomonotonic");
     std::string text = "Decreasing function" + where;
-    return problem.FormDataError(kDischargeDecreasing, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kDischargeDecreasing, -1, -1, nullptr, &text, out);
   }
   if (!f.IsNotGreater(false)) {
     f.Print(common::DebugLog(), "TEBus::ImportFunctions is nogreater");
     std::string text = "Function above the identity" + where;
-    return problem.FormDataError(kDischargeAboveIdentity, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kDischargeAboveIdentity, -1, -1, nullptr, &text, out);
   }
   // Feasible when the full battery still ends the trip above smin. The domain may end up to
   // 0.001 below smax: the value is taken at its end then.
@@ -125,8 +111,8 @@ int TEBus::CheckFunction(TProblem& problem, const TLinearPieceWiseFunction& f, i
   return 0;
 }
 
-int TEBus::ImportFunctions(TProblem& problem, bool expressions, common::RowSource rows, std::string& line,
-                           char separator, bool points, std::string* out) {
+int TEBus::ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions,
+                           bool points, std::string* out) {
   functions_.clear();
   const size_t nb = batteries_.size(), nt = trips_.size();
   functions_.reserve(nb * nt);
@@ -135,8 +121,8 @@ int TEBus::ImportFunctions(TProblem& problem, bool expressions, common::RowSourc
     for (size_t t = 0; t < nt; ++t) {
       auto f = std::make_unique<TLinearPieceWiseFunction>();
       int rowsRead = 0;
-      const int rc = f->Read(expressions, rows, line, separator, points, rowsRead);
-      problem.CountRows(rowsRead);
+      const int rc = f->Read(expressions, context.Rows(), context.Line(), context.Separator(), points, rowsRead);
+      context.SetLineCounter(context.LineCounter() + rowsRead);
       if (rc < 0) {
         std::string text = TLinearPieceWiseFunction::ErrorText(rc);
         if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
@@ -144,12 +130,12 @@ int TEBus::ImportFunctions(TProblem& problem, bool expressions, common::RowSourc
         const auto& trip = *problem.Trips()[static_cast<size_t>(trips_[t])];
         text += Sprintf(" in discharge function of e-bus <%s>, battery <%s>, trip <%s> line %d of file",
                         GetShortName().c_str(), battery.GetShortName().c_str(), trip.GetShortName().c_str(),
-                        problem.LineCounter());
-        problem.FormDataError(kDischargeRead, -1, -1, nullptr, &text, nullptr);
+                        context.LineCounter());
+        context.FormDataError(kDischargeRead, -1, -1, nullptr, &text, nullptr);
         if (out) *out = text;
         return kDischargeRead;
       }
-      if (const int code = CheckFunction(problem, *f, static_cast<int>(b), static_cast<int>(t), out); code < 0)
+      if (const int code = CheckFunction(context, problem, *f, static_cast<int>(b), static_cast<int>(t), out); code < 0)
         return code;
       functions_.push_back(std::move(f));
     }
@@ -167,12 +153,10 @@ void TEBus::SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> func
     functions_[static_cast<size_t>(slot)] = std::move(function);
 }
 
-void TEBus::FormPeriods(TProblem& problem) const {
+void TEBus::FormPeriods(const TProblem& problem, std::span<int32_t> indRow) {
   const std::vector<float>& T = problem.T();
   const int K = problem.PeriodCount();
-  std::vector<int32_t>& ind = problem.IndTiEbus();
-  const size_t row = static_cast<size_t>(GetNum()) * static_cast<size_t>(K);
-  std::fill(ind.begin() + static_cast<std::ptrdiff_t>(row), ind.begin() + static_cast<std::ptrdiff_t>(row + K), 0);
+  std::fill(indRow.begin(), indRow.end(), 0);
   // The bound of a time: the first j from p with T[j] equal to it; K for the day's end.
   auto find = [&](float time, int p) {
     const float t = time - problem.Shift();
@@ -186,12 +170,12 @@ void TEBus::FormPeriods(TProblem& problem) const {
     const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[i])];
     const int d = find(trip.GetDeparture(), p);
     departurePeriods_[i] = d;
-    if (d >= 0 && d < K) ind[row + static_cast<size_t>(d)] = 1;
+    if (d >= 0 && d < K) indRow[static_cast<size_t>(d)] = 1;
     if (d >= 0) p = d;
     // A back-to-back trip departs in the period where the previous one arrived.
     const int a = find(trip.GetArrival(), p);
     arrivalPeriods_[i] = a;
-    if (a >= 0 && a < K) ind[row + static_cast<size_t>(a)] = 2;
+    if (a >= 0 && a < K) indRow[static_cast<size_t>(a)] = 2;
     if (a >= 0) p = a;
   }
 }

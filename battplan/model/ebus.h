@@ -1,13 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "battplan/model/piecewise_function.h"
 #include "common/table/elem.h"
 #include "common/table/name_checks.h"
-#include "common/table/table_lines.h"
+#include "common/table/read_context.h"
 
 namespace common {
 class TableRecord;
@@ -32,13 +33,14 @@ inline constexpr int kNoTrips = -824;
 class TEBus : public common::TElem {
  public:
   // "fleet.txt": three rows (names, bus type, cycles; batteries; trips).
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names);
+  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+             const common::NameIndexes* names);
   // "febuses.txt": the discharge functions, battery by battery, trip by trip.
-  int ImportFunctions(TProblem& problem, bool expressions, common::RowSource rows, std::string& line,
-                      char separator, bool points, std::string* out);
-  // Period of each trip's departure and arrival, and this e-bus's row of ind_ti_ebus.
-  void FormPeriods(TProblem& problem) const;
+  int ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions, bool points,
+                      std::string* out);
+  // Period of each trip's departure and arrival (after the problem's FormTi), and this
+  // e-bus's row of ind_ti_ebus (one entry per period).
+  void FormPeriods(const TProblem& problem, std::span<int32_t> indRow);
 
   // Batteries usable at station type c (k = -1: their number; k >= 0: the battery-list
   // position of the k-th of them, -1 when there are fewer).
@@ -72,7 +74,8 @@ class TEBus : public common::TElem {
   float GetRightValue() const { return rightValue_; }
 
  private:
-  int CheckFunction(TProblem& problem, const TLinearPieceWiseFunction& f, int b, int t, std::string* out);
+  int CheckFunction(common::TableReadContext& context, const TProblem& problem, const TLinearPieceWiseFunction& f,
+                    int b, int t, std::string* out);
 
   int bus_ = -1;
   std::vector<int32_t> trips_;
@@ -80,8 +83,8 @@ class TEBus : public common::TElem {
   std::vector<int32_t> batteryMap_;
   std::vector<int32_t> batteries_;
   std::vector<int32_t> marks_;
-  mutable std::vector<int32_t> departurePeriods_;
-  mutable std::vector<int32_t> arrivalPeriods_;
+  std::vector<int32_t> departurePeriods_;
+  std::vector<int32_t> arrivalPeriods_;
   float overnightGap_ = 0;
   float cycles_ = 0;
   int chosenBattery_ = 0;

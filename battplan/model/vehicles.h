@@ -5,7 +5,7 @@
 
 #include "common/table/elem.h"
 #include "common/table/name_checks.h"
-#include "common/table/table_lines.h"
+#include "common/table/read_context.h"
 
 namespace common {
 class TableRecord;
@@ -24,8 +24,8 @@ inline constexpr int kDayTooLong = -823;
 // A bus type and the batteries it can carry ("buses.txt", two rows).
 class TBus : public common::TElem {
  public:
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names);
+  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+             const common::NameIndexes* names);
   void ToRecord(const TProblem& problem, common::TableRecord& record) const;
 
   float GetChargingTime() const { return chargingTime_; }
@@ -41,8 +41,8 @@ class TBus : public common::TElem {
 // A route and its length ("routes.txt", one row).
 class TRoute : public common::TElem {
  public:
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names);
+  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+             const common::NameIndexes* names);
   void ToRecord(common::TableRecord& record) const;
   float GetLength() const { return length_; }
 
@@ -54,8 +54,8 @@ class TRoute : public common::TElem {
 // ("trips.txt", two rows; times in hh.mm unless the problem's hour flag is set).
 class TTrip : public common::TElem {
  public:
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names);
+  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+             const common::NameIndexes* names);
   void ToRecord(const TProblem& problem, common::TableRecord& record) const;
 
   float GetDeparture() const { return departure_; }

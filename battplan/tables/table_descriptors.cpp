@@ -111,6 +111,18 @@ const common::TableDescriptor& TableOf(battplan::Table table, int tableMode) {
   return kTables[static_cast<int>(table)];
 }
 
+const std::string& ScalarTypesOf(battplan::Table table, int tableMode) {
+  // One entry per table, then the bus types of table mode 2.
+  static const std::array<std::string, kTableCount + 1> types = [] {
+    std::array<std::string, kTableCount + 1> all;
+    for (int t = 0; t < kTableCount; ++t) all[static_cast<size_t>(t)] = TableOf(battplan::Table(t)).ScalarTypes();
+    all[kTableCount] = kBuses2.ScalarTypes();
+    return all;
+  }();
+  if (table == battplan::Table::kBuses && tableMode == 2) return types[kTableCount];
+  return types[static_cast<size_t>(table)];
+}
+
 std::array<const common::TableDescriptor*, kTableCount> AllTables(int tableMode) {
   std::array<const common::TableDescriptor*, kTableCount> all{};
   for (int t = 0; t < kTableCount; ++t) all[static_cast<size_t>(t)] = &TableOf(battplan::Table(t), tableMode);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/table/table_descriptor.h"
@@ -25,5 +26,7 @@ inline constexpr std::string_view kCombinedJsonName = "battplan.json";
 // The descriptor of a table; the bus types carry their charging time in table mode 2.
 const common::TableDescriptor& TableOf(Table table, int tableMode = 1);
 std::array<const common::TableDescriptor*, kTableCount> AllTables(int tableMode = 1);
+// The layout of a record's first row (TableDescriptor::ScalarTypes), made once per table.
+const std::string& ScalarTypesOf(Table table, int tableMode = 1);
 
 }  // namespace battplan

@@ -258,38 +258,46 @@ bool JsonReader::Value(JsonValue* value) {
   const char c = Peek();
   if (pos_ >= text_.size()) return FailHere();
   const std::size_t begin = pos_;
+  // A value read again (the next object of a table) keeps the members and elements it
+  // had and overwrites them in place, so objects of one shape allocate nothing after the
+  // first; only the entries beyond the new count go.
   if (value) {
     value->begin = begin;
     value->text.clear();
-    value->elements.clear();
-    value->members.clear();
+    if (c != '{') value->members.clear();
+    if (c != '[') value->elements.clear();
   }
   std::string* text = value ? &value->text : nullptr;
   bool ok = false;
   if (c == '{') {
     if (value) value->kind = JsonValue::Kind::kObject;
     ok = BeginObject();
-    std::string key;
-    while (ok && NextMember(key)) {
+    std::size_t count = 0;
+    while (ok && NextMember(key_)) {
       if (value) {
-        value->members.push_back({std::move(key), {}});
-        ok = Value(&value->members.back().value);
+        if (count == value->members.size()) value->members.emplace_back();
+        JsonMember& member = value->members[count++];
+        member.key.swap(key_);
+        ok = Value(&member.value);
       } else {
         ok = Value(nullptr);
       }
     }
+    if (value) value->members.resize(count);
     ok = ok && !Failed();
   } else if (c == '[') {
     if (value) value->kind = JsonValue::Kind::kArray;
     ok = BeginArray();
+    std::size_t count = 0;
     while (ok && NextElement()) {
       if (value) {
-        value->elements.emplace_back();
-        ok = Value(&value->elements.back());
+        if (count == value->elements.size()) value->elements.emplace_back();
+        ok = Value(&value->elements[count++]);
       } else {
         ok = Value(nullptr);
       }
     }
+    if (value) value->elements.resize(count);
     ok = ok && !Failed();
   } else if (c == '"') {
     if (value) value->kind = JsonValue::Kind::kString;

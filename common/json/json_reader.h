@@ -119,6 +119,8 @@ class JsonReader {
   JsonError error_;
   // One entry per open container: whether no member or element has been read from it yet.
   std::vector<bool> first_;
+  // The key being read (its buffer is handed on to the member, and the member's old one back).
+  std::string key_;
 };
 
 // Parses the whole text as one JSON value (blanks around it allowed). On a fault, false with

@@ -164,11 +164,10 @@ int AppendGroups(const JsonValue& object, const JsonNumberedArrays& numbered, Ap
   return 0;
 }
 
-int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
-                  std::string& lines, std::string& message) {
+// The object's lines appended to `out`; on a fault part of them may stand there.
+int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
+                      std::string& out, std::string& message) {
   index.Scan(object);
-  std::string out;
-  std::string line;
   for (std::size_t i = 0; i < fields.scalars.size(); ++i) {
     const JsonScalarKey& f = fields.scalars[i];
     if (f.key.empty()) {
@@ -180,28 +179,24 @@ int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex&
       message = Sprintf("Cannot find object <%s>\n", f.key.c_str());
       return kJsonMissingScalar;
     }
-    if (i > 0) line += separator;
-    if (const int rc = AppendField(line, *value, f.type, f.key, separator, kScalarCodes, message); rc != 0)
+    if (i > 0) out += separator;
+    if (const int rc = AppendField(out, *value, f.type, f.key, separator, kScalarCodes, message); rc != 0)
       return rc;
   }
-  if (!line.empty()) {
-    out += line;
-    out += '\n';
-  }
+  // A scalar is never written empty (AppendField), so there is a line when there are scalars.
+  if (!fields.scalars.empty()) out += '\n';
   auto appendArray = [&](const JsonValue& value, char type, const std::string& key) -> int {
     if (!value.IsArray()) {
       message = Sprintf("Cannot find <[> for <%s>\n", key.c_str());
       return kJsonNotArray;
     }
     if (value.elements.empty()) return 0;
-    line.clear();
     for (std::size_t j = 0; j < value.elements.size(); ++j) {
-      if (j > 0) line += separator;
-      if (const int rc = AppendField(line, value.elements[j], type, key, separator, kElementCodes, message);
+      if (j > 0) out += separator;
+      if (const int rc = AppendField(out, value.elements[j], type, key, separator, kElementCodes, message);
           rc != 0)
         return rc;
     }
-    out += line;
     out += '\n';
     return 0;
   };
@@ -236,8 +231,16 @@ int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex&
       if (const int rc = appendArray(*numbered[i], fields.numbered.type, key); rc != 0) return rc;
     }
   }
-  lines += out;
   return 0;
+}
+
+// Appends the object's lines to `lines`; on a fault `lines` is cut back to what it held.
+int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
+                  std::string& lines, std::string& message) {
+  const std::size_t mark = lines.size();
+  const int rc = AppendObjectLines(object, fields, index, separator, lines, message);
+  if (rc != 0) lines.resize(mark);
+  return rc;
 }
 
 int Malformed(const JsonReader& reader, std::string& message) {
@@ -283,17 +286,15 @@ int JsonTextToText(std::string_view json, std::string& lines, const JsonFields& 
     return kJsonNoObject;
   }
   FieldIndex index(fields);
-  std::string out;
   if (!list) {
     JsonValue object;
     if (!reader.ReadValue(object) || !reader.ExpectEnd()) return Malformed(reader, message);
-    if (const int rc = ConvertObject(object, fields, index, separator, out, message); rc != 0) return rc;
-    lines += out;
-    return 0;
+    return ConvertObject(object, fields, index, separator, lines, message);
   }
 
   // A table: walk the outer object member by member and convert the objects of its first
   // array one at a time, so that a large table is never held whole as a tree.
+  const std::size_t mark = lines.size();
   bool tableFound = false;
   int result = 0;
   std::string key;
@@ -318,18 +319,21 @@ int JsonTextToText(std::string_view json, std::string& lines, const JsonFields& 
         continue;
       }
       if (!reader.ReadValue(element)) break;
-      result = ConvertObject(element, fields, index, separator, out, message);
+      result = ConvertObject(element, fields, index, separator, lines, message);
     }
   }
   // A fault of the JSON text itself comes first: the file is broken whatever else was found.
-  if (reader.Failed() || !reader.ExpectEnd()) return Malformed(reader, message);
-  if (result != 0) return result;
-  if (!tableFound) {
+  int rc = 0;
+  if (reader.Failed() || !reader.ExpectEnd()) {
+    rc = Malformed(reader, message);
+  } else if (result != 0) {
+    rc = result;
+  } else if (!tableFound) {
     message = "Cannot find first [\n";
-    return kJsonNoTable;
+    rc = kJsonNoTable;
   }
-  lines += out;
-  return 0;
+  if (rc != 0) lines.resize(mark);
+  return rc;
 }
 
 int JsonFileToText(const std::string& path, std::FILE* out, const JsonFields& fields, char separator, bool list,

@@ -27,24 +27,24 @@ TMyBitSet::TMyBitSet(int n) {
 }
 
 template <typename T>
-void TMyBitSet::AddIndices(std::span<const T> indices, bool one_based) {
+void TMyBitSet::AddIndices(std::span<const T> indices, bool oneBased) {
   if (indices.size() > static_cast<size_t>(n_)) throw std::invalid_argument(kTooManyIndices);
   for (T index : indices) {
-    const int k = static_cast<int>(index) - (one_based ? 1 : 0);
+    const int k = static_cast<int>(index) - (oneBased ? 1 : 0);
     if (!Add(k)) throw std::out_of_range(kBadIndex);
   }
 }
 
-TMyBitSet::TMyBitSet(int n, std::span<const uint8_t> indices, bool one_based) : TMyBitSet(n) {
-  AddIndices(indices, one_based);
+TMyBitSet::TMyBitSet(int n, std::span<const uint8_t> indices, bool oneBased) : TMyBitSet(n) {
+  AddIndices(indices, oneBased);
 }
 
-TMyBitSet::TMyBitSet(int n, std::span<const int16_t> indices, bool one_based) : TMyBitSet(n) {
-  AddIndices(indices, one_based);
+TMyBitSet::TMyBitSet(int n, std::span<const int16_t> indices, bool oneBased) : TMyBitSet(n) {
+  AddIndices(indices, oneBased);
 }
 
-TMyBitSet::TMyBitSet(int n, std::span<const int32_t> indices, bool one_based) : TMyBitSet(n) {
-  AddIndices(indices, one_based);
+TMyBitSet::TMyBitSet(int n, std::span<const int32_t> indices, bool oneBased) : TMyBitSet(n) {
+  AddIndices(indices, oneBased);
 }
 
 TMyBitSet::TMyBitSet(const TMyBitSet& from, int n, std::span<const uint8_t> map) : TMyBitSet(n) {
@@ -223,10 +223,10 @@ bool TMyBitSet::HasAll(std::span<const uint8_t> values) const {
   return true;
 }
 
-bool TMyBitSet::HasAll(std::span<const int32_t> values, int* first_missing) const {
+bool TMyBitSet::HasAll(std::span<const int32_t> values, int* firstMissing) const {
   for (int32_t v : values) {
     if (!Has(v)) {
-      if (first_missing) *first_missing = v;
+      if (firstMissing) *firstMissing = v;
       return false;
     }
   }

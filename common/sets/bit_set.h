@@ -39,10 +39,10 @@ class TMyBitSet {
 
   TMyBitSet();  // empty, 256 elements
   explicit TMyBitSet(int n);
-  // Adds every index (minus one when one_based).
-  TMyBitSet(int n, std::span<const uint8_t> indices, bool one_based = false);
-  TMyBitSet(int n, std::span<const int16_t> indices, bool one_based = false);
-  TMyBitSet(int n, std::span<const int32_t> indices, bool one_based = false);
+  // Adds every index (minus one when oneBased).
+  TMyBitSet(int n, std::span<const uint8_t> indices, bool oneBased = false);
+  TMyBitSet(int n, std::span<const int16_t> indices, bool oneBased = false);
+  TMyBitSet(int n, std::span<const int32_t> indices, bool oneBased = false);
   // Set of n elements holding map[i] for every member i of `from` below map.size();
   // mapped values outside 0 .. n-1 are left out.
   TMyBitSet(const TMyBitSet& from, int n, std::span<const uint8_t> map);
@@ -97,8 +97,8 @@ class TMyBitSet {
   bool IntersectsMas(std::span<const uint8_t> indices) const;
   bool IntersectsMas(std::span<const int32_t> indices) const;
   bool HasAll(std::span<const uint8_t> values) const;
-  // first_missing, when given, receives the first value that is not a member.
-  bool HasAll(std::span<const int32_t> values, int* first_missing = nullptr) const;
+  // firstMissing, when given, receives the first value that is not a member.
+  bool HasAll(std::span<const int32_t> values, int* firstMissing = nullptr) const;
 
   std::vector<int> ToArray() const;  // members in increasing order
   // Members in increasing order into `out`; the member count, or -1 when out is too small.
@@ -124,7 +124,7 @@ class TMyBitSet {
   uint8_t TopMask() const;  // valid bits of byte 0
   void CheckN(int n) const;
   template <typename T>
-  void AddIndices(std::span<const T> indices, bool one_based);
+  void AddIndices(std::span<const T> indices, bool oneBased);
   template <typename T>
   int CopyMembers(std::span<T> out) const;
 

@@ -28,7 +28,7 @@ void PrintIndexRows(std::FILE* file, std::span<const T> values) {
 }
 
 template <typename T>
-bool Check(std::FILE* file, int n, std::span<const T> indices, bool one_based,
+bool Check(std::FILE* file, int n, std::span<const T> indices, bool oneBased,
            std::string_view title) {
   const int m = static_cast<int>(indices.size());
   if (m > n) {
@@ -41,12 +41,12 @@ bool Check(std::FILE* file, int n, std::span<const T> indices, bool one_based,
   }
   TMyBitSet seen(n);
   for (int i = 0; i < m; ++i) {
-    const int k = static_cast<int>(indices[i]) - (one_based ? 1 : 0);
+    const int k = static_cast<int>(indices[i]) - (oneBased ? 1 : 0);
     if (seen.Has(k) || !seen.Add(k)) {
       if (file) {
         PrintTitleLine(file, title);
         std::fprintf(file, "Error in CheckMasSet i=%d m=%d k=%d n=%d subtr=%d\n", i, m, k, n,
-                     one_based ? 1 : 0);
+                     oneBased ? 1 : 0);
         std::fflush(file);
         PrintIndexRows(file, indices);
       }
@@ -58,19 +58,19 @@ bool Check(std::FILE* file, int n, std::span<const T> indices, bool one_based,
 
 }  // namespace
 
-bool CheckMasSet(std::FILE* file, int n, std::span<const uint8_t> indices, bool one_based,
+bool CheckMasSet(std::FILE* file, int n, std::span<const uint8_t> indices, bool oneBased,
                  std::string_view title) {
-  return Check(file, n, indices, one_based, title);
+  return Check(file, n, indices, oneBased, title);
 }
 
-bool CheckMasSet(std::FILE* file, int n, std::span<const int16_t> indices, bool one_based,
+bool CheckMasSet(std::FILE* file, int n, std::span<const int16_t> indices, bool oneBased,
                  std::string_view title) {
-  return Check(file, n, indices, one_based, title);
+  return Check(file, n, indices, oneBased, title);
 }
 
-bool CheckMasSet(std::FILE* file, int n, std::span<const int32_t> indices, bool one_based,
+bool CheckMasSet(std::FILE* file, int n, std::span<const int32_t> indices, bool oneBased,
                  std::string_view title) {
-  return Check(file, n, indices, one_based, title);
+  return Check(file, n, indices, oneBased, title);
 }
 
 }  // namespace common

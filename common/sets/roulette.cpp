@@ -16,10 +16,10 @@ void RouletteShares(std::span<const float> weights, std::vector<float>& shares) 
   shares.assign(count, 0.0f);
   if (count == 0) return;
   float sum = 0.0f;
-  size_t last_positive = count;
+  size_t lastPositive = count;
   for (size_t i = 0; i < count; ++i) {
     sum += UsableWeight(weights[i]);
-    if (UsableWeight(weights[i]) > 0.0f) last_positive = i;
+    if (UsableWeight(weights[i]) > 0.0f) lastPositive = i;
   }
   if (!(sum > 0.0f) || !std::isfinite(sum)) {
     for (size_t i = 0; i < count; ++i) {
@@ -31,7 +31,7 @@ void RouletteShares(std::span<const float> weights, std::vector<float>& shares) 
   float cumulative = 0.0f;
   for (size_t i = 0; i < count; ++i) {
     cumulative += UsableWeight(weights[i]) / sum;
-    shares[i] = i >= last_positive ? 1.0f : cumulative;
+    shares[i] = i >= lastPositive ? 1.0f : cumulative;
   }
 }
 

@@ -54,9 +54,9 @@ bool SortIndexFloat(std::span<const float> keys, std::span<int32_t> index, int s
 }
 
 int CompareFloats(float a, float b) {
-  const bool a_nan = std::isnan(a);
-  const bool b_nan = std::isnan(b);
-  if (a_nan || b_nan) return a_nan == b_nan ? 0 : (a_nan ? 1 : -1);
+  const bool aNan = std::isnan(a);
+  const bool bNan = std::isnan(b);
+  if (aNan || bNan) return aNan == bNan ? 0 : (aNan ? 1 : -1);
   if (a > b) return 1;
   if (a < b) return -1;
   return 0;

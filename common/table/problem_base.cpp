@@ -362,23 +362,35 @@ int TProblemBase::EmptyEntryError(int position, std::string_view setText, std::s
   return FormDataError(kNotValid, position, -1, nullptr, &text, out);
 }
 
-int TProblemBase::ImportStations(char separator, std::string* out) {
+void TProblemBase::ClearStations() {
+  // The indexes refer to the stations' names: they go first.
+  stationShortNames_.Clear();
+  stationFullNames_.Clear();
   stations_.clear();
+}
+
+int TProblemBase::ImportStations(char separator, std::string* out) {
+  ClearStations();
   TableLines lines;
   const int count = OpenTable("stations.txt", 1, true, lines, out);
   if (count < 0) return count;
   stations_.reserve(static_cast<size_t>(count));
-  TStation::NameIndexes names;
+  // One find-or-add per name, in indexes that stay with the problem (the short names are
+  // looked up again by every table that names station types).
+  TStation::NameIndexes names{std::move(stationShortNames_), std::move(stationFullNames_)};
   names.shortNames.Reserve(static_cast<size_t>(count));
   names.fullNames.Reserve(static_cast<size_t>(count));
   std::string line;
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TStation>();
+    // A rejected row's names may stay in `names`, which then go with it.
     const int rc = station->Import(*this, i, lines, line, separator, out, &names);
     if (rc < 0) return rc;
     station->SetNum(i);
     stations_.push_back(std::move(station));
   }
+  stationShortNames_ = std::move(names.shortNames);
+  stationFullNames_ = std::move(names.fullNames);
   return 0;
 }
 

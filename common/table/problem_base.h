@@ -65,6 +65,11 @@ class TProblemBase {
   std::vector<std::unique_ptr<TStation>>& Stations() { return stations_; }
   const std::vector<std::unique_ptr<TStation>>& Stations() const { return stations_; }
   int StationCount() const { return static_cast<int>(stations_.size()); }
+  // No stations, and no names of them.
+  void ClearStations();
+  // Short names of the stations read by ImportStations (first position of each), kept for
+  // the tables that refer to station types by name.
+  const NameIndex& StationNames() const { return stationShortNames_; }
 
   // Path of a table in the data directory (number >= 0 goes before the extension); it also
   // becomes the current file and the line counter restarts at 0.
@@ -172,6 +177,8 @@ class TProblemBase {
 
   std::string dataDir_;
   std::vector<std::unique_ptr<TStation>> stations_;
+  NameIndex stationShortNames_;
+  NameIndex stationFullNames_;
   std::string errorLine_;
   std::string currentLine_;
   std::string currentFile_;

@@ -6,15 +6,17 @@
 
 #include "common/table/name_checks.h"
 #include "common/table/problem_base.h"
+#include "common/table/read_context.h"
 #include "common/table/table_lines.h"
 
 namespace common {
 
 // Reads a required table of named records into `records`, one `T::Import` per record, each
 // checked against the names of the records before it:
-//   int T::Import(Problem&, int index, RowSource, std::string& line, char separator,
-//                 std::string* out, NameIndexes* names);
-// (a const NameIndexes* does as well); T is a TElem (SetNum, GetName, GetShortName).
+//   int T::Import(TableReadContext&, const Problem&, int index, std::string* out,
+//                 const NameIndexes* names);
+// The context reads the table's rows; the problem is only looked at. T is a TElem (SetNum,
+// GetName, GetShortName).
 // With rowsPerRecord 0 a record's length follows from the element: records are read until
 // the table's data rows are used up, and a record that reads no row is an error (kNoLine).
 // 0 or the first negative code, with its message in `out`.
@@ -30,12 +32,13 @@ int ImportNamedRecords(Problem& problem, std::string_view fileName, int rowsPerR
   const int lastRow = problem.LineCounter() + (rowsPerRecord > 0 ? count * rowsPerRecord : count);
   if (rowsPerRecord > 0) records.reserve(static_cast<size_t>(count));
   NameIndexes names;
-  std::string line;
+  TableReadContext context(problem, file, separator);
+  const Problem& view = problem;
   for (int i = 0; rowsPerRecord > 0 ? i < count : problem.LineCounter() < lastRow; ++i) {
     const int before = problem.LineCounter();
     auto record = std::make_unique<T>();
     record->SetNum(i);
-    const int rc = record->Import(problem, i, file, line, separator, out, &names);
+    const int rc = record->Import(context, view, i, out, &names);
     if (rc < 0) return rc;
     if (rowsPerRecord == 0 && problem.LineCounter() == before) {
       return problem.FormDataError(kNoLine, -1, -1, nullptr, nullptr, out);

@@ -21,6 +21,14 @@ JsonFields TableDescriptor::JsonFieldsOf() const {
   return json;
 }
 
+std::string TableDescriptor::ScalarTypes() const {
+  std::string types;
+  for (const TableField& field : fields) {
+    if (!field.array) types.push_back(field.type);
+  }
+  return types;
+}
+
 int JsonToTableLines(const TableDescriptor& table, std::string_view json, std::string_view source,
                      char separator, std::string& lines, std::string& message) {
   const int rc = JsonTextToText(json, lines, table.JsonFieldsOf(), separator, table.IsList(), message);

@@ -46,6 +46,9 @@ struct TableDescriptor {
   int cannotWrite = -1;            // code when its file cannot be created or written
 
   bool IsList() const { return !tableKey.empty(); }
+  // The type letters of the scalar fields in field order: the layout of a record's first row
+  // as the text-row parser takes it ("ssff" for full name, short name and two reals).
+  std::string ScalarTypes() const;
   // The field lists of the JSON-to-text conversion.
   JsonFields JsonFieldsOf() const;
 };

@@ -29,6 +29,7 @@ class TableLines {
 // Where a row is read from: an open file or a table in memory.
 class RowSource {
  public:
+  RowSource() = default;  // no rows: reading gives kNoFile
   RowSource(std::FILE* file) : file_(file) {}  // NOLINT: a file is a source
   RowSource(TableLines& lines) : lines_(&lines) {}  // NOLINT: so are a table's lines
   bool Valid() const { return file_ || lines_; }

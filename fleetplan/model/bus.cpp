@@ -11,6 +11,7 @@
 #include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
 
@@ -19,19 +20,10 @@ namespace fleetplan {
 namespace {
 
 // Capacities divide the passengers to serve: only a positive number is a capacity.
-int CheckCapacity(TProblem& problem, float capacity, std::string* out) {
+int CheckCapacity(common::TableReadContext& context, float capacity, std::string* out) {
   if (capacity > 0 && std::isfinite(capacity)) return 0;
   std::string text = common::Sprintf("Value <%g> is not greater than <0>\n", capacity);
-  return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
-}
-
-int DuplicateCheck(TProblem& problem, const common::NameIndexes* names, common::ElemListView before,
-                   const std::string& fullName, const std::string& shortName,
-                   std::string_view setText, std::string* out) {
-  if (names) return common::CheckDuplicate(problem, *names, fullName, shortName, setText, out);
-  const int rc = problem.CheckDuplicateName(before, fullName, shortName, setText);
-  if (rc < 0 && out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
-  return rc;
+  return context.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
 }
 
 }  // namespace
@@ -44,36 +36,38 @@ void TBus::Clear() {
 
 void TBus::ClearStops() { stops_.clear(); }
 
-int TBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-                 std::string* out, common::NameIndexes* names) {
+int TBus::Import(common::TableReadContext& context, const TProblem& problem, int index,
+                 std::string* out, const common::NameIndexes* names) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
   float capacity = 0, capitalCost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &capacity, &capitalCost};
-  const int parsed = common::ParseLine(line, "ssff", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kBuses), targets, separator);
   if (parsed != 4) {
-    problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = DuplicateCheck(problem, names,
-                          common::ElemListView(problem.Buses(), static_cast<size_t>(index)),
-                          fullName, shortName, "buses", out);
+  int rc = context.CheckDuplicate(
+      names, common::ElemListView(problem.Buses(), static_cast<size_t>(index)), fullName,
+      shortName, "buses", out);
   if (rc < 0) return rc;
-  rc = CheckCapacity(problem, capacity, out);
+  rc = CheckCapacity(context, capacity, out);
   if (rc < 0) return rc;
   const float cost[] = {capitalCost};
-  rc = common::CheckNotNegative(problem, cost, out);
+  rc = context.CheckNotNegative(cost, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   capacity_ = capacity, capitalCost_ = capitalCost;
 
   // Row 2: the station types it can charge at; every entry must be one.
-  problem.ReadRow(rows, line, status, false, nullptr);
-  if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
-  rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
+  context.ReadRow(line, status, false, nullptr);
+  if (line.empty()) return context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  rc = StationTypesToPositions(context, problem, line, separator, stationTypes_, out);
   if (rc != 0) return rc;
   const int n = static_cast<int>(stationTypes_.size());
 
@@ -87,16 +81,18 @@ int TBus::Import(TProblem& problem, int index, common::RowSource rows, std::stri
   return 0;
 }
 
-int TBus::ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
+int TBus::ImportStops(common::TableReadContext& context, const TProblem& problem,
                       std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, false, nullptr);
-  if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  context.ReadRow(line, status, false, nullptr);
+  if (line.empty()) return context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const TGraph* graph = problem.Graph();
-  if (!graph) return problem.FormDataError(common::kNotFound, -1, -1, nullptr, nullptr, out);
+  if (!graph) return context.FormDataError(common::kNotFound, -1, -1, nullptr, nullptr, out);
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
-  const int rc = problem.NamesToPositions(line, graph->Nodes(), graph->ShortNames(), n, separator,
+  const int rc = context.NamesToPositions(line, graph->Nodes(), graph->ShortNames(), n, separator,
                                           positions, " in set of stops", false, out);
   if (rc != 0) return rc;
   stops_.clear();
@@ -125,25 +121,27 @@ void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) co
   std::fputs(record.TextRows(' ').c_str(), file);
 }
 
-int TCBus::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-                  std::string* out, common::NameIndexes* names) {
+int TCBus::Import(common::TableReadContext& context, const TProblem& problem, int index,
+                  std::string* out, const common::NameIndexes* names) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
   float capacity = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &capacity};
-  const int parsed = common::ParseLine(line, "ssf", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kCBuses), targets, separator);
   if (parsed != 3) {
-    problem.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = DuplicateCheck(problem, names,
-                          common::ElemListView(problem.CBuses(), static_cast<size_t>(index)),
-                          fullName, shortName, "vehicles", out);
+  int rc = context.CheckDuplicate(
+      names, common::ElemListView(problem.CBuses(), static_cast<size_t>(index)), fullName,
+      shortName, "vehicles", out);
   if (rc < 0) return rc;
-  rc = CheckCapacity(problem, capacity, out);
+  rc = CheckCapacity(context, capacity, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   capacity_ = capacity;

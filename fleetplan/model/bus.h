@@ -9,6 +9,7 @@
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 #include "common/table/name_checks.h"
+#include "common/table/read_context.h"
 
 namespace fleetplan {
 
@@ -30,12 +31,13 @@ class TBus : public common::TElem {
   TBus() = default;
   explicit TBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
-  // Reads the two "buses.txt" rows of e-bus type `index`. 0 or a negative code.
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names = nullptr);
+  // Reads the two "buses.txt" rows of e-bus type `index` from the context; the problem gives
+  // the station types. With `names` (the e-bus types before it) duplicates are found through
+  // the index, else in the problem's list. 0 or a negative code.
+  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+             std::string* out, const common::NameIndexes* names = nullptr);
   // Reads one "nodes_nm.txt" row of obligatory stops (graph nodes).
-  int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                  std::string* out);
+  int ImportStops(common::TableReadContext& context, const TProblem& problem, std::string* out);
   // The values of its "buses.txt" record.
   void ToRecord(const TProblem& problem, common::TableRecord& record) const;
   void Print(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
@@ -71,9 +73,9 @@ class TCBus : public common::TElem {
   TCBus() = default;
   explicit TCBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
-  // Reads one "cbuses.txt" row ("ssf"). 0 or a negative code.
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out, common::NameIndexes* names = nullptr);
+  // Reads one "cbuses.txt" row (full name, short name, capacity). 0 or a negative code.
+  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+             std::string* out, const common::NameIndexes* names = nullptr);
   void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;
 

@@ -17,29 +17,31 @@ using common::Sprintf;
 
 TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, {}), type_(type) {}
 
-int TNode::Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
+int TNode::Import(common::TableReadContext& context, const TProblem& problem, int index,
                   int rowsPerElement, std::string* out, const common::NameIndexes* names) {
   if (rowsPerElement != 1) return 0;
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName, stationName;
   int32_t type = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &stationName, &type};
-  const int parsed = common::ParseLine(line, "sssi", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kGraph), targets, separator);
   if (parsed != 4) {
-    problem.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
   if (index > 0 && names) {
-    const int rc = common::CheckDuplicate(problem, *names, fullName, shortName, "graph nodes", out);
+    const int rc = context.CheckDuplicate(*names, fullName, shortName, "graph nodes", out);
     if (rc < 0) return rc;
   }
   const int station = problem.NodeStationNames().Find(stationName);
   if (station < 0) {
     std::string text = "Not found <" + stationName + "> in set of nodes for charging stations";
-    problem.FormDataError(common::kNotFound, -1, -1, nullptr, &text, out);
+    context.FormDataError(common::kNotFound, -1, -1, nullptr, &text, out);
     return common::kTooMuchData;
   }
   MoveNames(std::move(fullName), std::move(shortName));
@@ -76,16 +78,17 @@ void TGraph::Clear() {
 namespace {
 
 // Starts the graph table past its comment lines; the line counter starts at their count.
-void StartPastComments(TProblem& problem, common::TableLines& lines, int comments) {
+void StartPastComments(common::TableReadContext& context, common::TableLines& lines,
+                       int comments) {
   lines.Restart();
   lines.Skip(comments);
-  problem.SetLineCounter(comments);
+  context.SetLineCounter(comments);
 }
 
 }  // namespace
 
-int TGraph::Import(TProblem& problem, const std::string& path, char separator, int rowsPerElement,
-                   bool check, std::string* out) {
+int TGraph::Import(common::TableReadContext& context, const TProblem& problem,
+                   const std::string& path, int rowsPerElement, bool check, std::string* out) {
   Clear();
   int comments = 0;
   common::TableLines file;
@@ -103,20 +106,20 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
     return kGraphNoRows;
   }
   const int count = dataRows / perElement;
+  context.SetRows(file);
 
   // First pass: the size of each group.
-  StartPastComments(problem, file, comments);
-  std::string line;
+  StartPastComments(context, file, comments);
   int groups[3] = {0, 0, 0};
   for (int j = 0; j < count; ++j) {
     TNode scratch;
-    const int rc = scratch.Import(problem, -1, file, line, separator, perElement, out);
+    const int rc = scratch.Import(context, problem, -1, perElement, out);
     if (rc < 0) return rc;
     const int type = scratch.GetType();
     if (type < kDepotNode || type > kOrdinaryStopNode) {
       std::string text = Sprintf("Type %d of node <%s> is not 1, 2 or 3", type,
                                  scratch.GetShortName().c_str());
-      return problem.FormDataError(kGraphBadNodeType, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kGraphBadNodeType, -1, -1, nullptr, &text, out);
     }
     ++groups[type - 1];
   }
@@ -129,7 +132,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   }
 
   // Second pass: each node at the next free position of its group.
-  StartPastComments(problem, file, comments);
+  StartPastComments(context, file, comments);
   nodes_.resize(static_cast<size_t>(count));
   int next[3] = {0, groups[0], groups[0] + groups[1]};
   const int end[3] = {groups[0], groups[0] + groups[1], count};
@@ -138,7 +141,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
   names.fullNames.Reserve(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     TNode read;
-    int rc = read.Import(problem, j, file, line, separator, perElement, out, &names);
+    int rc = read.Import(context, problem, j, perElement, out, &names);
     if (rc < 0) {
       Clear();
       return rc;
@@ -149,7 +152,7 @@ int TGraph::Import(TProblem& problem, const std::string& path, char separator, i
       std::string text = Sprintf("Type %d of node <%s> is not 1, 2 or 3", type,
                                  read.GetShortName().c_str());
       Clear();
-      return problem.FormDataError(kGraphBadNodeType, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kGraphBadNodeType, -1, -1, nullptr, &text, out);
     }
     std::unique_ptr<TNode> node;
     if (type == kDepotNode) {

@@ -12,6 +12,7 @@
 #include "common/table/table_writer.h"
 #include "common/table/name_index.h"
 #include "common/table/name_checks.h"
+#include "common/table/read_context.h"
 
 namespace fleetplan {
 
@@ -36,10 +37,11 @@ class TNode : public common::TElem {
   TNode(int32_t type, std::string_view fullName);
   virtual ~TNode() = default;
 
-  // Reads one "graph.txt" row ("sssi": names, node-station short name, type). With
+  // Reads one "graph.txt" row (names, node-station short name, type). With
   // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
   // without that check. 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
+  // The problem gives the node stations.
+  int Import(common::TableReadContext& context, const TProblem& problem, int index,
              int rowsPerElement, std::string* out, const common::NameIndexes* names = nullptr);
 
   // The values of its "graph.txt" row; false without a node station.
@@ -86,10 +88,11 @@ class TGraph {
 
   void Clear();
 
-  // Reads "graph.txt" at `path` (two passes: count the groups, then place the nodes).
-  // 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, const std::string& path, char separator, int rowsPerElement,
-             bool check, std::string* out);
+  // Reads "graph.txt" at `path` (two passes: count the groups, then place the nodes); the
+  // context reads the rows of the file loaded here. 0 or a negative code with its message in
+  // `out`.
+  int Import(common::TableReadContext& context, const TProblem& problem, const std::string& path,
+             int rowsPerElement, bool check, std::string* out);
   // Writes the table (form 0), its JSON twin (form 1) or converts "graph.json" into it
   // (form 2). 0, kGraphCannotWrite, or the first failure of a node or the conversion.
   int Export(const std::string& path, const char* mode, char separator, int form, bool header,

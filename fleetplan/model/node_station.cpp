@@ -11,6 +11,7 @@
 #include "common/table/text_table.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
 
@@ -27,11 +28,11 @@ int BusCountOf(const TProblem& problem, int32_t stationType) {
 
 // Reads the next row, which must be there: an end of file or an empty line is the
 // empty-line error.
-bool ReadNeededRow(TProblem& problem, common::RowSource rows, std::string& line, int& status,
+bool ReadNeededRow(common::TableReadContext& context, std::string& line, int& status,
                    std::string* out) {
-  problem.ReadRow(rows, line, status, false, nullptr);
+  context.ReadRow(line, status, false, nullptr);
   if (!line.empty()) return true;
-  status = problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  status = context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   return false;
 }
 
@@ -53,42 +54,44 @@ void TNodeStation::Rebuild(const TProblem& problem) {
   times_.resize(static_cast<size_t>(timeCount), 0.0f);
 }
 
-int TNodeStation::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
-                         char separator, std::string* out) {
+int TNodeStation::Import(common::TableReadContext& context, const TProblem& problem, int index,
+                         std::string* out, const common::NameIndexes& names) {
   (void)index;
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
   const common::FieldTarget targets[] = {&fullName, &shortName};
-  const int parsed = common::ParseLine(line, "ss", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kNodesSt), targets, separator);
   if (parsed != 2) {
-    problem.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = common::CheckDuplicate(problem, problem.nodeStationNames_, fullName, shortName,
+  int rc = context.CheckDuplicate(names, fullName, shortName,
                           "nodes for charging stations", out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
 
   // Row 2: the allowed station types.
-  if (!ReadNeededRow(problem, rows, line, status, out)) return status;
-  rc = problem.StationTypesToPositions(line, separator, stationTypes_, out);
+  if (!ReadNeededRow(context, line, status, out)) return status;
+  rc = StationTypesToPositions(context, problem, line, separator, stationTypes_, out);
   if (rc != 0) return rc;
   const int n = static_cast<int>(stationTypes_.size());
 
   // Rows 3 and 4: old counts, then upper bounds not below them.
   oldCounts_.assign(static_cast<size_t>(n), 0);
   upperBounds_.assign(static_cast<size_t>(n), 0);
-  problem.ReadIntRow(rows, line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
+  context.ReadIntRow(line, oldCounts_, status, separator, 0, kMaxStationsAtNode, nullptr,
                      nullptr, out);
   if (status != 0) return status;
-  if ((rc = common::CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
-  problem.ReadIntRow(rows, line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
+  if ((rc = context.CheckRowLength(line, separator, stationTypes_.size(), out)) < 0) return rc;
+  context.ReadIntRow(line, upperBounds_, status, separator, 0, kMaxStationsAtNode,
                      oldCounts_.data(), nullptr, out);
   if (status != 0) return status;
-  if ((rc = common::CheckRowLength(problem, line, separator, stationTypes_.size(), out)) < 0) return rc;
+  if ((rc = context.CheckRowLength(line, separator, stationTypes_.size(), out)) < 0) return rc;
 
   Rebuild(problem);
   std::fill(times_.begin(), times_.end(), 0.0f);
@@ -96,18 +99,20 @@ int TNodeStation::Import(TProblem& problem, int index, common::RowSource rows, s
   return 0;
 }
 
-int TNodeStation::ImportTime(TProblem& problem, common::RowSource rows, std::string& line,
-                             char separator, std::string* out) {
+int TNodeStation::ImportTime(common::TableReadContext& context, const TProblem& problem,
+                             std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   size_t offset = 0;
   int status = 0;
   for (int32_t type : stationTypes_) {
     const size_t count = static_cast<size_t>(BusCountOf(problem, type));
     if (offset + count > times_.size()) break;  // types changed since the record was sized
-    problem.ReadFloatRow(rows, line, std::span<float>(times_.data() + offset, count), status,
+    context.ReadFloatRow(line, std::span<float>(times_.data() + offset, count), status,
                          separator, 0.0f, 0.0f, nullptr, nullptr, out);
     if (status != 0) return status;
     // One time per e-bus type that may use the station type.
-    if (const int rc = common::CheckRowLength(problem, line, separator, count, out); rc < 0) return rc;
+    if (const int rc = context.CheckRowLength(line, separator, count, out); rc < 0) return rc;
     offset += count;
   }
   timesRead_ = true;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/table/elem.h"
+#include "common/table/name_checks.h"
+#include "common/table/read_context.h"
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 
@@ -29,12 +31,12 @@ class TNodeStation : public common::TElem {
   TNodeStation() = default;
   explicit TNodeStation(std::string_view fullName) : common::TElem(fullName, {}) {}
 
-  // Reads the four "nodes_st.txt" rows of one record. 0 or a negative code with its message.
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out);
+  // Reads the four "nodes_st.txt" rows of one record; `names` are those of the node stations
+  // before it, the problem gives the station types. 0 or a negative code with its message.
+  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+             std::string* out, const common::NameIndexes& names);
   // Reads the charging-time rows of one "nodes_ch_time.txt" record (after its name row).
-  int ImportTime(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                 std::string* out);
+  int ImportTime(common::TableReadContext& context, const TProblem& problem, std::string* out);
 
   // The values of its "nodes_st.txt" record and of its "nodes_ch_time.txt" record (a row
   // of times per allowed station type).

@@ -70,7 +70,7 @@ void TRoute::RebuildBusPositions(int busTypes) {
   }
 }
 
-int TRoute::FinishBuses(TProblem& problem, std::span<const float> distances) {
+int TRoute::FinishBuses(const TProblem& problem, std::span<const float> distances) {
   if (problem.Params().form_ind == 1) {
     const int rc = FormDriveIndicators(problem, distances, 1);
     if (rc < 0) return rc;
@@ -100,7 +100,8 @@ int TRoute::FinishBuses(TProblem& problem, std::span<const float> distances) {
   return 0;
 }
 
-int TRoute::FinishVehicles(TProblem& problem, std::string* out) {
+int TRoute::FinishVehicles(common::TableReadContext& context, const TProblem& problem,
+                           std::string* out) {
   pas_r_ = 0;
   const auto& cbuses = problem.CBuses();
   const size_t c = VC_r_.size();
@@ -110,15 +111,15 @@ int TRoute::FinishVehicles(TProblem& problem, std::string* out) {
     std::string text;
     if (nvc_rb_[i] <= 0) {
       text = common::Sprintf("Value <%d> is less than <1>\n", nvc_rb_[i]);
-      return problem.FormDataError(kRouteNoVehicles, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kRouteNoVehicles, -1, -1, nullptr, &text, out);
     }
     if (!(doc_rb_[i] > 0)) {
       text = common::Sprintf("Value <%g> is not greater than <0>\n", doc_rb_[i]);
-      return problem.FormDataError(kRouteVehicleWithoutDuration, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kRouteVehicleWithoutDuration, -1, -1, nullptr, &text, out);
     }
     const int32_t type = VC_r_[i];
     if (type < 0 || static_cast<size_t>(type) >= cbuses.size()) {
-      problem.EmptyEntryError(static_cast<int>(i), " in set of conventional buses", out);
+      context.EmptyEntryError(static_cast<int>(i), " in set of conventional buses", out);
       return kRouteEmptyVehicle;
     }
     capacities[i] = IntegerPart(cbuses[static_cast<size_t>(type)]->GetCapacity());
@@ -128,7 +129,7 @@ int TRoute::FinishVehicles(TProblem& problem, std::string* out) {
     std::string text = common::Sprintf("Passenger capacity %lld of route <%s> is more than %d\n",
                                        static_cast<long long>(passengers), GetShortName().c_str(),
                                        std::numeric_limits<int32_t>::max());
-    return problem.FormDataError(common::kAboveMaximum, -1, -1, nullptr, &text, out);
+    return context.FormDataError(common::kAboveMaximum, -1, -1, nullptr, &text, out);
   }
   pas_r_ = static_cast<int32_t>(passengers);
 

@@ -9,6 +9,8 @@
 
 #include "common/schedule/departure_schedule.h"
 #include "common/table/elem.h"
+#include "common/table/name_checks.h"
+#include "common/table/read_context.h"
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 
@@ -22,6 +24,7 @@ class TProblem;
 class TNode;
 class TNodeStation;
 class TBus;
+class TGraph;
 
 // Codes of the route tables.
 inline constexpr int kRouteNoProblem = -50;
@@ -69,24 +72,24 @@ class TRoute : public common::TElem {
 
   // ---- Reading ----
   // Reads the rows of one route of "routes.txt" (12 rows) or "routesi.txt" (10 rows, by
-  // the problem's form_ind). 0 or a negative code with its message in `out`.
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
-             std::string* out);
+  // the problem's form_ind); `names` are those of the routes before it. 0 or a negative code
+  // with its message in `out`.
+  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+             std::string* out, const common::NameIndexes& names);
   // Row 2: the stops (graph nodes); the last name closes the cycle and is not stored.
-  int ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                  std::string* out);
+  int ImportStops(common::TableReadContext& context, const TProblem& problem, std::string* out);
   // Sizes the per-type arrays for the eligible types and the drive indicators ('0').
   void SetArrays();
   // Drive indicators (form_ind 1) and the old-e-bus totals. 0, -15 or -21.
-  int FinishBuses(TProblem& problem, std::span<const float> distances);
+  int FinishBuses(const TProblem& problem, std::span<const float> distances);
   // Checks and totals of the conventional vehicles. 0, -31, -32 or -33.
-  int FinishVehicles(TProblem& problem, std::string* out);
+  int FinishVehicles(common::TableReadContext& context, const TProblem& problem,
+                     std::string* out);
   // One "eroutes.txt" record after its name row: a rows of n x n characters.
-  int ImportERoute(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                   std::string* out);
+  int ImportERoute(common::TableReadContext& context, const TProblem& problem, std::string* out);
   // One "croutes.txt" record after its name row: a row of n station types (or "-1") per
   // eligible type with old e-buses, then the checks of those stations.
-  int ImportStations(TProblem& problem, common::RowSource rows, std::string& line, char separator,
+  int ImportStations(common::TableReadContext& context, const TProblem& problem,
                      std::string* out);
 
   // ---- Derived data ----
@@ -120,11 +123,11 @@ class TRoute : public common::TElem {
   // Repeats the cycle `addedCycles` more times: copies of the stops after the depot become
   // new graph nodes, and the drive indicators are formed for the longer route (computed
   // from the distances with form_ind 1, the read ones tiled with form_ind 0).
-  int Multiply(TProblem& problem, int addedCycles);
+  int Multiply(const TProblem& problem, TGraph& graph, int addedCycles);
   // A random set of eligible types with the distances and costs of "dm_dop.txt" (one value
-  // per e-bus type of the problem each).
-  int RandomizeBuses(TProblem& problem, std::span<const float> distances,
-                     std::span<const float> costs);
+  // per e-bus type of the problem each). The context records a failure of the vehicle checks.
+  int RandomizeBuses(common::TableReadContext& context, const TProblem& problem,
+                     std::span<const float> distances, std::span<const float> costs);
 
   // ---- Departure order ----
   // Spreads the departures of the plan's e-buses (count per type, integer part), the old
@@ -216,11 +219,11 @@ class TRoute : public common::TElem {
   void SetRepeated(bool repeated) { repeated_ = repeated; }
 
  private:
-  int ReadBusRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                  std::string* out);
-  int ReadVehicleRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
+  int ReadBusRows(common::TableReadContext& context, const TProblem& problem, std::string* out);
+  int ReadVehicleRows(common::TableReadContext& context, const TProblem& problem,
                       std::string* out);
-  int CheckOldStations(TProblem& problem, std::string* out) const;
+  int CheckOldStations(common::TableReadContext& context, const TProblem& problem,
+                       std::string* out) const;
   void RebuildBusPositions(int busTypes);
   void CountFeasible();
   // The read matrices of a repeated route, laid out for its longer stop list.

@@ -12,6 +12,7 @@
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/tables/table_descriptors.h"
 
 namespace fleetplan {
 
@@ -20,83 +21,88 @@ using common::Sprintf;
 namespace {
 
 // Values that the planner divides by: only a positive number is accepted.
-int CheckPositive(TProblem& problem, std::span<const float> values, std::string* out) {
+int CheckPositive(common::TableReadContext& context, std::span<const float> values, std::string* out) {
   for (float v : values) {
     if (v > 0 && std::isfinite(v)) continue;
     std::string text = Sprintf("Value <%g> is not greater than <0>\n", v);
-    return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
+    return context.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
   }
   return 0;
 }
 
 }  // namespace
 
-int TRoute::Import(TProblem& problem, int /*index*/, common::RowSource rows, std::string& line,
-                   char separator, std::string* out) {
+int TRoute::Import(common::TableReadContext& context, const TProblem& problem, int /*index*/,
+                   std::string* out, const common::NameIndexes& names) {
   if (problem.BusCount() <= 0) {
     if (out) *out = "There are no e-buses for the routes";
     return kRouteNoBusTypes;
   }
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
   float w = 0, ut = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &w, &ut};
-  const int parsed = common::ParseLine(line, "ssff", targets, separator);
+  const std::string& types = ScalarTypesOf(Table::kRoutes, problem.Params().form_ind);
+  const int parsed = common::ParseLine(line, types, targets, separator);
   if (parsed != 4) {
-    problem.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = common::CheckDuplicate(problem, problem.routeNames_, fullName, shortName, "routes", out);
+  int rc = context.CheckDuplicate(names, fullName, shortName, "routes", out);
   if (rc < 0) return rc;
   // The headway divides the traffic of the validity test and of the plans.
   const float headway[] = {ut};
-  rc = CheckPositive(problem, headway, out);
+  rc = CheckPositive(context, headway, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   w_r_ = w;
   ut_r_ = ut;
 
-  rc = ImportStops(problem, rows, line, separator, out);
+  rc = ImportStops(context, problem, out);
   if (rc < 0) return rc;
   if (!StartsAtDepot()) {
     std::string text = Sprintf("Route <%s> does not start at a depot: <%s>",
                                GetShortName().c_str(), stops_[0]->GetShortName().c_str());
-    return problem.FormDataError(kRouteNotFromDepot, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kRouteNotFromDepot, -1, -1, nullptr, &text, out);
   }
 
   const int n = GetStopCount();
   distances_.clear();
   if (problem.Params().form_ind == 1) {
-    problem.ReadRow(rows, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     const int count = common::CountFields(line, separator);
     if (count != n) {
-      problem.FormDataError(common::kBadData, count, n, nullptr, nullptr, out);
+      context.FormDataError(common::kBadData, count, n, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
     distances_.assign(static_cast<size_t>(n), 0.0f);
     const int read = common::ReadFloatMas(line, n, distances_, separator);
     if (read != n) {
-      problem.FormDataError(common::kBadData, read, n, nullptr, nullptr, out);
+      context.FormDataError(common::kBadData, read, n, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
-    rc = common::CheckNotNegative(problem, distances_, out);
+    rc = context.CheckNotNegative(distances_, out);
     if (rc < 0) return rc;
   }
 
-  rc = ReadBusRows(problem, rows, line, separator, out);
+  rc = ReadBusRows(context, problem, out);
   if (rc < 0) return rc;
-  return ReadVehicleRows(problem, rows, line, separator, out);
+  return ReadVehicleRows(context, problem, out);
 }
 
-int TRoute::ImportStops(TProblem& problem, common::RowSource rows, std::string& line, char separator,
+int TRoute::ImportStops(common::TableReadContext& context, const TProblem& problem,
                         std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   stops_.clear();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
   const TGraph* graph = problem.Graph();
   if (!graph) {
@@ -106,12 +112,12 @@ int TRoute::ImportStops(TProblem& problem, common::RowSource rows, std::string& 
   // The depot, terminal 1 and the name closing the cycle at least.
   const int fields = common::CountFields(line, separator);
   if (fields < 3) {
-    problem.FormDataError(common::kBadData, fields, 3, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, fields, 3, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
   const int n = fields - 1;
   std::vector<int32_t> positions;
-  const int rc = problem.NamesToPositions(line, graph->Nodes(), graph->ShortNames(), n, separator,
+  const int rc = context.NamesToPositions(line, graph->Nodes(), graph->ShortNames(), n, separator,
                                           positions, " in set of stops", false, out);
   if (rc != 0) return rc < 0 ? rc : common::kNotFound;
   stops_.reserve(positions.size());
@@ -120,155 +126,164 @@ int TRoute::ImportStops(TProblem& problem, common::RowSource rows, std::string& 
   return 0;
 }
 
-int TRoute::ReadBusRows(TProblem& problem, common::RowSource rows, std::string& line, char separator,
+int TRoute::ReadBusRows(common::TableReadContext& context, const TProblem& problem,
                         std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
   const int a = common::CountFields(line, separator);
   if (a < 1) {
-    problem.FormDataError(common::kBadData, a, 1, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, a, 1, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
   std::vector<int32_t> positions;
-  int rc = problem.NamesToPositions(line, problem.Buses(), problem.BusNames(), a, separator,
+  int rc = context.NamesToPositions(line, problem.Buses(), problem.BusNames(), a, separator,
                                     positions, " in set of e-buses", false, out);
   if (rc != 0) return rc < 0 ? rc : common::kNotFound;
   const int64_t n = GetStopCount();
   if (a * n * n > kMaxIndicatorEntries) {
     std::string text = Sprintf("Route <%s> has too many stops (%lld) for %d e-buses",
                                GetShortName().c_str(), static_cast<long long>(n), a);
-    return problem.FormDataError(common::kTooMuchData, -1, -1, nullptr, &text, out);
+    return context.FormDataError(common::kTooMuchData, -1, -1, nullptr, &text, out);
   }
   B_r_ = std::move(positions);
   SetArrays();
 
   // Each row of values holds one value per e-bus type of row 4.
-  const auto lengthOfRow = [&] { return common::CheckRowLength(problem, line, separator, B_r_.size(), out); };
-  problem.ReadIntRow(rows, line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
+  const auto lengthOfRow = [&] { return context.CheckRowLength(line, separator, B_r_.size(), out); };
+  context.ReadIntRow(line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
   if (problem.Params().form_ind == 1) {
-    problem.ReadFloatRow(rows, line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+    context.ReadFloatRow(line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
     if (status < 0) return status;
     if ((rc = lengthOfRow()) < 0) return rc;
   }
-  problem.ReadFloatRow(rows, line, ce_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  context.ReadFloatRow(line, ce_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
-  problem.ReadFloatRow(rows, line, d_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  context.ReadFloatRow(line, d_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
   // A cycle's duration divides the e-buses' share of the traffic.
-  rc = CheckPositive(problem, d_rb_, out);
+  rc = CheckPositive(context, d_rb_, out);
   if (rc < 0) return rc;
-  problem.ReadFloatRow(rows, line, do_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  context.ReadFloatRow(line, do_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
 
   rc = FinishBuses(problem, distances_);
   if (rc == kRouteOldWithoutDuration) {
     std::string text = "Value <0> is not greater than <0>\n";
-    return problem.FormDataError(rc, -1, -1, nullptr, &text, out);
+    return context.FormDataError(rc, -1, -1, nullptr, &text, out);
   }
   if (rc < 0) {
     std::string text = Sprintf("No drive indicators for route <%s>", GetShortName().c_str());
-    return problem.FormDataError(rc, -1, -1, nullptr, &text, out);
+    return context.FormDataError(rc, -1, -1, nullptr, &text, out);
   }
   return 0;
 }
 
-int TRoute::ReadVehicleRows(TProblem& problem, common::RowSource rows, std::string& line,
-                            char separator, std::string* out) {
+int TRoute::ReadVehicleRows(common::TableReadContext& context, const TProblem& problem,
+                            std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
   const int c = common::CountFields(line, separator);
   if (c < 1) {
-    problem.FormDataError(common::kBadData, c, 1, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, c, 1, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
   VC_r_.assign(static_cast<size_t>(c), -1);
   int count = 0;
-  const int rc = problem.NamesToIndices(line, problem.CBuses(), VC_r_.data(), nullptr, c,
+  const int rc = context.NamesToIndices(line, problem.CBuses(), VC_r_.data(), nullptr, c,
                                         separator, count, "-1", out,
                                         " in set of conventional buses", nullptr);
   if (rc != 0) return rc < 0 ? rc : common::kNotFound;
   for (int i = 0; i < c; ++i) {
     if (VC_r_[static_cast<size_t>(i)] < 0) {
-      problem.EmptyEntryError(i, " in set of conventional buses", out);
+      context.EmptyEntryError(i, " in set of conventional buses", out);
       return kRouteEmptyVehicle;
     }
   }
 
   nvc_rb_.assign(static_cast<size_t>(c), 0);
-  problem.ReadIntRow(rows, line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
+  context.ReadIntRow(line, nvc_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
-  if (const int length = common::CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
+  if (const int length = context.CheckRowLength(line, separator, VC_r_.size(), out); length < 0) {
     return length;
   }
   for (int32_t v : nvc_rb_) {
     if (v <= 0) {
       std::string text = Sprintf("Value <%d> is less than <1>\n", v);
-      return problem.FormDataError(kRouteNoVehicles, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kRouteNoVehicles, -1, -1, nullptr, &text, out);
     }
   }
   doc_rb_.assign(static_cast<size_t>(c), 0.0f);
-  problem.ReadFloatRow(rows, line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
+  context.ReadFloatRow(line, doc_rb_, status, separator, 0, 0, nullptr, nullptr, out);
   if (status < 0) return status;
-  if (const int length = common::CheckRowLength(problem, line, separator, VC_r_.size(), out); length < 0) {
+  if (const int length = context.CheckRowLength(line, separator, VC_r_.size(), out); length < 0) {
     return length;
   }
   for (float v : doc_rb_) {
     if (!(v > 0)) {
       std::string text = Sprintf("Value <%g> is not greater than <0>\n", v);
-      return problem.FormDataError(kRouteVehicleWithoutDuration, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kRouteVehicleWithoutDuration, -1, -1, nullptr, &text, out);
     }
   }
-  return FinishVehicles(problem, out);
+  return FinishVehicles(context, problem, out);
 }
 
-int TRoute::ImportERoute(TProblem& problem, common::RowSource rows, std::string& line, char separator,
+int TRoute::ImportERoute(common::TableReadContext& context, const TProblem& problem,
                          std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   const size_t n = stops_.size();
   const size_t a = B_r_.size();
   indicators_.resize(a * n * n, '0');
   for (size_t i = 0; i < a; ++i) {
     int status = 0;
-    problem.ReadCharRow(rows, line, e_rb(static_cast<int>(i)), status, separator, out);
+    context.ReadCharRow(line, e_rb(static_cast<int>(i)), status, separator, out);
     if (status < 0) return status;
     if (line.empty()) {
-      problem.FormDataError(common::kNoLine, -1, -1, nullptr, nullptr, out);
+      context.FormDataError(common::kNoLine, -1, -1, nullptr, nullptr, out);
       return common::kNoLine;
     }
-    if (const int rc = common::CheckRowLength(problem, line, separator, n * n, out); rc < 0) return rc;
+    if (const int rc = context.CheckRowLength(line, separator, n * n, out); rc < 0) return rc;
   }
   valid_ = true;
   CheckDriveFeasibility(problem);  // a route no type can run is no error here
   return 0;
 }
 
-int TRoute::ImportStations(TProblem& problem, common::RowSource rows, std::string& line,
-                           char separator, std::string* out) {
+int TRoute::ImportStations(common::TableReadContext& context, const TProblem& problem,
+                           std::string* out) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   const size_t n = stops_.size();
   oldStations_.assign(static_cast<size_t>(oldTypes_) * n, -1);
   for (int t = 0; t < oldTypes_; ++t) {
     int status = 0;
-    problem.ReadRow(rows, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     std::vector<int32_t> positions;
-    const int rc = problem.NamesToPositions(line, problem.Stations(), problem.StationNames(),
+    const int rc = context.NamesToPositions(line, problem.Stations(), problem.StationNames(),
                                             static_cast<int>(n), separator, positions,
                                             " in set of charging stations", true, out);
     if (rc != 0) return rc < 0 ? rc : common::kNotFound;
-    if (const int length = common::CheckRowLength(problem, line, separator, n, out); length < 0) return length;
+    if (const int length = context.CheckRowLength(line, separator, n, out); length < 0) return length;
     std::copy(positions.begin(), positions.end(), oldStations_.begin() + static_cast<long>(t * n));
   }
   oldStationsRead_ = true;
-  return CheckOldStations(problem, out);
+  return CheckOldStations(context, problem, out);
 }
 
-int TRoute::CheckOldStations(TProblem& problem, std::string* out) const {
+int TRoute::CheckOldStations(common::TableReadContext& context, const TProblem& problem,
+                             std::string* out) const {
   const size_t n = stops_.size();
   int t = 0;
   for (size_t i = 0; i < B_r_.size(); ++i) {
@@ -299,7 +314,7 @@ int TRoute::CheckOldStations(TProblem& problem, std::string* out) const {
                        bus.GetShortName().c_str());
         code = kOldStationNotUsable;
       }
-      if (code != 0) return problem.FormDataError(code, -1, -1, nullptr, &text, out);
+      if (code != 0) return context.FormDataError(code, -1, -1, nullptr, &text, out);
     }
   }
   return 0;

@@ -28,11 +28,10 @@ std::unique_ptr<TNode> NodeOfType(int32_t type) {
 
 }  // namespace
 
-int TRoute::Multiply(TProblem& problem, int addedCycles) {
-  TGraph* graph = problem.Graph();
+int TRoute::Multiply(const TProblem& problem, TGraph& graph, int addedCycles) {
   const int n0 = GetStopCount();
   // A cycle is repeated once, from the route as it was read.
-  if (n0 < 2 || n0 != readStopCount_ || !graph) return 0;
+  if (n0 < 2 || n0 != readStopCount_) return 0;
   // The writers take the indicators as read, also for a single cycle.
   readIndicators_ = indicators_;
   repeated_ = true;
@@ -50,7 +49,7 @@ int TRoute::Multiply(TProblem& problem, int addedCycles) {
       copy->SetShortName(common::Sprintf("%s-%d", stop->GetShortName().c_str(), r));
       copy->SetNodeStation(stop->GetNodeStation());
       TNode* node = copy.get();
-      graph->AppendNode(std::move(copy));
+      graph.AppendNode(std::move(copy));
       stops_.push_back(node);
       if (withDistances) distances_.push_back(distances_[static_cast<size_t>(l)]);
     }
@@ -65,8 +64,8 @@ int TRoute::Multiply(TProblem& problem, int addedCycles) {
   return 0;
 }
 
-int TRoute::RandomizeBuses(TProblem& problem, std::span<const float> distances,
-                           std::span<const float> costs) {
+int TRoute::RandomizeBuses(common::TableReadContext& context, const TProblem& problem,
+                           std::span<const float> distances, std::span<const float> costs) {
   const int types = problem.BusCount();
   if (types <= 0) return kRouteNoBusTypes;
   if (!B_r_.empty()) {
@@ -108,7 +107,7 @@ int TRoute::RandomizeBuses(TProblem& problem, std::span<const float> distances,
     }
   }
   if (rc < 0) return rc;
-  rc = FinishVehicles(problem, nullptr);
+  rc = FinishVehicles(context, problem, nullptr);
   return rc;
 }
 

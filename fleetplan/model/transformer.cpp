@@ -10,49 +10,48 @@
 #include "common/table/name_checks.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {
 
-int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, std::string& line,
-                         char separator, std::string* out, const common::NameIndexes* names) {
+int TTransformer::Import(common::TableReadContext& context, const TProblem& problem, int index,
+                         std::string* out, const common::NameIndexes* names) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
   float power = 0, capitalCost = 0, usedPower = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capitalCost, &usedPower};
-  const int parsed = common::ParseLine(line, "ssfff", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kTransf), targets, separator);
   if (parsed != 5) {
-    problem.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  int rc = names ? common::CheckDuplicate(problem, *names, fullName, shortName, "transformers", out)
-                 : problem.CheckDuplicateName(
-                       common::ElemListView(problem.Transformers(), static_cast<size_t>(index)),
-                       fullName, shortName, "transformers");
-  if (rc < 0) {
-    if (out && out != &problem.ErrorMessage()) *out = problem.ErrorMessage();
-    return rc;
-  }
+  int rc = context.CheckDuplicate(
+      names, common::ElemListView(problem.Transformers(), static_cast<size_t>(index)), fullName,
+      shortName, "transformers", out);
+  if (rc < 0) return rc;
   // The station loads are shares of the power; the costs and the used power are amounts.
   if (!(power > 0) || !std::isfinite(power)) {
     std::string text = common::Sprintf("Value <%g> is not greater than <0>\n", power);
-    return problem.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
+    return context.FormDataError(common::kBelowMinimum, -1, -1, nullptr, &text, out);
   }
   const float amounts[] = {capitalCost, usedPower};
-  rc = common::CheckNotNegative(problem, amounts, out);
+  rc = context.CheckNotNegative(amounts, out);
   if (rc < 0) return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   power_ = power, capitalCost_ = capitalCost, usedPower_ = usedPower;
 
   // Row 2: the node stations it can feed; every entry must be one.
-  problem.ReadRow(rows, line, status, false, nullptr);
-  if (line.empty()) return problem.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
+  context.ReadRow(line, status, false, nullptr);
+  if (line.empty()) return context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const int k = common::CountFields(line, separator);
   std::vector<int32_t> positions;
-  rc = problem.NamesToPositions(line, problem.NodeStations(), problem.NodeStationNames(), k,
+  rc = context.NamesToPositions(line, problem.NodeStations(), problem.NodeStationNames(), k,
                                 separator, positions, " in set of stops for charging stations",
                                 false, out);
   if (rc != 0) return rc;
@@ -61,10 +60,10 @@ int TTransformer::Import(TProblem& problem, int index, common::RowSource rows, s
 
   // Row 3: the connection costs.
   connectionCosts_.assign(static_cast<size_t>(k), 0.0f);
-  problem.ReadFloatRow(rows, line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
+  context.ReadFloatRow(line, connectionCosts_, status, separator, 0.0f, 0.0f, nullptr,
                        nullptr, out);
   if (status != 0) return status;
-  rc = common::CheckRowLength(problem, line, separator, connectionCosts_.size(), out);
+  rc = context.CheckRowLength(line, separator, connectionCosts_.size(), out);
   if (rc < 0) return rc;
   work_.assign(static_cast<size_t>(k), 0);
   read_ = true;

@@ -9,6 +9,7 @@
 #include "common/table/table_lines.h"
 #include "common/table/table_writer.h"
 #include "common/table/name_checks.h"
+#include "common/table/read_context.h"
 
 namespace fleetplan {
 
@@ -25,7 +26,8 @@ class TTransformer : public common::TElem {
   explicit TTransformer(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
-  int Import(TProblem& problem, int index, common::RowSource rows, std::string& line, char separator,
+  // The problem gives the node stations.
+  int Import(common::TableReadContext& context, const TProblem& problem, int index,
              std::string* out, const common::NameIndexes* names = nullptr);
   // The values of its "transf.txt" record.
   void ToRecord(common::TableRecord& record) const;

@@ -29,11 +29,11 @@ int TProblem::ImportBuses(char separator, std::string* out) {
     return kTooManyBusTypes;
   }
   buses_.reserve(static_cast<size_t>(count));
-  std::string line;
+  common::TableReadContext context(*this, file, separator);
   for (int i = 0; i < count; ++i) {
     auto bus = std::make_unique<TBus>();
     bus->SetNum(i);
-    const int rc = bus->Import(*this, i, file, line, separator, out, &busNames_);
+    const int rc = bus->Import(context, *this, i, out, &busNames_);
     if (rc < 0) return rc;
     buses_.push_back(std::move(bus));
     busNames_.Add(buses_.back()->GetName(), buses_.back()->GetShortName(), i);
@@ -60,7 +60,7 @@ int TProblem::ImportCBuses(char separator, std::string* out) {
 }
 
 int TProblem::ImportBusesType(int type, char separator, std::string* out) {
-  std::vector<int32_t>& list = SpecialBuses(type);
+  std::vector<int32_t>& list = specialBuses_[type == 2 ? 1 : 0];
   list.clear();
   common::TableLines file;
   const int rows = OpenTable(common::Sprintf("buses%d.txt", type), 1, false, file, out);

@@ -31,7 +31,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
     std::string name;
     float time = 0;
     const common::FieldTarget targets[] = {&name, &time};
-    const int parsed = common::ParseLine(line, "sf", targets, separator);
+    const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kTDepots), targets, separator);
     if (parsed != 2) {
       FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
       return common::kTooMuchData;

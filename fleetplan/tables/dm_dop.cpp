@@ -30,8 +30,9 @@ int TProblem::ImportDmDop() {
       return status;
     }
   }
+  common::TableReadContext context(*this);
   for (const auto& route : routes_) {
-    if (const int rc = route->RandomizeBuses(*this, distances, costs); rc < 0) {
+    if (const int rc = route->RandomizeBuses(context, *this, distances, costs); rc < 0) {
       ErrorMessage() = common::Sprintf("No new set of e-buses for route <%s>, code %d",
                                        route->GetShortName().c_str(), rc);
       WriteError(ErrorMessage(), "TProblem::ImportDmDop");

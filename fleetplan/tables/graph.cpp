@@ -11,7 +11,8 @@ using common::Sprintf;
 int TProblem::ImportGraph(char separator, std::string* out) {
   graph_ = std::make_unique<TGraph>();
   const std::string path = SetFileName("graph.txt");
-  const int rc = graph_->Import(*this, path, separator, 1, true, out);
+  common::TableReadContext context(*this, common::RowSource(), separator);
+  const int rc = graph_->Import(context, *this, path, 1, true, out);
   if (rc < 0) return rc;
 
   const int count = graph_->Count();

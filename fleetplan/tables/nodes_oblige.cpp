@@ -17,7 +17,8 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
   if (records <= 0) return records;
 
   std::vector<uint8_t> seen(buses_.size(), 0);
-  std::string line;
+  common::TableReadContext context(*this, file, separator);
+  std::string& line = context.Line();
   for (int r = 0; r < records; ++r) {
     int status = 0;
     ReadRow(file, line, status, true, out);
@@ -34,7 +35,7 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
       return FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
     }
     seen[static_cast<size_t>(pos)] = 1;
-    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(*this, file, line, separator, out);
+    const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(context, *this, out);
     if (rc < 0) return rc;
   }
   return 0;

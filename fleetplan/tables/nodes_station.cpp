@@ -21,11 +21,11 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
   nodeStations_.reserve(static_cast<size_t>(count));
   nodeStationNames_.shortNames.Reserve(static_cast<size_t>(count));
   nodeStationNames_.fullNames.Reserve(static_cast<size_t>(count));
-  std::string line;
+  common::TableReadContext context(*this, file, separator);
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TNodeStation>();
     station->SetNum(i);
-    const int rc = station->Import(*this, i, file, line, separator, out);
+    const int rc = station->Import(context, *this, i, out, nodeStationNames_);
     if (rc < 0) return rc;
     nodeStations_.push_back(std::move(station));
     nodeStationNames_.Add(nodeStations_.back()->GetName(), nodeStations_.back()->GetShortName(), i);
@@ -37,7 +37,8 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
   common::TableLines file;
   const int rows = OpenTable("nodes_ch_time.txt", 1, true, file, out);
   if (rows < 0) return rows;
-  std::string line;
+  common::TableReadContext context(*this, file, separator);
+  std::string& line = context.Line();
   for (size_t r = 0; r < nodeStations_.size(); ++r) {
     int status = 0;
     ReadRow(file, line, status, true, out);
@@ -68,7 +69,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
       std::string text = "Duplicate data for node station <" + name + ">";
       return FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
     }
-    const int rc = station.ImportTime(*this, file, line, separator, out);
+    const int rc = station.ImportTime(context, *this, out);
     if (rc < 0) return rc;
   }
   return 0;

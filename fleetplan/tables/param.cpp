@@ -26,7 +26,7 @@ int TProblem::ImportParam(char separator, std::string* out) {
   if (line.empty()) return status;
   ProblemParams read = params_;
   const common::FieldTarget targets[] = {&read.m, &read.ucc, &read.uoc, &read.dtp, &read.form_ind};
-  const int parsed = common::ParseLine(line, "ifffi", targets, separator);
+  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kProbl), targets, separator);
   // A short row keeps the trailing parameters.
   if (parsed != 5 && parsed != ~5) {
     FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);

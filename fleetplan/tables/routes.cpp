@@ -53,11 +53,11 @@ int TProblem::ImportRoutes(char separator, std::string* out) {
   routes_.reserve(static_cast<size_t>(count));
   routeNames_.shortNames.Reserve(static_cast<size_t>(count));
   routeNames_.fullNames.Reserve(static_cast<size_t>(count));
-  std::string line;
+  common::TableReadContext context(*this, file, separator);
   for (int i = 0; i < count; ++i) {
     auto route = std::make_unique<TRoute>();
     route->SetNum(i);
-    const int rc = route->Import(*this, i, file, line, separator, out);
+    const int rc = route->Import(context, *this, i, out, routeNames_);
     if (rc < 0) return rc;
     largestStopCount_ = std::max(largestStopCount_, static_cast<int32_t>(route->GetStopCount()));
     routes_.push_back(std::move(route));
@@ -73,7 +73,9 @@ int TProblem::ImportERoutes(char separator, std::string* out) {
   const int rows = OpenTable("eroutes.txt", 1, true, file, out);
   if (rows < 0) return rows;
   std::vector<uint8_t> read(routes_.size(), 0);
-  std::string line, name;
+  common::TableReadContext context(*this, file, separator);
+  std::string& line = context.Line();
+  std::string name;
   for (size_t r = 0; r < routes_.size(); ++r) {
     const int position =
         ReadRouteName(*this, file, line, separator, true, kRouteNotFound, out, name);
@@ -84,8 +86,7 @@ int TProblem::ImportERoutes(char separator, std::string* out) {
       return FormDataError(kERoutesDuplicate, -1, -1, nullptr, &text, out);
     }
     read[static_cast<size_t>(position)] = 1;
-    const int rc = routes_[static_cast<size_t>(position)]->ImportERoute(*this, file, line,
-                                                                      separator, out);
+    const int rc = routes_[static_cast<size_t>(position)]->ImportERoute(context, *this, out);
     if (rc < 0) return rc;
   }
   return 0;
@@ -97,7 +98,9 @@ int TProblem::ImportRoutesStations(char separator, std::string* out) {
   const int rows = OpenTable("croutes.txt", 0, false, file, out);
   if (rows < 0) return rows;
   if (rows > 0) {
-    std::string line, name;
+    common::TableReadContext context(*this, file, separator);
+    std::string& line = context.Line();
+    std::string name;
     for (;;) {
       // Records run to the end of the table.
       const int position =
@@ -109,8 +112,7 @@ int TProblem::ImportRoutesStations(char separator, std::string* out) {
         return FormDataError(kRouteStationsDuplicate, -1, -1, nullptr, &text, out);
       }
       read[static_cast<size_t>(position)] = 1;
-      const int rc = routes_[static_cast<size_t>(position)]->ImportStations(*this, file,
-                                                                          line, separator, out);
+        const int rc = routes_[static_cast<size_t>(position)]->ImportStations(context, *this, out);
       if (rc < 0) return rc;
     }
   }
@@ -143,7 +145,7 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
     std::string name;
     int32_t cycles = 0;
     const common::FieldTarget targets[] = {&name, &cycles};
-    const int parsed = common::ParseLine(line, "si", targets, separator);
+    const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kKRoutes), targets, separator);
     if (parsed != 2) {
       FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
       return common::kTooMuchData;
@@ -185,7 +187,7 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
   for (size_t k = 0; k < repeatedRoutes_.size(); ++k) {
     TRoute& route = *routes_[static_cast<size_t>(repeatedRoutes_[k])];
     route.SetRepeated(true);
-    const int rc = route.Multiply(*this, repeatedCycles_[k]);
+    const int rc = graph_ ? route.Multiply(*this, *graph_, repeatedCycles_[k]) : 0;
     if (rc < 0) {
       if (out) *out = Sprintf("No drive indicators for repeated route <%s>", route.GetShortName().c_str());
       return rc;

@@ -15,7 +15,6 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportStations(char separator, std::string* out) {
-  stationNames_.Clear();
   const int rc = common::TProblemBase::ImportStations(separator, out);
   if (rc < 0) return rc;
   // The e-bus and route sets are bit sets over the station types.
@@ -26,22 +25,19 @@ int TProblem::ImportStations(char separator, std::string* out) {
     }
     return kTooManyStationTypes;
   }
-  stationNames_.Reserve(Stations().size());
-  for (size_t i = 0; i < Stations().size(); ++i) {
-    stationNames_.Add(Stations()[i]->GetShortName(), static_cast<int>(i));
-  }
   return 0;
 }
 
-int TProblem::StationTypesToPositions(std::string_view line, char separator,
-                                      std::vector<int32_t>& types, std::string* out) {
+int StationTypesToPositions(common::TableReadContext& context, const TProblem& problem,
+                            std::string_view line, char separator, std::vector<int32_t>& types,
+                            std::string* out) {
   const int n = common::CountFields(line, separator);
-  if (n > StationCount()) {
-    FormDataError(common::kTooMuchData, n, StationCount(), nullptr, nullptr, out);
+  if (n > problem.StationCount()) {
+    context.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
     return common::kTooMuchData;
   }
-  return NamesToPositions(line, Stations(), StationNames(), n, separator, types,
-                          " in set of charging stations", false, out);
+  return context.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
+                                  types, " in set of charging stations", false, out);
 }
 
 int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,

@@ -251,6 +251,18 @@ const TableDescriptor& TableOf(Table table, int formInd) {
   return tables.withDistances[static_cast<size_t>(table)];
 }
 
+const std::string& ScalarTypesOf(Table table, int formInd) {
+  // One entry per table, then the routes table of form_ind 0.
+  static const std::array<std::string, kTableCount + 1> types = [] {
+    std::array<std::string, kTableCount + 1> all;
+    for (int i = 0; i < kTableCount; ++i) all[static_cast<size_t>(i)] = TableOf(Table(i), 1).ScalarTypes();
+    all[kTableCount] = TableOf(Table::kRoutes, 0).ScalarTypes();
+    return all;
+  }();
+  if (table == Table::kRoutes && formInd == 0) return types[kTableCount];
+  return types[static_cast<size_t>(table)];
+}
+
 std::array<const TableDescriptor*, kTableCount> AllTables(int formInd) {
   std::array<const TableDescriptor*, kTableCount> all{};
   for (int i = 0; i < kTableCount; ++i) all[static_cast<size_t>(i)] = &TableOf(Table(i), formInd);

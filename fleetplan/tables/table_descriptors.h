@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/table/table_descriptor.h"
@@ -32,6 +33,8 @@ inline constexpr std::string_view kCombinedJsonName = "problem.json";
 
 // The descriptor of a table; the routes table is "routes" or "routesi" by form_ind.
 const common::TableDescriptor& TableOf(Table table, int formInd);
+// The layout of a record's first row (TableDescriptor::ScalarTypes), made once per table.
+const std::string& ScalarTypesOf(Table table, int formInd = 1);
 // All sixteen, in the order of "problem.json".
 std::array<const common::TableDescriptor*, kTableCount> AllTables(int formInd);
 

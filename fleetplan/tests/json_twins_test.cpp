@@ -382,7 +382,9 @@ TEST(FleetJson, ParametersAndRoutesReportEveryWriter) {
     TempDir out("fleet_param_routes_out");
     if (!c.blocked.empty()) std::filesystem::create_directory(out.File(c.blocked));
     p.DataDir() = out.str();
-    p.Params().form_ind = 0;  // meth 52: the indicators are written beside the routes
+    fleetplan::ProblemParams params = p.Params();
+    params.form_ind = 0;  // meth 52: the indicators are written beside the routes
+    p.SetParams(params);
     std::string message;
     EXPECT_EQ(p.WriteParamAndRoutes("probl.txt", "routesi.txt", "w", ',', fleetplan::kTextForm,
                                     true, &message),

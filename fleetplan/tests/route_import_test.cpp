@@ -249,7 +249,8 @@ TEST(RouteImport, RandomBusSets) {
   const float costs[] = {1, 2, 3};
   platform::Srand(7);
   for (int draw = 0; draw < 20; ++draw) {
-    ASSERT_EQ(r1.RandomizeBuses(p, distances, costs), 0);
+    common::TableReadContext context(p);
+    ASSERT_EQ(r1.RandomizeBuses(context, p, distances, costs), 0);
     std::vector<int32_t> seen(3, 0);
     for (int i = 0; i < r1.GetBusCount(); ++i) {
       const int32_t bus = r1.B_r()[static_cast<size_t>(i)];

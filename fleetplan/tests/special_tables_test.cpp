@@ -36,7 +36,9 @@ TEST(FleetParamOnly, RowsGiveParametersOrRowError) {
     dir.Write("errors.out", "stale\n");
     dir.Write("probl.txt", kParamHeader + c.row + "\n");
     fleetplan::TProblem p(dir.str());
-    p.Params().form_ind = 7;  // the read resets it to 1 before the row
+    fleetplan::ProblemParams params = p.Params();
+    params.form_ind = 7;  // the read resets it to 1 before the row
+    p.SetParams(params);
     EXPECT_EQ(p.ImportParamOnly(','), c.rc);
     EXPECT_EQ(p.Params().form_ind, c.formInd);
     if (c.errors.empty()) {
@@ -57,7 +59,9 @@ TEST(FleetParamOnly, MissingTableKeepsParametersAndClearsTheProblem) {
   fleetplan::TProblem p(dir.str(), 3);
   ASSERT_EQ(ImportOwnTables(p), 0);
   platform::RemoveFile(dir.File("probl.txt"));
-  p.Params().m = 3;
+  fleetplan::ProblemParams params = p.Params();
+  params.m = 3;
+  p.SetParams(params);
   EXPECT_EQ(p.ImportParamOnly(','), 0);
   EXPECT_EQ(p.Params().m, 3);
   EXPECT_TRUE(p.Buses().empty());

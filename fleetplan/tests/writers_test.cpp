@@ -155,7 +155,9 @@ TEST(FleetWriters, SpecialListWithOtherSeparatorReadsBack) {
   ASSERT_EQ(p.ImportBusesType(1, ';', &p.ErrorMessage()), 0);
   EXPECT_EQ(p.SpecialBuses(1), (std::vector<int32_t>{1, 2, 0}));
   // An empty list writes no file at all.
-  p.SpecialBuses(2).clear();
+  dir.Write("buses2.txt", "// special type 2\n");
+  ASSERT_EQ(p.ImportBusesType(2, ',', nullptr), 0);
+  ASSERT_TRUE(p.SpecialBuses(2).empty());
   ASSERT_EQ(p.ExportBusesType(2, ',', "other2.txt", "w", 0, true, nullptr), 0);
   EXPECT_FALSE(dir.Exists("other2.txt"));
 }

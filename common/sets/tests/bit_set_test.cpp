@@ -76,10 +76,10 @@ TEST(TMyBitSet, ByteLayout) {
 }
 
 TEST(TMyBitSet, ConstructorsRefuseBadInputWithStandardExceptions) {
-  const std::vector<uint8_t> one_based = {1, 2, 10};
-  EXPECT_EQ(TMyBitSet(10, std::span<const uint8_t>(one_based), true).ToArray(), (Members{0, 1, 9}));
+  const std::vector<uint8_t> oneBased = {1, 2, 10};
+  EXPECT_EQ(TMyBitSet(10, std::span<const uint8_t>(oneBased), true).ToArray(), (Members{0, 1, 9}));
   try {
-    TMyBitSet(10, std::span<const uint8_t>(one_based), false);
+    TMyBitSet(10, std::span<const uint8_t>(oneBased), false);
     FAIL() << "index 10 accepted";
   } catch (const std::out_of_range& e) {
     EXPECT_STREQ(e.what(), " Error in mas");

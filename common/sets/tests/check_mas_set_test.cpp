@@ -24,13 +24,13 @@ class CheckMasSetTest : public testing::Test {
 
   // Runs the check with a log file and returns what it wrote.
   template <typename T>
-  std::string Logged(bool& result, int n, const std::vector<T>& indices, bool one_based,
+  std::string Logged(bool& result, int n, const std::vector<T>& indices, bool oneBased,
                      std::string_view title) {
     const auto path = (dir_ / "log.txt").string();
     {
       auto file = platform::OpenFile(path, "w");
       EXPECT_TRUE(file);
-      result = common::CheckMasSet(file.get(), n, std::span<const T>(indices), one_based, title);
+      result = common::CheckMasSet(file.get(), n, std::span<const T>(indices), oneBased, title);
     }
     std::string text;
     EXPECT_TRUE(platform::ReadWholeFile(path, text));
@@ -44,7 +44,7 @@ TEST_F(CheckMasSetTest, AcceptsDistinctIndicesInRangeOnly) {
   struct Case {
     int n;
     std::vector<int32_t> indices;
-    bool one_based;
+    bool oneBased;
     bool expected;
   };
   const std::vector<Case> cases = {
@@ -59,7 +59,7 @@ TEST_F(CheckMasSetTest, AcceptsDistinctIndicesInRangeOnly) {
       {256, {255, 0}, false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(common::CheckMasSet(nullptr, c.n, std::span<const int32_t>(c.indices), c.one_based),
+    EXPECT_EQ(common::CheckMasSet(nullptr, c.n, std::span<const int32_t>(c.indices), c.oneBased),
               c.expected)
         << "n=" << c.n << " first=" << (c.indices.empty() ? -99 : c.indices[0]);
   }

@@ -123,10 +123,10 @@ TEST(CompareFloats, StrictWeakOrderWithNaNLast) {
   std::vector<float> values;
   for (int i = 0; i < 200; ++i) values.push_back(i % 7 == 0 ? kNaN : static_cast<float>((i * 37) % 101) - 50.0f);
   std::sort(values.begin(), values.end(), common::FloatLess);
-  const auto first_nan = std::find_if(values.begin(), values.end(), [](float v) { return std::isnan(v); });
-  EXPECT_EQ(values.end() - first_nan, 29);  // every NaN at the end
-  EXPECT_TRUE(std::all_of(first_nan, values.end(), [](float v) { return std::isnan(v); }));
-  EXPECT_TRUE(std::is_sorted(values.begin(), first_nan));
+  const auto firstNan = std::find_if(values.begin(), values.end(), [](float v) { return std::isnan(v); });
+  EXPECT_EQ(values.end() - firstNan, 29);  // every NaN at the end
+  EXPECT_TRUE(std::all_of(firstNan, values.end(), [](float v) { return std::isnan(v); }));
+  EXPECT_TRUE(std::is_sorted(values.begin(), firstNan));
 }
 
 TEST(AddUnique, FoundFullOrStored) {
@@ -174,9 +174,9 @@ TEST(NextIndexVector, StepsLikeAnOdometerAndWraps) {
   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
   EXPECT_EQ(seen.back(), (Ints{2, 0, 3}));
 
-  Ints zero_limit = {0, 0};
-  EXPECT_TRUE(common::NextIndexVector(zero_limit, Ints{1, 0}));  // carries, never runs away
-  EXPECT_EQ(zero_limit, (Ints{0, 0}));
+  Ints zeroLimit = {0, 0};
+  EXPECT_TRUE(common::NextIndexVector(zeroLimit, Ints{1, 0}));  // carries, never runs away
+  EXPECT_EQ(zeroLimit, (Ints{0, 0}));
   Ints big = {2147483647};
   EXPECT_TRUE(common::NextIndexVector(big, Ints{5}));
   EXPECT_EQ(big, Ints{0});

@@ -16,22 +16,22 @@ namespace {
 // A record whose length follows from itself: "full,short,k" then k rows of values.
 class TSized : public common::TElem {
  public:
-  int Import(common::TProblemBase& problem, int /*index*/, common::RowSource rows,
-             std::string& line, char separator, std::string* out,
-             const common::NameIndexes* names) {
+  int Import(common::TableReadContext& context, const common::TProblemBase& /*problem*/,
+             int /*index*/, std::string* out, const common::NameIndexes* names) {
+    std::string& line = context.Line();
     int status = 0;
-    problem.ReadRow(rows, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (status < 0) return status;
     std::string fullName, shortName;
     int32_t k = 0;
     const common::FieldTarget targets[] = {&fullName, &shortName, &k};
-    if (common::ParseLine(line, "ssi", targets, separator) != 3)
-      return problem.FormDataError(common::kBadData, 0, 3, nullptr, nullptr, out);
-    if (const int rc = common::CheckDuplicate(problem, *names, fullName, shortName, "sized", out))
+    if (common::ParseLine(line, "ssi", targets, context.Separator()) != 3)
+      return context.FormDataError(common::kBadData, 0, 3, nullptr, nullptr, out);
+    if (const int rc = context.CheckDuplicate(*names, fullName, shortName, "sized", out))
       return rc;
     SetName(fullName), SetShortName(shortName);
     for (int32_t i = 0; i < k; ++i) {
-      problem.ReadRow(rows, line, status, true, out);
+      context.ReadRow(line, status, true, out);
       if (status < 0) return status;
       ++values;
     }
@@ -43,8 +43,8 @@ class TSized : public common::TElem {
 // Reads nothing: a reader that makes no progress must not loop.
 class TIdle : public common::TElem {
  public:
-  int Import(common::TProblemBase&, int, common::RowSource, std::string&, char, std::string*,
-             common::NameIndexes*) {
+  int Import(common::TableReadContext&, const common::TProblemBase&, int, std::string*,
+             const common::NameIndexes*) {
     return 0;
   }
 };
