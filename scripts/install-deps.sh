@@ -5,7 +5,8 @@
 # scripts/fuzz.sh). Runs apt-get and localedef as root, or through sudo for another user.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev pkgconf locales)
+packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev pkgconf locales
+  coinor-libcbc-dev coinor-libclp-dev)
 # libFuzzer and the sanitizer runtimes come with libclang-rt-14-dev, which clang only recommends.
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

@@ -1,9 +1,11 @@
 #include "common/report/linear_form.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "common/text/number_text.h"
 #include "common/text/sprintf.h"
 
 namespace common {
@@ -20,6 +22,12 @@ double Coefficient(const void* array, char code, int64_t pos) {
     case 'h': return static_cast<const int16_t*>(array)[pos];
     default: return static_cast<const int32_t*>(array)[pos];  // i, l
   }
+}
+
+void AppendVariable(std::string& out, long long variable) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, variable).ptr;
+  out.append(digits, end);
 }
 
 }  // namespace
@@ -60,7 +68,19 @@ int PrintLinearForm(std::FILE* file, const void* coefficients, char code, int co
     const char* sign = v < 0 ? "- " : (terms == 0 ? "" : "+ ");
     const double magnitude = std::fabs(v);
     const long long variable = pos + 1;
-    term = magnitude == 1 ? Sprintf("%sx%lld ", sign, variable) : Sprintf("%s%g x%lld ", sign, magnitude, variable);
+    if (magnitude != 1 && !options.shortestNumbers) {
+      term = Sprintf("%s%g x%lld ", sign, magnitude, variable);
+    } else {
+      // Built by hand: LP text of large models is mostly such terms.
+      term = sign;
+      if (magnitude != 1) {
+        AppendShortest(term, magnitude);
+        term += ' ';
+      }
+      term += 'x';
+      AppendVariable(term, variable);
+      term += ' ';
+    }
 
     const bool lineFull = options.termsPerLine > 0
                               ? termsOnLine >= options.termsPerLine

@@ -16,12 +16,15 @@ struct LinearFormOptions {
   std::optional<std::span<const int32_t>> index;  // coefficient positions to visit instead of 0..count-1
   int arrayLength = -1;                           // coefficients in the array when known (guards the index)
   std::string* text = nullptr;                    // receives the last line instead of the file
+  bool shortestNumbers = false;                   // coefficients in the shortest form that reads back
+                                                  // exactly (text that is read back), not "%g"
 };
 
 // Prints a linear form such as "2 x3 - x5 + x7 " of the coefficients (code d double,
 // f float, h int16_t, i or l int32_t; other codes give no terms). Zero coefficients are
 // left out; variables are numbered from 1 (position + 1, or index entry + 1). A term is
-// "%sx%d " when |v| = 1, else "%s%g x%d " with |v|; the sign text is "" for a positive
+// "%sx%d " when |v| = 1, else "%s%g x%d " with |v| (the shortest exact form instead of "%g"
+// with shortestNumbers); the sign text is "" for a positive
 // first term, "+ " for a later positive one and "- " for a negative one. Lines break
 // before the term that would exceed termsPerLine, or, without that limit, that would
 // make the line longer than the width; a line always keeps at least one term.

@@ -114,4 +114,15 @@ TEST(LinearForm, TextReceivesTheLastLine) {
   EXPECT_EQ(text, " c1: x1 + x2 \n     + x3 + x4 ");
 }
 
+TEST(LinearForm, ShortestNumbersReadBackExactly) {
+  // "%g" keeps six digits; the shortest form keeps what is needed to read the value back.
+  const std::vector<double> form = {0.1, -1.0 / 3, 1234567.0, 1e-20, -1};
+  LinearFormOptions o;
+  EXPECT_EQ(Capture([&](std::FILE* f) { PrintLinearForm(f, form.data(), 'd', 5, o); }),
+            "0.1 x1 - 0.333333 x2 + 1.23457e+06 x3 + 1e-20 x4 - x5 \n");
+  o.shortestNumbers = true;
+  EXPECT_EQ(Capture([&](std::FILE* f) { PrintLinearForm(f, form.data(), 'd', 5, o); }),
+            "0.1 x1 - 0.3333333333333333 x2 + 1234567 x3 + 1e-20 x4 - x5 \n");
+}
+
 }  // namespace

@@ -1,0 +1,69 @@
+#include "linsolver/cbc_solve.h"
+
+#include <Cbc_C_Interface.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "linsolver/lp_solve_probl.h"
+
+namespace linsolver {
+namespace {
+
+struct CbcDeleter {
+  void operator()(Cbc_Model* model) const { Cbc_deleteModel(model); }
+};
+using CbcModelPtr = std::unique_ptr<Cbc_Model, CbcDeleter>;
+
+// Secondary status of CBC after a stop on the time limit.
+constexpr int kCbcStoppedOnTime = 4;
+
+}  // namespace
+
+SolveResult SolveWithCbc(const SolverModel& m, const double* obj, const double* lb, const double* ub,
+                         const SolveOptions& options) {
+  CbcModelPtr model(Cbc_newModel());
+  Cbc_setLogLevel(model.get(), 0);
+  Cbc_loadProblem(model.get(), m.numcols, m.numrows, m.start.data(), m.index.data(), m.value.data(), lb,
+                  ub, obj, m.rowLower.data(), m.rowUpper.data());
+  // A 'B' column keeps the caller's bounds: only integrality is added.
+  for (int j : m.integerColumns) Cbc_setInteger(model.get(), j);
+  if (options.timeLimit > 0) {
+    // CBC counts CPU seconds unless told otherwise.
+    Cbc_setParameter(model.get(), "timeMode", "elapsed");
+    Cbc_setMaximumSeconds(model.get(), options.timeLimit);
+  }
+  if (options.relGap > 0) Cbc_setAllowableFractionGap(model.get(), options.relGap);
+  Cbc_solve(model.get());
+
+  SolveResult result;
+  const double* best = Cbc_bestSolution(model.get());
+  if (best) {
+    result.status = LP_SOLVED;
+    result.x.assign(best, best + m.numcols);
+    result.objective = Cbc_getObjValue(model.get());
+    result.bound = Cbc_getBestPossibleObjValue(model.get());
+    result.gap = std::fabs(result.objective - result.bound) / std::max(1e-10, std::fabs(result.objective));
+    result.text = Cbc_isProvenOptimal(model.get()) ? "CBC: optimal" : "CBC: stopped with a solution";
+  } else if (Cbc_isProvenInfeasible(model.get())) {
+    result.status = LP_INFEASIBLE;
+    result.text = "CBC: infeasible";
+  } else if (Cbc_isContinuousUnbounded(model.get())) {
+    result.status = LP_UNBOUNDED;
+    result.text = "CBC: unbounded";
+  } else if (Cbc_isAbandoned(model.get())) {
+    result.status = LP_NUMERICAL;
+    result.text = "CBC: abandoned";
+  } else if (Cbc_status(model.get()) == 1) {
+    result.status = LP_LIMIT_NO_SOLUTION;
+    result.text = Cbc_secondaryStatus(model.get()) == kCbcStoppedOnTime ? "CBC: time limit, no solution"
+                                                                        : "CBC: limit, no solution";
+  } else {
+    result.status = LP_NUMERICAL;
+    result.text = "CBC: no solution";
+  }
+  return result;
+}
+
+}  // namespace linsolver

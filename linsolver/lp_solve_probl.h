@@ -1,0 +1,77 @@
+/* lp_solve_probl.h: the entry of liblinsolver.so, the LP and MIP solver of the battery planner.
+ *
+ * LPSolveProbl solves one linear or mixed-integer program held as sparse column arrays:
+ * mixed-integer models with COIN-OR CBC, linear ones with COIN-OR CLP. Each call builds a
+ * model of its own and frees it before it returns; nothing is kept between calls, nothing is
+ * printed and no file is written. The model arrays are only read.
+ *
+ * Usable from C and C++. Link with -llinsolver (CMake: target linsolver). */
+#ifndef EBUSPLAN_LP_SOLVE_PROBL_H
+#define EBUSPLAN_LP_SOLVE_PROBL_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of LPSolveProbl. Only LP_SOLVED fills the four outputs; every other result leaves
+ * them as they were. */
+enum {
+  LP_SOLVED = 0,            /* a solution: optimal, or the best one found when a limit stopped the search */
+  LP_INFEASIBLE = 1,        /* proven infeasible */
+  LP_UNBOUNDED = 2,         /* the (relaxed) objective is unbounded below */
+  LP_LIMIT_NO_SOLUTION = 3, /* the time (or another) limit stopped the solver before any solution */
+  LP_NUMERICAL = 4,         /* the solver gave up (numerical trouble) without a solution */
+
+  /* The arguments do not describe a model; the solver was not called. */
+  LP_ERR_NULL_ARRAY = -1,     /* a model array or an output is NULL */
+  LP_ERR_COUNT = -2,          /* numcols or numrows is negative */
+  LP_ERR_COLUMN_RANGE = -3,   /* a negative matbeg or matcnt, or more than INT_MAX coefficients */
+  LP_ERR_ROW_INDEX = -4,      /* a row index (matind) outside [0, numrows) */
+  LP_ERR_DUPLICATE_ROW = -5,  /* a row occurs twice in one column */
+  LP_ERR_SENSE = -6,          /* a row sense other than 'E', 'G' or 'L' */
+  LP_ERR_COLUMN_TYPE = -7,    /* a column type other than 'C', 'B' or 'I' */
+  LP_ERR_NOT_FINITE = -8,     /* a NaN or infinite objective, right side or coefficient, or a NaN bound */
+
+  /* The solver failed with an exception; nothing was filled. */
+  LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError) */
+  LP_ERR_INTERNAL = -21       /* any other failure (e.g. out of memory) */
+};
+
+/* Solves min obj'x subject to the rows and the column bounds.
+ *
+ *  1 probname  problem name (may be NULL; not used)
+ *  2 mip       1: mixed-integer model: solved by CBC when at least one column is 'B' or 'I',
+ *              else by CLP; 0: linear model: solved by CLP, column types ignored ('B' and 'I'
+ *              columns are continuous within their bounds)
+ *  3, 4, 5     accepted, not used (solver parameter, debug bits, 0)
+ *  6 work      NULL, or a buffer of at least 256 characters that receives a short status text
+ *  7 timeLimit wall-clock time limit in seconds; <= 0: none
+ *  8 relGap    relative gap at which CBC stops; <= 0: optimality is proven
+ *  9 numcols, 10 numrows
+ * 11           accepted, not used
+ * 12 obj[numcols], 13 rhs[numrows], 14 sense[numrows] ('E' =, 'G' >=, 'L' <=)
+ * 15 matbeg[numcols], 16 matcnt[numcols]: column j holds the coefficients
+ *              matind/matval[matbeg[j] .. matbeg[j] + matcnt[j] - 1]; columns may leave gaps
+ *              between them and need not be in order
+ * 17 matind (row of each coefficient), 18 matval
+ * 19 lb[numcols], 20 ub[numcols] (may hold -/+ infinity)
+ * 21 ctype[numcols] ('C' continuous, 'B' 0-1 within its bounds, 'I' integer)
+ * 22           accepted, not used
+ * 23 x[numcols] (out), 24 objval (out), 25 bestobjval (out), 26 gap (out): the solution, its
+ *              objective, the best bound of the search and |objval - bound| / max(1e-10,
+ *              |objval|) (a linear model: bound = objective, gap = 0)
+ * 27           accepted, not used
+ *
+ * Returns one of the results above. */
+int LPSolveProbl(const char* probname, int mip, int param, int wrt, int reserved5, char* work,
+                 double timeLimit, double relGap, int numcols, int numrows, int reserved11,
+                 const double* obj, const double* rhs, const char* sense, const int* matbeg,
+                 const int* matcnt, const int* matind, const double* matval, const double* lb,
+                 const double* ub, const char* ctype, const void* reserved22, double* x,
+                 double* objval, double* bestobjval, double* gap, int reserved27);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* EBUSPLAN_LP_SOLVE_PROBL_H */

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace linsolver {
+
+struct SolveOptions {
+  double timeLimit = 0;  // wall-clock seconds; <= 0: none
+  double relGap = 0;     // CBC's relative gap; <= 0: prove optimality
+};
+
+// What a solver reports: a result of lp_solve_probl.h, and with LP_SOLVED the four outputs.
+struct SolveResult {
+  int status = 0;
+  std::vector<double> x;
+  double objective = 0, bound = 0, gap = 0;
+  std::string text;  // short status text for the caller's work buffer
+};
+
+}  // namespace linsolver
