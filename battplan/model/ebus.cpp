@@ -76,8 +76,11 @@ int TEBus::CheckFunction(common::TableReadContext& context, const TProblem& prob
   const TBattery& battery = *problem.Batteries()[static_cast<size_t>(batteries_[static_cast<size_t>(b)])];
   const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[static_cast<size_t>(t)])];
   const float smin = battery.GetSmin(), smax = battery.GetSmax();
-  const std::string where = Sprintf(" in discharge function of e-bus <%s>, battery <%s>, trip <%s>",
-                                    GetShortName().c_str(), battery.GetShortName().c_str(), trip.GetShortName().c_str());
+  // The place of a fault, composed only when there is one.
+  auto where = [&] {
+    return Sprintf(" in discharge function of e-bus <%s>, battery <%s>, trip <%s>", GetShortName().c_str(),
+                   battery.GetShortName().c_str(), trip.GetShortName().c_str());
+  };
   const float a0 = f.A().front(), bLast = f.B().back();
   const bool belowSmin = static_cast<double>(a0) - smin > 0.001;
   if (belowSmin || static_cast<double>(smax) - bLast > 0.001) {
@@ -86,17 +89,17 @@ int TEBus::CheckFunction(common::TableReadContext& context, const TProblem& prob
     const int code = belowSmin ? kDischargeBelowSmin : kDischargeAboveSmax;
     std::string text = belowSmin ? Sprintf("Value <%g> is less than <%g>", smin, a0)
                                  : Sprintf("Value <%g> is greater than <%g>", smax, bLast);
-    text += where;
+    text += where();
     return context.FormDataError(code, -1, -1, nullptr, &text, out);
   }
   if (!f.IsMonotone(true)) {
     f.Print(common::DebugLog(), "TEBus::ImportFunctions is nomonotonic");
-    std::string text = "Decreasing function" + where;
+    std::string text = "Decreasing function" + where();
     return context.FormDataError(kDischargeDecreasing, -1, -1, nullptr, &text, out);
   }
   if (!f.IsNotGreater(false)) {
     f.Print(common::DebugLog(), "TEBus::ImportFunctions is nogreater");
-    std::string text = "Function above the identity" + where;
+    std::string text = "Function above the identity" + where();
     return context.FormDataError(kDischargeAboveIdentity, -1, -1, nullptr, &text, out);
   }
   // Feasible when the full battery still ends the trip above smin. The domain may end up to
