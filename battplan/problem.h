@@ -29,6 +29,15 @@ inline constexpr int kBadPowerLevels = -322;    // power levels not ascending, o
 inline constexpr int kMissingRecord = -325;     // a battery or e-bus without its function record
 inline constexpr int kNotBuilt = -50;           // solving and the charging order are not built yet
 
+// A trip time as a time of the planning day that starts at `shift`. A time a rounding error
+// away from the day's end (shift + 24 in hh.mm, say 28.30 after 4.30) is the day's end 24, so
+// that it never makes a period of nearly no length before it.
+inline constexpr float kDayEndTolerance = 1e-4f;
+inline float PlanningDayTime(float time, float shift) {
+  const float t = time - shift;
+  return t != 24.0f && t > 24.0f - kDayEndTolerance && t < 24.0f + kDayEndTolerance ? 24.0f : t;
+}
+
 // Arguments of the import.
 struct ImportOptions {
   bool expressions = false;  // `exp`

@@ -66,7 +66,7 @@ void TProblem::FormTi() {
   std::vector<float> points;
   MergeTimePoints(departures, arrivals, points);
   shift_ = !points.empty() && points.back() > 24.0f ? points.front() : 0.0f;
-  for (float& p : points) p -= shift_;
+  for (float& p : points) p = PlanningDayTime(p, shift_);
 
   // Both grids bound periods, so each period has one power share and one tariff.
   std::vector<float> grids;

@@ -162,7 +162,7 @@ void TEBus::FormPeriods(const TProblem& problem, std::span<int32_t> indRow) {
   std::fill(indRow.begin(), indRow.end(), 0);
   // The bound of a time: the first j from p with T[j] equal to it; K for the day's end.
   auto find = [&](float time, int p) {
-    const float t = time - problem.Shift();
+    const float t = PlanningDayTime(time, problem.Shift());
     for (int j = p; j <= K; ++j) {
       if (T[static_cast<size_t>(j)] == t) return j;
     }
