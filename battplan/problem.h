@@ -120,6 +120,10 @@ class TProblem : public common::TProblemBase {
   int SelectEBus(std::string_view name, std::string* message);
   int SelectBattery(std::string_view name, std::string* message);
   int ImportModFleet(char separator, std::string* message);
+  // Replaces the discharge function of an e-bus's slot by the one through up to 25 points of a
+  // file of row pairs (ReadPointTable), when `replace` is set, the e-bus is given (not -1) and
+  // the function is valid. Whether the file was read.
+  bool SetEBusFunction(bool replace, const std::string& path, int ebus, int slot, char separator);
 
   // ---- Solve (not built yet) ----
   int SolveAll(std::string* message);

@@ -1,7 +1,9 @@
 // Restrictions of an imported problem before a solve: a battery selection, one battery for
-// one e-bus, and per-e-bus battery lists from "modfleet.txt".
+// one e-bus, per-e-bus battery lists from "modfleet.txt", and a discharge function replaced
+// by one through the points of a file.
 #include <algorithm>
 
+#include "battplan/model/point_table.h"
 #include "battplan/problem.h"
 #include "common/table/table_lines.h"
 #include "common/text/line_fields.h"
@@ -113,6 +115,19 @@ int TProblem::ImportModFleet(char separator, std::string* message) {
     modified_[static_cast<size_t>(at)] = 1;
   }
   return 0;
+}
+
+bool TProblem::SetEBusFunction(bool replace, const std::string& path, int ebus, int slot, char separator) {
+  constexpr size_t kMaxPoints = 25;
+  PointTable points;
+  if (!ReadPointTable(path, kMaxPoints, separator, points)) return false;
+  if (!replace || ebus < 0 || ebus >= EBusCount() || points.x.size() < 2) return true;
+  // Piece i runs between the break points i and i + 1 on segment i.
+  const std::span<const float> x(points.x);
+  auto function = std::make_unique<TLinearPieceWiseFunction>(x.first(x.size() - 1), x.subspan(1), points.slopes,
+                                                             points.intercepts);
+  if (function->Valid()) ebuses_[static_cast<size_t>(ebus)]->SetFunction(slot, std::move(function));
+  return true;
 }
 
 }  // namespace battplan

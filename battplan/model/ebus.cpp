@@ -6,11 +6,13 @@
 #include "battplan/model/record_rows.h"
 #include "battplan/problem.h"
 #include "battplan/tables/table_descriptors.h"
+#include "common/json/json_writer.h"
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
 #include "common/table/table_writer.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/rounding.h"
 #include "common/text/sprintf.h"
 
 namespace battplan {
@@ -258,6 +260,55 @@ int TEBus::FunctionsToRecord(common::TableRecord& record) const {
     if (const int rc = functions_[i]->ToRecord(record, suffix); rc < 0) return rc - 10;
   }
   return 0;
+}
+
+int TEBus::SolutionToJson(const TProblem& problem, std::FILE* file, const EBusSolution& solution) const {
+  const size_t nt = trips_.size();
+  if (solution.soc.size() < 2 * nt) return common::kJsonNoFile;
+  std::vector<float> socDeparture(nt), socArrival(nt);
+  std::vector<std::string> departures(nt), arrivals(nt);
+  for (size_t i = 0; i < nt; ++i) {
+    const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[i])];
+    socDeparture[i] = common::Round(static_cast<float>(solution.soc[2 * i]), 2);
+    socArrival[i] = common::Round(static_cast<float>(solution.soc[2 * i + 1]), 2);
+    departures[i] = FormatTime(trip.GetDeparture(), true);
+    arrivals[i] = FormatTime(trip.GetArrival(), true);
+  }
+  auto times = [](std::span<const float> hours) {
+    std::vector<std::string> texts;
+    for (float h : hours) texts.push_back(FormatTime(h, true));
+    return texts;
+  };
+  const std::vector<std::string> durations = times(solution.durations), starts = times(solution.starts),
+                                 finishes = times(solution.finishes);
+  float total = 0;
+  for (float d : solution.durations) total += d;
+  const TBattery& battery = *problem.Batteries()[static_cast<size_t>(chosenBattery_)];
+  return common::WriteJsonObject(
+      file,
+      {{"sn_eb", GetShortName()},
+       {"sn_bat", battery.GetShortName()},
+       {"cst_bat", solution.batteryCost},
+       {"ct_eb", FormatTime(total, true)}},
+      {{"SOC_d", std::span<const float>(socDeparture)},
+       {"T_d", std::span<const std::string>(departures)},
+       {"SOC_a", std::span<const float>(socArrival)},
+       {"T_a", std::span<const std::string>(arrivals)},
+       {"ct_i", std::span<const std::string>(durations)},
+       {"ts_i", std::span<const std::string>(starts)},
+       {"tf_i", std::span<const std::string>(finishes)}});
+}
+
+void TEBus::Print(const TProblem& problem, std::FILE* file, const char* title) const {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  common::TableRecord fleet, functions;
+  ToRecord(problem, fleet);
+  FunctionsToRecord(functions);
+  const std::string rows = fleet.TextRows(' ') + functions.TextRows(' ');
+  std::fwrite(rows.data(), 1, rows.size(), file);
+  std::fprintf(file, "%g\n", overnightGap_);
+  std::fflush(file);
 }
 
 }  // namespace battplan

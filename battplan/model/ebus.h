@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +29,15 @@ inline constexpr int kDischargeBelowSmin = -15;
 inline constexpr int kDischargeAboveSmax = -16;
 inline constexpr int kNoTrips = -824;
 
+// One e-bus's part of a solution, for its element of "solution.json": the chosen battery's
+// cost, the SOC at each trip's departure and arrival (two values a trip), and its charging
+// intervals (durations, starts and finishes in clock hours).
+struct EBusSolution {
+  float batteryCost = 0;
+  std::span<const double> soc;
+  std::span<const float> durations, starts, finishes;
+};
+
 // An e-bus of the fleet: its bus type, the batteries it may carry, its trips in the order of
 // the day and, for every battery and trip, the discharge function SOC after = f(SOC before).
 class TEBus : public common::TElem {
@@ -52,6 +62,12 @@ class TEBus : public common::TElem {
 
   void ToRecord(const TProblem& problem, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
+  // The e-bus's element of "solution.json" (the chosen battery, SOC values, times as "h:mm"):
+  // 0 or WriteJsonObject's code; the SOC values must hold two per trip.
+  int SolutionToJson(const TProblem& problem, std::FILE* file, const EBusSolution& solution) const;
+  // Debug print: the title, the text rows of its fleet and discharge-function records with
+  // blanks as separators, and the overnight gap.
+  void Print(const TProblem& problem, std::FILE* file, const char* title) const;
 
   int GetBus() const { return bus_; }
   const std::vector<int32_t>& GetTrips() const { return trips_; }

@@ -115,18 +115,53 @@ int TLinearPieceWiseFunction::Read(bool expressions, common::RowSource rows, std
       rc = ReadValues(expressions, line, separator, *values, h);
     }
   }
-  if (rc == 0 && !points) rc = CheckPieces();
+  if (!points) return FinishRead(rc, eps, mergeEps);
+  if (rc != 0) {
+    *this = TLinearPieceWiseFunction();
+    return rc;
+  }
+  return valid_ ? 0 : kFunctionNotContinuous;
+}
+
+int TLinearPieceWiseFunction::FinishRead(int rc, float eps, float mergeEps) {
+  if (rc == 0) rc = CheckPieces();
   if (rc != 0) {
     const int index = errorIndex_;
     *this = TLinearPieceWiseFunction();
     errorIndex_ = index;
     return rc;
   }
-  if (points) return valid_ ? 0 : kFunctionNotContinuous;
   valid_ = CheckContinuity(eps);
   if (!valid_) return kFunctionNotContinuous;
   MergePieces(mergeEps);
   return 0;
+}
+
+int TLinearPieceWiseFunction::ReadRows(bool expressions, common::RowSource rows, std::string& line, char separator,
+                                       int& rowsRead, float eps, float mergeEps) {
+  *this = TLinearPieceWiseFunction();
+  rowsRead = 0;
+  if (!rows.Valid()) return kFunctionBadCall;
+  if (!rows.ReadLine(line)) return kFunctionNoRow;
+  ++rowsRead;
+  int32_t n = 0;
+  const common::FieldTarget count[] = {&n};
+  if (common::ParseLine(line, "i", count, separator) != 1 || n < 1) return kFunctionNoPieces;
+  int rc = 0;
+  std::vector<float> piece;
+  for (int32_t i = 0; i < n && rc == 0; ++i) {
+    if (!rows.ReadLine(line)) {
+      rc = kFunctionNoPieceRow;
+      break;
+    }
+    ++rowsRead;
+    if (ReadValues(expressions, line, separator, piece, 4) != 0) {
+      rc = kFunctionPieceRowLength;
+      break;
+    }
+    a_.push_back(piece[0]), b_.push_back(piece[1]), k1_.push_back(piece[2]), k2_.push_back(piece[3]);
+  }
+  return FinishRead(rc, eps, mergeEps);
 }
 
 std::string TLinearPieceWiseFunction::ErrorText(int code) {
@@ -134,6 +169,7 @@ std::string TLinearPieceWiseFunction::ErrorText(int code) {
     case kFunctionNoRow: return "End of file encountered";
     case kFunctionNoPieces: return "Invalid data <less than two points>";
     case kFunctionMissingRow: return "End of file encountered";
+    case kFunctionNoPieceRow: return "End of file encountered";
     case kFunctionRowLength: return "Not enough data";
     case kFunctionBadOrder: return "Invalid data <a > b>";
     case kFunctionNotContinuous: return "Invalid data <not continuous>";

@@ -28,6 +28,8 @@ enum FunctionCode : int {
   kFunctionBadOrder = -8,     // a piece with a > b
   kFunctionNotContinuous = -14,
   kFunctionEqualPoints = -15,
+  kFunctionNoPieceRow = -24,      // row form: a piece's row missing
+  kFunctionPieceRowLength = -25,  // row form: a piece's row without four values
 };
 
 // A piecewise-linear function of one real variable: piece i is y = k1[i] x + k2[i] on
@@ -49,6 +51,13 @@ class TLinearPieceWiseFunction {
   // rows taken. 0 or a FunctionCode; the function is invalid after a failure.
   int Read(bool expressions, common::RowSource rows, std::string& line, char separator, bool points,
            int& rowsRead, float eps = kContinuityTolerance, float mergeEps = kMergeTolerance);
+
+  // Reads the row form: a row with the number of pieces, then one row a, b, k1, k2 per piece
+  // (b, k1, k2 expressions with `expressions`). rowsRead counts the rows taken. 0 or a
+  // FunctionCode (kFunctionNoRow, kFunctionNoPieces for a count below 1, kFunctionNoPieceRow,
+  // kFunctionPieceRowLength, then the checks of Read).
+  int ReadRows(bool expressions, common::RowSource rows, std::string& line, char separator, int& rowsRead,
+               float eps = kContinuityTolerance, float mergeEps = kMergeTolerance);
 
   // The text of a reader's code ("" for codes without one).
   static std::string ErrorText(int code);
@@ -83,6 +92,9 @@ class TLinearPieceWiseFunction {
 
  private:
   void Check(float eps, float mergeEps);
+  // The checks after reading the pieces: a code so far or pieces with a > b leave the function
+  // empty; else continuity decides, and collinear pieces are joined.
+  int FinishRead(int rc, float eps, float mergeEps);
 
   std::vector<float> a_, b_, k1_, k2_;
   int errorIndex_ = 0;

@@ -33,6 +33,23 @@ std::string FormatTime(float hours, bool wrap) {
   return Sprintf("%d:%02d", static_cast<int>(h), static_cast<int>(m));
 }
 
+float HoursToMinutes(float x, const float*) { return common::Round(x * 60.0f, 2); }
+
+float RoundTo5(float x, const float*) { return common::Round(x, 5); }
+
+float DifferenceOf(float x, const float* other) { return other ? *other - x : x; }
+
+float PercentOfRest(float x, const float* other) {
+  if (!other || *other <= x) return 0;
+  return common::Round((*other - x) / *other * 100.0f, 2);
+}
+
+int CompareTripTimes(const TTrip& first, const TTrip& second) {
+  auto compare = [](float a, float b) { return a < b ? -1 : (a > b ? 1 : 0); };
+  const int byDeparture = compare(first.GetDeparture(), second.GetDeparture());
+  return byDeparture != 0 ? byDeparture : compare(first.GetArrival(), second.GetArrival());
+}
+
 int TBus::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
                  const common::NameIndexes* names) {
   std::string fullName, shortName;

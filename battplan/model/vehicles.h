@@ -78,4 +78,14 @@ float HoursToHhMm(float x);
 // "%d:%02d"; with wrap a time above 24 h is taken less 24 h.
 std::string FormatTime(float hours, bool wrap);
 
+// Column callbacks of the solution's debug print: a value, and another value of its row or null.
+float HoursToMinutes(float x, const float* other);  // x hours in minutes, 2 decimals
+float RoundTo5(float x, const float* other);        // x to 5 decimals
+float DifferenceOf(float x, const float* other);    // other - x; x without other
+// The rest of `other` above x in % of it, 2 decimals; 0 without other or when x >= other.
+float PercentOfRest(float x, const float* other);
+
+// Trips ordered by departure, then by arrival: -1, 0 or 1.
+int CompareTripTimes(const TTrip& first, const TTrip& second);
+
 }  // namespace battplan

@@ -114,4 +114,46 @@ TEST(PiecewiseFunction, ExpressionsInTheRowsAfterTheFirst) {
   EXPECT_EQ(f.RightValue(), 190);
 }
 
+// The row form: a count row, then one row a, b, k1, k2 per piece.
+TEST(PiecewiseFunction, RowFormReadsACountThenOnePieceARow) {
+  struct RowCase {
+    const char* what;
+    std::string text;
+    bool expressions;
+    int code;
+    int rows;                  // rows taken
+    std::vector<float> a, b;  // pieces after the read (when code 0)
+  };
+  const RowCase cases[] = {
+      {"two touching pieces", "2\n0,3,50,20\n3,4,20,110\nnext\n", false, 0, 3, {0, 3}, {3, 4}},
+      {"collinear pieces are joined", "2\n0,1,1,0\n1,2,1,0\n", false, 0, 3, {0}, {2}},
+      {"expressions in every field", "1\n1-1,6/2,100/2,4*5\n", true, 0, 2, {0}, {3}},
+      {"no count row", "", false, -2, 0, {}, {}},
+      {"a count of 0", "0\n", false, -3, 1, {}, {}},
+      {"a count that is no number", "two\n0,1,1,0\n", false, -3, 1, {}, {}},
+      {"a piece row missing", "2\n0,1,1,0\n", false, -24, 2, {}, {}},
+      {"a piece row of three values", "1\n0,1,1\n", false, -25, 2, {}, {}},
+      {"a piece with a > b", "1\n2,1,1,0\n", false, -8, 2, {}, {}},
+      {"a step between the pieces", "2\n0,1,1,0\n1,2,1,0.5\n", false, -14, 3, {}, {}},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir("function_rows");
+    dir.Write("f.txt", c.text);
+    common::TableLines lines;
+    ASSERT_TRUE(lines.Load(dir.File("f.txt")) || c.text.empty());
+    std::string line;
+    int rows = -1;
+    TLinearPieceWiseFunction f;
+    EXPECT_EQ(f.ReadRows(c.expressions, lines, line, ',', rows), c.code);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(f.Valid(), c.code == 0);
+    if (c.code == 0) {
+      EXPECT_EQ(f.A(), c.a);
+      EXPECT_EQ(f.B(), c.b);
+    }
+  }
+  EXPECT_EQ(TLinearPieceWiseFunction::ErrorText(-24), "End of file encountered");
+}
+
 }  // namespace
