@@ -3,13 +3,20 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "battplan/run_battplan.h"
+#include "common/text/sprintf.h"
 #include "example_dirs.h"
+#include "small_depot.h"
 
 namespace fs = std::filesystem;
 
@@ -202,6 +209,39 @@ TEST_F(Battplan, DebugLogOnlyWithTheFlag) {
   EXPECT_NE(log.find("Settings from=<ini/battplan.ini>\n"), std::string::npos);
   EXPECT_NE(log.find("No feasible variants\n"), std::string::npos);
   EXPECT_NE(log.find("battplan ret=-50\n"), std::string::npos);
+}
+
+TEST_F(Battplan, UnexpectedFailureIsCaughtAtTheEntry) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
+#else
+  // 16,384 e-buses of one trip each, times in hours: 32,768 distinct trip times bound as many
+  // periods, and ind_ti_ebus (e-buses x periods) needs 2 GiB, more than the address space the
+  // child below is given, so the import meets a real std::bad_alloc.
+  std::vector<batt_test::Trips> ebuses;
+  for (int j = 0; j < 16384; ++j) {
+    const double departure = j * 0.0005;
+    ebuses.push_back({{common::Sprintf("%.5f", departure), common::Sprintf("%.5f", departure + 0.25025)}});
+  }
+  batt_test::WriteDepot((root_ / "data").string(), ebuses, batt_test::kDefaultGrids);
+  Settings("typ_pr=0\njson=0\nhour=1\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1ull << 30);
+    const rlimit addressSpace{limit, limit};
+    if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(2);
+    _exit(Run() == battplan::kInternalError ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "BATTPLAN did not return -900";
+  EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
+  EXPECT_FALSE(Has("data/probl.out"));
+#endif
 }
 
 }  // namespace
