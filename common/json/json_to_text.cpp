@@ -127,6 +127,43 @@ std::vector<const JsonValue*> NumberedMembers(const JsonValue& object, const Jso
   return found;
 }
 
+// The arrays of a numbered group (JsonNumberedArrays::group), number by number.
+template <class Append>
+int AppendGroups(const JsonValue& object, const JsonNumberedArrays& numbered, Append& append, std::string& message) {
+  std::unordered_map<std::string_view, const JsonValue*> members;
+  for (const JsonMember& member : object.members) members.emplace(member.key, &member.value);
+  auto find = [&](const std::string& key) {
+    const auto it = members.find(key);
+    return it == members.end() ? nullptr : it->second;
+  };
+  const std::string& first = numbered.group.front();
+  auto appendNumber = [&](const std::string& number) -> int {
+    for (const std::string& start : numbered.group) {
+      const std::string key = start + number;
+      const JsonValue* value = find(key);
+      if (!value) {
+        message = Sprintf("Cannot find object <%s>\n", key.c_str());
+        return kJsonMissingArray;
+      }
+      if (const int rc = append(*value, numbered.type, key); rc != 0) return rc;
+    }
+    return 0;
+  };
+  for (int i = 1; i <= numbered.maxCount; ++i) {
+    const std::string outer = std::to_string(i);
+    if (numbered.levels < 2) {
+      if (!find(first + outer)) break;
+      if (const int rc = appendNumber(outer); rc != 0) return rc;
+      continue;
+    }
+    if (!find(first + outer + "_1")) break;
+    for (int j = 1; j <= numbered.maxCount && find(first + outer + "_" + std::to_string(j)); ++j) {
+      if (const int rc = appendNumber(outer + "_" + std::to_string(j)); rc != 0) return rc;
+    }
+  }
+  return 0;
+}
+
 // The object's lines appended to `out`; on a fault part of them may stand there.
 int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
                       std::string& out, std::string& message) {
@@ -179,6 +216,9 @@ int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIn
       continue;
     }
     if (const int rc = appendArray(*value, f.type, f.key); rc != 0) return rc;
+  }
+  if (!fields.numbered.group.empty()) {
+    if (const int rc = AppendGroups(object, fields.numbered, appendArray, message); rc != 0) return rc;
   }
   if (!fields.numbered.prefix.empty()) {
     const std::vector<const JsonValue*> numbered = NumberedMembers(object, fields.numbered);

@@ -41,10 +41,17 @@ struct JsonArrayKey {
 // line each, for as many as the object holds (at most maxCount). They are optional, but a
 // gap is an error: "ct_pb_4" without "ct_pb_3" gives kJsonMissingArray with
 // "Cannot find object <ct_pb_3>\n".
+//
+// A group of arrays per number ("a_1", "b_1", "k1_1", "k2_1", then "a_2", ...) has the keys'
+// starts in `group` and no prefix; with two levels the numbers are pairs, the first outer
+// ("a_1_1", "a_1_2", ..., "a_2_1", ...). A group is converted for as many numbers as the
+// object holds its first key for; the other keys of such a number are required.
 struct JsonNumberedArrays {
   std::string prefix;  // empty: none
   char type = 'f';
   int maxCount = 256;
+  std::vector<std::string> group = {};
+  int levels = 1;
 };
 
 struct JsonFields {

@@ -101,4 +101,47 @@ int StageTextTable(const TableDescriptor& table, const JsonTables& source, std::
   return 0;
 }
 
+int StageTextTables(const JsonTables& source, std::span<const TableDescriptor* const> tables, char separator,
+                    StagedFiles& staged, std::string& message) {
+  std::string json, lines;
+  for (const TableDescriptor* table : tables) {
+    if (!source.Find(*table, json)) {
+      if (!table->required) {
+        staged.RemoveOnCommit(source.TextPath(*table));
+        continue;
+      }
+      message = Sprintf("Cannot open file <%s>\n", source.JsonPath(*table).c_str());
+      return kJsonCannotOpen;
+    }
+    if (const int rc = StageTextTable(*table, source, json, separator, staged, lines, message); rc != 0) return rc;
+  }
+  return 0;
+}
+
+int StageJsonFiles(const JsonTables& source, std::span<const TableDescriptor* const> tables, StagedFiles& staged,
+                   std::string& message) {
+  std::string json;
+  for (const TableDescriptor* table : tables) {
+    const std::string path = source.JsonPath(*table);
+    if (!source.Find(*table, json)) {
+      staged.RemoveOnCommit(path);
+      continue;
+    }
+    if (!staged.Write(path, json)) {
+      message = Sprintf("Cannot open file <%s>\n", (path + ".new").c_str());
+      return -5;
+    }
+  }
+  return 0;
+}
+
+int JoinTableJsonFiles(const std::string& dir, std::string_view combinedName,
+                       std::span<const TableDescriptor* const> tables, std::string& message) {
+  std::vector<JsonTable> objects;
+  objects.reserve(tables.size());
+  for (const TableDescriptor* table : tables)
+    objects.push_back({std::string(table->object), std::string(table->jsonFile), table->requiredInCombined});
+  return JoinJsonFiles(dir, combinedName, objects, message);
+}
+
 }  // namespace common

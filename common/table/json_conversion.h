@@ -65,4 +65,22 @@ class JsonTables {
 int StageTextTable(const TableDescriptor& table, const JsonTables& source, std::string_view json, char separator,
                    StagedFiles& staged, std::string& lines, std::string& message);
 
+// Converts every table of the set that the source holds into its staged text table. A table
+// that the source lacks is an error when it is required ("Cannot open file <%s>\n" with its
+// JSON path, kJsonCannotOpen); an optional one's text table is removed on commit, so a table of
+// an earlier run is never read with the new data. 0 or the first failure's code.
+int StageTextTables(const JsonTables& source, std::span<const TableDescriptor* const> tables, char separator,
+                    StagedFiles& staged, std::string& message);
+
+// Stages the JSON file of every table that the (combined) source holds; the file of one it
+// lacks is removed on commit. 0, or -5 with "Cannot open file <%s>\n".
+int StageJsonFiles(const JsonTables& source, std::span<const TableDescriptor* const> tables, StagedFiles& staged,
+                   std::string& message);
+
+// Joins the tables' ".json" files in `dir` into the combined file, one object per table in
+// the given order (JoinJsonFiles; a table not required in the combined file may be absent).
+// 0 or JoinJsonFiles' negative code with its message.
+int JoinTableJsonFiles(const std::string& dir, std::string_view combinedName,
+                       std::span<const TableDescriptor* const> tables, std::string& message);
+
 }  // namespace common

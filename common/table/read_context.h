@@ -47,11 +47,12 @@ class TableReadContext {
     return problem_.ReadIntRow(rows_, line, dest, status, separator, minimum, maximum, lower,
                                upper, out);
   }
+  // With read false the row already in `line` is parsed (a row whose length was looked at).
   int ReadFloatRow(std::string& line, std::span<float> dest, int& status, char separator,
                    float minimum, float maximum, const float* lower, const float* upper,
-                   std::string* out) {
+                   std::string* out, bool read = true) {
     return problem_.ReadFloatRow(rows_, line, dest, status, separator, minimum, maximum, lower,
-                                 upper, out);
+                                 upper, out, read);
   }
   int ReadCharRow(std::string& line, std::span<char> dest, int& status, char separator,
                   std::string* out) {

@@ -13,8 +13,10 @@ JsonFields TableDescriptor::JsonFieldsOf() const {
       json.scalars.emplace_back(std::string(field.key), field.type);
     }
   }
-  if (!numbered.prefix.empty()) {
+  if (!numbered.prefix.empty() || !numbered.group.empty()) {
     json.numbered = JsonNumberedArrays{std::string(numbered.prefix), numbered.type, numbered.maxCount};
+    for (std::string_view start : numbered.group) json.numbered.group.emplace_back(start);
+    json.numbered.levels = numbered.levels;
   }
   return json;
 }

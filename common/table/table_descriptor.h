@@ -23,6 +23,9 @@ struct NumberedArrays {
   std::string_view prefix;  // "ct_pb_"; empty when the table has none
   char type = 'f';
   int maxCount = 256;
+  // Or a group of arrays per number ("a_1", "b_1", ...; JsonNumberedArrays::group).
+  std::span<const std::string_view> group = {};
+  int levels = 1;
 };
 
 // Everything about one table's files: its text table, its JSON twin and its object in the

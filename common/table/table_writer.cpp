@@ -67,7 +67,7 @@ void TableRecord::AddNames(std::vector<std::string> names) {
     if (name.empty()) name = "-1";
   }
   names_.push_back(std::move(names));
-  arrays_.push_back(std::span<const std::string>(names_.back()));
+  AddArray(std::span<const std::string>(names_.back()));
 }
 
 namespace {
@@ -125,12 +125,15 @@ int TableRecord::WriteAs(std::FILE* file, const TableDescriptor& table, int form
   for (const TableField& field : table.fields) {
     if (!field.array && scalars.size() < scalars_.size()) {
       scalars.emplace_back(std::string(field.key), scalars_[scalars.size()]);
-    } else if (field.array && !numberedOnly && arrays.size() < arrays_.size()) {
+    } else if (field.array && !numberedOnly && arrays.size() < arrays_.size() &&
+               arrayKeys_[arrays.size()].empty()) {
       arrays.emplace_back(std::string(field.key), arrays_[arrays.size()]);
     }
   }
   while (arrays.size() < arrays_.size()) {
-    arrays.emplace_back(std::string(table.numbered.prefix) + std::to_string(++numbered), arrays_[arrays.size()]);
+    const std::string& key = arrayKeys_[arrays.size()];
+    arrays.emplace_back(key.empty() ? std::string(table.numbered.prefix) + std::to_string(++numbered) : key,
+                        arrays_[arrays.size()]);
   }
   return WriteJsonObject(file, scalars, arrays);
 }

@@ -26,7 +26,16 @@ class TableRecord {
   void Add(T&& value) {
     scalars_.emplace_back(std::forward<T>(value));
   }
-  void AddArray(JsonArray values) { arrays_.push_back(values); }
+  void AddArray(JsonArray values) {
+    arrays_.push_back(values);
+    arrayKeys_.emplace_back();
+  }
+  // An array under a key of its own (JSON form), for records whose arrays are named by what
+  // they belong to ("a_2", "k1_1_3"); in text form it is one more row.
+  void AddArray(std::string key, JsonArray values) {
+    arrays_.push_back(values);
+    arrayKeys_.push_back(std::move(key));
+  }
   // A row of names; an empty name is written "-1".
   void AddNames(std::vector<std::string> names);
 
@@ -43,6 +52,7 @@ class TableRecord {
 
   std::vector<JsonScalar> scalars_;
   std::vector<JsonArray> arrays_;
+  std::vector<std::string> arrayKeys_;  // empty: the key of the table's field
   std::deque<std::vector<std::string>> names_;
 };
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the current build into a temporary prefix, then builds and runs programs of an
-# outside project against the installed library only: once through find_package(ebusplan)
-# (consumer/), once through pkg-config. Each runs DEPORDER on a copy of examples/deporder
-# and must return 0 and write "deporder.out". Run by CTest, which sets the EBUS_* variables.
+# outside project against the installed libraries only: once through find_package(ebusplan)
+# (consumer/), once through pkg-config. The DEPORDER programs run on a copy of
+# examples/deporder and must return 0 and write "deporder.out"; the BATTPLAN programs import
+# a copy of examples/battery (typ_pr 0) and must return 0 and write "probl.out". Run by CTest,
+# which sets the EBUS_* variables.
 set -euo pipefail
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ebus_install_test.XXXXXX")
@@ -16,6 +18,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 # Only the entry's files are installed: no static library of the tree, no program.
 [ -f "$prefix/include/ebusplan/deporder.h" ] || fail "header not installed"
+[ -f "$prefix/include/ebusplan/battplan.h" ] || fail "battplan.h not installed"
 find "$prefix" -name '*.a' | grep . && fail "a static library was installed"
 [ -d "$prefix/bin" ] && fail "a program was installed"
 
@@ -29,6 +32,17 @@ run_on_example() {
   echo "$name: DEPORDER returned 0 and wrote deporder.out"
 }
 
+# Runs one BATTPLAN program on a fresh copy of the battery example, import and "probl.out" only.
+run_on_battery_example() {
+  local name=$1; shift
+  local dir=$work/battery_$name
+  cp -r "$EBUS_BATTERY_EXAMPLE_DIR" "$dir"
+  printf 'typ_pr=0\njson=0\n' >"$dir/battplan.ini"
+  "$@" "$dir" "$dir" || fail "$name: BATTPLAN did not return 0"
+  [ -s "$dir/probl.out" ] || fail "$name: no probl.out"
+  echo "$name: BATTPLAN returned 0 and wrote probl.out"
+}
+
 # 1. find_package(ebusplan) from an outside CMake project.
 consumer=$work/consumer
 "$EBUS_CMAKE" -S "$EBUS_CONSUMER_DIR" -B "$consumer" -G "$EBUS_GENERATOR" \
@@ -38,6 +52,7 @@ consumer=$work/consumer
   "$EBUS_CMAKE" --build "$consumer" >>"$work/consumer.log" 2>&1 ||
   { cat "$work/consumer.log"; fail "outside CMake project"; }
 run_on_example find_package "$consumer/call_deporder"
+run_on_battery_example find_package "$consumer/call_battplan"
 
 # 2. pkg-config: compile the example C program with the flags it gives.
 [ -n "$EBUS_PKG_CONFIG" ] && [ -x "$EBUS_PKG_CONFIG" ] || fail "pkg-config not found"
@@ -49,3 +64,10 @@ libdir=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --variable=libdir deporder)
 "$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_EXAMPLE_DIR/call_deporder.c" \
   $flags $EBUS_LINK_FLAGS -o "$work/call_deporder_pc" || fail "compiling with pkg-config flags"
 run_on_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_deporder_pc"
+
+flags=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --cflags --libs battplan) ||
+  fail "pkg-config does not know battplan"
+# shellcheck disable=SC2086  # the flags are words
+"$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_CONSUMER_DIR/call_battplan.c" \
+  $flags $EBUS_LINK_FLAGS -o "$work/call_battplan_pc" || fail "compiling with the battplan pkg-config flags"
+run_on_battery_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_battplan_pc"

@@ -1,0 +1,38 @@
+// The exported entry of libbattplanlib.so.
+#include "battplan.h"
+
+#include <exception>
+#include <string>
+
+#include "battplan/run_battplan.h"
+#include "common/text/file_names.h"
+#include "platform/c_locale.h"
+#include "platform/files.h"
+
+namespace {
+
+// Last resort for a failure that escaped the driver: its text goes to "errors.out" in the
+// data directory (the current directory when none is known).
+void ReportInternalError(std::string dataDir, const char* what) {
+  platform::FilePtr file = platform::OpenFile(common::MakeFileName(dataDir, "errors.out"), "w");
+  if (file) std::fprintf(file.get(), "Internal error: %s\n", what);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int BATTPLAN(const char* data_dir, const char* settings_dir) {
+  // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
+  const platform::CLocaleScope cLocale;
+  // The driver works on copies of its own: the caller's strings are never written.
+  std::string dataDir = data_dir ? data_dir : "";
+  std::string settingsDir = settings_dir ? settings_dir : "";
+  const std::string callerDir = dataDir;
+  try {
+    return battplan::RunBattplan(dataDir, settingsDir, false);
+  } catch (const std::exception& e) {
+    ReportInternalError(callerDir, e.what());
+  } catch (...) {
+    ReportInternalError(callerDir, "unknown exception");
+  }
+  return battplan::kInternalError;
+}

@@ -1,0 +1,47 @@
+/* battplan.h: the entry of libbattplanlib.so, the battery-and-charging library.
+ *
+ * BATTPLAN reads a depot's batteries, bus types, routes, trips, e-buses and its power and
+ * tariff grids from a data directory, checks them and writes "probl.out" there; see the
+ * README ("Battery planning") for the files, settings and result codes.
+ *
+ * Link with -lbattplanlib (pkg-config: battplan; CMake: find_package(ebusplan), target
+ * ebusplan::battplanlib). Usable from C and C++. */
+#ifndef EBUSPLAN_BATTPLAN_H
+#define EBUSPLAN_BATTPLAN_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Runs one battery plan.
+ *
+ * data_dir      the data directory: the tables (text, or JSON with their .json twins or the
+ *               combined "battplan.json"), output "probl.out" and, on failure, "errors.out".
+ *               Empty or NULL: the setting `dir` of "battplan.ini", else the current directory.
+ * settings_dir  the directory holding "battplan.ini". Empty or NULL: the current directory;
+ *               a missing "battplan.ini" means all settings keep their defaults.
+ *
+ * Both texts are copied; the caller's strings are never written. Each call is independent
+ * and keeps no state between calls; nothing is thrown out of the call.
+ *
+ * Result:
+ *      0  done
+ *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
+ *         written and searched; "No directory <...>" lines go to "errors.out" in the
+ *         current directory
+ *    -50  the operation failed before any battery variant was formed (today: every solve
+ *         and the charging order, which are not built yet, and a failing restriction)
+ *    -51  the operation failed although battery variants were formed
+ *    -55  the data directory taken from the settings (`dir`) cannot be used
+ *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written
+ *   -100  an input error; the message is in "errors.out" of the data directory
+ *   -900  an unexpected internal failure; its text is in "errors.out"
+ *   other negative codes: typ_pr 5 and 8, the battery list `batteries` cannot be selected
+ *         (the message is in "errors.out") */
+int BATTPLAN(const char* data_dir, const char* settings_dir);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* EBUSPLAN_BATTPLAN_H */

@@ -1,0 +1,217 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battplan/model/battery.h"
+#include "battplan/model/ebus.h"
+#include "battplan/model/vehicles.h"
+#include "common/table/name_checks.h"
+#include "common/table/problem_base.h"
+#include "common/table/read_context.h"
+#include "common/table/table_writer.h"
+
+namespace battplan {
+
+// Codes of the problem as a whole.
+inline constexpr int kTripUse = -801;           // a trip not listed by exactly one e-bus
+inline constexpr int kRecordUnknown = -306;     // a function record names no battery or e-bus
+inline constexpr int kPowerBase = -304;         // the power grid's rows: -304 .. -308
+inline constexpr int kTariffBase = -310;        // the tariff grid's rows: -310 .. -314
+inline constexpr int kLevelsBase = -315;        // the power levels' rows: -315 .. -319
+inline constexpr int kBadGridEnds = -320;       // end points not ascending in (0, 24], last not 24
+inline constexpr int kNegativeShare = -321;     // a power share or tariff below 0
+inline constexpr int kBadPowerLevels = -322;    // power levels not ascending, or negative
+inline constexpr int kMissingRecord = -325;     // a battery or e-bus without its function record
+inline constexpr int kNotBuilt = -50;           // solving and the charging order are not built yet
+
+// A trip time as a time of the planning day that starts at `shift`. A time a rounding error
+// away from the day's end (shift + 24 in hh.mm, say 28.30 after 4.30) is the day's end 24, so
+// that it never makes a period of nearly no length before it.
+inline constexpr float kDayEndTolerance = 1e-4f;
+inline float PlanningDayTime(float time, float shift) {
+  const float t = time - shift;
+  return t != 24.0f && t > 24.0f - kDayEndTolerance && t < 24.0f + kDayEndTolerance ? 24.0f : t;
+}
+
+// Arguments of the import.
+struct ImportOptions {
+  bool expressions = false;  // `exp`
+  char separator = ',';
+  int32_t typ_cr = 24;       // bit 8: "fcbatteries.txt" is read
+  bool points = false;       // `calc`: functions given as rows of points
+  bool row = false;
+  bool hour = false;         // trip times in hours instead of hh.mm
+  float eps = 0.01f;         // not used by the import
+};
+
+// Settings of the solve that the driver stores in the problem.
+struct SolveSettings {
+  float w = 0.729f;
+  float fiP = 1.49445f;
+  float fiG = 1.49445f;
+  int32_t wrt = 256;
+  int32_t novel = 0;
+  int32_t nit = 1000;
+  int32_t npt = 100;
+  int32_t nit_non = 100;
+  int32_t n_max_var = 10000;
+  int32_t prec = 2;
+  int32_t m = 2;
+  int32_t typ_cr = 24;
+  bool lp = false;
+};
+
+// A grid of the day: the end points of its periods (hours) with one value per period; for the
+// power levels the levels (kW) with their yearly costs.
+struct Grid {
+  std::vector<float> ends;
+  std::vector<float> values;
+};
+
+// The battery-and-charging problem of one depot.
+class TProblem : public common::TProblemBase {
+ public:
+  explicit TProblem(std::string dataDir = {});
+  ~TProblem() override;
+
+  void Clear();
+
+  // Reads and checks the ten tables, then forms the charging periods. 0 or a negative code;
+  // on failure "errors.out" holds the message.
+  int Import(const ImportOptions& options);
+
+  // ---- Import steps (message in `out`) ----
+  int ImportBatteries(char separator, std::string* out);
+  int ImportBuses(char separator, std::string* out);
+  int ImportBatteryFunctions(const ImportOptions& options, std::string* out);
+  int ImportRoutes(char separator, std::string* out);
+  int ImportTrips(char separator, std::string* out);
+  int ImportFleet(char separator, std::string* out);
+  int CheckTripUse(std::string* out);
+  int ImportEBusFunctions(const ImportOptions& options, std::string* out);
+  int ImportCostFunctions(char separator, std::string* out);
+  int ImportPower(char separator, std::string* out);
+
+  // ---- Charging periods ----
+  void FormTi();
+  void FormKPi(int station, int level);
+  void SaveTripTimes(std::vector<float>& departures, std::vector<float>& arrivals) const;
+  void RestoreTripTimes(std::span<const float> departures, std::span<const float> arrivals);
+  void AdjustTripTimes(std::span<const float> excess, std::vector<float>& departures,
+                       std::vector<float>& arrivals) const;
+
+  // ---- Writers and JSON (0 or a negative code; the message in ErrorMessage()) ----
+  int WriteData(std::string_view extension, std::string_view allIn, const char* mode, char separator,
+                bool separators, int form, std::string* message);
+  int PrintProblem(const std::string& fileName);
+  int ToTextFiles(char separator);
+  int ToJsonFiles();
+  int ToJsonOne();
+  int FromJson(char separator);
+  int FromJsonOne(char separator);
+
+  // ---- Restrictions ----
+  int SelectBatteries(std::string_view list, char separator, std::string* message);
+  int SelectEBus(std::string_view name, std::string* message);
+  int SelectBattery(std::string_view name, std::string* message);
+  int ImportModFleet(char separator, std::string* message);
+  // Replaces the discharge function of an e-bus's slot by the one through up to 25 points of a
+  // file of row pairs (ReadPointTable), when `replace` is set, the e-bus is given (not -1) and
+  // the function is valid. Whether the file was read.
+  bool SetEBusFunction(bool replace, const std::string& path, int ebus, int slot, char separator);
+
+  // ---- Solve (not built yet) ----
+  int SolveAll(std::string* message);
+  int PlanChargingOrder(std::string* message);
+
+  // ---- Look-ups by short name: position or -1 ----
+  int FindBattery(std::string_view shortName) const { return batteryNames_.shortNames.Find(shortName); }
+  int FindEBus(std::string_view shortName) const { return ebusNames_.shortNames.Find(shortName); }
+  int FindBus(std::string_view shortName) const { return busNames_.shortNames.Find(shortName); }
+  int FindStation(std::string_view shortName) const { return StationNames().Find(shortName); }
+  const common::NameIndex& BatteryNames() const { return batteryNames_.shortNames; }
+  const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
+  const common::NameIndex& TripNames() const { return tripNames_.shortNames; }
+
+  // ---- Tables ----
+  const std::vector<std::unique_ptr<TBattery>>& Batteries() const { return batteries_; }
+  const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
+  const std::vector<std::unique_ptr<TEBus>>& EBuses() const { return ebuses_; }
+  std::vector<std::unique_ptr<TEBus>>& EBuses() { return ebuses_; }
+  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
+  const std::vector<std::unique_ptr<TTrip>>& Trips() const { return trips_; }
+  int BatteryCount() const { return static_cast<int>(batteries_.size()); }
+  int EBusCount() const { return static_cast<int>(ebuses_.size()); }
+  int TripCount() const { return static_cast<int>(trips_.size()); }
+  const Grid& PowerGrid() const { return power_; }
+  const Grid& TariffGrid() const { return tariff_; }
+  const Grid& PowerLevels() const { return levels_; }
+
+  // Periods: bounds T[0..K], the start of the planning day, per-period data.
+  const std::vector<float>& T() const { return t_; }
+  int PeriodCount() const { return t_.empty() ? 0 : static_cast<int>(t_.size()) - 1; }
+  float Shift() const { return shift_; }
+  const std::vector<float>& SPi() const { return sPi_; }
+  const std::vector<float>& CEi() const { return cEi_; }
+  const std::vector<int32_t>& KPi() const { return kPi_; }
+  // ind_ti_ebus: e-buses x K, 1 at a departure period, 2 at an arrival period.
+  const std::vector<int32_t>& IndTiEbus() const { return indTiEbus_; }
+
+  bool Hour() const { return hour_; }
+  bool Row() const { return row_; }
+  // 1; 2 for the charging-order problem (bus types with their charging time).
+  int TableMode() const { return tableMode_; }
+  void SetTableMode(int mode) { tableMode_ = mode; }
+  SolveSettings& Settings() { return settings_; }
+  const SolveSettings& Settings() const { return settings_; }
+  bool NoVariant() const { return noVariant_; }
+
+  // Restrictions in force.
+  const std::vector<int32_t>& BatterySelection() const { return selection_; }
+  int SelectedEBus() const { return selectedEBus_; }
+  int SelectedBattery() const { return selectedBattery_; }
+  // One flag per e-bus: its batteries come from "modfleet.txt" (empty: none).
+  const std::vector<uint8_t>& ModifiedEBuses() const { return modified_; }
+  bool IsModified(int ebus) const {
+    return ebus >= 0 && static_cast<size_t>(ebus) < modified_.size() && modified_[static_cast<size_t>(ebus)] != 0;
+  }
+
+ private:
+  template <class Elem>
+  int ImportFunctionRecords(std::string_view fileName, char separator, std::vector<std::unique_ptr<Elem>>& list,
+                            const common::NameIndex& names, std::string_view setText, std::string* out,
+                            const std::function<int(Elem&, common::TableReadContext&)>& read);
+  // Each e-bus's departure and arrival periods and its row of ind_ti_ebus (after FormTi).
+  void FormEBusPeriods();
+  int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
+
+  std::vector<std::unique_ptr<TBattery>> batteries_;
+  std::vector<std::unique_ptr<TBus>> buses_;
+  std::vector<std::unique_ptr<TEBus>> ebuses_;
+  std::vector<std::unique_ptr<TRoute>> routes_;
+  std::vector<std::unique_ptr<TTrip>> trips_;
+  Grid power_, tariff_, levels_;
+  std::vector<float> t_;
+  float shift_ = 0;
+  std::vector<float> sPi_, cEi_;
+  std::vector<int32_t> kPi_;
+  std::vector<int32_t> indTiEbus_;
+  bool row_ = false;
+  bool hour_ = false;
+  int tableMode_ = 1;
+  SolveSettings settings_;
+  bool noVariant_ = true;
+  std::vector<int32_t> selection_;
+  int selectedEBus_ = -1;
+  int selectedBattery_ = -1;
+  std::vector<uint8_t> modified_;
+
+  common::NameIndexes batteryNames_, busNames_, routeNames_, tripNames_, ebusNames_;
+};
+
+}  // namespace battplan

@@ -1,0 +1,232 @@
+// The battery library through its exported entry: load libbattplanlib.so, call BATTPLAN on
+// copies of the example and check codes and files.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battplan/run_battplan.h"
+#include "common/testing/address_limit.h"
+#include "common/text/sprintf.h"
+#include "example_dirs.h"
+#include "small_depot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using BattplanFn = int (*)(const char*, const char*);
+
+class Battplan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen(BATTPLANLIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(handle_) << dlerror();
+    entry_ = reinterpret_cast<BattplanFn>(dlsym(handle_, "BATTPLAN"));
+    ASSERT_TRUE(entry_);
+    root_ = testing_support::FreshTestDir("ebus_battplan_");
+    fs::create_directories(root_ / "data");
+    fs::create_directories(root_ / "ini");
+    for (const auto& entry : fs::directory_iterator(batt_test::ExampleDir()))
+      fs::copy_file(entry.path(), root_ / "data" / entry.path().filename());
+    oldCwd_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    if (handle_) dlclose(handle_);
+  }
+  int Run(const char* data = "data", const char* ini = "ini") { return entry_(data, ini); }
+  void Settings(const std::string& text) { testing_support::WriteFile(root_ / "ini" / "battplan.ini", text); }
+  std::string Data(const std::string& name) { return testing_support::ReadFile(root_ / "data" / name); }
+  bool Has(const fs::path& path) { return fs::exists(root_ / path); }
+
+  void* handle_ = nullptr;
+  BattplanFn entry_ = nullptr;
+  fs::path root_, oldCwd_;
+};
+
+TEST_F(Battplan, OnlyTheEntryIsExported) {
+  const std::string command = std::string("nm -D --defined-only ") + BATTPLANLIB_PATH;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string symbols;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) {
+    std::string line(buffer);
+    // Version nodes of the version script appear as absolute symbols of their own name.
+    if (line.find(" A ") != std::string::npos) continue;
+    symbols += line.substr(line.rfind(' ') + 1);
+  }
+  pclose(pipe);
+  EXPECT_EQ(symbols, "BATTPLAN\n");
+}
+
+TEST_F(Battplan, MissingDirectories) {
+  EXPECT_EQ(Run("no_data", "ini"), 1);
+  EXPECT_EQ(testing_support::ReadFile(root_ / "errors.out"), "No directory <no_data>\n");
+  EXPECT_EQ(Run("data", "no_ini"), 2);
+  EXPECT_EQ(testing_support::ReadFile(root_ / "errors.out"), "No directory <no_ini>\n");
+  EXPECT_EQ(Run("no_data", "no_ini"), 3);
+  EXPECT_EQ(testing_support::ReadFile(root_ / "errors.out"), "No directory <no_data>\nNo directory <no_ini>\n");
+  EXPECT_FALSE(Has("debug_bpl.out"));
+}
+
+TEST_F(Battplan, DataDirectoryFromTheSettings) {
+  Settings("typ_pr=0\njson=0\ndir=missing\n");
+  EXPECT_EQ(Run("", "ini"), -55);
+  Settings("typ_pr=0\njson=0\ndir=data\n");
+  EXPECT_EQ(Run("", "ini"), 0);
+  EXPECT_TRUE(Has("data/probl.out"));
+  // The caller's directory wins over `dir`.
+  Settings("typ_pr=0\njson=0\ndir=missing\n");
+  EXPECT_EQ(Run("data", "ini"), 0);
+}
+
+TEST_F(Battplan, OperationsAndTheirCodes) {
+  struct Case {
+    std::string settings;
+    int code;
+    std::string errors;  // start of "errors.out"; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"typ_pr=0\njson=0\n", 0, ""},
+      {"typ_pr=9\njson=0\n", 0, ""},
+      {"typ_pr=1\njson=0\n", -50, "Solving the battery variants is not built yet"},
+      // The charging-order problem reads each bus type's charging time, which the example lacks.
+      {"typ_pr=2\njson=0\n", -100, "in <Solo bus 12 m,SOLO> line 6 of file\nin file <data/buses.txt>"},
+      {"typ_pr=5\nbatteries=B300,B400\n", -50, "Solving"},
+      {"typ_pr=5\nbatteries=B300,B9\n", ~1, "Not found <B9> in set of batteries"},
+      {"typ_pr=8\nbatteries=-1\n", -6, "Empty entry <-1> at position 1 in set of batteries"},
+      {"typ_pr=6\nbatteries=B300\ne-bus=EB9\nbattery=B300\n", -50, "Not found e-bus <EB9>"},
+      {"typ_pr=7\n", -50, "Solving"},
+      {"typ_pr=1\njson=0\nrazd=;\n", -100, "in <Depot plug-in charger 50 kW,DC50,50,30000,1500> line 3 of file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    fs::remove(root_ / "data" / "errors.out");
+    fs::remove(root_ / "data" / "probl.out");
+    Settings(c.settings);
+    EXPECT_EQ(Run(), c.code);
+    if (c.errors.empty()) {
+      EXPECT_FALSE(Has("data/errors.out"));
+    } else {
+      EXPECT_NE(Data("errors.out").find(c.errors), std::string::npos) << Data("errors.out");
+    }
+    if (c.code != -100) {
+      EXPECT_EQ(Data("probl.out"), testing_support::ReadFile(fs::path(__FILE__).parent_path() / "golden" / "example_probl.out"));
+    }
+  }
+  EXPECT_FALSE(Has("debug_bpl.out"));
+}
+
+TEST_F(Battplan, JsonTablesAreWrittenAndReadBack) {
+  fs::remove(root_ / "data" / "battplan.json");
+  Settings("typ_pr=3\n");
+  ASSERT_EQ(Run(), 0);
+  for (const char* name : {"stations", "batteries", "fbatteries", "fcbatteries", "buses", "routes", "trips", "fleet",
+                           "febuses", "fpower"}) {
+    EXPECT_TRUE(nlohmann::json::accept(Data(std::string(name) + ".json"))) << name;
+  }
+  EXPECT_FALSE(Has("data/battplan.json"));
+  Settings("typ_pr=4\n");
+  ASSERT_EQ(Run(), 0);
+  const auto json = nlohmann::json::parse(Data("battplan.json"));
+  EXPECT_EQ(json["fleet"]["J"][2]["TR_j"], (std::vector<std::string>{"T9", "T10", "T11", "T12"}));
+  // json 1 and json 2 read them back.
+  Settings("typ_pr=0\njson=1\n");
+  EXPECT_EQ(Run(), 0);
+  Settings("typ_pr=0\njson=2\n");
+  EXPECT_EQ(Run(), 0);
+  // A writer that fails gives a code and a message, never 0.
+  fs::create_directory(root_ / "data" / "fpower.json.new");
+  Settings("typ_pr=3\n");
+  EXPECT_EQ(Run(), battplan::kWriteFailed);
+  EXPECT_NE(Data("errors.out").find("fpower.json"), std::string::npos) << Data("errors.out");
+}
+
+TEST_F(Battplan, DeletesOnlyTheSolverFiles) {
+  for (const char* name : {"sol.out", "solution.out", "errors.out", "sol_old.out", "lp.lp", "err.out"})
+    testing_support::WriteFile(root_ / name, "x");
+  Settings("typ_pr=0\njson=0\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(Has("sol.out"));
+  EXPECT_FALSE(Has("lp.lp"));
+  EXPECT_FALSE(Has("err.out"));
+  EXPECT_TRUE(Has("solution.out"));
+  EXPECT_TRUE(Has("errors.out"));
+  EXPECT_TRUE(Has("sol_old.out"));
+}
+
+TEST_F(Battplan, CallerStringsStayUnchanged) {
+  Settings("typ_pr=0\njson=0\n");
+  char data[] = "data";
+  char ini[] = "ini";
+  EXPECT_EQ(entry_(data, ini), 0);
+  EXPECT_STREQ(data, "data");
+  EXPECT_STREQ(ini, "ini");
+  EXPECT_EQ(entry_("data", "ini"), 0);  // literals: a write would crash
+  EXPECT_EQ(entry_(nullptr, nullptr), -100);  // the current directory holds no tables
+}
+
+TEST_F(Battplan, SettingsAndTheirForcingRules) {
+  std::string dir = "x";
+  testing_support::WriteFile(root_ / "ini" / "s.ini",
+                             "typ_pr=3,\njson=2\nexp=1\nrow=1\ncalc=1\nbatteries=" + std::string(300, 'B') +
+                                 "\ne-bus=E 1\nrazd=;\ndir=elsewhere\neps=0.5\n");
+  battplan::BattSettings s = battplan::ReadBattSettings((root_ / "ini" / "s.ini").string(), dir);
+  EXPECT_EQ(s.typ_pr, 3);
+  EXPECT_EQ(s.json, 0);
+  EXPECT_EQ(s.exp, 1);  // json 0: expressions stay on
+  EXPECT_EQ(s.batteries.size(), 300u);
+  EXPECT_EQ(s.ebus, "E 1");
+  EXPECT_EQ(s.razd, ';');
+  EXPECT_EQ(s.eps, 0.5f);
+  EXPECT_EQ(dir, "x");  // the caller's directory wins
+  testing_support::WriteFile(root_ / "ini" / "s.ini", "json=1\nexp=1\nrow=1\ncalc=1\ndir=elsewhere\n");
+  dir.clear();
+  s = battplan::ReadBattSettings((root_ / "ini" / "s.ini").string(), dir);
+  EXPECT_EQ(s.exp + s.row + s.calc, 0);
+  EXPECT_EQ(dir, "elsewhere");
+  EXPECT_EQ(s.meth, 1);
+  EXPECT_EQ(s.wrt, 256);
+  EXPECT_EQ(s.typ_cr, 24);
+  EXPECT_EQ(s.fiG, 1.49445f);
+}
+
+TEST_F(Battplan, DebugLogOnlyWithTheFlag) {
+  Settings("typ_pr=1\njson=0\n");
+  std::string data = "data", ini = "ini";
+  EXPECT_EQ(battplan::RunBattplan(data, ini, true), -50);
+  const std::string log = testing_support::ReadFile(root_ / "debug_bpl.out");
+  EXPECT_NE(log.find("Settings from=<ini/battplan.ini>\n"), std::string::npos);
+  EXPECT_NE(log.find("No feasible variants\n"), std::string::npos);
+  EXPECT_NE(log.find("battplan ret=-50\n"), std::string::npos);
+}
+
+TEST_F(Battplan, UnexpectedFailureIsCaughtAtTheEntry) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
+#else
+  // 16,384 e-buses of one trip each, times in hours: 32,768 distinct trip times bound as many
+  // periods, and ind_ti_ebus (e-buses x periods) needs 2 GiB, more than the address space the
+  // child below is given, so the import meets a real std::bad_alloc.
+  std::vector<batt_test::Trips> ebuses;
+  for (int j = 0; j < 16384; ++j) {
+    const double departure = j * 0.0005;
+    ebuses.push_back({{common::Sprintf("%.5f", departure), common::Sprintf("%.5f", departure + 0.25025)}});
+  }
+  batt_test::WriteDepot((root_ / "data").string(), ebuses, batt_test::kDefaultGrids);
+  Settings("typ_pr=0\njson=0\nhour=1\n");
+  EXPECT_EQ(testing_support::ExitCodeUnderAddressLimit([&] { return Run(); }, battplan::kInternalError, 1ull << 30), 0)
+      << "BATTPLAN did not return -900";
+  EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
+  EXPECT_FALSE(Has("data/probl.out"));
+#endif
+}
+
+}  // namespace
