@@ -268,6 +268,8 @@ TEST_F(Deporderview, ShowsTheComputedOrder) {
   EXPECT_EQ(shown, report);
   EXPECT_EQ(window->Model().LineCount(), static_cast<int>(report.size()) + window->Model().PageCount() - 1);
   EXPECT_EQ(ShellState().dataDir, data + "/");  // the driver's trailing '/'
+  QApplication::processEvents();
+  EXPECT_TRUE(app->Frame()->grab().save(QString::fromStdString(shell_test::ScreenshotPath("deporderview-frame.png"))));
   app->Frame()->UpdateEnablers();
   for (int command : {20008, 20005, 20006}) EXPECT_TRUE(app->Frame()->Action(command)->isEnabled()) << command;
   app->Frame()->Action(24310)->trigger();

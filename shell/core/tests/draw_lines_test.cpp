@@ -14,14 +14,16 @@ using shell_test::TRecordingCanvas;
 // Columns 10 wide, lines 20 high (18 + leading 2), symbol characters 14 x 24.
 const TLineMetrics kMetrics = MakeLineMetrics(10, 18, 2, 14, 24);
 
-TRecordingCanvas Draw(const LineStore& lines, int index, int y = 40, bool closing = false) {
+// Line `index` drawn at x0 = 100 as part of the range first..last (-1: the whole store).
+TRecordingCanvas Draw(const LineStore& lines, int index, int y = 40, bool closing = false, int first = 0,
+                      int last = -1) {
   TRecordingCanvas canvas;
   TLinePlace place;
   place.index = index;
   place.x0 = 100;
   place.y = y;
-  place.first = 0;
-  place.last = static_cast<int>(lines.size());
+  place.first = first;
+  place.last = last < 0 ? static_cast<int>(lines.size()) : last;
   place.closingBorder = closing;
   DrawLines(canvas, lines, kMetrics, place);
   return canvas;
@@ -120,19 +122,10 @@ TEST(DrawLines, ClosingBorderOnlyAtTheFirstAndLastLineOfTheRange) {
   const LineStore lines{U"|a|", U"|b|", U"|c|", U"|d|", U"|e|"};
   const std::vector<TDrawnLine> bars = {{100, 0, 100, 20}, {130, 0, 130, 20}};
   for (int index = 1; index <= 3; ++index) {
-    TRecordingCanvas canvas;
-    TLinePlace place;
-    place.index = index;
-    place.x0 = 100;
-    place.y = 0;
-    place.first = 1;
-    place.last = 4;
-    place.closingBorder = true;
-    DrawLines(canvas, lines, kMetrics, place);
     std::vector<TDrawnLine> expected = bars;
     if (index == 1) expected.push_back({100, 0, 130, 0});
     if (index == 3) expected.push_back({100, 19, 130, 19});
-    EXPECT_EQ(canvas.lines, expected) << index;
+    EXPECT_EQ(Draw(lines, index, 0, true, 1, 4).lines, expected) << index;
   }
 }
 
