@@ -10,6 +10,9 @@ packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev nlohm
 # The window programs: Qt 6 Widgets and PrintSupport, and the fonts that "Courier New" (Liberation
 # Mono, metric-compatible) and "Symbol" (DejaVu Sans) resolve to through fontconfig.
 packages+=(qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+# Checking printouts (pdfinfo, pdftotext, pdftoppm) and photographing the programs on a virtual X
+# screen (xvfb-run, which needs xauth; xwininfo from x11-utils).
+packages+=(poppler-utils xvfb xauth x11-utils)
 # libFuzzer and the sanitizer runtimes come with libclang-rt-14-dev, which clang only recommends.
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

@@ -47,6 +47,10 @@ TDecMDIFrame::TDecMDIFrame(const std::string& title, TTransClient* client) : cli
   UpdateEnablers();
 }
 
+// The client outlives this body: result windows that it hides while the frame is destroyed
+// must not reach the enablers, whose actions are gone by then.
+TDecMDIFrame::~TDecMDIFrame() { client_->disconnect(this); }
+
 QAction* TDecMDIFrame::Action(int command) const {
   const auto found = actions_.find(command);
   return found == actions_.end() ? nullptr : found->second;

@@ -15,6 +15,7 @@ class TTransClient;
 class TDecMDIFrame : public QMainWindow {
  public:
   TDecMDIFrame(const std::string& title, TTransClient* client);
+  ~TDecMDIFrame() override;
 
   TTransClient* Client() const { return client_; }
   QToolBar* ControlBar() const { return controlBar_; }

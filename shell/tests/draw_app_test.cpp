@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "shell/core/line_store.h"
 #include "shell/core/report_text.h"
 #include "shell/dec_mdi_frame.h"
 #include "shell/deporderview/deporder_run.h"
@@ -28,25 +29,6 @@ class DrawApp : public ::testing::Test {
   TModalRecorder modal;
   testing_support::TempDir dir{"draw_app"};
 };
-
-TEST_F(DrawApp, ABadDirectoryIsReportedBeforeAnyFrameAndNothingRuns) {
-  bool ran = false;
-  TProgramHooks hooks = deporderview::Hooks();
-  hooks.runOptimization = [&](TTransClient&, std::string&, std::string&, bool) { ran = true; };
-  TDrawApp app(hooks);
-  const std::string missing = dir.File("missing");
-  EXPECT_FALSE(app.InitInstance({"deporderview", missing, dir.File("also-missing")}));
-  EXPECT_FALSE(ran);
-  EXPECT_FALSE(app.Frame()->isVisible());
-  ASSERT_EQ(modal.boxes.size(), 1u);  // only the data directory's message
-  EXPECT_EQ(modal.Text(0), "Directory <" + missing + "> does not exist.");
-  EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
-  EXPECT_EQ(modal.boxes[0].owner, nullptr);
-
-  TDrawApp second(hooks);
-  EXPECT_EQ(second.Run({"deporderview", dir.str(), missing}), 1);
-  EXPECT_EQ(modal.Text(1), "Directory <" + missing + "> does not exist.");
-}
 
 TEST_F(DrawApp, CommandLineDirectoriesAndDebugValue) {
   struct Case {
@@ -118,21 +100,6 @@ TEST_F(DrawApp, EveryResultCodeHasItsMessage) {
   }
 }
 
-TEST_F(DrawApp, AStaleReportIsNotShownAsThisRunsResult) {
-  dir.Write("deporder.out", "\nThe order of depatures\nold\n");
-  TTransClient client;
-  std::string dataDir = dir.str(), settingsDir;
-  // The driver finished but wrote nothing (no order, meth 2 or an empty input).
-  deporderview::RunStep(client, dataDir, settingsDir, false,
-                        [](std::string&, std::string&, bool, std::string* written) {
-                          written->clear();
-                          return 0;
-                        });
-  ASSERT_EQ(modal.boxes.size(), 1u);
-  EXPECT_EQ(modal.Text(0), "No solution is found");
-  EXPECT_TRUE(client.subWindowList().isEmpty());
-}
-
 TEST_F(DrawApp, AnUnreadableReportIsNamedAndTheProgramStaysOpen) {
   TProgramHooks hooks = deporderview::Hooks();
   const std::string report = dir.File("deporder.out");
@@ -162,31 +129,177 @@ TEST_F(DrawApp, AFailureEscapingTheDriverGoesToErrorsOut) {
   EXPECT_EQ(dir.Read("errors.out"), "Internal error: disk on fire\n");
 }
 
-// The real driver on a copy of the example: the result window shows this run's report, and
-// File > Exit closes it and the frame.
-TEST_F(DrawApp, DeporderviewShowsTheComputedOrder) {
-  fs::copy(fs::path(EXAMPLES_DIR) / "deporder", dir.path() / "data", fs::copy_options::recursive);
+// deporderview as a user starts it, with the real driver, on a copy of the example in a
+// temporary folder; the current directory is restored afterwards.
+class Deporderview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd = fs::current_path();
+    CopyExample();
+  }
+  // A fresh copy of the example in "data".
+  void CopyExample() {
+    data = (dir.path() / "data").string();
+    fs::remove_all(data);
+    fs::copy(fs::path(EXAMPLES_DIR) / "deporder", data, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::current_path(oldCwd); }
+
+  // "<data>" and "<tmp>" in a text become the copy's folder and the temporary folder.
+  std::string Expand(std::string text) const {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"<data>", data}, {"<tmp>", dir.str()}}) {
+      for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    }
+    return text;
+  }
+  // The program's hooks, counting the run steps; with `noReport` the driver is a stand-in that
+  // finishes (code 0) without writing a report.
+  TProgramHooks Hooks(bool noReport = false) {
+    TProgramHooks hooks = deporderview::Hooks();
+    hooks.runOptimization = [this, noReport, real = hooks.runOptimization](TTransClient& client, std::string& d,
+                                                                            std::string& s, bool debug) {
+      ++runs;
+      if (!noReport) return real(client, d, s, debug);
+      deporderview::RunStep(client, d, s, debug, [](std::string&, std::string&, bool, std::string*) { return 0; });
+    };
+    return hooks;
+  }
+  // The program's start-up with the user's arguments (after the program name).
+  bool Start(const std::vector<std::string>& userArgs, bool noReport = false) {
+    std::vector<std::string> args{"deporderview"};
+    for (const std::string& arg : userArgs) args.push_back(Expand(arg));
+    app = std::make_unique<TDrawApp>(Hooks(noReport));
+    return app->InitInstance(args);
+  }
+
+  TModalRecorder modal;
+  testing_support::TempDir dir{"deporderview"};
+  std::string data;
+  fs::path oldCwd;
+  int runs = 0;
+  std::unique_ptr<TDrawApp> app;
+};
+
+// The failures a user meets: the one box each shows, under the program's caption, and no
+// result window.
+TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;  // written into the copy first
+    bool inData;    // started in the copy's folder (an empty data argument reads from there)
+    bool noReport;  // the stand-in driver: done, no report
+    std::string text;
+    bool ran;
+    std::string errors;  // "errors.out" of the copy afterwards
+  };
+  const std::string oldReport = "\nThe order of depatures\nold\n";
+  const std::string inputError = "Error in input data. Details are in file ";
+  const std::vector<Case> cases = {
+      {"a missing data directory", {"<tmp>/missing", "<data>"}, {}, false, false,
+       "Directory <<tmp>/missing> does not exist.", false, ""},
+      {"both directories bad", {"<tmp>/missing", "<tmp>/also-missing"}, {}, false, false,
+       "Directory <<tmp>/missing> does not exist.", false, ""},
+      {"-100 with a data directory", {"<data>", "<data>"},
+       {{"deporder.ini", "json=0\n"}, {"deporderin.txt", "A,B\n2\n"}}, false, false,
+       inputError + "<<data>/errors.out>.", true, "Invalid data in <2>\n"},
+      {"-100 with an empty data argument", {""}, {{"deporder.ini", "json=0\n"}, {"deporderin.txt", "A,B\n2\n"}},
+       true, false, inputError + "<errors.out>.", true, "Invalid data in <2>\n"},
+      {"-55 from the setting dir", {""}, {{"deporder.ini", "json=0\ndir=<tmp>/nowhere\n"}}, true, false,
+       "Directory <<tmp>/nowhere> does not exist.", true, ""},
+      // The reader refuses every input the spreading could not order, so a stand-in driver
+      // gives this answer.
+      {"no feasible order", {"<data>", "<data>"}, {{"deporder.out", oldReport}}, false, true,
+       "No solution is found", true, ""},
+      {"meth 2", {"<data>", "<data>"}, {{"deporder.ini", "meth=2\n"}, {"deporder.out", oldReport}}, false, false,
+       "No solution is found", true, ""},
+      {"an empty deporderin.txt", {"<data>", "<data>"},
+       {{"deporder.ini", "json=0\n"}, {"deporderin.txt", ""}, {"deporder.out", oldReport}}, false, false,
+       "No solution is found", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyExample();
+    for (const auto& [name, content] : c.files) dir.Write("data/" + name, Expand(content));
+    fs::current_path(c.inData ? fs::path(data) : dir.path());
+    modal.boxes.clear();
+    runs = 0;
+    EXPECT_EQ(Start(c.args, c.noReport), c.ran);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.Text(0), Expand(c.text));
+    EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
+    EXPECT_EQ(modal.boxes[0].owner, nullptr);
+    EXPECT_EQ(runs, c.ran ? 1 : 0);
+    EXPECT_EQ(dir.Exists("data/errors.out") ? dir.Read("data/errors.out") : "", c.errors);
+    EXPECT_TRUE(app->Client()->subWindowList().isEmpty());
+    if (!c.ran) {
+      EXPECT_FALSE(app->Frame()->isVisible());
+      // The program ends there, with exit status 1.
+      TDrawApp again(Hooks());
+      EXPECT_EQ(again.Run({"deporderview", Expand(c.args[0]), Expand(c.args[1])}), 1);
+      EXPECT_EQ(runs, 0);
+    }
+    app.reset();
+    fs::current_path(oldCwd);
+  }
+}
+
+// The real driver on the copy: the result window shows this run's report, and File > Exit
+// closes it and the frame.
+TEST_F(Deporderview, ShowsTheComputedOrder) {
   dir.Write("data/deporder.out", "stale\n");
-  const std::string data = (dir.path() / "data").string();
-  TDrawApp app(deporderview::Hooks());
-  ASSERT_TRUE(app.InitInstance({"deporderview", data, data}));
+  ASSERT_TRUE(Start({"<data>", "<data>"}));
   EXPECT_TRUE(modal.boxes.empty());
-  ASSERT_EQ(app.Client()->subWindowList().size(), 1);
-  auto* window = dynamic_cast<TListWin*>(app.Client()->subWindowList().front());
+  ASSERT_EQ(app->Client()->subWindowList().size(), 1);
+  auto* window = dynamic_cast<TListWin*>(app->Client()->subWindowList().front());
   ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isMaximized());
   EXPECT_EQ(window->windowTitle(), "Results of optimization");
   EXPECT_EQ(window->FileName(), data + "/deporder.out");
-  EXPECT_EQ(EncodeUtf8(window->Model().Lines().at(1)), "The order of depatures");
-  EXPECT_GT(window->Model().LineCount(), 3);
+  LineStore report;
+  int width = 0;
+  ASSERT_TRUE(LoadReport(data + "/deporder.out", false, report, width));
+  EXPECT_EQ(EncodeUtf8(report.at(1)), "The order of depatures");
+  // The window's lines are the report's, with a separator line before every new page.
+  LineStore shown;
+  for (const auto& line : window->Model().Lines()) {
+    if (!window->Model().Breaks().IsSeparator(line)) shown.push_back(line);
+  }
+  EXPECT_EQ(shown, report);
+  EXPECT_EQ(window->Model().LineCount(), static_cast<int>(report.size()) + window->Model().PageCount() - 1);
   EXPECT_EQ(ShellState().dataDir, data + "/");  // the driver's trailing '/'
-  app.Frame()->UpdateEnablers();
-  for (int command : {20008, 20005, 20006}) EXPECT_TRUE(app.Frame()->Action(command)->isEnabled()) << command;
-  app.Frame()->Action(24310)->trigger();
   QApplication::processEvents();
-  EXPECT_TRUE(app.Client()->subWindowList().isEmpty());
-  EXPECT_FALSE(app.Frame()->isVisible());
-  app.Frame()->UpdateEnablers();
-  EXPECT_FALSE(app.Frame()->Action(20005)->isEnabled());  // no result window left
+  EXPECT_TRUE(app->Frame()->grab().save(QString::fromStdString(shell_test::ScreenshotPath("deporderview-frame.png"))));
+  app->Frame()->UpdateEnablers();
+  for (int command : {20008, 20005, 20006}) EXPECT_TRUE(app->Frame()->Action(command)->isEnabled()) << command;
+  app->Frame()->Action(24310)->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(app->Client()->subWindowList().isEmpty());
+  EXPECT_FALSE(app->Frame()->isVisible());
+  app->Frame()->UpdateEnablers();
+  EXPECT_FALSE(app->Frame()->Action(20005)->isEnabled());  // no result window left
+}
+
+// The user closes the frame while the result window is open; the program then ends.
+TEST_F(Deporderview, EndsWithTheResultWindowStillOpen) {
+  ASSERT_TRUE(Start({"<data>", "<data>"}));
+  ASSERT_EQ(app->Client()->subWindowList().size(), 1);
+  app->Frame()->close();
+  app.reset();
+}
+
+// DEBUG "1" writes the debug log into the current directory; a DEBUG that is no number leaves
+// the flag off.
+TEST_F(Deporderview, DebugArgumentWritesTheLogIntoTheCurrentDirectory) {
+  fs::current_path(dir.path());
+  ASSERT_TRUE(Start({"<data>", "<data>", "1"}));
+  EXPECT_TRUE(dir.Exists("debug_deporder.out"));
+  EXPECT_FALSE(dir.Exists("data/debug_deporder.out"));
+  EXPECT_NE(dir.Read("debug_deporder.out").find("Time solution="), std::string::npos);
+  fs::remove(dir.path() / "debug_deporder.out");
+  ASSERT_TRUE(Start({"<data>", "<data>", "x"}));
+  EXPECT_FALSE(dir.Exists("debug_deporder.out"));
+  EXPECT_EQ(app->debug, 0);
 }
 
 }  // namespace
@@ -195,8 +308,8 @@ TEST_F(DrawApp, DeporderviewShowsTheComputedOrder) {
 namespace shell {
 namespace {
 
-// The result window and the real message box as the user sees them, photographed into
-// "deporderview-result.png" and "deporderview-box.png" of the test's folder in the build tree.
+// The result window and the real message box as the user sees them, photographed into the
+// screenshots folder.
 TEST(DeporderviewPictures, ResultWindowAndMessageBox) {
   testing_support::TempDir dir("pictures");
   dir.Write("report.out",
@@ -214,24 +327,11 @@ TEST(DeporderviewPictures, ResultWindowAndMessageBox) {
   TListWin* window = client.OpenView("Results of optimization", dir.File("report.out"), false, code);
   ASSERT_TRUE(window);
   QApplication::processEvents();
-  const QImage result = client.grab().toImage();
-  EXPECT_TRUE(result.save("deporderview-result.png"));
+  EXPECT_TRUE(client.grab().save(QString::fromStdString(shell_test::ScreenshotPath("deporderview-result.png"))));
 
   ui::ResetModalHooks();
-  QImage box;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      ADD_FAILURE() << "no message box";
-      QApplication::closeAllWindows();
-      return;
-    }
-    box = modal->grab().toImage();
-    qobject_cast<QDialog*>(modal)->accept();
-  });
+  shell_test::PhotographNextModal("deporderview-box-1700.png", [](QDialog& box) { box.accept(); });
   ShowMessageId(1700, 1650, nullptr);
-  EXPECT_FALSE(box.isNull());
-  EXPECT_TRUE(box.save("deporderview-box.png"));
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // menus, the font command's loop, printing into PDF files and printer setup.
 #include <QAction>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QScrollBar>
 #include <QTest>
+#include <regex>
 
 #include "platform/ui/printer_info.h"
 #include "shell/core/report_text.h"
@@ -127,6 +131,8 @@ TEST_F(ListWin, OnePageTextsIgnoreClicksAndThePopup) {
   ASSERT_EQ(window->Model().PageCount(), 1);
   QTest::mouseClick(window->View()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(window->Model().Selected(), -1);
+  QTest::mouseClick(window->View()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(window->PopupMenu()->isVisible());
   window->ShowPopup(QPoint(10, 10));
   EXPECT_FALSE(window->PopupMenu()->isVisible());
 }
@@ -149,6 +155,25 @@ TEST_F(ListWin, FontDialogCancelAlwaysEndsTheLoopAndKeepsTheFont) {
   EXPECT_EQ(modal.boxes[0].style, 0x24);
   EXPECT_EQ(modal.boxes[0].owner, window);
   EXPECT_EQ(window->Model().NormalFont().height, height);
+}
+
+// The same loop with Qt's own question box, photographed before the user answers No.
+TEST_F(ListWin, FontQuestionBoxPicture) {
+  TListWin* window = Open(std::string(200, 'x') + "\n");
+  ASSERT_TRUE(window);
+  int dialogs = 0;
+  ui::SetFontDialogHook([&](const QFont&, QWidget*) -> std::optional<QFont> {
+    return ++dialogs == 1 ? std::optional<QFont>(HugeFont()) : std::nullopt;
+  });
+  ui::SetMessageBoxHook({});
+  shell_test::PhotographNextModal("deporderview-font-question.png", [](QDialog& box) {
+    auto* question = qobject_cast<QMessageBox*>(&box);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), "Font size does not fit to page width!\n Ignore?");
+    question->button(QMessageBox::No)->click();
+  });
+  window->CmFont();
+  EXPECT_EQ(dialogs, 2);
 }
 
 TEST_F(ListWin, FontDialogYesKeepsATooWideFontAndAFittingFontNeedsNoQuestion) {
@@ -194,6 +219,55 @@ TEST_F(ListWin, PrintsTheAskedPagesIntoAPdfFile) {
   EXPECT_FALSE(dir.Exists("refused.pdf"));
 }
 
+// Splits pdftotext's output into its pages.
+std::vector<std::string> PdfPages(const std::string& text) {
+  std::vector<std::string> pages;
+  size_t from = 0;
+  for (size_t at; (at = text.find('\f', from)) != std::string::npos; from = at + 1) pages.push_back(text.substr(from, at - from));
+  return pages;
+}
+
+// Ten lines with margins that leave room for three lines a page: four pages in the PDF file, each
+// with the Cyrillic header as typed and its number at the outside of the footer.
+TEST_F(ListWin, PrintsTenLinesOnFourPagesWithHeadersAndNumbers) {
+  TListWin* window = Open(shell_test::ReportText(10));
+  ASSERT_TRUE(window);
+  window->SetMargins(30, 10, 140, 143);
+  ASSERT_EQ(window->Model().LinesPerPage(), 3);
+  ASSERT_EQ(window->Model().PageCount(), 4);
+  window->Model().Params().header = U"Отчёт %s %d %%";
+  window->Model().Params().footer = U"Footer";
+  window->Model().Params().numbering = {kNumberAtBottom, kAlignOutside, true, true, 1};
+  const std::string pdf = shell_test::ScreenshotPath("listwin-print.pdf");
+  std::filesystem::remove(pdf);
+  shell_test::PrintInto(pdf);
+  window->CmPrint();
+
+  int status = -1;
+  const std::string info = shell_test::CommandOutput("pdfinfo '" + pdf + "'", &status);
+  ASSERT_EQ(status, 0) << "pdfinfo (poppler-utils) failed: " << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +4\n"))) << info;
+
+  const std::vector<std::string> pages = PdfPages(shell_test::CommandOutput("pdftotext -layout '" + pdf + "' -"));
+  ASSERT_EQ(pages.size(), 4u);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const std::string number = std::to_string(k + 1);
+    SCOPED_TRACE(pages[k]);
+    EXPECT_NE(pages[k].find("Отчёт %s %d %%"), std::string::npos);
+    // Outside: odd pages carry the number at the left, even pages at the right.
+    const std::string footer = k % 2 == 0 ? "\\n *" + number + " +Footer *\\n" : "\\n *Footer +" + number + " *\\n";
+    EXPECT_TRUE(std::regex_search(pages[k] + "\n", std::regex(footer)));
+    EXPECT_NE(pages[k].find("row " + std::to_string(3 * k)), std::string::npos);
+  }
+
+  // Page 1 as a picture beside the PDF file.
+  const std::string png = shell_test::ScreenshotPath("listwin-print-page1");
+  std::filesystem::remove(png + ".png");
+  shell_test::CommandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(QImage(QString::fromStdString(png + ".png")).isNull());
+}
+
 TEST_F(ListWin, PrinterSetupTakesPaperAndMarginsAndLaysOutAgain) {
   TListWin* window = Open(shell_test::ReportText(300));
   ASSERT_TRUE(window);
@@ -214,6 +288,25 @@ TEST_F(ListWin, PrinterSetupTakesPaperAndMarginsAndLaysOutAgain) {
   EXPECT_EQ(window->Geometry().footerPosition, 297 - 15);  // A3 landscape: 420 x 297
   EXPECT_GT(window->Geometry().printableWidth, printableWidth * 3 / 2);
   EXPECT_EQ(ui::PaperInfoOf(client.Printer()).paperCode, 8);
+}
+
+// The page-parameters dialog reports a change: the page is laid out again at once.
+TEST_F(ListWin, AChangedPageParameterRecomputesThePage) {
+  TListWin* window = Open(shell_test::ReportText(300));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->Geometry().headerPosition, 15);
+  const int linesPerPage = window->Model().LinesPerPage();
+  ui::SetDialogHook([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("213")->setText("40");  // header distance
+    dialog.findChild<QLineEdit*>("214")->setText("45");  // footer distance
+    dialog.accept();
+    return dialog.result();
+  });
+  window->CmPageParameters();
+  EXPECT_EQ(window->Geometry().headerPosition, 40);
+  EXPECT_EQ(window->Geometry().footerPosition, 297 - 45);
+  EXPECT_EQ(window->Model().Params().page.headerDistance, 40);
+  EXPECT_EQ(window->Model().LinesPerPage(), linesPerPage);  // the margins stay
 }
 
 TEST_F(ListWin, EscapeClosesTheWindow) {

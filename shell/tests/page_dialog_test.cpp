@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "shell/core/page_headers.h"
 #include "shell/page_dialog.h"
@@ -98,6 +99,49 @@ TEST_F(PageDialog, OkStoresTheWholeHeaderAndReportsTheChange) {
   EXPECT_TRUE(changed);
   EXPECT_EQ(params.header, std::u32string(20, U'Ж'));
   EXPECT_EQ(params.numbering.alignment, kAlignCentre);
+}
+
+TEST_F(PageDialog, UncheckingNumbersStoresOnlyThat) {
+  const TNumbering before = params.numbering;
+  TPageDialog dialog(nullptr, kPageDialogResource, params, 20, changed);
+  Control<QCheckBox>(dialog, 108)->setChecked(false);
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(params.numbering.printNumbers);
+  TNumbering kept = params.numbering;
+  kept.printNumbers = before.printNumbers;
+  EXPECT_TRUE(kept == before);
+}
+
+// Typed as the user types: an ASCII header up to the edit's limit, and a Cyrillic one key by
+// key (QTest::keyClicks takes Latin-1 characters only).
+TEST_F(PageDialog, TypedHeadersAreKeptWhole) {
+  TPageDialog dialog(nullptr, kPageDialogResource, params, 20, changed);
+  QLineEdit* header = Control<QLineEdit>(dialog, 101);
+  header->clear();
+  QTest::keyClicks(header, QString(22, QChar('h')));
+  EXPECT_EQ(header->text().size(), 20);
+  dialog.accept();
+  EXPECT_EQ(params.header, std::u32string(20, U'h'));
+
+  TPageDialog again(nullptr, kPageDialogResource, params, 20, changed);
+  header = Control<QLineEdit>(again, 101);
+  header->clear();
+  for (const QChar c : QString::fromUtf8("Расписание")) {
+    QTest::sendKeyEvent(QTest::Press, header, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, header, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  again.accept();
+  EXPECT_EQ(again.result(), QDialog::Accepted);
+  EXPECT_EQ(params.header, U"Расписание");
+}
+
+TEST_F(PageDialog, Picture) {
+  TPageDialog dialog(nullptr, kPageDialogResource, params, 20, changed);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog.grab().save(QString::fromStdString(shell_test::ScreenshotPath("page-dialog.png"))));
 }
 
 TEST_F(PageDialog, OkWithoutChangesReportsNone) {

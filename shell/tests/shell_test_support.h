@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
+#include <QTimer>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +67,41 @@ inline void PrintInto(const std::string& pdfPath, int from = 0, int to = 0) {
     printer.setOutputFileName(QString::fromStdString(pdfPath));
     return ui::TPrintAnswer{true, from, to};
   });
+}
+
+// A file of the build tree's "screenshots" folder, which is made when missing.
+inline std::string ScreenshotPath(const std::string& name) {
+  std::filesystem::create_directories(SCREENSHOTS_DIR);
+  return (std::filesystem::path(SCREENSHOTS_DIR) / name).string();
+}
+
+// Photographs the modal window that opens next into the screenshots folder, then closes it
+// with `answer`. The message box is Qt's own: the test answers it from the event loop of its
+// exec().
+inline void PhotographNextModal(const std::string& name, std::function<void(QDialog&)> answer) {
+  const std::string path = ScreenshotPath(name);
+  QTimer::singleShot(0, [path, answer] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) {
+      ADD_FAILURE() << "no modal window to photograph";
+      QApplication::closeAllWindows();
+      return;
+    }
+    EXPECT_TRUE(modal->grab().save(QString::fromStdString(path))) << path;
+    answer(*modal);
+  });
+}
+
+// What a command writes to its standard output; the exit status goes to `status`.
+inline std::string CommandOutput(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int result = ::pclose(pipe);
+  if (status) *status = result;
+  return out;
 }
 
 }  // namespace shell_test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/testing/test_dir.h"
 #include "shell/core/draw_lines.h"
+#include "shell/core/line_store.h"
 #include "shell/core/tests/recording_canvas.h"
 
 namespace shell {
@@ -12,14 +14,16 @@ using shell_test::TRecordingCanvas;
 // Columns 10 wide, lines 20 high (18 + leading 2), symbol characters 14 x 24.
 const TLineMetrics kMetrics = MakeLineMetrics(10, 18, 2, 14, 24);
 
-TRecordingCanvas Draw(const LineStore& lines, int index, int y = 40, bool closing = false) {
+// Line `index` drawn at x0 = 100 as part of the range first..last (-1: the whole store).
+TRecordingCanvas Draw(const LineStore& lines, int index, int y = 40, bool closing = false, int first = 0,
+                      int last = -1) {
   TRecordingCanvas canvas;
   TLinePlace place;
   place.index = index;
   place.x0 = 100;
   place.y = y;
-  place.first = 0;
-  place.last = static_cast<int>(lines.size());
+  place.first = first;
+  place.last = last < 0 ? static_cast<int>(lines.size()) : last;
   place.closingBorder = closing;
   DrawLines(canvas, lines, kMetrics, place);
   return canvas;
@@ -110,6 +114,31 @@ TEST(DrawLines, ClosingBorderClosesTablesAtTheRangeEdges) {
   EXPECT_EQ(Draw(lines, 0, 40, true).lines,
             (std::vector<TDrawnLine>{{100, 40, 100, 60}, {140, 40, 140, 60}, {100, 40, 140, 40}, {100, 59, 140, 59}}));
   EXPECT_EQ(Draw({U"ab|"}, 0, 40, true).lines.size(), 1u);  // only lines that begin with a bar
+}
+
+// A printed range cuts a table: its first line gets the top border, its last the bottom one,
+// the lines between neither.
+TEST(DrawLines, ClosingBorderOnlyAtTheFirstAndLastLineOfTheRange) {
+  const LineStore lines{U"|a|", U"|b|", U"|c|", U"|d|", U"|e|"};
+  const std::vector<TDrawnLine> bars = {{100, 0, 100, 20}, {130, 0, 130, 20}};
+  for (int index = 1; index <= 3; ++index) {
+    std::vector<TDrawnLine> expected = bars;
+    if (index == 1) expected.push_back({100, 0, 130, 0});
+    if (index == 3) expected.push_back({100, 19, 130, 19});
+    EXPECT_EQ(Draw(lines, index, 0, true, 1, 4).lines, expected) << index;
+  }
+}
+
+TEST(DrawLines, RulesOfAUtf8ReportFile) {
+  testing_support::TempDir dir("draw_lines_utf8");
+  dir.Write("r.out", "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\n|x|\n");
+  LineStore lines;
+  int width = 0;
+  ASSERT_TRUE(LoadReport(dir.File("r.out"), false, lines, width));
+  EXPECT_EQ(Draw(lines, 0).lines, (std::vector<TDrawnLine>{{100, 51, 130, 51}}));
+  EXPECT_TRUE(Draw(lines, 0).texts.empty());
+  // The bars below join the rule.
+  EXPECT_EQ(Draw(lines, 1, 60).lines, (std::vector<TDrawnLine>{{100, 51, 100, 80}, {130, 51, 130, 80}}));
 }
 
 }  // namespace

@@ -44,18 +44,6 @@ TEST(PageBreaks, NarrowAndEmptyTextsGetSeparatorsOfTheMinimumWidth) {
   EXPECT_EQ(EncodeUtf8(TPageBreaks(U"Page", 0).Separator(LineKind::kManualBreak, 1234567)), "= = = Page 1234567 ");
 }
 
-TEST(Paginate, BreaksFullPagesAndIsStableWhenRunAgain) {
-  const TPageBreaks breaks(U"Page", 20);
-  LineStore lines = TextLines(10);
-  EXPECT_EQ(breaks.Paginate(lines, 3, 1), 4);
-  // Separators before the text lines 4, 7 and 10, numbered 2, 3 and 4.
-  EXPECT_EQ(Separators(lines, breaks), (std::vector<std::pair<int, int>>{{3, 2}, {7, 3}, {11, 4}}));
-  EXPECT_EQ(lines[4], U"line 4");
-  const LineStore once = lines;
-  EXPECT_EQ(breaks.Paginate(lines, 3, 1), 4);
-  EXPECT_EQ(lines, once);
-}
-
 TEST(Paginate, NewPageLengthMovesAutomaticBreaksAndKeepsManualOnes) {
   const TPageBreaks breaks(U"Page", 20);
   LineStore lines = TextLines(10);
@@ -69,13 +57,94 @@ TEST(Paginate, NewPageLengthMovesAutomaticBreaksAndKeepsManualOnes) {
   EXPECT_EQ(Separators(lines, breaks), (std::vector<std::pair<int, int>>{{1, 2}}));
 }
 
-TEST(Paginate, DeletingAManualBreakMergesItsPages) {
+// One case: a text of `count` lines, each `width` characters wide, paginated; then manual
+// breaks inserted at store positions and paginated again; then manual breaks deleted and
+// paginated again. The store is written as its text lines counted from 1 and its separators as
+// "-N" (automatic) or "=N" (manual), N being the number of the page that starts there.
+struct PaginateCase {
+  std::string name;
+  int count;
+  int width;
+  int linesPerPage;  // 0: no printer, no automatic breaks
+  std::vector<int> inserts;
+  std::vector<int> deletes;
+  const char* store;
+  int pages;
+};
+
+std::string Render(const LineStore& lines, const TPageBreaks& breaks) {
+  std::string out;
+  int text = 0;
+  const auto separators = Separators(lines, breaks);
+  size_t next = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    if (next < separators.size() && separators[next].first == static_cast<int>(i)) {
+      out += (breaks.Kind(lines[i]) == LineKind::kManualBreak ? "=" : "-") + std::to_string(separators[next++].second);
+    } else {
+      out += std::to_string(++text);
+    }
+  }
+  return out;
+}
+
+std::vector<PaginateCase> PaginateCases() {
+  std::vector<PaginateCase> cases = {
+      {"ten lines, three a page", 10, 6, 3, {}, {}, "1 2 3 -2 4 5 6 -3 7 8 9 -4 10", 4},
+      {"a manual break moves the automatic ones", 10, 6, 3, {1}, {}, "1 =2 2 3 4 -3 5 6 7 -4 8 9 10", 4},
+      {"deleting a manual break merges its pages", 10, 6, 3, {1}, {1}, "1 2 3 -2 4 5 6 -3 7 8 9 -4 10", 4},
+      {"a manual break on a full page", 6, 6, 4, {2}, {}, "1 2 =2 3 4 5 6", 2},
+      {"two manual breaks in a row: an empty page", 4, 6, 0, {2, 2}, {}, "1 2 =2 =3 3 4", 3},
+      {"no printer: no automatic break", 10, 6, 0, {}, {}, "1 2 3 4 5 6 7 8 9 10", 1},
+      {"no printer keeps the manual breaks", 10, 6, 0, {5}, {}, "1 2 3 4 5 =2 6 7 8 9 10", 2},
+      {"an empty file", 0, 0, 3, {}, {}, "", 1},
+  };
+  // Texts narrower than the separator's label and number.
+  for (int width = 0; width <= 8; ++width) {
+    cases.push_back({"width " + std::to_string(width), 5, width, 2, {1}, {}, "1 =2 2 3 -3 4 5", 3});
+  }
+  return cases;
+}
+
+TEST(Paginate, StoresWithTheirSeparatorsAndPageNumbers) {
+  for (const PaginateCase& c : PaginateCases()) {
+    SCOPED_TRACE(c.name);
+    const TPageBreaks breaks(U"Page", c.width);
+    LineStore text;
+    for (int i = 0; i < c.count; ++i) text.push_back(std::u32string(static_cast<size_t>(c.width), U'a' + i % 26));
+    LineStore lines = text;
+    int pages = breaks.Paginate(lines, c.linesPerPage, 1);
+    for (int at : c.inserts) ASSERT_TRUE(breaks.InsertBreak(lines, at)) << at;
+    if (!c.inserts.empty()) pages = breaks.Paginate(lines, c.linesPerPage, 1);
+    for (int at : c.deletes) ASSERT_TRUE(breaks.DeleteBreak(lines, at)) << at;
+    if (!c.deletes.empty()) pages = breaks.Paginate(lines, c.linesPerPage, 1);
+    EXPECT_EQ(Render(lines, breaks), c.store);
+    EXPECT_EQ(pages, c.pages);
+
+    // The text lines are untouched and every separator is exactly one line wide, its label
+    // and number inside.
+    LineStore kept;
+    for (const auto& line : lines) {
+      if (!breaks.IsSeparator(line)) {
+        kept.push_back(line);
+      } else {
+        EXPECT_EQ(line.size(), static_cast<size_t>(BreakLineWidth(c.width)));
+      }
+    }
+    EXPECT_EQ(kept, text);
+    // Paginating again changes nothing.
+    const LineStore once = lines;
+    EXPECT_EQ(breaks.Paginate(lines, c.linesPerPage, 1), c.pages);
+    EXPECT_EQ(lines, once);
+  }
+}
+
+TEST(Paginate, BreaksAreInsertedAndDeletedOnlyWhereTheyMayBe) {
   const TPageBreaks breaks(U"Page", 20);
-  LineStore lines = TextLines(6);
+  LineStore lines{U"a", U"b", U"c", U"d", U"e", U"f"};
   breaks.Paginate(lines, 4, 1);
   ASSERT_TRUE(breaks.InsertBreak(lines, 2));
   breaks.Paginate(lines, 4, 1);
-  EXPECT_EQ(Separators(lines, breaks), (std::vector<std::pair<int, int>>{{2, 2}}));
   EXPECT_FALSE(breaks.DeleteBreak(lines, 1));  // a text line
   ASSERT_TRUE(breaks.DeleteBreak(lines, 2));
   breaks.Paginate(lines, 4, 1);

@@ -57,11 +57,14 @@ TEST(LoadReport, SplitsLinesDecodesOnceAndMeasuresInCharacters) {
     std::vector<std::u32string> lines;
     int width;
   } cases[] = {
-      {"crlf", "ab\r\ncde\n\nx", {U"ab", U"cde", U"", U"x"}, 3},
+      {"crlf", "ab\r\ncde\r\n\r\nx", {U"ab", U"cde", U"", U"x"}, 3},
+      {"lf", "ab\ncde\n\nx", {U"ab", U"cde", U"", U"x"}, 3},
       {"final newline", "one\ntwo\n", {U"one", U"two"}, 3},
       {"inner cr stays", "a\rb\n", {U"a\rb"}, 3},
+      // The same text in UTF-8 and in code page 1251.
       {"utf8", "\xD0\x96\xD0\x96|\xE2\x80\x94\n", {U"ЖЖ|—"}, 4},
-      {"cp1251", "\xC6\xC6|\x97\n\x98", {U"ЖЖ|—", U"\uFFFD"}, 4},
+      {"cp1251", "\xC6\xC6|\x97\n", {U"ЖЖ|—"}, 4},
+      {"cp1251 unassigned byte", "\x98", {U"\uFFFD"}, 1},
       // One invalid byte makes the whole file code page 1251, valid UTF-8 lines included.
       {"mixed", "\xD0\x96\n\xC6\n", {U"\u0420\u2013", U"Ж"}, 2},
       {"empty", "", {}, 0},
