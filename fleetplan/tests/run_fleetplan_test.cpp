@@ -45,6 +45,8 @@ void MakeEveryRouteInvalid(const fs::path& data) {
   Edit(data / "routes.txt", "\n70,68,66\n", "\n70000,68000,66000\n");
 }
 
+void WriteDmDop(const fs::path& data) { WriteFile(data / "dm_dop.txt", "200,210,150\n40000,52000,30000\n"); }
+
 class FleetRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +114,17 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
        "Cannot open file <data/ct_dop.txt>\n", ""},
       {"meth 21 without dm_dop.txt", "json=0\nmeth=21\n", {}, "data", "ini", 0,
        "Cannot open file <data/dm_dop.txt>\n", ""},
+      {"meth 20 with a broken ct_dop.txt", "json=0\nmeth=20\n",
+       [](const fs::path& d) { WriteFile(d / "ct_dop.txt", "10,12,8\n"); }, "data", "ini", 0,
+       "There is no line 2 \nin file <data/ct_dop.txt>\n", ""},
+      // The special tables read, the routes checked again, the search runs (22 as 6, 23 as 7).
+      {"meth 20 with ct_dop.txt", "json=0\nmeth=20\n",
+       [](const fs::path& d) { WriteFile(d / "ct_dop.txt", "10,12,8\n6,7\n"); }, "data", "ini", 0,
+       common::Sprintf(notBuilt.c_str(), 20), ""},
+      {"meth 22 with dm_dop.txt", "json=0\nmeth=22\nroute=R1\n", WriteDmDop, "data", "ini", 0,
+       common::Sprintf(notBuilt.c_str(), 6), ""},
+      {"meth 23 with dm_dop.txt", "json=0\nmeth=23\nroute=R1\ne-bus=E12\n", WriteDmDop, "data", "ini", 0,
+       common::Sprintf(notBuilt.c_str(), 7), ""},
       {"meth 0 hands over to the plan search", "json=0\n", {}, "data", "ini", 0,
        common::Sprintf(notBuilt.c_str(), 0), ""},
       {"meth 24 selection runs the search", "json=0\nmeth=24\nroutes=R1,R3\n", {}, "data", "ini", 0,
