@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/report/debug_log.h"
+#include "common/report/run_reports.h"
 #include "common/schedule/departure_output.h"
 #include "common/text/file_names.h"
 #include "common/text/settings_lines.h"
@@ -21,13 +22,6 @@ struct Settings {
 };
 
 enum SettingKey { kJson, kMeth, kDir, kRazd };
-
-void ReportMissingDirectories(int code, const std::string& dataDir, const std::string& settingsDir) {
-  platform::FilePtr file = platform::OpenFile("errors.out", "w");
-  if (!file) return;
-  if (code & kNoDataDirectory) std::fprintf(file.get(), "No directory <%s>\n", dataDir.c_str());
-  if (code & kNoSettingsDirectory) std::fprintf(file.get(), "No directory <%s>\n", settingsDir.c_str());
-}
 
 Settings ReadSettings(std::string& dataDir, std::string& settingsDir) {
   Settings settings;
@@ -76,13 +70,7 @@ int Execute(std::string& dataDir, Settings& settings, std::string& message, std:
 int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug, std::string* writtenReport) {
   if (writtenReport) writtenReport->clear();
   std::string report;
-  int code = 0;
-  if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) code |= kNoDataDirectory;
-  if (!settingsDir.empty() && !platform::IsUsableDirectory(settingsDir)) code |= kNoSettingsDirectory;
-  if (code != 0) {
-    ReportMissingDirectories(code, dataDir, settingsDir);
-    return code;
-  }
+  if (const int code = common::CheckRunDirectories(dataDir, settingsDir); code != 0) return code;
   common::DebugLogScope debugLog(debug, "debug_deporder.out");
 
   Settings settings = ReadSettings(dataDir, settingsDir);

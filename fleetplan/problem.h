@@ -344,6 +344,15 @@ class TProblem : public common::TProblemBase {
   const SearchState& State() const { return state_; }
   char Separator() const { return razd_; }
 
+  // ---- Run driver: what the method dispatch changes before a method runs ----
+  FleetSettings& MutableSettings() { return settings_; }
+  SearchState& MutableState() { return state_; }
+  void SetSeparator(char separator) { razd_ = separator; }
+  // The settings echo (problem_settings_echo.cpp): mode 1 the problem statements; any other
+  // mode the settings, or for meth 15 the solution file `fileName`, for meth 10 the note of
+  // the old e-buses. Nothing without a file.
+  void PrintSettings(std::FILE* file, bool pareto, int mode, const std::string& fileName) const;
+
  private:
   // Route-table parts of the steps above (with the route tables).
   void ClearRoutes();

@@ -1,4 +1,5 @@
 // The route and e-bus selections of the settings, and their printers.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace {
 
 // Short names of the list -> positions in `list` (first match). 0, -2 for an empty list, or
 // ~i for the first name that no element bears ("-1" included: a selection needs elements).
+// With `unique`, a name given twice is refused at its second occurrence (~i): the element
+// would count twice.
 int SelectByShortName(std::string_view names, char separator, common::ElemListView list,
-                      std::string_view setText, std::vector<int32_t>& selection,
+                      std::string_view setText, bool unique, std::vector<int32_t>& selection,
                       std::string* message) {
   selection.clear();
   const int n = common::CountFields(names, separator);
@@ -33,6 +36,13 @@ int SelectByShortName(std::string_view names, char separator, common::ElemListVi
     if (position < 0) {
       if (message)
         *message = common::Sprintf("Not found <%.*s>%.*s", static_cast<int>(name.size()),
+                                   name.data(), static_cast<int>(setText.size()), setText.data());
+      selection.clear();
+      return ~i;
+    }
+    if (unique && std::find(selection.begin(), selection.end(), position) != selection.end()) {
+      if (message)
+        *message = common::Sprintf("Duplicate name <%.*s>%.*s", static_cast<int>(name.size()),
                                    name.data(), static_cast<int>(setText.size()), setText.data());
       selection.clear();
       return ~i;
@@ -62,8 +72,8 @@ int TProblem::SelectRoutes(std::string_view list, char separator, std::string* m
     if (message) *message = "There are no routes to select";
     return -1;
   }
-  return SelectByShortName(list, separator, routes_, " in set of routes", state_.selectedRoutes,
-                           message);
+  return SelectByShortName(list, separator, routes_, " in set of routes", true,
+                           state_.selectedRoutes, message);
 }
 
 int TProblem::SelectBuses(std::string_view list, char separator, std::string* message) {
@@ -71,8 +81,9 @@ int TProblem::SelectBuses(std::string_view list, char separator, std::string* me
     if (message) *message = "There are no e-buses to select";
     return -1;
   }
-  return SelectByShortName(list, separator, buses_, " in set of buses", state_.selectedBuses,
-                           message);
+  // A type named twice changes nothing: it is offered once either way.
+  return SelectByShortName(list, separator, buses_, " in set of buses", false,
+                           state_.selectedBuses, message);
 }
 
 void TProblem::PrintRoutes(std::FILE* file) const {

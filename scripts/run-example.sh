@@ -5,14 +5,28 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target call_deporder
+cmake --build build -j "$(nproc)" --target call_deporder fleetplan
 
 run_dir=build/example-run
 rm -rf "$run_dir"
 mkdir -p "$run_dir"
 cp -r examples/deporder "$run_dir/deporder"
+cp -r examples/city "$run_dir/city"
 
 echo "=== departure order: examples/deporder"
 ./build/examples/call_deporder "$run_dir/deporder" "$run_dir/deporder"
 echo "--- $run_dir/deporder/deporder.out (first lines)"
 head -n 14 "$run_dir/deporder/deporder.out"
+
+echo "=== fleet plan: examples/city (fleetplan run inside the data directory)"
+fleetplan=$PWD/build/fleetplan/fleetplan
+code=0
+(cd "$run_dir/city" && "$fleetplan") || code=$?
+echo "fleetplan exited with $code"
+for name in solution.out errors.out; do
+  if [ -f "$run_dir/city/$name" ]; then
+    echo "--- $run_dir/city/$name (first lines)"
+    head -n 20 "$run_dir/city/$name"
+  fi
+done
+exit "$code"

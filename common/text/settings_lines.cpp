@@ -40,12 +40,14 @@ std::optional<std::string_view> FindQuotedKey(std::string_view line, std::span<c
 }
 
 bool ReadSettingsFile(const std::string& path, std::span<const std::string_view> keys,
-                      const std::function<void(int index, std::string_view value)>& apply) {
+                      const std::function<void(int index, std::string_view value)>& apply,
+                      std::string* lastLine) {
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) return false;
   std::string line;
   while (platform::ReadLine(file.get(), line)) {
     if (!line.empty() && line.back() == ',') line.pop_back();
+    if (lastLine) *lastLine = line;
     int index = -1;
     if (const auto value = FindKeyValue(line, keys, '=', index)) apply(index, *value);
   }

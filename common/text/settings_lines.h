@@ -26,9 +26,11 @@ std::optional<std::string_view> FindQuotedKey(std::string_view line, std::span<c
 // Reads a whole .ini file: each line loses "\n"/"\r\n" and then one trailing ','; a line
 // whose key is in `keys` calls apply(index, value) in file order, so the last occurrence of a
 // key wins when apply stores it. Unknown keys and lines without '=' are skipped. False when
-// the file cannot be opened (the caller keeps its defaults).
+// the file cannot be opened (the caller keeps its defaults). With `lastLine`, it receives the
+// last line read after its cuts, whatever its key (untouched when no line was read).
 bool ReadSettingsFile(const std::string& path, std::span<const std::string_view> keys,
-                      const std::function<void(int index, std::string_view value)>& apply);
+                      const std::function<void(int index, std::string_view value)>& apply,
+                      std::string* lastLine = nullptr);
 
 // Setting values by their kind ("%d", "%g"/"%lf", "%c"); a value that does not parse leaves
 // the setting unchanged and gives false. Text values are taken whole.

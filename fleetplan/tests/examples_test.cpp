@@ -148,6 +148,8 @@ TEST(FleetExamples, SelectionsOfTheCity) {
       {"R1,R9", ~1, {}, "Not found <R9> in set of routes"},
       {"R1,-1", ~1, {}, "Not found <-1> in set of routes"},
       {"", -2, {}, "Empty list of names in set of routes"},
+      // A route named twice would count twice in value, budgets and station loads.
+      {"R1,R3,R1", ~2, {}, "Duplicate name <R1> in set of routes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -166,6 +168,8 @@ TEST(FleetExamples, SelectionsOfTheCity) {
   const size_t got = std::fread(text, 1, sizeof text - 1, out);
   std::fclose(out);
   EXPECT_EQ(std::string(text, got), "Routes=R1,R3\nBuses=E12,E9\n");
+  // A type named twice is offered once either way: no refusal.
+  EXPECT_EQ(p.SelectBuses("E12,E9,E12", ',', nullptr), 0);
 }
 
 // meth 21 to 23: every route draws a new set of eligible types with the distances and costs

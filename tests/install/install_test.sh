@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the current build into a temporary prefix, then builds and runs programs of an
 # outside project against the installed libraries only: once through find_package(ebusplan)
-# (consumer/), once through pkg-config. The DEPORDER programs run on a copy of
-# examples/deporder and must return 0 and write "deporder.out"; the BATTPLAN programs import
-# a copy of examples/battery (typ_pr 0) and must return 0 and write "probl.out". Run by CTest,
-# which sets the EBUS_* variables.
+# (consumer/), once through pkg-config. DEPORDER runs on a copy of examples/deporder and
+# must return 0 and write "deporder.out"; FLEETPLAN runs on a copy of examples/city with
+# settings that write its tables as JSON, and must return 0 and write "problem.json"; BATTPLAN
+# imports a copy of examples/battery (typ_pr 0) and must return 0 and write "probl.out". Run by
+# CTest, which sets the EBUS_* variables.
 set -euo pipefail
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ebus_install_test.XXXXXX")
@@ -17,8 +18,9 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
   { cat "$work/install.log"; fail "cmake --install"; }
 
 # Only the entry's files are installed: no static library of the tree, no program.
-[ -f "$prefix/include/ebusplan/deporder.h" ] || fail "header not installed"
-[ -f "$prefix/include/ebusplan/battplan.h" ] || fail "battplan.h not installed"
+for header in deporder.h fleetplan.h battplan.h; do
+  [ -f "$prefix/include/ebusplan/$header" ] || fail "$header not installed"
+done
 find "$prefix" -name '*.a' | grep . && fail "a static library was installed"
 [ -d "$prefix/bin" ] && fail "a program was installed"
 
@@ -43,6 +45,18 @@ run_on_battery_example() {
   echo "$name: BATTPLAN returned 0 and wrote probl.out"
 }
 
+# The same for FLEETPLAN: the settings directory holds a "probl.ini" that asks for meth 51.
+run_fleet_on_example() {
+  local name=$1; shift
+  local dir=$work/fleet_$name
+  cp -r "$EBUS_FLEET_EXAMPLE_DIR" "$dir"
+  mkdir -p "$dir.ini"
+  printf 'json=0\nmeth=51\n' >"$dir.ini/probl.ini"
+  (cd "$work" && "$@" "$dir" "$dir.ini") || fail "$name: FLEETPLAN did not return 0"
+  [ -s "$dir/problem.json" ] || fail "$name: no problem.json"
+  echo "$name: FLEETPLAN returned 0 and wrote problem.json"
+}
+
 # 1. find_package(ebusplan) from an outside CMake project.
 consumer=$work/consumer
 "$EBUS_CMAKE" -S "$EBUS_CONSUMER_DIR" -B "$consumer" -G "$EBUS_GENERATOR" \
@@ -53,6 +67,7 @@ consumer=$work/consumer
   { cat "$work/consumer.log"; fail "outside CMake project"; }
 run_on_example find_package "$consumer/call_deporder"
 run_on_battery_example find_package "$consumer/call_battplan"
+run_fleet_on_example find_package "$consumer/call_fleetplan"
 
 # 2. pkg-config: compile the example C program with the flags it gives.
 [ -n "$EBUS_PKG_CONFIG" ] && [ -x "$EBUS_PKG_CONFIG" ] || fail "pkg-config not found"
@@ -71,3 +86,10 @@ flags=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --cflags --libs battplan) ||
 "$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_CONSUMER_DIR/call_battplan.c" \
   $flags $EBUS_LINK_FLAGS -o "$work/call_battplan_pc" || fail "compiling with the battplan pkg-config flags"
 run_on_battery_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_battplan_pc"
+
+fleet_flags=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --cflags --libs fleetplan) ||
+  fail "pkg-config does not know fleetplan"
+# shellcheck disable=SC2086  # the flags are words
+"$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_CONSUMER_DIR/call_fleetplan.c" \
+  $fleet_flags $EBUS_LINK_FLAGS -o "$work/call_fleetplan_pc" || fail "compiling with pkg-config flags (fleetplan)"
+run_fleet_on_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_fleetplan_pc"

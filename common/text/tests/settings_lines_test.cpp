@@ -126,6 +126,25 @@ TEST(SettingsLines, ReadSettingsFileKeepsTheLineAfterANulByte) {
   fs::remove_all(dir);
 }
 
+// The last line read is handed back whatever its key, after its cuts; a file without lines
+// leaves the caller's text as it was.
+TEST(SettingsLines, ReadSettingsFileHandsBackTheLastLine) {
+  const fs::path dir = fs::temp_directory_path() / "ebus_settings_ReadSettingsFileHandsBackTheLastLine";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::vector<std::string_view> keys = {"meth"};
+  const auto lastLineOf = [&](const std::string& content) {
+    std::ofstream(dir / "probl.ini", std::ios::binary | std::ios::trunc) << content;
+    std::string last = "<none>";
+    common::ReadSettingsFile((dir / "probl.ini").string(), keys, [](int, std::string_view) {}, &last);
+    return last;
+  };
+  EXPECT_EQ(lastLineOf("meth=1\nunknown=2,\r\n"), "unknown=2");
+  EXPECT_EQ(lastLineOf("meth=1\n\n"), "");
+  EXPECT_EQ(lastLineOf(""), "<none>");
+  fs::remove_all(dir);
+}
+
 TEST(SettingsLines, SettingValueKinds) {
   int32_t i = 7;
   EXPECT_TRUE(common::ParseSettingInt(" -12", i));

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace common {
+
+// What every run driver reports before and around its run.
+
+// The directory check at the start of a run: 0, or bit 1 when the data directory and bit 2
+// when the settings directory is given and cannot be read, written and searched. When a bit
+// is set, "errors.out" in the current directory gets "No directory <%s>\n" for each.
+int CheckRunDirectories(const std::string& dataDir, const std::string& settingsDir);
+
+// Last resort of a library or program entry: "Internal error: %s\n" into "errors.out" of
+// the data directory (the current directory when none is known).
+void ReportInternalError(std::string dataDir, const char* what);
+
+}  // namespace common

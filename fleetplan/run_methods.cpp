@@ -1,0 +1,118 @@
+// The dispatch on `meth`: the optimisation methods hand over to the plan search, the data
+// methods prepare the problem first, and the export methods write tables.
+#include "fleetplan/run_methods.h"
+
+#include "common/report/debug_log.h"
+#include "common/text/file_names.h"
+#include "common/text/sprintf.h"
+#include "fleetplan/plan_search_seam.h"
+#include "fleetplan/problem.h"
+#include "fleetplan/run_settings.h"
+#include "platform/files.h"
+
+namespace fleetplan {
+namespace {
+
+// A step that reports its own failure into "errors.out" (the special tables' readers, the
+// JSON writers) failed: its message stands. Only when it left none is the failure named here.
+int StepFailed(TProblem& problem, int rc, const char* step, std::string& message) {
+  message.clear();
+  if (!platform::FileExists(common::MakeFileName(problem.DataDir(), "errors.out")))
+    message = common::Sprintf("%s failed with code %d", step, rc);
+  return rc;
+}
+
+// One optimisation over the problem as it stands.
+int Optimise(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
+             std::string& message) {
+  return RunPlanSearch(problem, settings.fleet.pareto != 0, gauge, message);
+}
+
+// meth 20 to 23: the special table replaces data that the route check and the candidate
+// schemes rest on, so both are formed again before the optimisation.
+int WithSpecialTable(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
+                     std::string& message) {
+  const int meth = settings.fleet.meth;
+  const bool ctDop = meth == 20;
+  const int rc = ctDop ? problem.ImportCtDop() : problem.ImportDmDop();
+  if (rc < 0) return StepFailed(problem, rc, ctDop ? "TProblem::ImportCtDop" : "TProblem::ImportDmDop", message);
+  if (!PrepareSearch(problem, common::DebugLog())) {
+    message = common::Sprintf("No route has a valid e-bus type after reading <%s>",
+                              ctDop ? "ct_dop.txt" : "dm_dop.txt");
+    return -1;
+  }
+  // The route (22, 23) and the e-bus type (23) stay as the settings resolved them.
+  if (meth == 22) problem.MutableSettings().meth = 6;
+  if (meth == 23) problem.MutableSettings().meth = 7;
+  if (meth != 23) problem.MutableState().busIndex = -1;
+  return Optimise(problem, settings, gauge, message);
+}
+
+// meth 24 to 26: the optimisation over the routes and e-bus types named in the settings.
+int WithSelection(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
+                  std::string& message) {
+  const int meth = settings.fleet.meth;
+  problem.MutableSettings().meth = 0;
+  if (meth != 26) {
+    if (const int rc = problem.SelectRoutes(settings.routes, settings.razd, &message); rc != 0) return rc;
+  }
+  if (meth != 24) {
+    if (const int rc = problem.SelectBuses(settings.buses, settings.razd, &message); rc != 0) return rc;
+  }
+  message.clear();
+  return Optimise(problem, settings, gauge, message);
+}
+
+// meth 50 to 54: the tables written back as JSON, or the routes with their drive indicators
+// as text tables ("routesi.txt", "eroutes.txt") that the next import reads with form_ind 0.
+int ExportTables(TProblem& problem, const RunSettings& settings, std::string& message) {
+  const int meth = settings.fleet.meth;
+  if (meth >= 52) {
+    if (problem.Params().form_ind != 1) return 0;
+    ProblemParams params = problem.Params();
+    params.form_ind = 0;
+    problem.SetParams(params);
+    const int rc = problem.WriteParamAndRoutes({}, "routesi.txt", "w", settings.razd, kTextForm,
+                                               true, &message);
+    if (rc < 0) {
+      if (message.empty()) message = common::Sprintf("Cannot write <routesi.txt>, code %d", rc);
+      return rc;
+    }
+    if (meth == 52) return 0;
+  }
+  const bool one = meth == 51 || meth == 54;
+  const int rc = one ? problem.ToJsonOne() : problem.ToJsonFiles();
+  if (rc < 0) return StepFailed(problem, rc, one ? "TProblem::ToJsonOne" : "TProblem::ToJsonFiles", message);
+  return rc;
+}
+
+}  // namespace
+
+int RunMethod(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
+              std::string& message) {
+  const int meth = settings.fleet.meth;
+  SearchState& state = problem.MutableState();
+  switch (meth) {
+    case 0: case 1: case 2: case 3: case 4:
+      state.busIndex = -1;
+      return Optimise(problem, settings, gauge, message);
+    case 6: case 7: case 8:
+      // One iteration on the route (6), the route and e-bus type (7), or the route order (8).
+      problem.MutableSettings().nit = 1;
+      return Optimise(problem, settings, nullptr, message);
+    case 5: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16:
+      message = common::Sprintf("Method meth=%d is not built yet", meth);
+      return -1;
+    case 20: case 21: case 22: case 23:
+      return WithSpecialTable(problem, settings, gauge, message);
+    case 24: case 25: case 26:
+      return WithSelection(problem, settings, gauge, message);
+    case 50: case 51: case 52: case 53: case 54:
+      return ExportTables(problem, settings, message);
+    default:
+      state.busIndex = -1;
+      return Optimise(problem, settings, nullptr, message);
+  }
+}
+
+}  // namespace fleetplan

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+namespace fleetplan {
+
+class TProblem;
+struct RunSettings;
+
+// The ".rez" summary of a run (prn_sol bit 16): probl_<gen_old>_<nov_sub>_<meth>.rez, or
+// probl_<meth>.rez for meth 10 and 15, in the data directory: the settings echo, the best
+// value (single objective), the iteration counts and the run's time in seconds.
+void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seconds);
+
+// A result file that could not be created: "Cannot create file <%s>" is added to
+// "errors.out" of the data directory, after what the run wrote there before.
+void ReportUncreatedFile(TProblem& problem, const std::string& path);
+
+}  // namespace fleetplan

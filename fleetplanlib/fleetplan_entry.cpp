@@ -1,0 +1,16 @@
+// The exported entry of libfleetplanlib.so.
+#include "fleetplan.h"
+
+#include "fleetplan/run_fleetplan.h"
+#include "platform/c_locale.h"
+
+extern "C" __attribute__((visibility("default"))) int FLEETPLAN(const char* data_dir,
+                                                                const char* settings_dir) {
+  // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
+  const platform::CLocaleScope cLocale;
+  // The driver works on copies of its own: the caller's strings are never written.
+  fleetplan::RunOptions options;
+  options.trace = true;
+  return fleetplan::RunFleetplanCatching(data_dir ? data_dir : "", settings_dir ? settings_dir : "",
+                                         false, options);
+}

@@ -1,0 +1,49 @@
+/* fleetplan.h: the entry of libfleetplanlib.so, the fleet-planning library.
+ *
+ * FLEETPLAN plans the conversion of a city's bus routes to battery-electric buses with their
+ * charging stations and transformer links. It reads the city's tables from a data directory
+ * and writes its results there; see the README ("Fleet planning") for the files and the
+ * settings of "probl.ini".
+ *
+ * Link with -lfleetplanlib (pkg-config: fleetplan; CMake: find_package(ebusplan), target
+ * ebusplan::fleetplanlib). Usable from C and C++. */
+#ifndef EBUSPLAN_FLEETPLAN_H
+#define EBUSPLAN_FLEETPLAN_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Runs one fleet plan.
+ *
+ * data_dir      the data directory: the text tables (or their JSON twins), the results and,
+ *               on failure, "errors.out". Empty or NULL: the setting `dir` of "probl.ini",
+ *               else the current directory.
+ * settings_dir  the directory holding "probl.ini". Empty or NULL: the current directory; a
+ *               missing "probl.ini" means all settings keep their defaults.
+ *
+ * Both texts are copied; the caller's strings are never written. Each call is independent and
+ * leaves only files behind, among them "debug_dll.out" in the current directory (the data
+ * directory, the last settings line read and the debug-log handle of the latest call). Calls
+ * must not overlap. Nothing is thrown out of the call.
+ *
+ * Result:
+ *      0  the data were accepted and the method ran, whatever it found; when the method
+ *         failed, "errors.out" of the data directory says why
+ *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
+ *         written and searched; "No directory <...>" lines go to "errors.out" in the current
+ *         directory
+ *    -55  the data directory taken from the settings (`dir`) cannot be used
+ *  -30, -31  the route of meth 6, 7, 22, 23 is not found, not given
+ *  -32, -33  the e-bus type of meth 7, 23 is not found; not given or not eligible for the
+ *         route (the route table's own codes -30 to -33 coincide: "errors.out" tells which)
+ *   other negative  the JSON conversion or the import of the tables failed with this code;
+ *         the message is in "errors.out" of the data directory
+ *   -900  an unexpected internal failure; its text is in "errors.out" */
+int FLEETPLAN(const char* data_dir, const char* settings_dir);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* EBUSPLAN_FLEETPLAN_H */
