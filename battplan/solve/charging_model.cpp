@@ -269,7 +269,8 @@ void ModelBuilder::Bounds() {
       Bound(L_.firstSlack + 2 * bus, 0, std::max(0.0, static_cast<double>(battery.GetSmin()) - e.GetLeftValue()));
       Bound(L_.firstSlack + 2 * bus + 1, 0, std::max(0.0, static_cast<double>(e.GetRightValue()) - battery.GetSmax()));
     }
-    if (L_.firstCycle >= 0) Bound(L_.firstCycle + bus, 0, static_cast<double>(battery.GetSmax()) - battery.GetSmin());
+    // The mean depth below smax, within the window of this model (0 to smax - smin in the plain one).
+    if (L_.firstCycle >= 0) Bound(L_.firstCycle + bus, battery.GetSmax() - hi, battery.GetSmax() - lo);
   }
   if (L_.firstExcess >= 0) {
     for (int k = 0; k <= K; ++k) Bound(L_.firstExcess + k, 0, 24.0);
