@@ -28,7 +28,7 @@ inline constexpr int kBadGridEnds = -320;       // end points not ascending in (
 inline constexpr int kNegativeShare = -321;     // a power share or tariff below 0
 inline constexpr int kBadPowerLevels = -322;    // power levels not ascending, or negative
 inline constexpr int kMissingRecord = -325;     // a battery or e-bus without its function record
-inline constexpr int kNoChargers = -60;         // the charging order with fewer than one charger
+inline constexpr int kNoChargers = -1;          // the charging order with fewer than one charger
 
 // A trip time as a time of the planning day that starts at `shift`. A time a rounding error
 // away from the day's end (shift + 24 in hh.mm, say 28.30 after 4.30) is the day's end 24, so

@@ -1,0 +1,14 @@
+/* Calls the battery-planning library the way another application would:
+ *   call_battplan DATA_DIR [SETTINGS_DIR]
+ * prints the result code and exits with 0 only when it is 0. */
+#include <stdio.h>
+
+#include <battplan.h>
+
+int main(int argc, char** argv) {
+  const char* data_dir = argc > 1 ? argv[1] : "";
+  const char* settings_dir = argc > 2 ? argv[2] : "";
+  int code = BATTPLAN(data_dir, settings_dir);
+  printf("BATTPLAN returned %d\n", code);
+  return code == 0 ? 0 : 1;
+}
