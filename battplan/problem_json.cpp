@@ -2,7 +2,6 @@
 // the text tables, all or nothing (common/table/json_conversion.h).
 #include "battplan/problem.h"
 #include "battplan/tables/table_descriptors.h"
-#include "common/json/json_combined.h"
 #include "common/json/json_to_text.h"
 #include "common/table/json_conversion.h"
 
@@ -11,11 +10,8 @@ namespace battplan {
 int TProblem::ToJsonOne() {
   // "battplan.json" is written only from a complete set of table files.
   if (const int rc = ToJsonFiles(); rc != 0) return rc;
-  std::vector<common::JsonTable> tables;
-  for (const common::TableDescriptor* table : AllTables(tableMode_))
-    tables.push_back({std::string(table->object), std::string(table->jsonFile), table->requiredInCombined});
   std::string message;
-  const int rc = common::JoinJsonFiles(DataDir(), kCombinedJsonName, tables, message);
+  const int rc = common::JoinTableJsonFiles(DataDir(), kCombinedJsonName, AllTables(tableMode_), message);
   if (rc < 0) {
     ErrorMessage() = message;
     WriteError(message, "TProblem::FromJson");

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/json/json_combined.h"
 #include "common/table/json_conversion.h"
 #include "common/table/text_table.h"
 #include "common/text/file_names.h"
@@ -130,14 +129,13 @@ int TProblem::ToJsonFiles() {
 int TProblem::ToJsonOne() {
   if (const int rc = ToJsonFiles(); rc != 0) return rc;
   const int formInd = params_.form_ind;
-  std::vector<common::JsonTable> tables;
+  std::vector<const TableDescriptor*> tables;
   for (int t = 0; t < kTableCount; ++t) {
     if (Table(t) == Table::kERoutes && formInd != 0) continue;
-    const TableDescriptor& table = TableOf(Table(t), formInd);
-    tables.push_back({std::string(table.object), std::string(table.jsonFile), table.requiredInCombined});
+    tables.push_back(&TableOf(Table(t), formInd));
   }
   std::string message;
-  const int rc = common::JoinJsonFiles(DataDir(), kCombinedJsonName, tables, message);
+  const int rc = common::JoinTableJsonFiles(DataDir(), kCombinedJsonName, tables, message);
   if (rc < 0) {
     ErrorMessage() = message;
     WriteError(message, "TProblem::FromJson");

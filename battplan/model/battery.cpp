@@ -141,7 +141,7 @@ int TBattery::FunctionsToRecord(common::TableRecord& record) const {
   record.Add(GetShortName());
   for (size_t i = 0; i < functions_.size(); ++i) {
     if (!functions_[i]) return -12;
-    if (const int rc = functions_[i]->ToRecord(record, "_" + std::to_string(i + 1)); rc < 0) return rc - 10;
+    if (const int rc = functions_[i]->ToRecord(record, Sprintf("_%d", static_cast<int>(i) + 1)); rc < 0) return rc - 10;
   }
   return 0;
 }

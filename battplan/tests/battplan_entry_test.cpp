@@ -3,17 +3,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "battplan/run_battplan.h"
+#include "common/testing/address_limit.h"
 #include "common/text/sprintf.h"
 #include "example_dirs.h"
 #include "small_depot.h"
@@ -229,20 +226,8 @@ TEST_F(Battplan, UnexpectedFailureIsCaughtAtTheEntry) {
   }
   batt_test::WriteDepot((root_ / "data").string(), ebuses, batt_test::kDefaultGrids);
   Settings("typ_pr=0\njson=0\nhour=1\n");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1ull << 30);
-    const rlimit addressSpace{limit, limit};
-    if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(2);
-    _exit(Run() == battplan::kInternalError ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "BATTPLAN did not return -900";
+  EXPECT_EQ(testing_support::ExitCodeUnderAddressLimit([&] { return Run(); }, battplan::kInternalError, 1ull << 30), 0)
+      << "BATTPLAN did not return -900";
   EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
   EXPECT_FALSE(Has("data/probl.out"));
 #endif

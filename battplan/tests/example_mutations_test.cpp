@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/text_edits.h"
 #include "example_dirs.h"
 
 using battplan::TProblem;
+using testing_support::ReplaceOnce;
 using testing_support::TempDir;
+using testing_support::WithCrlf;
 
 namespace {
-
-void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from << " occurs twice";
-  text.replace(at, from.size(), to);
-}
 
 struct Mutation {
   const char* what;
@@ -69,12 +65,7 @@ TEST(BatteryExampleMutations, EachGivesItsCodeAndMessage) {
        "No record of <EB3> in file"},
       {"invalid cycle-cost function", "fcbatteries.txt", [](std::string& t) { ReplaceOnce(t, "25,50,100", "25,50,50"); },
        -27, "Invalid cycle cost function of battery <B400>"},
-      {"CRLF files", "trips.txt", [](std::string& t) {
-         std::string out;
-         for (char c : t) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-         t = out;
-       },
-       0, ""},
+      {"CRLF files", "trips.txt", [](std::string& t) { t = WithCrlf(t); }, 0, ""},
   };
   for (const Mutation& c : cases) {
     SCOPED_TRACE(c.what);

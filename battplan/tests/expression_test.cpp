@@ -99,8 +99,7 @@ TEST(Expression, MoreThanAHundredConstantsIsACompileError) {
   double value = 0;
   EXPECT_FALSE(e.Evaluate({}, value));
   EXPECT_EQ(e.CompileError(), battplan::kTooLarge);
-  text = "1";
-  for (int i = 0; i < 99; ++i) text += "+1";
+  text.resize(text.size() - 2);  // 100 constants
   TExpression fits(text);
   ASSERT_TRUE(fits.Evaluate({}, value));
   EXPECT_EQ(value, 100);

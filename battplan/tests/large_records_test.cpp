@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battplan/bench/large_depot.h"
+#include "common/testing/text_edits.h"
 #include "example_dirs.h"
 #include "small_depot.h"
 
@@ -49,7 +50,7 @@ TEST(BatteryExpressions, FunctionTablesWithExpressionsImportLikePlainNumbers) {
   TempDir dir("exp_tables");
   batt_test::CopyExample(dir);
   std::string charging = dir.Read("fbatteries.txt");
-  charging.replace(charging.find("\n20,110\n"), 8, "\n10*2,100+10\n");
+  testing_support::ReplaceOnce(charging, "\n20,110\n", "\n10*2,100+10\n");
   dir.Write("fbatteries.txt", charging);
   std::string discharge = dir.Read("febuses.txt");
   for (size_t at = 0; (at = discharge.find("\n-38\n", at)) != std::string::npos;) discharge.replace(at, 5, "\n0-2*19\n");
@@ -90,7 +91,7 @@ TEST(BatteryRestrictions, ModifiedFleetOfThreeHundredEBuses) {
 
   // An e-bus of the file that lists a battery of the other bus type: -43 after the others.
   std::string modfleet = battplan_bench::ModFleetText();
-  modfleet.replace(modfleet.find("EB299\nB4,B5\n"), 12, "EB299\nB0,B5\n");
+  testing_support::ReplaceOnce(modfleet, "EB299\nB4,B5\n", "EB299\nB0,B5\n");
   dir.Write("modfleet.txt", modfleet);
   EXPECT_EQ(problem.ImportModFleet(',', &message), -43);
   EXPECT_EQ(message, "Not feasible battery <B0> for e-bus <EB299>");

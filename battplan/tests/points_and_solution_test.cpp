@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battplan/model/point_table.h"
+#include "common/testing/text_edits.h"
 #include "example_dirs.h"
 #include "platform/files.h"
 
@@ -121,7 +122,7 @@ TEST(TripOrder, ByDepartureThenByArrival) {
   // Equal departures: the earlier arrival first.
   TProblem same(dir.str());
   std::string trips2 = dir.Read("trips.txt");
-  trips2.replace(trips2.find("Trip 2,T2,7.40,9.20"), 19, "Trip 2,T2,5.30,9.20");
+  testing_support::ReplaceOnce(trips2, "Trip 2,T2,7.40,9.20", "Trip 2,T2,5.30,9.20");
   dir.Write("trips.txt", trips2);
   ASSERT_EQ(same.Import({}), -8);  // T2 now departs before T1 arrives; the trips are still read
   EXPECT_EQ(battplan::CompareTripTimes(*same.Trips()[0], *same.Trips()[1]), -1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/testing/test_dir.h"
+#include "common/text/sprintf.h"
 
 namespace batt_test {
 
@@ -27,12 +28,13 @@ inline void WriteDepot(const std::string& dir, const std::vector<Trips>& ebuses,
   std::string trips, fleet, febuses;
   int n = 0;
   for (size_t j = 0; j < ebuses.size(); ++j) {
-    fleet += "E-bus " + std::to_string(j) + ",EB" + std::to_string(j) + ",BT,1\nB1\n";
-    febuses += "EB" + std::to_string(j) + "\n";
+    const int e = static_cast<int>(j);
+    common::AppendSprintf(fleet, "E-bus %d,EB%d,BT,1\nB1\n", e, e);
+    common::AppendSprintf(febuses, "EB%d\n", e);
     for (size_t i = 0; i < ebuses[j].size(); ++i, ++n) {
-      const std::string name = "T" + std::to_string(n);
-      trips += "Trip " + name + "," + name + "," + ebuses[j][i].first + "," + ebuses[j][i].second + "\nR1\n";
-      fleet += (i ? "," : "") + name;
+      common::AppendSprintf(trips, "Trip T%d,T%d,%s,%s\nR1\n", n, n, ebuses[j][i].first.c_str(),
+                            ebuses[j][i].second.c_str());
+      common::AppendSprintf(fleet, i ? ",T%d" : "T%d", n);
       febuses += "30\n180\n1\n-20\n";
     }
     fleet += "\n";

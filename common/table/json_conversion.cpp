@@ -135,4 +135,13 @@ int StageJsonFiles(const JsonTables& source, std::span<const TableDescriptor* co
   return 0;
 }
 
+int JoinTableJsonFiles(const std::string& dir, std::string_view combinedName,
+                       std::span<const TableDescriptor* const> tables, std::string& message) {
+  std::vector<JsonTable> objects;
+  objects.reserve(tables.size());
+  for (const TableDescriptor* table : tables)
+    objects.push_back({std::string(table->object), std::string(table->jsonFile), table->requiredInCombined});
+  return JoinJsonFiles(dir, combinedName, objects, message);
+}
+
 }  // namespace common

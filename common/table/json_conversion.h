@@ -77,4 +77,10 @@ int StageTextTables(const JsonTables& source, std::span<const TableDescriptor* c
 int StageJsonFiles(const JsonTables& source, std::span<const TableDescriptor* const> tables, StagedFiles& staged,
                    std::string& message);
 
+// Joins the tables' ".json" files in `dir` into the combined file, one object per table in
+// the given order (JoinJsonFiles; a table not required in the combined file may be absent).
+// 0 or JoinJsonFiles' negative code with its message.
+int JoinTableJsonFiles(const std::string& dir, std::string_view combinedName,
+                       std::span<const TableDescriptor* const> tables, std::string& message);
+
 }  // namespace common

@@ -5,9 +5,6 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/address_limit.h"
 #include "common/testing/decimal_comma_locale.h"
 #include "deporder/run_departure_order.h"
 
@@ -360,20 +358,8 @@ TEST_F(Deporder, UnexpectedFailureIsCaughtAtTheEntry) {
   // std::bad_alloc.
   Settings("json=0\n");
   Input("A\n2147483647\n");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1ull << 30);
-    const rlimit addressSpace{limit, limit};
-    if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(2);
-    _exit(Run() == -900 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "DEPORDER did not return -900";
+  EXPECT_EQ(testing_support::ExitCodeUnderAddressLimit([&] { return Run(); }, -900, 1ull << 30), 0)
+      << "DEPORDER did not return -900";
   EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
   EXPECT_FALSE(HasData("deporder.out"));
   EXPECT_FALSE(HasData("deporder.json"));

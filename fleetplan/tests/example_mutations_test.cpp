@@ -6,31 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/text_edits.h"
 #include "example_dirs.h"
 #include "fleetplan/problem.h"
 
 using fleet_test::CopyExample;
 using fleet_test::WrittenTables;
+using testing_support::ReplaceOnce;
 using testing_support::TempDir;
+using testing_support::WithCrlf;
 
 namespace {
-
-// Replaces the only occurrence of `from`; a change that matches twice would test the wrong row.
-void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from << " occurs twice";
-  text.replace(at, from.size(), to);
-}
-
-std::string WithCrlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 struct Mutation {
   const char* what;
