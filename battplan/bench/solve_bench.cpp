@@ -25,15 +25,15 @@ std::string Hhmm(double hours) {
 }
 
 // n e-buses, each with 8 to 12 one-hour trips from 5.00 on, half an hour to an hour apart,
-// 15 kWh a trip; two batteries (300 and 360 kWh) charging along one piece at a 50 kW charger;
-// a 1 MW connection.
+// 15 kWh a trip; two batteries (300 and 360 kWh) charging along one piece at a 50 kW charger,
+// with a cycle cost of two pieces (so the mixed-integer model has binaries); a 1 MW connection.
 std::unique_ptr<battplan::TProblem> Depot(int n, int typCr) {
   const std::string dir = bench_support::ScratchDir() + "/depot" + std::to_string(n);
   std::map<std::string, std::string> f;
   f["stations.txt"] = "Charger 50 kW,DC50,50,30000,1500\n";
   f["batteries.txt"] = "Battery 300,B1,30,300,50000\nDC50\n50\nBattery 360,B2,36,360,58000\nDC50\n50\n";
   f["fbatteries.txt"] = "B1\n0\n8\n50\n0\nB2\n0\n8\n50\n0\n";
-  f["fcbatteries.txt"] = "B1\n10,100\n8000,2500\nB2\n10,100\n8000,2500\n";
+  f["fcbatteries.txt"] = "B1\n10,50,100\n8000,4500,2500\nB2\n10,50,100\n8000,4500,2500\n";
   f["buses.txt"] = "Bus,BT\nB1,B2\n";
   f["routes.txt"] = "Route,R1,20\n";
   f["fpower.txt"] = "7,17,21,24\n1,0.8,0.5,1\n6,22,24\n0.08,0.16,0.08\n1000\n50000\n";
@@ -74,6 +74,21 @@ std::unique_ptr<battplan::TProblem> Depot(int n, int typCr) {
     e->SetChargingFunction(*problem, 0);
   }
   return problem;
+}
+
+// Mean milliseconds of a CBC call on a 2-column model (min x + y, x + y >= 1, x binary).
+double FixedCallMs(int calls) {
+  const double obj[] = {1, 1}, rhs[] = {1}, matval[] = {1, 1}, lb[] = {0, 0}, ub[] = {1, 1};
+  const char sense[] = {'G'}, ctype[] = {'B', 'C'};
+  const int matbeg[] = {0, 1}, matcnt[] = {1, 1}, matind[] = {0, 0};
+  double x[2], objval = 0, bound = 0, gap = 0;
+  char work[256];
+  const int64_t start = platform::NowMs();
+  for (int i = 0; i < calls; ++i) {
+    benchmark::DoNotOptimize(LPSolveProbl("", 1, -1, 0, 0, work, 100.0, 0.0, 2, 1, 0, obj, rhs, sense, matbeg, matcnt,
+                                          matind, matval, lb, ub, ctype, nullptr, x, &objval, &bound, &gap, 0));
+  }
+  return static_cast<double>(platform::NowMs() - start) / calls;
 }
 
 void ModelBuild(benchmark::State& state) {
@@ -121,13 +136,15 @@ void VariantSolve(benchmark::State& state) {
   state.counters["ms_per_variant"] = static_cast<double>(total) / variants;
   state.counters["ms_per_solve"] = solves ? static_cast<double>(solver) / solves : 0;
   state.counters["own_share"] = total > 0 ? static_cast<double>(total - solver) / static_cast<double>(total) : 0;
-  // The fixed cost of a solver call measured by FixedSolverCall (about 1.3 ms), in this variant's time.
-  state.counters["fixed_call_share"] = total > 0 ? 1.3 * solves / static_cast<double>(total) : 0;
+  // The fixed cost of the solver calls, measured here on a 2-column model, in this variant's time.
+  const double fixedMs = FixedCallMs(200);
+  state.counters["fixed_call_ms"] = fixedMs;
+  state.counters["fixed_call_share"] = total > 0 ? fixedMs * solves / static_cast<double>(total) : 0;
 }
 BENCHMARK(VariantSolve)
-    ->ArgsProduct({{5, 10, 20}, {0, 1}, {24, 8}})
+    ->ArgsProduct({{5, 10, 20, 40}, {0, 1}, {24, 8}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 
 // The swarm's variant search above n_max_var: variant evaluations per second.
 void VariantSearch(benchmark::State& state) {
@@ -147,19 +164,5 @@ void VariantSearch(benchmark::State& state) {
   state.counters["evaluations_per_s"] = ms > 0 ? 1000.0 * calls / static_cast<double>(ms) : 0;
 }
 BENCHMARK(VariantSearch)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The fixed cost of one CBC call: min x + y, x + y >= 1, x binary.
-void FixedSolverCall(benchmark::State& state) {
-  const double obj[] = {1, 1}, rhs[] = {1}, matval[] = {1, 1}, lb[] = {0, 0}, ub[] = {1, 1};
-  const char sense[] = {'G'}, ctype[] = {'B', 'C'};
-  const int matbeg[] = {0, 1}, matcnt[] = {1, 1}, matind[] = {0, 0};
-  double x[2], objval = 0, bound = 0, gap = 0;
-  char work[256];
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(LPSolveProbl("", 1, -1, 0, 0, work, 100.0, 0.0, 2, 1, 0, obj, rhs, sense, matbeg, matcnt,
-                                          matind, matval, lb, ub, ctype, nullptr, x, &objval, &bound, &gap, 0));
-  }
-}
-BENCHMARK(FixedSolverCall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
