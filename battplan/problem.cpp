@@ -279,14 +279,4 @@ int TProblem::ImportPower(char separator, std::string* out) {
   return 0;
 }
 
-int TProblem::SolveAll(std::string* message) {
-  if (message) *message = "Solving the battery variants is not built yet";
-  return kNotBuilt;
-}
-
-int TProblem::PlanChargingOrder(std::string* message) {
-  if (message) *message = "Planning the charging order is not built yet";
-  return kNotBuilt;
-}
-
 }  // namespace battplan

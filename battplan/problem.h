@@ -10,6 +10,7 @@
 #include "battplan/model/battery.h"
 #include "battplan/model/ebus.h"
 #include "battplan/model/vehicles.h"
+#include "battplan/solve/solve_state.h"
 #include "common/table/name_checks.h"
 #include "common/table/problem_base.h"
 #include "common/table/read_context.h"
@@ -27,7 +28,7 @@ inline constexpr int kBadGridEnds = -320;       // end points not ascending in (
 inline constexpr int kNegativeShare = -321;     // a power share or tariff below 0
 inline constexpr int kBadPowerLevels = -322;    // power levels not ascending, or negative
 inline constexpr int kMissingRecord = -325;     // a battery or e-bus without its function record
-inline constexpr int kNotBuilt = -50;           // solving and the charging order are not built yet
+inline constexpr int kNoChargers = -1;          // the charging order with fewer than one charger
 
 // A trip time as a time of the planning day that starts at `shift`. A time a rounding error
 // away from the day's end (shift + 24 in hh.mm, say 28.30 after 4.30) is the day's end 24, so
@@ -125,9 +126,52 @@ class TProblem : public common::TProblemBase {
   // the function is valid. Whether the file was read.
   bool SetEBusFunction(bool replace, const std::string& path, int ebus, int slot, char separator);
 
-  // ---- Solve (not built yet) ----
-  int SolveAll(std::string* message);
+  // ---- Solve: every station type and power level, every battery variant ----
+  // 0 when a result was found and written ("solution.out", "solution.json"), -1 otherwise.
+  int SolveAll(bool lp, int wrt);
+  // One station type at one power level; true when a variant was solved.
+  bool Solve(bool lp, int wrt, int level, int station);
+  // The number of variants V at a station type (saturates at INT64_MAX); 0 when an e-bus has
+  // no feasible battery there. Fills Kt.
+  int64_t FormKt(int station);
+  void ResetVariant();
+  // Solves one battery choice (battery-list position per e-bus) for its best number of
+  // chargers: that number (> 0); 0 or less when the plain model was not solved; -(i+1) when
+  // the charging function of e-bus i does not fit its battery. `value` receives the variant's
+  // best daily cost (DBL_MAX when none).
+  int SolveVariant(bool lp, int wrt, int level, int station, std::span<const int32_t> choice, double* value);
+  // Keeps the variant's result as the best one when it is strictly cheaper.
+  void SetOpt(double value, int level, int station, std::span<const int32_t> choice);
+  // The model of the current battery choice (relaxation bits, slack values two per e-bus).
+  void FormModel(bool lp, int relax, std::span<const double> slack = {});
+  // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
+  // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
+  // variant's result (`best` is its value, in and out).
+  int SolveLP(int m, bool lp, int wrt, double* best);
+  void SetChargers(int m);
+  // The chargers that the solution uses: min(m, the ceiling of the busiest period's charging
+  // time over its length). With a stream, each period's charging and available time.
+  int ChargersNeeded(std::span<const double> x, int m, std::FILE* file = nullptr) const;
+  // Every trip's SOC after it lies on its discharge curve at the SOC before it, within the
+  // battery's tolerance.
+  bool CheckSolution(std::span<const double> x) const;
+  // The variant search above n_max_var (particle swarm over the feasible-battery positions).
+  bool SearchBatteryVariants(bool lp, int wrt, int level, int station, double* value);
+  // Two starting choices: the largest and the smallest battery of each e-bus (by smax).
+  bool SeedBatteryChoices(std::vector<float>& points, int station) const;
+  // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
   int PlanChargingOrder(std::string* message);
+
+  // ---- Results of the solve ----
+  int WriteSolution(const std::string& path);
+  void PrintSol(std::FILE* file);
+  int SolutionToJson(const std::string& path);
+  const SolveState& Solved() const { return solve_; }
+  const TChargingModel* Model() const { return solve_.model.get(); }
+  std::span<const double> Solution() const { return solve_.x; }
+  // The periods and trip times as they stand, and back.
+  TPeriodState CapturePeriods() const;
+  void ApplyPeriods(const TPeriodState& state);
 
   // ---- Look-ups by short name: position or -1 ----
   int FindBattery(std::string_view shortName) const { return batteryNames_.shortNames.Find(shortName); }
@@ -189,6 +233,11 @@ class TProblem : public common::TProblemBase {
   // Each e-bus's departure and arrival periods and its row of ind_ti_ebus (after FormTi).
   void FormEBusPeriods();
   int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
+  // The solve without bit 16: the fewest chargers by bisection, then the relaxed models.
+  int SearchChargers(bool lp, int wrt);
+  // With bit 16: every count between the fewest and the most chargers.
+  int SearchAllChargers(bool lp, int wrt, int level, int station);
+  void SolveRelaxed(bool lp, int wrt, int level, int station);
 
   std::vector<std::unique_ptr<TBattery>> batteries_;
   std::vector<std::unique_ptr<TBus>> buses_;
@@ -210,6 +259,7 @@ class TProblem : public common::TProblemBase {
   int selectedEBus_ = -1;
   int selectedBattery_ = -1;
   std::vector<uint8_t> modified_;
+  SolveState solve_;
 
   common::NameIndexes batteryNames_, busNames_, routeNames_, tripNames_, ebusNames_;
 };

@@ -34,7 +34,7 @@ void WriteRunError(std::string& dir, const std::string& message) {
 // The operation of typ_pr on the imported problem: the method result, or the code itself for
 // a failing selection of typ_pr 5 and 8 (`code`).
 int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::string& message) {
-  auto solve = [&] { return problem.SolveAll(&message); };
+  auto solve = [&] { return problem.SolveAll(problem.Settings().lp, problem.Settings().wrt); };
   auto select = [&] { return problem.SelectBatteries(s.batteries, s.razd, &message); };
   switch (s.typ_pr) {
     case 1: return solve();
@@ -163,7 +163,9 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug) {
     } else if (result != 0) {
       code = problem.NoVariant() ? kNoVariants : kVariantsFailed;
       if (code == kNoVariants) common::DebugPrintf("No feasible variants\n");
-      WriteRunError(problem.DataDir(), message.empty() ? "The operation failed" : message);
+      if (message.empty())
+        message = code == kNoVariants ? "No feasible variants of batteries for e-buses" : "No solution is found";
+      WriteRunError(problem.DataDir(), message);
     }
   }
   common::DebugPrintf("battplan ret=%d\n", code);

@@ -29,9 +29,10 @@ extern "C" {
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the
  *         current directory
- *    -50  the operation failed before any battery variant was formed (today: every solve
- *         and the charging order, which are not built yet, and a failing restriction)
- *    -51  the operation failed although battery variants were formed
+ *    -50  the operation failed before any battery variant was formed ("No feasible variants
+ *         of batteries for e-buses", a failing restriction of typ_pr 6 to 8, or the charging
+ *         order with m < 1)
+ *    -51  no plan was found although battery variants were formed ("No solution is found")
  *    -55  the data directory taken from the settings (`dir`) cannot be used
  *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written
  *   -100  an input error; the message is in "errors.out" of the data directory

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battplan/model/piecewise_function.h"
@@ -80,6 +81,10 @@ class TEBus : public common::TElem {
   const std::vector<int32_t>& Marks() const { return marks_; }
   const std::vector<int32_t>& DeparturePeriods() const { return departurePeriods_; }
   const std::vector<int32_t>& ArrivalPeriods() const { return arrivalPeriods_; }
+  // Puts back periods that FormPeriods gave earlier (a result reported with its own periods).
+  void SetPeriods(std::vector<int32_t> departures, std::vector<int32_t> arrivals) {
+    departurePeriods_ = std::move(departures), arrivalPeriods_ = std::move(arrivals);
+  }
   bool HasFunctions() const { return !functions_.empty(); }
   // The discharge function of battery position b and trip position t.
   const TLinearPieceWiseFunction* Function(int b, int t) const;

@@ -96,14 +96,18 @@ TEST_F(Battplan, OperationsAndTheirCodes) {
   const std::vector<Case> cases = {
       {"typ_pr=0\njson=0\n", 0, ""},
       {"typ_pr=9\njson=0\n", 0, ""},
-      {"typ_pr=1\njson=0\n", -50, "Solving the battery variants is not built yet"},
+      {"typ_pr=1\njson=0\n", 0, ""},
+      // Only counting the variants finds no solution although there are variants.
+      {"typ_pr=1\njson=0\nwrt=1024\n", -51, "No solution is found"},
+      // No battery of the list fits the solo buses: no station type has a variant.
+      {"typ_pr=5\nbatteries=B400\n", -50, "No feasible variants of batteries for e-buses"},
       // The charging-order problem reads each bus type's charging time, which the example lacks.
       {"typ_pr=2\njson=0\n", -100, "in <Solo bus 12 m,SOLO> line 6 of file\nin file <data/buses.txt>"},
-      {"typ_pr=5\nbatteries=B300,B400\n", -50, "Solving"},
+      {"typ_pr=5\nbatteries=B300,B400\n", 0, ""},
       {"typ_pr=5\nbatteries=B300,B9\n", ~1, "Not found <B9> in set of batteries"},
       {"typ_pr=8\nbatteries=-1\n", -6, "Empty entry <-1> at position 1 in set of batteries"},
       {"typ_pr=6\nbatteries=B300\ne-bus=EB9\nbattery=B300\n", -50, "Not found e-bus <EB9>"},
-      {"typ_pr=7\n", -50, "Solving"},
+      {"typ_pr=7\n", 0, ""},
       {"typ_pr=1\njson=0\nrazd=;\n", -100, "in <Depot plug-in charger 50 kW,DC50,50,30000,1500> line 3 of file"},
   };
   for (const Case& c : cases) {
@@ -199,7 +203,7 @@ TEST_F(Battplan, SettingsAndTheirForcingRules) {
 }
 
 TEST_F(Battplan, DebugLogOnlyWithTheFlag) {
-  Settings("typ_pr=1\njson=0\n");
+  Settings("typ_pr=5\njson=0\nbatteries=B400\n");
   std::string data = "data", ini = "ini";
   EXPECT_EQ(battplan::RunBattplan(data, ini, true), -50);
   const std::string log = testing_support::ReadFile(root_ / "debug_bpl.out");

@@ -83,7 +83,7 @@ run_on_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_deporder_pc"
 flags=$(PKG_CONFIG_PATH=$pcdir "$EBUS_PKG_CONFIG" --cflags --libs battplan) ||
   fail "pkg-config does not know battplan"
 # shellcheck disable=SC2086  # the flags are words
-"$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_CONSUMER_DIR/call_battplan.c" \
+"$EBUS_C_COMPILER" $EBUS_COMPILE_FLAGS "$EBUS_CONSUMER_DIR/../../../examples/call_battplan.c" \
   $flags $EBUS_LINK_FLAGS -o "$work/call_battplan_pc" || fail "compiling with the battplan pkg-config flags"
 run_on_battery_example pkg_config env LD_LIBRARY_PATH="$libdir" "$work/call_battplan_pc"
 

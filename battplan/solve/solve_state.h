@@ -1,0 +1,63 @@
+#pragma once
+// What a solve keeps between its steps: the current model and solution, the best result of
+// the variant being solved, the best result over everything, and the counters.
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "battplan/solve/charging_model.h"
+
+namespace battplan {
+
+// The charging periods as the model of a result saw them, with the trip times they came from.
+struct TPeriodState {
+  std::vector<float> t;
+  float shift = 0;
+  std::vector<float> sPi, cEi;
+  std::vector<int32_t> kPi, indTiEbus;
+  std::vector<std::vector<int32_t>> departurePeriods, arrivalPeriods;  // per e-bus
+  std::vector<float> departures, arrivals;                            // per trip
+};
+
+// A solved model: its solution, the chargers it needs and where it came from.
+struct TSolvedModel {
+  double value = DBL_MAX;  // daily cost: the solver's objective, the constants and the stations
+  std::vector<double> x;
+  int chargers = -1;       // chargers needed (k)
+  int relax = 0;           // relaxation of the model solved (kRelaxSlack | kRelaxExcess)
+  int adjustedFrom = 0;    // the relaxation whose excess moved the trip times, 0 when none
+  std::shared_ptr<const TChargingModel> model;
+  std::shared_ptr<const TPeriodState> periods;  // null: the problem's periods at the time
+};
+
+struct TBestResult {
+  double value = FLT_MAX;
+  int station = -1, level = -1;
+  int kOpt = -1;
+  std::vector<int32_t> choice;  // battery-list position per e-bus
+  TSolvedModel solved;
+};
+
+struct SolveState {
+  std::shared_ptr<TChargingModel> model;
+  std::vector<double> x;
+  double objval = 0, bestobjval = 0, gap = 0;
+  int m = 0;  // chargers of the last SetChargers
+  int station = -1, level = -1;
+  int adjusting = 0;  // while the periods are the trip-time adjustment's: the relaxation that moved them
+
+  // The variant block.
+  std::vector<int32_t> kt, index, current;
+  std::vector<uint8_t> tried;
+  TSolvedModel variant;
+  TBestResult best;
+
+  int64_t feasibleVariants = 0;
+  int lpSolved = 0, lpFeasible = 0;
+  int64_t solverMs = 0, totalMs = 0;  // time inside LPSolveProbl, and of the whole solve
+  int searchCalls = 0;                // objective calls of the last variant search
+  std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
+};
+
+}  // namespace battplan
