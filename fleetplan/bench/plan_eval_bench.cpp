@@ -105,6 +105,7 @@ Candidate MakeCandidate(bool large, int nithLink, int meth = 0) {
   if (meth == 1) c.problem->FormEnumeration({});
   for (int seed = 0; seed < 100 && !c.plan; ++seed) {
     auto plan = std::make_unique<fleetplan::TSolution>(c.problem.get());
+    platform::Srand(static_cast<uint32_t>(seed));  // the selected routes draw no seed of their own
     if (plan->Generate(seed)) c.plan = std::move(plan);
   }
   if (!c.plan) c.error = "no candidate";
