@@ -245,6 +245,12 @@ void TSolution::SetBN(std::span<const float> bn) {
   bnConfined_ = false;
 }
 
+void TSolution::SetChargingPlan(std::span<const int32_t> types, std::span<const float> times) {
+  std::copy_n(types.begin(), std::min(types.size(), TC_rb_.size()), TC_rb_.begin());
+  std::copy_n(times.begin(), std::min(times.size(), CT_rb_.size()), CT_rb_.begin());
+  CalcPairTimes();
+}
+
 void TSolution::SetL(std::span<const int32_t> links) {
   std::copy_n(links.begin(), std::min(links.size(), L_jt_.size()), L_jt_.begin());
   linkEntries_.clear();

@@ -100,6 +100,9 @@ class TSolution {
   void SetATE(std::span<const float> ate);
   void SetNV(std::span<const float> numbers);
   void SetLinkCost(float cost) { cost_link_ = cost; }
+  // A charging plan given from outside (a plan read from a file): TC_rb and CT_rb of every
+  // stop entry, then the pair times and tables.
+  void SetChargingPlan(std::span<const int32_t> types, std::span<const float> times);
   // Link step of TSubProblemLink: clears L_jt (only the entries set) and cost_link.
   void ClearLinks();
   // Sets L_jt to 1 at the listed entries (j * transformers + t).

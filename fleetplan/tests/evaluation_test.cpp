@@ -169,3 +169,48 @@ TEST(Evaluation, ScoreWithAZeroBoundIsFinite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Evaluation, AStationTypeTheNodeStationDoesNotAllowFailsTheStationCheck) {
+  testing_support::TempDir dir("evaluation_disallowed");
+  auto problem = Import(dir, 1000000, 10000);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  plan.FromOld(objectives);
+  fleetplan::TSubProblem subproblem(plan);
+  ASSERT_TRUE(Evaluate(subproblem, {2, 1}).feasible);
+  // E2 charging at T2 (NT2 allows PG only) with the depot charger DC, as a plan read from a
+  // file may say: its load is no station the node station can have.
+  std::vector<int32_t> types = plan.TC_rb();
+  std::vector<float> times = plan.CT_rb();
+  ASSERT_EQ(types, (std::vector<int32_t>{0, -1, -1, -1, 1, 1}));
+  types[5] = 0;
+  plan.SetChargingPlan(types, times);
+  EXPECT_FALSE(Evaluate(subproblem, {2, 1}).feasible);
+  EXPECT_FALSE(plan.CalcStations());
+}
+
+TEST(Evaluation, CalcIntervalsFillsEveryRouteAndFailsWhenAnyExceedsItsBound) {
+  testing_support::TempDir dir("evaluation_intervals");
+  auto problem = Import(dir, 1000000, 10000, true);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  plan.FromOld(objectives);
+  ASSERT_EQ(plan.n_routes_gen(), 2);
+  fleetplan::TSubProblem subproblem(plan);
+  // R served fully: no conventional vehicle stays beside its e-buses.
+  Evaluate(subproblem, {0, 3, 1});
+  ASSERT_EQ(problem->Routes()[0]->nvcn_rb(), (std::vector<int32_t>{0}));
+  ASSERT_TRUE(plan.CalcIntervals());
+  // One E1 beside R's old e-buses runs every 1 / (1/50 + 1/60 + 1/160) = 23.3 minutes, over
+  // its 20: the check fails, and R2's interval after it is still filled.
+  plan.SetNV(std::vector<float>{1, 0, 1});
+  EXPECT_FALSE(plan.CalcIntervals());
+  EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 1 / 160.0), 1e-3);
+  EXPECT_GT(plan.ATE_r()[1], 0);
+}
+
+}  // namespace
