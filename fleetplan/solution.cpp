@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/sets/sorting.h"
 #include "common/table/station.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
@@ -139,6 +140,11 @@ void TSolution::CalcPairTimes() {
   entryStation_.assign(static_cast<size_t>(n_r_b_st_), -1);
   entryDepotTime_.assign(static_cast<size_t>(n_r_b_st_), -1.0f);
   routeFirst_.assign(static_cast<size_t>(n_routes_gen_), 0);
+  pairCapacity_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
+  pairCapital_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
+  pairOperating_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
+  stationCells_.clear();
+  bnConfined_ = false;
   int first = 0;
   for (int i = 0; i < n_routes_gen_; ++i) {
     routeFirst_[static_cast<size_t>(i)] = first;
@@ -154,6 +160,10 @@ void TSolution::CalcPairTimes() {
     pairStop_[static_cast<size_t>(k)] = entry;
     pairPosition_[static_cast<size_t>(k)] = position;
     pairWeight_[static_cast<size_t>(k)] = BusWeights(r, b);
+    const TBus& type = *problem_->Buses()[static_cast<size_t>(b)];
+    pairCapacity_[static_cast<size_t>(k)] = type.GetCapacity();
+    pairCapital_[static_cast<size_t>(k)] = type.GetCapitalCost();
+    if (position >= 0) pairOperating_[static_cast<size_t>(k)] = route.ce_rb()[static_cast<size_t>(position)];
     float time = position >= 0 ? route.d_rb()[static_cast<size_t>(position)] : 0.0f;
     const std::span<const int32_t> stopStations = tables.Stations(r);
     for (int s = 0; s < n; ++s) {
@@ -162,6 +172,7 @@ void TSolution::CalcPairTimes() {
       entryStation_[e] = j;
       const int c = TC_rb_[e];
       if (c == -1) continue;
+      if (j >= 0) stationCells_.push_back(j * stationTypes_ + c);
       if (s < n - 1) time += CT_rb_[e];
       const TNodeStation* station = j >= 0 ? stations[static_cast<size_t>(j)].get() : nullptr;
       if (station && station->IsDepot() && station->GetTimeInDepot() != 0) {
@@ -172,6 +183,50 @@ void TSolution::CalcPairTimes() {
     }
     T_rb_[static_cast<size_t>(k)] = time;
     entry += n;
+  }
+  std::sort(stationCells_.begin(), stationCells_.end());
+  stationCells_.erase(std::unique(stationCells_.begin(), stationCells_.end()), stationCells_.end());
+  TableStationCells();
+  SortPairOrders();
+}
+
+// Per stop entry the position of its cell among the station cells; per cell the node
+// station's old count and upper bound of that type (old count -1: the type is not allowed).
+void TSolution::TableStationCells() {
+  entryCell_.assign(static_cast<size_t>(n_r_b_st_), -1);
+  for (size_t e = 0; e < entryCell_.size(); ++e) {
+    const int32_t c = TC_rb_[e], j = entryStation_[e];
+    if (c == -1 || j < 0) continue;
+    const auto at = std::lower_bound(stationCells_.begin(), stationCells_.end(), j * stationTypes_ + c);
+    entryCell_[e] = static_cast<int32_t>(at - stationCells_.begin());
+  }
+  cellOld_.assign(stationCells_.size(), -1);
+  cellUpper_.assign(stationCells_.size(), 0);
+  for (size_t i = 0; i < stationCells_.size(); ++i) {
+    const TNodeStation& station = *problem_->NodeStations()[static_cast<size_t>(stationCells_[i] / stationTypes_)];
+    const int32_t p = station.GetPositions()[static_cast<size_t>(stationCells_[i] % stationTypes_)];
+    if (p < 0) continue;
+    cellOld_[i] = station.GetOldCounts()[static_cast<size_t>(p)];
+    cellUpper_[i] = station.GetUpperBounds()[static_cast<size_t>(p)];
+  }
+  touched_.reserve(stationCells_.size());
+}
+
+// The processing order of the fitting when it goes by weight: it depends on the plan alone.
+void TSolution::SortPairOrders() {
+  const int modProb = problem_->Settings().mod_prob;
+  orderModProb_ = modProb;
+  pairOrder_.assign(static_cast<size_t>(n_var_sub_), 0);
+  for (int i = 0; i < n_routes_gen_; ++i) {
+    const size_t first = static_cast<size_t>(routeFirst_[static_cast<size_t>(i)]);
+    const int count = n_r_b_[static_cast<size_t>(i)];
+    std::span<int32_t> order(pairOrder_.data() + first, static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p) {
+      order[static_cast<size_t>(p)] = p;
+      workKey_[static_cast<size_t>(p)] = pairWeight_[first + static_cast<size_t>(p)] * 100000.0f;
+    }
+    common::SortIndexFloat(std::span<const float>(workKey_.data(), static_cast<size_t>(count)), order, 0, count,
+                           (modProb & 2) == 0, 0.0001);
   }
 }
 
@@ -187,6 +242,13 @@ float TSolution::BusWeights(int route, int bus) const {
 
 void TSolution::SetBN(std::span<const float> bn) {
   std::copy_n(bn.begin(), std::min(bn.size(), BN_jc_.size()), BN_jc_.begin());
+  bnConfined_ = false;
+}
+
+void TSolution::SetChargingPlan(std::span<const int32_t> types, std::span<const float> times) {
+  std::copy_n(types.begin(), std::min(types.size(), TC_rb_.size()), TC_rb_.begin());
+  std::copy_n(times.begin(), std::min(times.size(), CT_rb_.size()), CT_rb_.begin());
+  CalcPairTimes();
 }
 
 void TSolution::SetL(std::span<const int32_t> links) {

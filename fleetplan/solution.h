@@ -100,6 +100,9 @@ class TSolution {
   void SetATE(std::span<const float> ate);
   void SetNV(std::span<const float> numbers);
   void SetLinkCost(float cost) { cost_link_ = cost; }
+  // A charging plan given from outside (a plan read from a file): TC_rb and CT_rb of every
+  // stop entry, then the pair times and tables.
+  void SetChargingPlan(std::span<const int32_t> types, std::span<const float> times);
   // Link step of TSubProblemLink: clears L_jt (only the entries set) and cost_link.
   void ClearLinks();
   // Sets L_jt to 1 at the listed entries (j * transformers + t).
@@ -140,6 +143,9 @@ class TSolution {
   const std::vector<int32_t>& ind_v_st() const { return ind_v_st_; }
   // First stop entry of each pair.
   const std::vector<int32_t>& PairStops() const { return pairStop_; }
+  // The BN_jc cells (j x station types + c, ascending) that hold every non-zero entry, when
+  // BN_jc was last set by CalcStations; otherwise null (any cell may be non-zero).
+  const std::vector<int32_t>* LoadedStationCells() const { return bnConfined_ ? &stationCells_ : nullptr; }
   int StationTypes() const { return stationTypes_; }
   int NodeStationCount() const { return nodeStations_; }
   int TransformerCount() const { return transformers_; }
@@ -191,16 +197,26 @@ class TSolution {
   float cost_link_ = 0;
 
   // Tables fixed when the plan is built (CalcPairTimes), read by every evaluation.
+  void SortPairOrders();
+  void TableStationCells();
   std::vector<int32_t> pairStop_;      // first stop entry of each pair
   std::vector<int32_t> pairPosition_;  // position of the pair's type on its route
   std::vector<float> pairWeight_;      // BusWeights of the pair
   std::vector<int32_t> routeFirst_;    // first pair of each generated route
   std::vector<int32_t> entryStation_;  // node station of each stop entry (-1 none)
   std::vector<float> entryDepotTime_;  // depot: charging time / time in depot; else -1
+  std::vector<float> pairCapacity_, pairCapital_, pairOperating_;  // cap_b, cv_cap_b, ce_rb
+  std::vector<int32_t> pairOrder_;     // fitting order of each route's pairs by weight
+  int orderModProb_ = 0;               // the mod_prob that pairOrder_ was sorted for
+  std::vector<int32_t> stationCells_;  // BN_jc cells some stop entry charges at, ascending
+  std::vector<int32_t> entryCell_;     // position of each stop entry's cell in stationCells_ (-1)
+  std::vector<int32_t> cellOld_;       // per station cell: nc_pc, or -1 when the type is not allowed
+  std::vector<int32_t> cellUpper_;     // per station cell: uc_pc
+  bool bnConfined_ = false;            // BN_jc is zero outside stationCells_
   // Work of the fitting (per e-bus type) and of the station count.
   std::vector<float> workCapacity_, workCapital_, workOperating_, workKey_;
   std::vector<int32_t> workOrder_;
-  std::vector<int32_t> touched_;       // BN_jc entries loaded in this evaluation
+  std::vector<int32_t> touched_;       // stationCells_ positions loaded in this evaluation
   std::vector<int32_t> linkEntries_;   // L_jt entries set
 };
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/sets/sorting.h"
 #include "fleetplan/float_to_int.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
@@ -82,7 +81,7 @@ float TSolution::ServedCapacity(int first, int count) const {
   float served = 0;
   for (int k = first; k < first + count; ++k) {
     const float x = NV_rb_[static_cast<size_t>(k)];
-    if (x != 0) served += problem_->Buses()[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])]->GetCapacity() * x;
+    if (x != 0) served += pairCapacity_[static_cast<size_t>(k)] * x;
   }
   return served;
 }
@@ -173,30 +172,25 @@ bool TSolution::FitRouteCounts(int first, int count, float& capitalBudget, float
   const int typCalc = settings.typ_calc;
   const float ut = route.ut_r();
   const float pas = static_cast<float>(route.pas_r());
-  const auto& buses = problem_->Buses();
-  auto capacity = [&](size_t k) { return buses[static_cast<size_t>(ind_b_rb_[k])]->GetCapacity(); };
-  auto capital = [&](size_t k) { return buses[static_cast<size_t>(ind_b_rb_[k])]->GetCapitalCost(); };
-  auto operating = [&](size_t k) { return route.ce_rb()[static_cast<size_t>(pairPosition_[k])]; };
+  auto capacity = [&](size_t k) { return pairCapacity_[k]; };
+  auto capital = [&](size_t k) { return pairCapital_[k]; };
+  auto operating = [&](size_t k) { return pairOperating_[k]; };
 
-  // 1. Processing order.
-  std::span<int32_t> order(workOrder_.data(), n);
+  // 1. Processing order: by weight it is fixed with the plan.
+  std::span<const int32_t> order(pairOrder_.data() + s, n);
+  if (settings.mod_prob >= 1 && settings.mod_prob != orderModProb_) SortPairOrders();
   if (settings.mod_prob < 1) {
+    std::span<int32_t> drawn(workOrder_.data(), n);
     std::span<int32_t> candidates(workOrder_.data() + n, n);
     for (size_t i = 0; i < n; ++i) candidates[i] = static_cast<int32_t>(i);
     size_t place = 0;
     for (size_t i = n - 1; i >= 1; --i) {
       const size_t j = static_cast<size_t>(platform::Rand()) % (i + 1);
-      order[place++] = candidates[j];
+      drawn[place++] = candidates[j];
       candidates[j] = candidates[i];
     }
-    order[place] = candidates[0];
-  } else {
-    for (size_t i = 0; i < n; ++i) {
-      order[i] = static_cast<int32_t>(i);
-      workKey_[i] = pairWeight_[s + i] * 100000.0f;
-    }
-    common::SortIndexFloat(std::span<const float>(workKey_.data(), n), order, 0, count,
-                           (settings.mod_prob & 2) == 0, 0.0001);
+    drawn[place] = candidates[0];
+    order = drawn;
   }
 
   // 2. What the pairs after each position would supply, and the provisional interval.
@@ -281,8 +275,7 @@ bool TSolution::CheckCapacity() const {
     if (count == 0) continue;
     const int first = routeFirst_[static_cast<size_t>(i)];
     float largest = 0;
-    for (int k = first; k < first + count; ++k)
-      largest = std::max(largest, problem_->Buses()[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])]->GetCapacity());
+    for (int k = first; k < first + count; ++k) largest = std::max(largest, pairCapacity_[static_cast<size_t>(k)]);
     const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
     if (ServedCapacity(first, count) > static_cast<float>(route.pas_r()) + largest) return false;
   }
@@ -327,9 +320,13 @@ bool TSolution::CalcIntervals() {
 }
 
 bool TSolution::CalcStations() {
-  std::fill(BN_jc_.begin(), BN_jc_.end(), 0.0f);
+  if (bnConfined_) {
+    for (int32_t cell : stationCells_) BN_jc_[static_cast<size_t>(cell)] = 0.0f;
+  } else {
+    std::fill(BN_jc_.begin(), BN_jc_.end(), 0.0f);
+  }
+  bnConfined_ = true;
   touched_.clear();
-  const size_t types = static_cast<size_t>(stationTypes_);
   for (int i = 0; i < n_routes_gen_; ++i) {
     const int count = n_r_b_[static_cast<size_t>(i)];
     if (count == 0) continue;
@@ -343,9 +340,8 @@ bool TSolution::CalcStations() {
       const float old = static_cast<float>(route.nbo_rb()[static_cast<size_t>(pairPosition_[static_cast<size_t>(k)])]);
       const size_t begin = static_cast<size_t>(pairStop_[static_cast<size_t>(k)]);
       for (size_t e = begin; e < begin + stops; ++e) {
-        const int32_t c = TC_rb_[e];
-        const int32_t j = entryStation_[e];
-        if (c == -1 || j < 0) continue;
+        const int32_t at = entryCell_[e];
+        if (at < 0) continue;
         float load;
         if (entryDepotTime_[e] >= 0) {
           load = (old + x) * entryDepotTime_[e];
@@ -353,16 +349,15 @@ bool TSolution::CalcStations() {
           if (interval == 0) return false;  // no interval to share
           load = CT_rb_[e] / interval;
         }
-        float& cell = BN_jc_[static_cast<size_t>(j) * types + static_cast<size_t>(c)];
-        if (cell == 0 && load != 0) touched_.push_back(j * stationTypes_ + c);
+        float& cell = BN_jc_[static_cast<size_t>(stationCells_[static_cast<size_t>(at)])];
+        if (cell == 0 && load != 0) touched_.push_back(at);
         cell += load;
       }
     }
   }
   const float ceilFraction = problem_->Settings().pr_ceil_rnd;
-  const auto& stations = problem_->NodeStations();
-  for (int32_t index : touched_) {
-    float& cell = BN_jc_[static_cast<size_t>(index)];
+  for (int32_t at : touched_) {
+    float& cell = BN_jc_[static_cast<size_t>(stationCells_[static_cast<size_t>(at)])];
     const float v = cell;
     int32_t n = TruncToInt(v);
     if (v - std::floor(v) > ceilFraction) ++n;
@@ -370,11 +365,9 @@ bool TSolution::CalcStations() {
       cell = 0;
       continue;
     }
-    const TNodeStation& station = *stations[static_cast<size_t>(index / stationTypes_)];
-    const int32_t p = station.GetPositions()[static_cast<size_t>(index % stationTypes_)];
-    if (p < 0) return false;  // a station type the node station does not allow
-    const int32_t old = station.GetOldCounts()[static_cast<size_t>(p)];
-    if (station.GetUpperBounds()[static_cast<size_t>(p)] < old + n) return false;
+    const int32_t old = cellOld_[static_cast<size_t>(at)];
+    if (old < 0) return false;  // a station type the node station does not allow
+    if (cellUpper_[static_cast<size_t>(at)] < old + n) return false;
     cell = static_cast<float>(std::max(n - old, 0));
   }
   return true;

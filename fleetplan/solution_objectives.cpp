@@ -74,6 +74,11 @@ float TSolution::CalcPower() const { return SumStations(1); }
 void TSolution::StationColumnSums(float* sums) const {
   const size_t types = static_cast<size_t>(stationTypes_);
   for (size_t c = 0; c < types; ++c) sums[c] = 0;
+  if (bnConfined_) {
+    // Ascending cells add each column in node station order, as the full walk does.
+    for (int32_t cell : stationCells_) sums[static_cast<size_t>(cell) % types] += BN_jc_[static_cast<size_t>(cell)];
+    return;
+  }
   for (size_t j = 0; j < static_cast<size_t>(nodeStations_); ++j) {
     for (size_t c = 0; c < types; ++c) sums[c] += BN_jc_[j * types + c];
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 #include "common/table/station.h"
 #include "fleetplan/model/node_station.h"
@@ -45,20 +46,36 @@ bool TSubProblemLink::Run() {
   const std::vector<float>& bn = plan_.BN_jc();
   work_.nodes.clear();
   work_.loads.clear();
-  for (size_t j = 0; j < work_.stationHasOld.size(); ++j) {
-    if (work_.stationHasOld[j]) continue;
+  // The load of node station j over the cells [begin, end) of its row, in station type order.
+  auto addLoad = [&](size_t j, auto begin, auto end) {
+    if (work_.stationHasOld[j]) return;
     float load = 0;
     bool any = false;
-    for (size_t c = 0; c < types; ++c) {
-      const float n = std::trunc(bn[j * types + c]);
+    for (auto cell = begin; cell != end; ++cell) {
+      const float n = std::trunc(bn[static_cast<size_t>(*cell)]);
       if (n > 0) {
-        load += n * work_.stationPower[c];
+        load += n * work_.stationPower[static_cast<size_t>(*cell) % types];
         any = true;
       }
     }
     if (any) {
       work_.nodes.push_back(static_cast<int32_t>(j));
       work_.loads.push_back(load);
+    }
+  };
+  if (const std::vector<int32_t>* cells = plan_.LoadedStationCells()) {
+    // Only the cells the plan's stops charge at can hold stations.
+    for (auto begin = cells->begin(); begin != cells->end();) {
+      const size_t j = static_cast<size_t>(*begin) / types;
+      auto end = begin;
+      while (end != cells->end() && static_cast<size_t>(*end) / types == j) ++end;
+      addLoad(j, begin, end);
+      begin = end;
+    }
+  } else {
+    for (size_t j = 0; j < work_.stationHasOld.size(); ++j) {
+      const auto row = std::views::iota(j * types, (j + 1) * types);
+      addLoad(j, row.begin(), row.end());
     }
   }
   if (work_.nodes.empty()) return true;

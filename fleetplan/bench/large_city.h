@@ -33,23 +33,37 @@ inline void Write(const std::filesystem::path& dir, const char* name, const std:
   std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
-// E-bus type b charges at station types b % 4 and (b + 1) % 4.
-inline bool BusUses(int bus, int type) {
-  return bus % kStationTypes == type || (bus + 1) % kStationTypes == type;
-}
+// Station type 0 is the depot charger; 1 to 3 are pantographs. Every e-bus type charges at
+// the depot and at two of the three pantograph types; a node station at a depot has the
+// depot charger, any other node station two pantograph types. Two of three always share
+// one, so every e-bus type can charge at every stop.
+inline constexpr int kDepotCharger = 0;
 
-// Station types allowed at node station j: j % 4, and for even j also (j + 2)
-// % 4.
+// The pantograph type that node station or e-bus type `index` lacks.
+inline int MissingPantograph(int index) { return 1 + index % 3; }
+
+inline bool BusUses(int bus, int type) { return type == kDepotCharger || type != MissingPantograph(bus); }
+
+// The depots' node stations are spread over the city (every 100th), so that the
+// transformers near them share their load.
+inline constexpr int kDepotSpacing = kNodeStations / kDepots;
+inline bool IsDepotStation(int j) { return j % kDepotSpacing == 0; }
+
 inline std::vector<int> NodeTypes(int j) {
-  std::vector<int> types{j % kStationTypes};
-  if (j % 2 == 0) types.push_back((j + 2) % kStationTypes);
+  if (IsDepotStation(j)) return {kDepotCharger};
+  std::vector<int> types;
+  for (int type = 1; type < kStationTypes; ++type) {
+    if (type != MissingPantograph(j)) types.push_back(type);
+  }
   return types;
 }
 
-// Node station of graph node i (depots first, then terminals, then ordinary
-// stops).
+// Node station of graph node i (depots first, then terminals, then ordinary stops): the
+// other nodes fill the node stations between the depots' ones.
 inline int NodeStationOf(int node) {
-  return node < kDepots ? node : kDepots + node % (kNodeStations - kDepots);
+  if (node < kDepots) return node * kDepotSpacing;
+  const int k = node % (kNodeStations - kDepots);
+  return k + k / (kDepotSpacing - 1) + 1;
 }
 
 inline std::string NodeName(int node) {
@@ -61,18 +75,23 @@ inline std::string NodeName(int node) {
 inline void GenerateCity(const std::filesystem::path& dir) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  Write(dir, "probl.txt", "//1 row - m,ucc,uoc,dtp,form_ind\n2,100000000,10000000,10,1\n");
+  Write(dir, "probl.txt", "//1 row - m,ucc,uoc,dtp,form_ind\n2,1500000000,150000000,10,1\n");
 
   std::string text = "// Format of rows\n";
-  for (int s = 0; s < kStationTypes; ++s)
-    AppendSprintf(text, "Charger type %d,C%d,%d,%d,%d\n", s, s, 150 + 100 * s, 60000 + 50000 * s,
-                  3000 + 2000 * s);
+  AppendSprintf(text, "Depot plug-in charger 150 kW,C%d,150,60000,3000\n", kDepotCharger);
+  for (int s = 1; s < kStationTypes; ++s)
+    AppendSprintf(text, "Pantograph charger %d kW,C%d,%d,%d,%d\n", 150 + 150 * s, s, 150 + 150 * s,
+                  200000 + 60000 * s, 8000 + 2000 * s);
   Write(dir, "stations.txt", text);
 
   text = "//Format of file 2 lines for each e-bus\n";
-  for (int b = 0; b < kBusTypes; ++b)
-    AppendSprintf(text, "E-bus model %d,E%d,%d,%d\nC%d,C%d\n", b, b, 60 + 8 * b, 400000 + 40000 * b,
-                  b % kStationTypes, (b + 1) % kStationTypes);
+  for (int b = 0; b < kBusTypes; ++b) {
+    AppendSprintf(text, "E-bus model %d,E%d,%d,%d\n", b, b, 60 + 4 * b, 400000 + 40000 * b);
+    for (int type = 0, n = 0; type < kStationTypes; ++type) {
+      if (BusUses(b, type)) AppendSprintf(text, "%sC%d", n++ ? "," : "", type);
+    }
+    text += '\n';
+  }
   Write(dir, "buses.txt", text);
   Write(dir, "cbuses.txt",
         "//Full name,Short name,Capacity\nDiesel 12 m,D12,95\nDiesel 18 "
@@ -85,12 +104,14 @@ inline void GenerateCity(const std::filesystem::path& dir) {
     AppendSprintf(nodes, "Node station %d,NS%d\n", j, j);
     AppendSprintf(times, "NS%d\n", j);
     for (size_t k = 0; k < types.size(); ++k) AppendSprintf(nodes, "%sC%d", k ? "," : "", types[k]);
-    nodes += types.size() == 1 ? "\n0\n2\n" : "\n0,0\n2,1\n";
+    // Room for the chargers of every route that stops there.
+    nodes += IsDepotStation(j) ? "\n0\n20\n" : "\n0,0\n8,8\n";
     for (int type : types) {
       bool first = true;
       for (int b = 0; b < kBusTypes; ++b) {
         if (!BusUses(b, type)) continue;
-        AppendSprintf(times, "%s%g", first ? "" : ",", 5.0 + b % 4 + type * 0.5);
+        const double minutes = type == kDepotCharger ? 10.0 + b % 3 : 5.0 + b % 4 + type * 0.5;
+        AppendSprintf(times, "%s%g", first ? "" : ",", minutes);
         first = false;
       }
       times += '\n';
@@ -109,11 +130,11 @@ inline void GenerateCity(const std::filesystem::path& dir) {
   Write(dir, "graph.txt", text);
 
   // Transformer t feeds node stations 10t .. 10t + 19 (mod 1000): two links
-  // each.
+  // each, with power for the chargers of all of them.
   text = "//transf.txt data for transformers\n";
   const int perTransformer = 2 * kNodeStations / kTransformers;
   for (int t = 0; t < kTransformers; ++t) {
-    AppendSprintf(text, "Substation %d,TR%d,%d,%d,%d\n", t, t, 1600, 95000, t == 0 ? 600 : 0);
+    AppendSprintf(text, "Substation %d,TR%d,%d,%d,%d\n", t, t, 10000, 95000, t == 0 ? 600 : 0);
     std::string costs;
     for (int k = 0; k < perTransformer; ++k) {
       const int j = (t * kNodeStations / kTransformers + k) % kNodeStations;
@@ -126,7 +147,8 @@ inline void GenerateCity(const std::filesystem::path& dir) {
 
   text = "//each route - 12 rows\n";
   for (int r = 0; r < kRoutes; ++r) {
-    AppendSprintf(text, "Line %d,R%d,1,%d\n", r, r, 6 + r % 10);
+    // Required intervals of 20 to 24 minutes: the conventional fleet runs every 12 to 13.
+    AppendSprintf(text, "Line %d,R%d,1,%d\n", r, r, 20 + r % 5);
     // Depot, terminal 1, stops, terminal 2, stops; terminal 1 again closes the
     // cycle.
     const std::string t1 = NodeName(kDepots + (2 * r) % kTerminals);
@@ -141,10 +163,9 @@ inline void GenerateCity(const std::filesystem::path& dir) {
     text += "," + t1 + "\n";
     for (int k = 0; k < kRouteStops; ++k)
       AppendSprintf(text, "%s%g", k ? "," : "", 0.5 + (r + k) % 7 * 0.25);
-    const int buses[] = {r % kBusTypes, (r + 3) % kBusTypes, (r + 6) % kBusTypes};
-    AppendSprintf(text, "\nE%d,E%d,E%d\n0,0,0\n300,300,300\n", buses[0], buses[1], buses[2]);
-    AppendSprintf(text, "45000,47000,52000\n%d,%d,%d\n%d,%d,%d\n", 70 + r % 20, 72 + r % 20,
-                  74 + r % 20, 80 + r % 20, 82 + r % 20, 84 + r % 20);
+    // Two eligible e-bus types, so a candidate serves each route with one or two.
+    AppendSprintf(text, "\nE%d,E%d\n0,0\n300,300\n", r % kBusTypes, (r + 5) % kBusTypes);
+    AppendSprintf(text, "45000,47000\n%d,%d\n%d,%d\n", 70 + r % 20, 72 + r % 20, 80 + r % 20, 82 + r % 20);
     text += r % 2 ? "D12,D18\n4,2\n75,77\n" : "D12\n6\n75\n";
   }
   Write(dir, "routes.txt", text);

@@ -6,14 +6,12 @@
 // subproblem and swarm, in units of one evaluation of the same candidate ("evaluations").
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "common/optim/swarm.h"
+#include "common/testing/allocation_counter.h"
 #include "common/testing/bench_support.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/plan_tables.h"
@@ -23,18 +21,6 @@
 #include "large_city.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -105,6 +91,7 @@ Candidate MakeCandidate(bool large, int nithLink, int meth = 0) {
   if (meth == 1) c.problem->FormEnumeration({});
   for (int seed = 0; seed < 100 && !c.plan; ++seed) {
     auto plan = std::make_unique<fleetplan::TSolution>(c.problem.get());
+    platform::Srand(static_cast<uint32_t>(seed));  // the selected routes draw no seed of their own
     if (plan->Generate(seed)) c.plan = std::move(plan);
   }
   if (!c.plan) c.error = "no candidate";
@@ -162,14 +149,14 @@ void BM_Evaluation(benchmark::State& state) {
     timer.Baseline([&] {
       for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(Baseline(*c.plan, bn));
     });
-    const long long before = allocations.load();
+    const long long before = bench_support::AllocationCount();
     timer.Work(state, [&] {
       for (int i = 0; i < kBatch; ++i) {
         std::copy(start.begin(), start.end(), x.begin());
         feasible += fleetplan::SubProblemObjective(subproblem, x.data(), static_cast<int>(x.size()), objectives, 3);
       }
     });
-    allocated += allocations.load() - before;
+    allocated += bench_support::AllocationCount() - before;
     evaluations += kBatch;
   }
   timer.Report(state);

@@ -39,6 +39,23 @@ Evaluated Evaluate(fleetplan::TSubProblem& subproblem, std::vector<float> x) {
   return e;
 }
 
+// The plan of the existing fleet on the network (one pair per old e-bus type), ready for
+// evaluations.
+struct OldFleet {
+  std::unique_ptr<fleetplan::TProblem> problem;
+  std::unique_ptr<TSolution> plan;
+  std::unique_ptr<fleetplan::TSubProblem> subproblem;
+
+  OldFleet(const testing_support::TempDir& dir, float ucc, float uoc, bool secondRoute) {
+    problem = Import(dir, ucc, uoc, secondRoute);
+    if (!problem) return;
+    plan = std::make_unique<TSolution>(problem.get());
+    float objectives[4];
+    plan->FromOld(objectives);
+    subproblem = std::make_unique<fleetplan::TSubProblem>(*plan);
+  }
+};
+
 TEST(Evaluation, HandComputedPositions) {
   testing_support::TempDir dir("evaluation");
   auto problem = Import(dir, 1000000, 10000);
@@ -111,19 +128,16 @@ TEST(Evaluation, CapitalCostAtTheBoundIsFeasibleAndJustAboveIsNot) {
 
 TEST(Evaluation, IntervalsUseTheConventionalVehiclesOfTheFinalNumbers) {
   testing_support::TempDir dir("evaluation_stale");
-  auto problem = Import(dir, 1000000, 10000);
-  ASSERT_TRUE(problem);
-  TSolution plan(problem.get());
-  float objectives[4];
-  plan.FromOld(objectives);
-  fleetplan::TSubProblem subproblem(plan);
+  OldFleet old(dir, 1000000, 10000, false);
+  ASSERT_TRUE(old.problem);
+  const TSolution& plan = *old.plan;
   // 180 of 240 passengers leave one conventional vehicle on the route ...
-  Evaluate(subproblem, {2, 1});
-  const fleetplan::TRoute& route = *problem->Routes()[0];
+  Evaluate(*old.subproblem, {2, 1});
+  const fleetplan::TRoute& route = *old.problem->Routes()[0];
   EXPECT_EQ(route.nvcn_rb(), (std::vector<int32_t>{1}));
   EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 2 / 160.0 + 1 / 51.0 + 1 / 40.0), 1e-3);
   // ... and a plan serving all of them leaves none: its interval is its e-buses' alone.
-  Evaluate(subproblem, {0, 3});
+  Evaluate(*old.subproblem, {0, 3});
   EXPECT_EQ(route.nvcn_rb(), (std::vector<int32_t>{0}));
   EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 3 / 51.0), 1e-3);
 }
@@ -132,15 +146,11 @@ TEST(Evaluation, AFailingRouteGivesBackWhatItSpent) {
   testing_support::TempDir dir("evaluation_refund");
   // R spends 2,000 of the 3,000 operating budget on one E1, then cannot add the second
   // one its largest vehicle needs and fails; R2's single E1 then still fits.
-  auto problem = Import(dir, 1000000, 3000, true);
-  ASSERT_TRUE(problem);
-  TSolution plan(problem.get());
-  float objectives[4];
-  plan.FromOld(objectives);
-  ASSERT_EQ(plan.n_var_sub(), 3);
-  fleetplan::TSubProblem subproblem(plan);
-  Evaluate(subproblem, {1, 0, 2});
-  EXPECT_EQ(plan.NV_rb(), (std::vector<float>{0, 0, 1}));
+  OldFleet old(dir, 1000000, 3000, true);
+  ASSERT_TRUE(old.problem);
+  ASSERT_EQ(old.plan->n_var_sub(), 3);
+  Evaluate(*old.subproblem, {1, 0, 2});
+  EXPECT_EQ(old.plan->NV_rb(), (std::vector<float>{0, 0, 1}));
 }
 
 TEST(Evaluation, OldFleetPlanIsLinked) {
@@ -166,6 +176,45 @@ TEST(Evaluation, ScoreWithAZeroBoundIsFinite) {
   EXPECT_EQ(fleetplan::PlanScore(objectives, 5000, 0), 100.5f);
   const float edge[3] = {100, 1000, 300};
   EXPECT_EQ(fleetplan::PlanScore(edge, 1000, 600), 100.75f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Evaluation, AStationTypeTheNodeStationDoesNotAllowFailsTheStationCheck) {
+  testing_support::TempDir dir("evaluation_disallowed");
+  OldFleet old(dir, 1000000, 10000, false);
+  ASSERT_TRUE(old.problem);
+  TSolution& plan = *old.plan;
+  ASSERT_TRUE(Evaluate(*old.subproblem, {2, 1}).feasible);
+  // E2 charging at T2 (NT2 allows PG only) with the depot charger DC, as a plan read from a
+  // file may say: its load is no station the node station can have.
+  std::vector<int32_t> types = plan.TC_rb();
+  std::vector<float> times = plan.CT_rb();
+  ASSERT_EQ(types, (std::vector<int32_t>{0, -1, -1, -1, 1, 1}));
+  types[5] = 0;
+  plan.SetChargingPlan(types, times);
+  EXPECT_FALSE(Evaluate(*old.subproblem, {2, 1}).feasible);
+  EXPECT_FALSE(plan.CalcStations());
+}
+
+TEST(Evaluation, CalcIntervalsFillsEveryRouteAndFailsWhenAnyExceedsItsBound) {
+  testing_support::TempDir dir("evaluation_intervals");
+  OldFleet old(dir, 1000000, 10000, true);
+  ASSERT_TRUE(old.problem);
+  TSolution& plan = *old.plan;
+  ASSERT_EQ(plan.n_routes_gen(), 2);
+  // R served fully: no conventional vehicle stays beside its e-buses.
+  Evaluate(*old.subproblem, {0, 3, 1});
+  ASSERT_EQ(old.problem->Routes()[0]->nvcn_rb(), (std::vector<int32_t>{0}));
+  ASSERT_TRUE(plan.CalcIntervals());
+  // One E1 beside R's old e-buses runs every 1 / (1/50 + 1/60 + 1/160) = 23.3 minutes, over
+  // its 20: the check fails, and R2's interval after it is still filled.
+  plan.SetNV(std::vector<float>{1, 0, 1});
+  EXPECT_FALSE(plan.CalcIntervals());
+  EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 1 / 160.0), 1e-3);
+  EXPECT_GT(plan.ATE_r()[1], 0);
 }
 
 }  // namespace

@@ -1,27 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "common/optim/mopt_iter.h"
 #include "common/optim/pareto.h"
+#include "common/testing/allocation_counter.h"
 #include "platform/random.h"
-
-// Every allocation of this program is counted, to show that an offer allocates nothing.
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,13 +52,14 @@ void Offers(benchmark::State& state, const std::vector<float>& vectors) {
                  common::RandomPickFlagged);
     next = (next + 1) % kPool;
   }
-  const int64_t allocationsBefore = allocations.load();
+  // Every allocation of this program is counted, to show that an offer allocates nothing.
+  const int64_t allocationsBefore = bench_support::AllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(set.AddPoint(&dummy, vectors.data() + static_cast<size_t>(next) * kFunctions,
                                           common::ParetoCompareCallback, common::RandomPickFlagged));
     next = (next + 1) % kPool;
   }
-  const int64_t allocated = allocations.load() - allocationsBefore;
+  const int64_t allocated = bench_support::AllocationCount() - allocationsBefore;
   state.SetItemsProcessed(state.iterations());
   state.counters["allocs_per_offer"] =
       benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
