@@ -69,6 +69,7 @@ std::unique_ptr<TOuterRun> TProblem::Optimize(bool pareto, int& result, common::
                                               std::span<const int32_t> routes) {
   BuildPlanTables();
   const int32_t total = enumerate ? FormEnumeration(routes) : 0;
+  PrintSettings(common::DebugLog(), pareto, 255, {});
   common::DebugPrintf("%s=%d\n", "ntot", total);
   if (enumerate) settings_.nit = total;
   const int perCall = gauge ? 1 : settings_.nit;

@@ -19,6 +19,8 @@
 
 namespace common {
 class TOptGauge;
+class OptIter;
+class MOptIter;
 }
 
 namespace fleetplan {
@@ -322,6 +324,9 @@ class TProblem : public common::TProblemBase {
   std::unique_ptr<TOuterRun> Optimize(bool pareto, int& result, common::TOptGauge* gauge = nullptr,
                                       bool enumerate = false, std::span<const int32_t> routes = {});
   ProblPoint& Point() { return *problPoint_; }
+  // One optimisation timed, its result files written (prn_sol not 0), the outer iteration
+  // deleted. The result count of Optimize.
+  int SolveOnce(bool pareto, common::TOptGauge* gauge = nullptr);
   // The route and e-bus type that the settings name for methods 6 to 8 (-1: none).
   void SetRouteAndBus(int32_t route, int32_t bus) {
     state_.routeIndex = route;
@@ -352,8 +357,28 @@ class TProblem : public common::TProblemBase {
   // mode the settings, or for meth 15 the solution file `fileName`, for meth 10 the note of
   // the old e-buses. Nothing without a file.
   void PrintSettings(std::FILE* file, bool pareto, int mode, const std::string& fileName) const;
+  void PrintSettingsToFile(const std::string& path, bool pareto, int mode, const std::string& fileName) const;
+
+  // ---- Result files (result_files.cpp) ----
+  // With a count below 1 only "No solution is found" in the debug log; otherwise the text
+  // report, the JSON file, the LaTeX rows (prn_sol bit 8) and the text report into the debug
+  // log. A file that cannot be created is named in "errors.out".
+  void OutputResults(const TOuterRun& run, bool pareto, int count);
+  // "solution.out" / "solution.json" / "paper.out" (Pareto: pareto_N.out, pareto_N.json,
+  // paper_N.out, N = nov_sub), or with `debug` the debug log; `text` false: the LaTeX rows.
+  // Nothing when the iteration holds no plan.
+  void WriteResultFile(bool pareto, const TOuterRun& run, int count, bool text, bool json, bool debug);
+  // "Input data from <%s>", "Best value=%g", the settings echo.
+  void PrintBestValue(std::FILE* file, const std::string& dir, float best);
+  // The numbers of real iterations and the solve time.
+  void PrintIterations(std::FILE* file) const;
 
  private:
+  // The writers of the result files (result_files.cpp); `resultName` null when writing
+  // into the debug log (no ".sol" files then).
+  void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
+  void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
+
   // Route-table parts of the steps above (with the route tables).
   void ClearRoutes();
   // Marks the graph positions of the stops where old e-buses charge (FormOld).

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace common {
+class TElem;
+}
+
 namespace fleetplan {
 
 class TProblem;
@@ -112,6 +116,20 @@ class TSolution {
   // with NV_rb > 0) and equal links.
   bool IsEqual(const TSolution& other) const;
 
+  // ---- Reports (solution_report.cpp, solution_json.cpp) and the ".sol" file ----
+  // The text report, or with `json` the plan's JSON object; returns the plan's value. Both
+  // first recompute the objectives, the served capacities, the conventional vehicles still
+  // operated and the traffic intervals. With prn_sol bit 16 the text report also writes
+  // the ".sol" file `solFile` (when given). Nothing without a file.
+  float Print(std::FILE* file, const char* title, const std::string& solFile, bool json);
+  float PrintText(std::FILE* file, const char* title, const std::string& solFile);
+  float PrintJson(std::FILE* file);
+  // The plan's arrays and objectives (value, capital cost, operating cost), one line per
+  // array, then the data directory and the settings echo. 1; -1 without a file (name).
+  int WriteSolFile(std::FILE* file, const float* objectives) const;
+  // -2 when the file cannot be created.
+  int WriteSolFileName(const std::string& fileName, const float* objectives) const;
+
   // ---- Debug listings (solution_print.cpp) ----
   void PrintArrays(std::FILE* file, const char* title = nullptr) const;
   int ArraysToText(std::string& text, int size, const char* title = nullptr) const;
@@ -169,6 +187,17 @@ class TSolution {
   bool StopTypeUsable(int route, int stopIndex, int stationType, int bus) const;
   bool WalkChargeStops(int route, int bus, int position);
   void ResetSites();
+  // Report steps: served capacities into the routes, the conventional vehicles still
+  // operated beside them, the traffic intervals.
+  void PrepareReport();
+  // Short name, or the full name when the short one is missing or prn_sol has bit 4.
+  std::string ShownName(const common::TElem* elem) const;
+  bool TransformerLinked(int t) const;
+  // Used power plus the power of the new stations of the node stations linked to it.
+  float TransformerDemand(int t) const;
+  int NewStations(int j, int c) const;
+  bool HasLinks(int j) const;
+  bool Linked(int j, int t) const;
 
   TProblem* problem_ = nullptr;
   const TGraph* graph_ = nullptr;

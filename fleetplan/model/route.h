@@ -135,6 +135,8 @@ class TRoute : public common::TElem {
   bool OrderDepartures(std::FILE* file, const TProblem& problem, std::span<const float> counts,
                        std::span<const int32_t> types, bool json);
   bool PrintDepartureOrder(std::FILE* file, const TProblem& problem, bool json) const;
+  // The order as text (appended, without a line end); false when it cannot be named.
+  bool DepartureOrderText(std::string& text, const TProblem& problem, bool json) const;
   bool AssignSlots(float a, std::span<const int> counts, std::span<const int> groupIds = {});
   const std::vector<common::DepartureSlot>& GetDepartures() const { return departures_; }
 

@@ -45,6 +45,13 @@ bool TRoute::OrderDepartures(std::FILE* file, const TProblem& problem,
 
 bool TRoute::PrintDepartureOrder(std::FILE* file, const TProblem& problem, bool json) const {
   if (!file) return false;
+  std::string text;
+  if (!DepartureOrderText(text, problem, json)) return false;
+  text += '\n';
+  return std::fputs(text.c_str(), file) >= 0;
+}
+
+bool TRoute::DepartureOrderText(std::string& text, const TProblem& problem, bool json) const {
   const size_t a = B_r_.size();
   std::vector<std::string> names;
   names.reserve(a + VC_r_.size());
@@ -59,10 +66,7 @@ bool TRoute::PrintDepartureOrder(std::FILE* file, const TProblem& problem, bool 
       return false;
     }
   }
-  std::string text;
-  if (!common::PrintDepartures(text, ',', departures_, names, json)) return false;
-  text += '\n';
-  return std::fputs(text.c_str(), file) >= 0;
+  return common::PrintDepartures(text, ',', departures_, names, json);
 }
 
 bool TRoute::AssignSlots(float a, std::span<const int> counts, std::span<const int> groupIds) {

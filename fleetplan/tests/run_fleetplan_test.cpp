@@ -82,10 +82,10 @@ struct CodeCase {
   int code;
   std::string errors;     // "errors.out" of the data directory ("" = none)
   std::string cwdErrors;  // "errors.out" of the current directory ("" = none)
+  bool planned = false;   // the search ran and wrote "solution.out" and "solution.json"
 };
 
 TEST_F(FleetRun, ResultCodesAndTheirMessages) {
-  const std::string notBuilt = "The plan search is not built yet: meth=%d found no plan\n";
   const std::vector<CodeCase> cases = {
       {"data directory missing", "json=0\n", {}, "nodata", "ini", 1, "", "No directory <nodata>\n"},
       {"settings directory missing", "json=0\n", {}, "data", "noini", 2, "", "No directory <noini>\n"},
@@ -117,18 +117,19 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
       {"meth 20 with a broken ct_dop.txt", "json=0\nmeth=20\n",
        [](const fs::path& d) { WriteFile(d / "ct_dop.txt", "10,12,8\n"); }, "data", "ini", 0,
        "There is no line 2 \nin file <data/ct_dop.txt>\n", ""},
-      // The special tables read, the routes checked again, the search runs (22 as 6, 23 as 7).
+      // The special tables read, the routes checked again, the search runs (22 as 6, 23 as 7:
+      // one iteration over the random e-bus types, which finds no plan).
       {"meth 20 with ct_dop.txt", "json=0\nmeth=20\n",
        [](const fs::path& d) { WriteFile(d / "ct_dop.txt", "10,12,8\n6,7\n"); }, "data", "ini", 0,
-       common::Sprintf(notBuilt.c_str(), 20), ""},
+       "", "", true},
       {"meth 22 with dm_dop.txt", "json=0\nmeth=22\nroute=R1\n", WriteDmDop, "data", "ini", 0,
-       common::Sprintf(notBuilt.c_str(), 6), ""},
+       "", "", false},
       {"meth 23 with dm_dop.txt", "json=0\nmeth=23\nroute=R1\ne-bus=E12\n", WriteDmDop, "data", "ini", 0,
-       common::Sprintf(notBuilt.c_str(), 7), ""},
+       "", "", false},
       {"meth 0 hands over to the plan search", "json=0\n", {}, "data", "ini", 0,
-       common::Sprintf(notBuilt.c_str(), 0), ""},
+       "", "", true},
       {"meth 24 selection runs the search", "json=0\nmeth=24\nroutes=R1,R3\n", {}, "data", "ini", 0,
-       common::Sprintf(notBuilt.c_str(), 0), ""},
+       "", "", true},
       {"meth 13 is not built", "json=0\nmeth=13\n", {}, "data", "ini", 0, "Method meth=13 is not built yet\n", ""},
   };
   for (const CodeCase& c : cases) {
@@ -140,8 +141,8 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
     EXPECT_EQ(Run(c.ini, c.dataArg, c.iniArg), c.code);
     EXPECT_EQ(DataText("errors.out"), c.errors);
     EXPECT_EQ(fs::exists(root_ / "errors.out") ? ReadFile(root_ / "errors.out") : "", c.cwdErrors);
-    EXPECT_FALSE(fs::exists(Data("solution.out")));
-    EXPECT_FALSE(fs::exists(Data("solution.json")));
+    EXPECT_EQ(fs::exists(Data("solution.out")), c.planned);
+    EXPECT_EQ(fs::exists(Data("solution.json")), c.planned);
   }
 }
 
@@ -257,8 +258,9 @@ TEST_F(FleetRun, SettingsInTheRun) {
 
   // meth 60 with json 2 reads the text tables (there is no "problem.json") and runs one
   // optimisation.
-  EXPECT_EQ(Run("json=2\nmeth=60\n"), 0);
-  EXPECT_EQ(DataText("errors.out"), "The plan search is not built yet: meth=60 found no plan\n");
+  EXPECT_EQ(Run("json=2\nmeth=60\nnit=20\n"), 0);
+  EXPECT_FALSE(fs::exists(Data("errors.out")));
+  EXPECT_TRUE(fs::exists(Data("solution.out")));
 
   // razd reaches the import: the city written with ';' imports with razd=;.
   {
@@ -324,6 +326,7 @@ TEST_F(FleetRun, RunSummary) {
       "typ_calc=0 pr_ceil_pso=0.5 prec_ceil_rnd=0.1 gen_old=1 only_term=0\n";
   const std::string counts = "Number of real iterations=0\nNumber of real iterations of subproblems=0\n";
   const std::string time = "Time solution=[0-9.e+-]+ sec\n";
+  const std::string searched = "Number of real iterations=[1-9][0-9]*\nNumber of real iterations of subproblems=[1-9][0-9]*\n";
   struct Case {
     std::string ini;
     std::string file;
@@ -342,7 +345,7 @@ TEST_F(FleetRun, RunSummary) {
        "m=2 pareto=1 np=50 nit=10000 nit_non=1000 meth=0 one_st=0 form_ind=1\n"
        "sub: nit=20 npt=10 nov=1 np=10 nit_non=100\nlink: heur=1 nith=1\n"
        "typ_calc=0 pr_ceil_pso=0.5 prec_ceil_rnd=0.1 gen_old=1 only_term=0\n"
-       "Routes=R1,R3\n" + counts + time},
+       "Routes=R1,R3\n" + searched + time},
       {"json=0\nmeth=10\nprn_sol=16\n", "probl_10.rez", "Only old e_buses\nBest value=-100000\n" + time},
       {"json=0\nmeth=-3\nprn_sol=16\nnit_non=0\nnit=7\n", "probl_1_1_-3.rez",
        "m=2 pareto=0 np=50 nit=7 nit_non=7 meth=-3 one_st=0 form_ind=1\n[^]*"},

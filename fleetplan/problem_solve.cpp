@@ -1,0 +1,24 @@
+// One optimisation as most methods run it: timed, its results written, its iteration deleted.
+#include <cstdint>
+
+#include "common/report/debug_log.h"
+#include "fleetplan/candidates.h"
+#include "fleetplan/problem.h"
+#include "platform/clock.h"
+
+namespace fleetplan {
+
+int TProblem::SolveOnce(bool pareto, common::TOptGauge* gauge) {
+  settings_.pareto = pareto ? 1 : 0;
+  // Candidate scheme 1 steps through every combination of the routes' e-bus choices.
+  if (settings_.meth == 1) FormEnumeration({});
+  int count = 0;
+  const int64_t start = platform::NowMs();
+  std::unique_ptr<TOuterRun> run = Optimize(pareto, count, gauge);
+  state_.solutionTime = static_cast<float>(platform::NowMs() - start) * 0.001f;
+  if (settings_.prn_sol != 0) OutputResults(*run, pareto, count);
+  common::DebugPrintf("\nNumber of real iterations=%d\n", run->IterationsRun());
+  return count;
+}
+
+}  // namespace fleetplan
