@@ -46,17 +46,9 @@ const Depot& TheDepot() {
   return depot;
 }
 
-size_t ReadLines(const std::string& path) {
-  auto file = platform::OpenFile(path, "r");
-  std::string line;
-  size_t bytes = 0;
-  while (platform::ReadLine(file.get(), line)) bytes += line.size() + 1;
-  return bytes;
-}
-
 size_t ReadTextTables(const Depot& depot) {
   size_t bytes = 0;
-  for (const char* name : battplan_bench::kTextTables) bytes += ReadLines(depot.textDir + "/" + name);
+  for (const char* name : battplan_bench::kTextTables) bytes += bench_support::ReadLines(depot.textDir + "/" + name);
   return bytes;
 }
 

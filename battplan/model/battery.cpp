@@ -20,7 +20,8 @@ int TBattery::Import(common::TableReadContext& context, const TProblem& problem,
   std::string fullName, shortName;
   float smin = 0, smax = 0, cost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &smin, &smax, &cost};
-  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kBatteries), targets, out); rc != 0) return rc;
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kBatteries), targets, out); rc != 0)
+    return rc;
   if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Batteries(), static_cast<size_t>(index)),
                                             fullName, shortName, "batteries", out);
       rc < 0)

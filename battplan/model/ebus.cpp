@@ -24,7 +24,8 @@ int TEBus::Import(common::TableReadContext& context, const TProblem& problem, in
   std::string fullName, shortName, busName;
   float cycles = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &busName, &cycles};
-  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kFleet), targets, out); rc != 0) return rc;
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kFleet), targets, out); rc != 0)
+    return rc;
   if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.EBuses(), static_cast<size_t>(index)),
                                             fullName, shortName, "fleet", out);
       rc < 0)

@@ -4,19 +4,6 @@
 
 namespace battplan {
 
-int ReadFirstRow(common::TableReadContext& context, std::string_view types,
-                 std::span<const common::FieldTarget> targets, std::string* out) {
-  std::string& line = context.Line();
-  int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-  const int n = static_cast<int>(types.size());
-  const int parsed = common::ParseLine(line, types, targets.first(types.size()), context.Separator());
-  if (parsed == n) return 0;
-  context.FormDataError(common::kBadData, parsed, n, nullptr, nullptr, out);
-  return common::kTooMuchData;
-}
-
 int ReadNameRow(common::TableReadContext& context, common::ElemListView list, const common::NameIndex& index,
                 std::string_view setText, std::vector<int32_t>& positions, std::string* out,
                 int tooManyCode) {

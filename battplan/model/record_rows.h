@@ -12,12 +12,6 @@
 
 namespace battplan {
 
-// Reads a record's first row into the context's line and parses it by its layout (the
-// table's scalar type letters). 0; the row reader's status; or kTooMuchData after the
-// kBadData message when the row falls short.
-int ReadFirstRow(common::TableReadContext& context, std::string_view types,
-                 std::span<const common::FieldTarget> targets, std::string* out);
-
 // Reads a row of short names of `list` into their positions. "-1" is refused with the
 // "Empty entry" message; more names than the list holds give `tooManyCode`.
 int ReadNameRow(common::TableReadContext& context, common::ElemListView list, const common::NameIndex& index,

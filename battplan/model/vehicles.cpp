@@ -55,7 +55,7 @@ int TBus::Import(common::TableReadContext& context, const TProblem& problem, int
   std::string fullName, shortName;
   float chargingTime = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &chargingTime};
-  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kBuses, problem.TableMode()), targets, out); rc != 0)
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kBuses, problem.TableMode()), targets, out); rc != 0)
     return rc;
   if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Buses(), static_cast<size_t>(index)),
                                             fullName, shortName, "buses", out);
@@ -85,7 +85,8 @@ int TRoute::Import(common::TableReadContext& context, const TProblem& problem, i
   std::string fullName, shortName;
   float length = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &length};
-  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kRoutes), targets, out); rc != 0) return rc;
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kRoutes), targets, out); rc != 0)
+    return rc;
   if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Routes(), static_cast<size_t>(index)),
                                             fullName, shortName, "routes", out);
       rc < 0)
@@ -108,7 +109,8 @@ int TTrip::Import(common::TableReadContext& context, const TProblem& problem, in
   std::string fullName, shortName;
   float departure = 0, arrival = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &departure, &arrival};
-  if (const int rc = ReadFirstRow(context, ScalarTypesOf(Table::kTrips), targets, out); rc != 0) return rc;
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kTrips), targets, out); rc != 0)
+    return rc;
   if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Trips(), static_cast<size_t>(index)),
                                             fullName, shortName, "trips", out);
       rc < 0)

@@ -10,6 +10,7 @@
 #include "common/table/name_checks.h"
 #include "common/table/problem_base.h"
 #include "common/table/table_lines.h"
+#include "common/table/text_table.h"
 
 namespace common {
 
@@ -58,6 +59,13 @@ class TableReadContext {
                   std::string* out) {
     return problem_.ReadCharRow(rows_, line, dest, status, separator, out);
   }
+
+  // Reads a record's first row into Line() and parses it by the table's scalar type letters
+  // into `targets`. 0; the row reader's status when the table ends; or kTooMuchData after the
+  // kBadData message when the row does not give every field. `shownLimit` is the count that
+  // the message names, when a table's message names another than the number of fields.
+  int ReadFirstRow(std::string_view types, std::span<const FieldTarget> targets,
+                   std::string* out, int shownLimit = -1);
 
   // Row messages (TProblemBase::FormDataError, FormValueError, EmptyEntryError).
   int FormDataError(int code, int value, int limit, const ErrorArray* array,

@@ -3,6 +3,7 @@
 // piece of work beside its baseline in the same process, so that one run prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/files.h"
 
 namespace bench_support {
 
@@ -32,6 +34,16 @@ inline const std::string& ScratchDir() {
   };
   static const Folder folder;
   return folder.path;
+}
+
+// Reads a file line by line, as an import does, and returns the bytes read: the baseline of
+// the table imports.
+inline size_t ReadLines(const std::string& path) {
+  auto file = platform::OpenFile(path, "r");
+  std::string line;
+  size_t bytes = 0;
+  while (platform::ReadLine(file.get(), line)) bytes += line.size() + 1;
+  return bytes;
 }
 
 // Times each iteration's work and, beside it, the baseline: the honest floor of the same

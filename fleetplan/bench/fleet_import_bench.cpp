@@ -47,17 +47,9 @@ const City& TheCity() {
   return city;
 }
 
-size_t ReadLines(const std::string& path) {
-  auto file = platform::OpenFile(path, "r");
-  std::string line;
-  size_t bytes = 0;
-  while (platform::ReadLine(file.get(), line)) bytes += line.size() + 1;
-  return bytes;
-}
-
 size_t ReadTextTables(const City& city) {
   size_t bytes = 0;
-  for (const char* name : fleet_bench::kTextTables) bytes += ReadLines(city.textDir + "/" + name);
+  for (const char* name : fleet_bench::kTextTables) bytes += bench_support::ReadLines(city.textDir + "/" + name);
   return bytes;
 }
 
@@ -109,7 +101,7 @@ void BM_ReadCombinedJsonLines(benchmark::State& state) {
   if (!city.error.empty()) state.SkipWithError(city.error.c_str());
   size_t bytes = 0;
   for (auto _ : state) {
-    bytes = ReadLines(city.jsonDir + "/problem.json");
+    bytes = bench_support::ReadLines(city.jsonDir + "/problem.json");
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));

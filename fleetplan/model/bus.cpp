@@ -38,20 +38,14 @@ void TBus::ClearStops() { stops_.clear(); }
 
 int TBus::Import(common::TableReadContext& context, const TProblem& problem, int index,
                  std::string* out, const common::NameIndexes* names) {
-  std::string& line = context.Line();
-  const char separator = context.Separator();
-  int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-
   std::string fullName, shortName;
   float capacity = 0, capitalCost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &capacity, &capitalCost};
-  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kBuses), targets, separator);
-  if (parsed != 4) {
-    context.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kBuses), targets, out); rc != 0)
+    return rc;
+  std::string& line = context.Line();
+  const char separator = context.Separator();
+  int status = 0;
   int rc = context.CheckDuplicate(
       names, common::ElemListView(problem.Buses(), static_cast<size_t>(index)), fullName,
       shortName, "buses", out);
@@ -123,20 +117,11 @@ void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) co
 
 int TCBus::Import(common::TableReadContext& context, const TProblem& problem, int index,
                   std::string* out, const common::NameIndexes* names) {
-  std::string& line = context.Line();
-  const char separator = context.Separator();
-  int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-
   std::string fullName, shortName;
   float capacity = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &capacity};
-  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kCBuses), targets, separator);
-  if (parsed != 3) {
-    context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kCBuses), targets, out, 1); rc != 0)
+    return rc;
   int rc = context.CheckDuplicate(
       names, common::ElemListView(problem.CBuses(), static_cast<size_t>(index)), fullName,
       shortName, "vehicles", out);

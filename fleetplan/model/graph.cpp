@@ -20,20 +20,11 @@ TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, 
 int TNode::Import(common::TableReadContext& context, const TProblem& problem, int index,
                   int rowsPerElement, std::string* out, const common::NameIndexes* names) {
   if (rowsPerElement != 1) return 0;
-  std::string& line = context.Line();
-  const char separator = context.Separator();
-  int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-
   std::string fullName, shortName, stationName;
   int32_t type = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &stationName, &type};
-  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kGraph), targets, separator);
-  if (parsed != 4) {
-    context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kGraph), targets, out, 1); rc != 0)
+    return rc;
   if (index > 0 && names) {
     const int rc = context.CheckDuplicate(*names, fullName, shortName, "graph nodes", out);
     if (rc < 0) return rc;

@@ -57,19 +57,13 @@ void TNodeStation::Rebuild(const TProblem& problem) {
 int TNodeStation::Import(common::TableReadContext& context, const TProblem& problem, int index,
                          std::string* out, const common::NameIndexes& names) {
   (void)index;
+  std::string fullName, shortName;
+  const common::FieldTarget targets[] = {&fullName, &shortName};
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kNodesSt), targets, out); rc != 0)
+    return rc;
   std::string& line = context.Line();
   const char separator = context.Separator();
   int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-
-  std::string fullName, shortName;
-  const common::FieldTarget targets[] = {&fullName, &shortName};
-  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kNodesSt), targets, separator);
-  if (parsed != 2) {
-    context.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
   int rc = context.CheckDuplicate(names, fullName, shortName,
                           "nodes for charging stations", out);
   if (rc < 0) return rc;

@@ -38,21 +38,14 @@ int TRoute::Import(common::TableReadContext& context, const TProblem& problem, i
     if (out) *out = "There are no e-buses for the routes";
     return kRouteNoBusTypes;
   }
-  std::string& line = context.Line();
-  const char separator = context.Separator();
-  int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-
   std::string fullName, shortName;
   float w = 0, ut = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &w, &ut};
-  const std::string& types = ScalarTypesOf(Table::kRoutes, problem.Params().form_ind);
-  const int parsed = common::ParseLine(line, types, targets, separator);
-  if (parsed != 4) {
-    context.FormDataError(common::kBadData, parsed, 4, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kRoutes, problem.Params().form_ind), targets, out); rc != 0)
+    return rc;
+  std::string& line = context.Line();
+  const char separator = context.Separator();
+  int status = 0;
   int rc = context.CheckDuplicate(names, fullName, shortName, "routes", out);
   if (rc < 0) return rc;
   // The headway divides the traffic of the validity test and of the plans.

@@ -17,20 +17,14 @@ namespace fleetplan {
 
 int TTransformer::Import(common::TableReadContext& context, const TProblem& problem, int index,
                          std::string* out, const common::NameIndexes* names) {
-  std::string& line = context.Line();
-  const char separator = context.Separator();
-  int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
-
   std::string fullName, shortName;
   float power = 0, capitalCost = 0, usedPower = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capitalCost, &usedPower};
-  const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kTransf), targets, separator);
-  if (parsed != 5) {
-    context.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kTransf), targets, out); rc != 0)
+    return rc;
+  std::string& line = context.Line();
+  const char separator = context.Separator();
+  int status = 0;
   int rc = context.CheckDuplicate(
       names, common::ElemListView(problem.Transformers(), static_cast<size_t>(index)), fullName,
       shortName, "transformers", out);

@@ -34,19 +34,10 @@ const std::string& TableDir(int rows) {
   return it->second;
 }
 
-// The baseline: every line of the file read once.
-size_t ReadLines(const std::string& path) {
-  auto file = platform::OpenFile(path, "r");
-  std::string line;
-  size_t bytes = 0;
-  while (platform::ReadLine(file.get(), line)) bytes += line.size();
-  return bytes;
-}
-
 void BM_ReadLinesOnly(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const std::string path = TableDir(rows) + "/stations.txt";
-  for (auto _ : state) benchmark::DoNotOptimize(ReadLines(path));
+  for (auto _ : state) benchmark::DoNotOptimize(bench_support::ReadLines(path));
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_ReadLinesOnly)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -73,7 +64,7 @@ void BM_ValidatedRows(benchmark::State& state) {
   const std::string& dir = TableDir(rows);
   bench_support::PairedTimer timer;
   for (auto _ : state) {
-    timer.Baseline([&] { benchmark::DoNotOptimize(ReadLines(dir + "/stations.txt")); });
+    timer.Baseline([&] { benchmark::DoNotOptimize(bench_support::ReadLines(dir + "/stations.txt")); });
     bool ok = false;
     timer.Work(state, [&] { ok = ValidatedRows(dir); });
     if (!ok) {
@@ -93,7 +84,7 @@ void BM_ImportStations(benchmark::State& state) {
   const std::string& dir = TableDir(rows);
   bench_support::PairedTimer timer;
   for (auto _ : state) {
-    timer.Baseline([&] { benchmark::DoNotOptimize(ReadLines(dir + "/stations.txt")); });
+    timer.Baseline([&] { benchmark::DoNotOptimize(bench_support::ReadLines(dir + "/stations.txt")); });
     std::optional<common::TProblemBase> problem;
     std::string out;
     int rc = 0;
