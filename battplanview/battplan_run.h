@@ -1,15 +1,13 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "shell/draw_app.h"
+#include "shell/run_step.h"
 
 namespace battplanview {
 
-// The driver the run step calls: the battery driver, or a stand-in in tests. `writtenReport`
-// receives the "solution.out" that the run wrote (empty when none).
-using Driver = std::function<int(std::string& dataDir, std::string& settingsDir, bool debug,
-                                 std::string* writtenReport)>;
+// The driver the run step calls: the battery driver, or a stand-in in tests.
+using Driver = shell::RunDriver;
 
 inline constexpr const char* kFrameTitle = "Optimal charging process";
 inline constexpr const char* kResultTitle = "Results of optimization";

@@ -1,14 +1,13 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "shell/draw_app.h"
+#include "shell/run_step.h"
 
 namespace deporderview {
 
 // The driver the run step calls: the departure-order driver, or a stand-in in tests.
-using Driver = std::function<int(std::string& dataDir, std::string& settingsDir, bool debug,
-                                 std::string* writtenReport)>;
+using Driver = shell::RunDriver;
 
 // Frame title and debug default of deporderview.
 inline constexpr const char* kFrameTitle = "Balanced schedule";
