@@ -30,6 +30,7 @@ int TProblem::SolveAll(bool lp, int wrt) {
   const size_t n = ebuses_.size();
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
   s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0;
+  s.writtenReport.clear();
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(levels_.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);
@@ -38,7 +39,8 @@ int TProblem::SolveAll(bool lp, int wrt) {
   }
   int result = -1;
   if (s.best.kOpt > 0) {
-    WriteSolution(common::MakeFileName(DataDir(), "solution.out"));
+    const std::string report = common::MakeFileName(DataDir(), "solution.out");
+    if (WriteSolution(report) == 0) s.writtenReport = report;
     PrintSol(common::DebugLog());
     SolutionToJson(common::MakeFileName(DataDir(), "solution.json"));
     result = 0;

@@ -109,7 +109,8 @@ void DeleteSolverFiles() {
   }
 }
 
-int RunBattplan(std::string& dir, std::string& dirIni, bool debug) {
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport) {
+  if (writtenReport) writtenReport->clear();
   int code = 0;
   if (!dir.empty() && !platform::IsUsableDirectory(dir)) code |= kNoDataDirectory;
   if (!dirIni.empty() && !platform::IsUsableDirectory(dirIni)) code |= kNoSettingsDirectory;
@@ -168,6 +169,7 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug) {
       WriteRunError(problem.DataDir(), message);
     }
   }
+  if (writtenReport && code == kRunDone) *writtenReport = problem.Solved().writtenReport;
   common::DebugPrintf("battplan ret=%d\n", code);
   return code;
 }

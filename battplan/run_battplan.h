@@ -57,7 +57,10 @@ void DeleteSolverFiles();
 
 // One run: checks the directories, reads "battplan.ini" (from `dirIni`, else the current
 // directory), imports the tables (text or JSON), writes "probl.out" and runs the operation of
-// `typ_pr`. `dir` may receive the setting `dir` and a trailing '/'.
-int RunBattplan(std::string& dir, std::string& dirIni, bool debug);
+// `typ_pr`. `dir` may receive the setting `dir` and a trailing '/'. When `writtenReport` is
+// given it receives the path of the "solution.out" that this run wrote, and stays empty when
+// the run wrote none (a failure, an operation that solves nothing, a file that could not be
+// created), so an older report in the directory is never taken for this run's result.
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport = nullptr);
 
 }  // namespace battplan

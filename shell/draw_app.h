@@ -12,10 +12,11 @@ class TTransClient;
 
 // The two steps each window program gives the shell: its main-window step (reads the command
 // line, makes the client and the frame) and its run step (computes once, before the event
-// loop, and opens the result or shows the message for its code). The run step never throws.
+// loop, and opens the result or shows the message for its code). The run step never throws;
+// it returns the driver's code, which the shell ignores (tests read it).
 struct TProgramHooks {
   std::function<void(TDrawApp& app, const std::vector<std::string>& args)> initMainWindow;
-  std::function<void(TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug)>
+  std::function<int(TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug)>
       runOptimization;
 };
 

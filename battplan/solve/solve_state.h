@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battplan/solve/charging_model.h"
@@ -58,6 +59,7 @@ struct SolveState {
   int64_t solverMs = 0, totalMs = 0;  // time inside LPSolveProbl, and of the whole solve
   int searchCalls = 0;                // objective calls of the last variant search
   std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
+  std::string writtenReport;  // the "solution.out" that the last SolveAll wrote; empty when none
 };
 
 }  // namespace battplan

@@ -233,4 +233,45 @@ TEST_F(Battplan, UnexpectedFailureIsCaughtAtTheEntry) {
 #endif
 }
 
+// The driver names the "solution.out" that this run wrote, and nothing when it wrote none,
+// whatever file of that name an earlier run left.
+TEST_F(Battplan, NamesTheReportThisRunWrote) {
+  struct Case {
+    std::string settings;
+    int code;
+    bool named;
+  };
+  const std::vector<Case> cases = {
+      {"typ_pr=1\njson=0\n", 0, true},
+      {"typ_pr=0\njson=0\n", 0, false},
+      {"typ_pr=4\n", 0, false},
+      {"typ_pr=1\njson=0\nwrt=1024\n", -51, false},
+      {"typ_pr=5\nbatteries=B400\n", -50, false},
+      {"typ_pr=1\njson=0\nrazd=;\n", -100, false},
+      {"typ_pr=1\njson=0\ndir=missing\n", -55, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testing_support::WriteFile(root_ / "data" / "solution.out", "old\n");
+    Settings(c.settings);
+    std::string data = c.code == -55 ? "" : "data", ini = "ini", report = "junk";
+    EXPECT_EQ(battplan::RunBattplan(data, ini, false, &report), c.code);
+    EXPECT_EQ(report, c.named ? "data/solution.out" : "");
+    EXPECT_EQ(Data("solution.out") == "old\n", !c.named);
+  }
+  // A "solution.out" that cannot be created: the run is done, but names no report.
+  fs::remove(root_ / "data" / "solution.out");
+  fs::create_directory(root_ / "data" / "solution.out");
+  Settings("typ_pr=1\njson=0\n");
+  std::string data = "data", ini = "ini", report = "junk";
+  EXPECT_EQ(battplan::RunBattplan(data, ini, false, &report), 0);
+  EXPECT_EQ(report, "");
+  EXPECT_TRUE(Has("data/solution.json"));
+  // A refused directory, before anything is read.
+  data = "missing";
+  report = "junk";
+  EXPECT_EQ(battplan::RunBattplan(data, ini, false, &report), 1);
+  EXPECT_EQ(report, "");
+}
+
 }  // namespace

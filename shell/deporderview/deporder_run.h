@@ -1,27 +1,24 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "shell/draw_app.h"
+#include "shell/run_step.h"
 
 namespace deporderview {
 
 // The driver the run step calls: the departure-order driver, or a stand-in in tests.
-using Driver = std::function<int(std::string& dataDir, std::string& settingsDir, bool debug,
-                                 std::string* writtenReport)>;
+using Driver = shell::RunDriver;
 
 // Frame title and debug default of deporderview.
 inline constexpr const char* kFrameTitle = "Balanced schedule";
 inline constexpr const char* kResultTitle = "Results of optimization";
-// Result of a run step that failed unexpectedly (its text is in "errors.out").
-inline constexpr int kUnexpectedFailure = -900;
 
 // The run step: runs the driver once and opens the report it wrote, or shows the message of
 // its code under caption 1650: -100 string 1701 (or 1703 without a data directory), -55
 // string 1600, 0 without a report and every other code string 1700. A failure that escapes
-// the driver goes to "errors.out" and counts as -900.
-void RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
-             const Driver& driver);
+// the driver goes to "errors.out" and counts as -900. Returns the driver's code.
+int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
+            const Driver& driver);
 
 // The program's hooks with the real driver.
 shell::TProgramHooks Hooks();

@@ -52,6 +52,7 @@ TEST_F(DrawApp, CommandLineDirectoriesAndDebugValue) {
       settings = s;
       debug = flag;
       ++runs;
+      return 0;
     };
     TDrawApp app(hooks);
     ASSERT_TRUE(app.InitInstance(c.args));
@@ -90,8 +91,9 @@ TEST_F(DrawApp, EveryResultCodeHasItsMessage) {
     SCOPED_TRACE(c.name);
     modal.boxes.clear();
     std::string dataDir = c.dataDir, settingsDir;
-    deporderview::RunStep(client, dataDir, settingsDir, false,
-                          [&](std::string&, std::string&, bool, std::string*) { return c.code; });
+    EXPECT_EQ(deporderview::RunStep(client, dataDir, settingsDir, false,
+                                    [&](std::string&, std::string&, bool, std::string*) { return c.code; }),
+              c.code);
     ASSERT_EQ(modal.boxes.size(), 1u);
     EXPECT_EQ(modal.Text(0), c.text);
     EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
@@ -104,7 +106,7 @@ TEST_F(DrawApp, AnUnreadableReportIsNamedAndTheProgramStaysOpen) {
   TProgramHooks hooks = deporderview::Hooks();
   const std::string report = dir.File("deporder.out");
   hooks.runOptimization = [&](TTransClient& client, std::string& d, std::string& s, bool debug) {
-    deporderview::RunStep(client, d, s, debug, [&](std::string&, std::string&, bool, std::string* written) {
+    return deporderview::RunStep(client, d, s, debug, [&](std::string&, std::string&, bool, std::string* written) {
       *written = report;  // named, but gone before it could be read
       return 0;
     });
@@ -121,9 +123,11 @@ TEST_F(DrawApp, AnUnreadableReportIsNamedAndTheProgramStaysOpen) {
 TEST_F(DrawApp, AFailureEscapingTheDriverGoesToErrorsOut) {
   TTransClient client;
   std::string dataDir = dir.str(), settingsDir;
-  deporderview::RunStep(client, dataDir, settingsDir, false, [](std::string&, std::string&, bool, std::string*) -> int {
-    throw std::runtime_error("disk on fire");
-  });
+  const int code = deporderview::RunStep(client, dataDir, settingsDir, false,
+                                         [](std::string&, std::string&, bool, std::string*) -> int {
+                                           throw std::runtime_error("disk on fire");
+                                         });
+  EXPECT_EQ(code, -900);
   ASSERT_EQ(modal.boxes.size(), 1u);
   EXPECT_EQ(modal.Text(0), "No solution is found");
   EXPECT_EQ(dir.Read("errors.out"), "Internal error: disk on fire\n");
@@ -160,7 +164,8 @@ class Deporderview : public ::testing::Test {
                                                                             std::string& s, bool debug) {
       ++runs;
       if (!noReport) return real(client, d, s, debug);
-      deporderview::RunStep(client, d, s, debug, [](std::string&, std::string&, bool, std::string*) { return 0; });
+      return deporderview::RunStep(client, d, s, debug,
+                                   [](std::string&, std::string&, bool, std::string*) { return 0; });
     };
     return hooks;
   }

@@ -1,0 +1,28 @@
+#include "battplanview/battplan_run.h"
+
+#include "battplan/run_battplan.h"
+#include "resources/battplanview_resources.h"
+#include "shell/run_step.h"
+
+namespace battplanview {
+
+static_assert(battplan::kInputError == shell::kInputErrorCode &&
+              battplan::kDataDirectoryUnusable == shell::kDataDirectoryUnusableCode);
+
+int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
+            const Driver& driver) {
+  using namespace resources;
+  return shell::RunAndShowResult(client, dataDir, settingsDir, debug, driver,
+                                 {kResultTitle, kBattInputErrorInFileId, kBattInputErrorId, kBattNoSolutionId,
+                                  {{battplan::kNoVariants, kBattNoVariantsId}}});
+}
+
+shell::TProgramHooks Hooks() {
+  return shell::MakeProgramHooks(
+      {kFrameTitle, kDebugDefault},
+      [](shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug) {
+        return RunStep(client, dataDir, settingsDir, debug, battplan::RunBattplan);
+      });
+}
+
+}  // namespace battplanview

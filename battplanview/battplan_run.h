@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "shell/draw_app.h"
+#include "shell/run_step.h"
+
+namespace battplanview {
+
+// The driver the run step calls: the battery driver, or a stand-in in tests.
+using Driver = shell::RunDriver;
+
+inline constexpr const char* kFrameTitle = "Optimal charging process";
+inline constexpr const char* kResultTitle = "Results of optimization";
+// The debug log "debug_bpl.out" is written unless the command line says "0".
+inline constexpr int kDebugDefault = 1;
+
+// The run step: runs the driver once and opens the "solution.out" that this run wrote, or
+// shows the message of its code under caption 1650: -100 string 1656 (1658 without a data
+// directory), -50 string 1657, -55 string 1600, and 1655 for every other code and for a run
+// that wrote no report. A failure that escapes the driver goes to "errors.out" and counts as
+// -900. Returns the driver's code.
+int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
+            const Driver& driver);
+
+// The program's hooks with the real driver.
+shell::TProgramHooks Hooks();
+
+}  // namespace battplanview
