@@ -21,6 +21,10 @@
 namespace fleetplanview {
 namespace {
 
+// The iteration number is painted at most this often: a tick may take far less than a
+// millisecond, and painting the dialog on every one would cost more than the step.
+constexpr int64_t kRepaintMs = 40;
+
 // The found line holds at most 255 bytes; a longer text is cut at a character's start.
 constexpr size_t kFoundTextSize = 256;
 
@@ -136,6 +140,7 @@ void TBreakGaugeDialog::SetupWindow() {
   if (fnd_ && !msgFnd_.empty()) fnd_->setText(ui::ToQString(msgFnd_));
   fndShown_ = false;
   ready_ = true;
+  lastPaintMs_ = 0;
 }
 
 void TBreakGaugeDialog::StopTimer() {
@@ -171,6 +176,7 @@ void TBreakGaugeDialog::timerEvent(QTimerEvent* event) {
   }
   // The dialog ended while the step ran (Cancel inside a nested event loop): it stays ended.
   if (timerId_ == 0) return;
+  if (perPending_ && platform::NowMs() - lastPaintMs_ >= kRepaintMs) Repaint();
   std::FILE* log = debug_ ? common::DebugLog() : nullptr;
   if (log) {
     end_ = platform::NowMs();
@@ -209,6 +215,7 @@ void TBreakGaugeDialog::CmCancel() {
 
 void TBreakGaugeDialog::done(int result) {
   StopTimer();
+  ShowPendingPar();
   if (executeStart_ != 0) executeNs_ += platform::NowNs() - executeStart_;
   executeStart_ = 0;
   QDialog::done(result);
@@ -216,13 +223,25 @@ void TBreakGaugeDialog::done(int result) {
 
 void TBreakGaugeDialog::SetPar(int iteration, int /*unused*/) {
   if (!per_ || iteration == perOld_ || !ready_) return;
-  per_->setText(QString::number(iteration));
   perOld_ = iteration;
-  repaint();
+  perPending_ = true;
+  if (platform::NowMs() - lastPaintMs_ >= kRepaintMs) Repaint();
   if (std::FILE* log = debug_ ? common::DebugLog() : nullptr) {
     std::fprintf(log, "TBreakGaugeDialog::SetPar per=%d\n", iteration);
     std::fflush(log);
   }
+}
+
+void TBreakGaugeDialog::ShowPendingPar() {
+  if (!perPending_ || !per_) return;
+  per_->setText(QString::number(perOld_));
+  perPending_ = false;
+}
+
+void TBreakGaugeDialog::Repaint() {
+  ShowPendingPar();
+  repaint();
+  lastPaintMs_ = platform::NowMs();
 }
 
 void TBreakGaugeDialog::SetFound(const float* value) {
@@ -240,7 +259,7 @@ void TBreakGaugeDialog::SetFound(const float* value) {
     return;
   }
   fnd_->setText(ui::ToQString(text));
-  repaint();
+  Repaint();
 }
 
 void TBreakGaugeDialog::SetMsg(const std::string& text) {

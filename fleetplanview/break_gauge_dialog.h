@@ -42,6 +42,8 @@ class TBreakGaugeDialog : public QDialog, public common::TOptGauge {
   // Esc or closing the window. A step that threw closed the dialog; its exception is
   // rethrown here, after the modal loop has ended.
   int Execute() override;
+  // Shows the iteration number; the dialog is painted at once unless it was painted less than
+  // 40 ms ago: then the number shows at the next paint, at the latest when the dialog ends.
   void SetPar(int iteration, int unused) override;
   void SetFound(const float* value) override;
   void SetMsg(const std::string& text);
@@ -70,6 +72,9 @@ class TBreakGaugeDialog : public QDialog, public common::TOptGauge {
   // Starts the timer and fills the texts; the controls are ready afterwards.
   void SetupWindow();
   void CmCancel();
+  void ShowPendingPar();
+  // Shows a pending iteration number and paints the dialog at once.
+  void Repaint();
   void StopTimer();
   QLabel* Control(int id) const;
 
@@ -80,7 +85,9 @@ class TBreakGaugeDialog : public QDialog, public common::TOptGauge {
   int totIter_;
   void* data_;
   bool killed_ = false;
-  int perOld_ = 0;
+  int perOld_ = 0;          // the iteration reported last
+  bool perPending_ = false;  // ... and not yet shown
+  int64_t lastPaintMs_ = 0;
   int64_t start0_ = 0, start_ = 0, end_ = 0;  // tracing: milliseconds
   int nTick_ = 0;
   bool debug_;

@@ -54,7 +54,7 @@ void BM_GaugeTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_GaugeTicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-const char* kCityIni = "json=0\nmeth=0\nnit=300\nnit_non=300\nmax_time=100000\n";
+const char* kCityIni = "json=0\nmeth=0\nnit=3000\nnit_non=3000\nmax_time=100000\n";
 
 // A fresh copy of examples/city with the benchmark's settings.
 std::string FreshCity(const std::string& name) {

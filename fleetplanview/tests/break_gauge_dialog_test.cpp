@@ -178,7 +178,8 @@ TEST(BreakGaugeDialog, ATotalOfZeroLeavesItsControlEmpty) {
   EXPECT_EQ(Text(*dialog, "207"), "");
 }
 
-// The reports, made from inside the first step: SetPar shows a new number only;
+// The reports, made from inside the first step: SetPar shows a new number only, and at once
+// only when the dialog was not painted in the last 40 ms;
 // SetFound(nullptr) shows the format once, unformatted; a value always updates the line. A
 // control changed behind the dialog's back shows whether a report wrote to it.
 TEST(BreakGaugeDialog, ReportsShowOnlyWhatChanged) {
@@ -194,7 +195,7 @@ TEST(BreakGaugeDialog, ReportsShowOnlyWhatChanged) {
     d.SetPar(3, 0);
     shown.push_back(Text(d, "206"));  // still "x": the number was already shown
     d.SetPar(4, 7);
-    shown.push_back(Text(d, "206"));  // "4", whatever the second argument
+    shown.push_back(Text(d, "206"));  // still "x": painted less than 40 ms ago
 
     d.SetFound(nullptr);
     shown.push_back(Text(d, "208"));  // the format itself
@@ -213,7 +214,8 @@ TEST(BreakGaugeDialog, ReportsShowOnlyWhatChanged) {
   auto dialog = MakeDialog(stepper, 100, true);
   EXPECT_EQ(dialog->Execute(), ui::kIdOk);
   common::CloseDebugLog();
-  const std::vector<std::string> expected = {"3", "x", "4", kFoundFormat, "x",
+  EXPECT_EQ(Text(*dialog, "206"), "4");  // shown when the dialog ended, whatever the second argument
+  const std::vector<std::string> expected = {"3", "x", "x", kFoundFormat, "x",
                                              "Found solution with total value 2.5",
                                              "Found solution with total value 2.5",
                                              "Found solution with total value 2.5"};
@@ -321,7 +323,7 @@ TEST(BreakGaugeDialog, PictureInTheMiddleOfARun) {
     d.SetPar(step, 0);
     const float value = 1234.0f + static_cast<float>(step);
     if (step % 10 == 0) d.SetFound(&value);
-    if (step == 25) saved = d.grab().save(ui::ToQString(path));
+    if (step == 30) saved = d.grab().save(ui::ToQString(path));
   };
   auto dialog = MakeDialog(stepper, 40);
   EXPECT_EQ(dialog->Execute(), ui::kIdOk);
