@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# bash scripts/run-view.sh deporder [DEBUG]: builds deporderview, copies examples/deporder to
-# build/view-run/deporder and starts the program there, so that what it writes (the result,
-# "errors.out", the text input converted from the JSON one) stays out of the repository.
+# bash scripts/run-view.sh deporder|city [DEBUG]: builds the window program of the example
+# (deporderview, fleetplanview), copies examples/<example> to build/view-run/<example> and
+# starts the program there, so that what it writes (the results, "errors.out", the text
+# input converted from the JSON one) stays out of the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 example=${1:-deporder}
 case "$example" in
-  deporder) program=deporderview ;;
-  *) echo "usage: bash scripts/run-view.sh deporder [DEBUG]" >&2; exit 2 ;;
+  deporder) program=shell/deporderview ;;
+  city) program=fleetplanview/fleetplanview ;;
+  *) echo "usage: bash scripts/run-view.sh deporder|city [DEBUG]" >&2; exit 2 ;;
 esac
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${JOBS:-$(nproc)}" --target "$program"
+cmake --build build -j "${JOBS:-$(nproc)}" --target "$(basename "$program")"
 
 run_dir=build/view-run
 rm -rf "${run_dir:?}/$example"
 mkdir -p "$run_dir"
 cp -r "examples/$example" "$run_dir/$example"
-echo "=== $program $run_dir/$example $run_dir/$example ${2:-}"
+echo "=== build/$program $run_dir/$example $run_dir/$example ${2:-}"
 echo "The frame starts minimised: restore it from the task bar."
-exec "build/shell/$program" "$run_dir/$example" "$run_dir/$example" ${2:+"$2"}
+exec "build/$program" "$run_dir/$example" "$run_dir/$example" ${2:+"$2"}

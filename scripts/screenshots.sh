@@ -1,33 +1,38 @@
 #!/usr/bin/env bash
-# Starts deporderview as a user starts it, on a virtual X screen (xvfb-run), waits until its
-# window is there, photographs the screen with build/shell/screengrab and ends the program:
+# Starts the window programs as a user starts them, on a virtual X screen (xvfb-run), waits
+# until the first window that the program shows is there, photographs the screen with
+# build/shell/screengrab and ends the program:
 #   build/screenshots/deporderview.png        the example's result window
 #   build/screenshots/deporderview-error.png  a copy without input: the box of string 1701
+#   build/screenshots/fleetplanview.png       examples/city: the progress dialog, the success
+#                                             box or the result window, whichever comes first
+#   build/screenshots/fleetplanview-error.png a copy without "buses.txt": the box of string 1751
 # Each run waits at most 60 seconds for its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${JOBS:-$(nproc)}" --target deporderview screengrab
+cmake --build build -j "${JOBS:-$(nproc)}" --target deporderview fleetplanview screengrab
 
 run_dir=build/view-run
 mkdir -p build/screenshots "$run_dir"
 
-# photograph COPY WINDOW_NAME PICTURE: runs deporderview on build/view-run/COPY, waits for a window
-# whose name contains WINDOW_NAME and saves the screen as PICTURE.
+# photograph PROGRAM COPY WINDOW_NAME PICTURE: runs the program (a path under build/) on
+# build/view-run/COPY, waits for a window whose name matches the extended regular expression
+# WINDOW_NAME (a name is listed as "NAME") and saves the screen as PICTURE.
 photograph() {
-  local copy=$run_dir/$1 name=$2 picture=$3
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build/shell/deporderview "$copy" "$copy" &
+  local program=$1 copy=$run_dir/$2 name=$3 picture=$4
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$copy" "$copy" &
   local xvfb_pid=$! view_pid="" env_file display="" auth="" found=""
   for _ in $(seq 1 600); do
     # The program is xvfb-run's child; its environment names the display and its key.
-    [ -n "$view_pid" ] || view_pid=$(pgrep -P "$xvfb_pid" -x deporderview || true)
+    [ -n "$view_pid" ] || view_pid=$(pgrep -P "$xvfb_pid" -x "$(basename "$program")" || true)
     if [ -n "$view_pid" ] && [ -z "$display" ]; then
       env_file=/proc/$view_pid/environ
       display=$(tr '\0' '\n' <"$env_file" | sed -n 's/^DISPLAY=//p')
       auth=$(tr '\0' '\n' <"$env_file" | sed -n 's/^XAUTHORITY=//p')
     fi
-    if [ -n "$display" ] && DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree 2>/dev/null | grep -q "\"[^\"]*$name"; then
+    if [ -n "$display" ] && DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree 2>/dev/null | grep -Eq "$name"; then
       found=yes
       break
     fi
@@ -49,9 +54,22 @@ photograph() {
 
 rm -rf "$run_dir/deporder" "$run_dir/deporder-noinput"
 cp -r examples/deporder "$run_dir/deporder"
-photograph deporder "Results of optimization" build/screenshots/deporderview.png
+photograph build/shell/deporderview deporder '"[^"]*Results of optimization' build/screenshots/deporderview.png
 
 # Without "deporderin.txt" and "deporderin.json" the driver reports an input error.
 cp -r examples/deporder "$run_dir/deporder-noinput"
 rm -f "$run_dir/deporder-noinput/deporderin.txt" "$run_dir/deporder-noinput/deporderin.json"
-photograph deporder-noinput DEPORDERPLAN build/screenshots/deporderview-error.png
+photograph build/shell/deporderview deporder-noinput '"[^"]*DEPORDERPLAN' build/screenshots/deporderview-error.png
+
+# fleetplanview on the example city: its first window is the progress dialog ("Optimal
+# planning", not the frame "Optimal planning process"); a short run may already show the
+# success box or the result window.
+rm -rf "$run_dir/city" "$run_dir/city-noinput"
+cp -r examples/city "$run_dir/city"
+photograph build/fleetplanview/fleetplanview city '"(Optimal planning|FLEETPLAN|[^"]*Results of optimization[^"]*)"' \
+  build/screenshots/fleetplanview.png
+
+# Without "buses.txt" the import fails: the box of string 1751.
+cp -r examples/city "$run_dir/city-noinput"
+rm -f "$run_dir/city-noinput/buses.txt"
+photograph build/fleetplanview/fleetplanview city-noinput '"FLEETPLAN"' build/screenshots/fleetplanview-error.png
