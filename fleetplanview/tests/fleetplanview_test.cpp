@@ -75,6 +75,9 @@ class Fleetplanview : public ::testing::Test {
     SetDialogObserver([this](TBreakGaugeDialog& dialog) {
       ++dialogs;
       gaugeWasDialog = ProgramGauge() == &dialog;
+      QObject::connect(&dialog, &QDialog::finished, [this, &dialog] {
+        foundLine = ui::ToUtf8(dialog.findChild<QLabel*>("208")->text());
+      });
       if (onDialog) onDialog(dialog);
     });
   }
@@ -139,6 +142,7 @@ class Fleetplanview : public ::testing::Test {
   int dialogs = 0;
   bool gaugeWasDialog = false;
   std::function<void(TBreakGaugeDialog&)> onDialog;
+  std::string foundLine;  // the progress dialog's found line when it ended
 };
 
 // meth 0: the progress dialog runs the search, the success box reports the plans of
@@ -233,6 +237,7 @@ TEST_F(Fleetplanview, EdgeCasesAndMendedFaults) {
     std::string shown;               // the report shown, "" none
     std::string errors;              // a text that "errors.out" of the copy holds
     std::string written;             // a file the run wrote
+    std::string found = "";          // the start of the progress dialog's last found line
   };
   const std::vector<Case> cases = {
       {"meth 6 with an empty route", Ini("meth=6\n"), {"<data>", "<data>"}, false, {}, kInputError,
@@ -252,9 +257,10 @@ TEST_F(Fleetplanview, EdgeCasesAndMendedFaults) {
        fleetplan::kDataDirectoryUnusable, {"Directory <<tmp>/nowhere> does not exist."}, "", "", ""},
       {"prn_sol 0 with an old solution.out", Ini("meth=0\nprn_sol=0\n"), {"<data>", "<data>"}, false,
        [](const fs::path& d) { testing_support::WriteFile(d / "solution.out", "stale\n"); }, 0,
-       {"Found solution with total value ", "Ошибка при открытии файла <<data>/solution.out>."}, "", "", ""},
+       {"Found solution with total value ", "Ошибка при открытии файла <<data>/solution.out>."}, "", "", "",
+       "Found solution with total value "},
       {"pareto 1", Ini("meth=0\npareto=1\n"), {"<data>", "<data>"}, false, {}, 0,
-       {"Pareto optimal solutions are found"}, "<data>/pareto_1.out", "", "pareto_1.out"},
+       {"Pareto optimal solutions are found"}, "<data>/pareto_1.out", "", "pareto_1.out", "Pareto set: "},
       {"no route with a valid e-bus type", Ini("meth=0\n"), {"<data>", "<data>"}, false, MakeEveryRouteInvalid,
        kNoPlan, {noSolution}, "", "", ""},
   };
@@ -266,7 +272,16 @@ TEST_F(Fleetplanview, EdgeCasesAndMendedFaults) {
     fs::current_path(c.inData ? fs::path(data) : dir.path());
     modal.boxes.clear();
     runs = 0;
+    foundLine.clear();
     ASSERT_TRUE(Start(c.args));
+    EXPECT_EQ(foundLine.substr(0, c.found.size()), c.found);
+    if (c.found.starts_with("Pareto")) {
+      // The set's size, as the report counts its plans (a single plan is not counted there).
+      std::smatch count;
+      const std::string report = DataText("pareto_1.out");
+      const bool counted = std::regex_search(report, count, std::regex("\n([0-9]+) Number of Pareto points\n"));
+      EXPECT_EQ(foundLine, "Pareto set: " + (counted ? count[1].str() : std::string("1")) + " solutions");
+    }
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(state, c.state);
     const std::vector<std::string> boxes = Boxes();
