@@ -19,6 +19,9 @@ run_dir=build/view-run
 rm -rf "${run_dir:?}/$example"
 mkdir -p "$run_dir"
 cp -r "examples/$example" "$run_dir/$example"
-echo "=== build/$program $run_dir/$example $run_dir/$example ${2:-}"
+# Started inside build/view-run, where a debug log ("debug_fpl.out") is written.
+root=$PWD
+cd "$run_dir"
+echo "=== (in $run_dir) $root/build/$program $example $example ${2:-}"
 echo "The frame starts minimised: restore it from the task bar."
-exec "build/$program" "$run_dir/$example" "$run_dir/$example" ${2:+"$2"}
+exec "$root/build/$program" "$example" "$example" ${2:+"$2"}

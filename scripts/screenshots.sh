@@ -17,12 +17,13 @@ cmake --build build -j "${JOBS:-$(nproc)}" --target deporderview fleetplanview s
 run_dir=build/view-run
 mkdir -p build/screenshots "$run_dir"
 
-# photograph PROGRAM COPY WINDOW_NAME PICTURE: runs the program (a path under build/) on
-# build/view-run/COPY, waits for a window whose name matches the extended regular expression
-# WINDOW_NAME (a name is listed as "NAME") and saves the screen as PICTURE.
+# photograph PROGRAM COPY WINDOW_NAME PICTURE: runs the program (a path under build/) inside
+# build/view-run on its folder COPY (so that a debug log stays there), waits for a window whose
+# name matches the extended regular expression WINDOW_NAME (a name is listed as "NAME") and
+# saves the screen as PICTURE.
 photograph() {
-  local program=$1 copy=$run_dir/$2 name=$3 picture=$4
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$copy" "$copy" &
+  local program=$PWD/$1 copy=$2 name=$3 picture=$4
+  (cd "$run_dir" && QT_QPA_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$copy" "$copy") &
   local xvfb_pid=$! view_pid="" env_file display="" auth="" found=""
   for _ in $(seq 1 600); do
     # The program is xvfb-run's child; its environment names the display and its key.
