@@ -382,6 +382,8 @@ TEST_F(Fleetplanview, Pictures) {
   int shot = 0;
   ui::SetMessageBoxHook([&shot](const ui::TMessageRequest& request) {
     QMessageBox box(QMessageBox::Information, request.caption, request.text, QMessageBox::Ok);
+    box.show();  // a message box takes its size when shown
+    QApplication::processEvents();
     const std::string name = shot++ == 0 ? "fleetplanview-box-success.png" : "fleetplanview-box-error.png";
     EXPECT_TRUE(box.grab().save(ui::ToQString(shell_test::ScreenshotPath(name))));
     return static_cast<int>(ui::kIdOk);
