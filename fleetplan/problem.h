@@ -372,6 +372,9 @@ class TProblem : public common::TProblemBase {
   void PrintBestValue(std::FILE* file, const std::string& dir, float best);
   // The numbers of real iterations and the solve time.
   void PrintIterations(std::FILE* file) const;
+  // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
+  const std::string& WrittenReport() const { return writtenReport_; }
+  void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
 
  private:
   // The writers of the result files (result_files.cpp); `resultName` null when writing
@@ -415,6 +418,7 @@ class TProblem : public common::TProblemBase {
   std::unique_ptr<PlanTables> planTables_;
   std::unique_ptr<ProblPoint> problPoint_;
   char razd_ = ',';
+  std::string writtenReport_;
 
   // Name indexes of the per-row look-ups.
   common::NameIndexes nodeStationNames_;

@@ -91,6 +91,7 @@ void TProblem::WriteResultFile(bool pareto, const TOuterRun& run, int /*count*/,
     WriteOptimalPoints(file, *single, resultName, json);
   else
     WriteParetoPoints(file, *set, resultName, json);
+  if (!json && !debug) NoteWrittenReport(path);
 }
 
 void TProblem::WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName,

@@ -89,8 +89,12 @@ int RunProblem(const std::string& dataDir, RunSettings& settings, const RunOptio
   int code = ImportInput(problem, settings);
   if (code == 0) code = ResolveRouteAndBus(problem, settings, message);
   if (code != 0 && !message.empty()) problem.WriteError(message);
+  int methodResult = 0;
   if (code == 0 && PrepareSearch(problem, common::DebugLog())) {
-    if (RunMethod(problem, settings, options.gauge, message) < 0 && !message.empty()) {
+    common::TOptGauge* gauge = options.gauge;
+    if (options.window && options.window->makeGauge) gauge = options.window->makeGauge(problem);
+    methodResult = RunMethod(problem, settings, gauge, message);
+    if (methodResult < 0 && !message.empty()) {
       common::DebugPrintf("%s\n", message.c_str());
       problem.WriteError(message);
     }
@@ -99,13 +103,17 @@ int RunProblem(const std::string& dataDir, RunSettings& settings, const RunOptio
   const double seconds = static_cast<double>(platform::NowMs() - start) * 0.001;
   common::DebugPrintf("Time solution=%g sec\n", seconds);
   if (fleet.prn_sol & 16) WriteRunSummary(problem, settings, seconds);
+  if (options.writtenReport) *options.writtenReport = problem.WrittenReport();
+  if (options.window && options.window->afterMethod) options.window->afterMethod(problem, methodResult);
   return code;
 }
 
 }  // namespace
 
 int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug, const RunOptions& options) {
-  if (const int code = common::CheckRunDirectories(dataDir, settingsDir); code != 0) return code;
+  if (options.writtenReport) options.writtenReport->clear();
+  const int directories = common::CheckRunDirectories(dataDir, settingsDir);
+  if (directories != 0 && !options.window) return directories;
   const common::DebugLogScope debugLog(debug, "debug_fpl.out");
 
   RunSettings settings = DefaultRunSettings();
@@ -127,6 +135,8 @@ int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug, con
     common::DebugPrintf("No such adirectory <%s>\n", dataDir.c_str());
     return kDataDirectoryUnusable;
   }
+  // The window program's run ends here when only the settings directory failed.
+  if (directories != 0) return directories;
   return RunProblem(dataDir, settings, options);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace common {
@@ -21,9 +22,27 @@ enum RunResult : int {
   kInternalError = -900,           // an unexpected failure caught at the entry
 };
 
+class TProblem;
+
+// What the fleet window program adds to a run. Its run goes on after a failed directory
+// check (the debug log opens and the settings are read; then the problem is skipped), and
+// these steps run inside it.
+struct RunWindowSteps {
+  // Once the problem proved valid, before the method: the progress display that the methods
+  // with a gauge get (it replaces RunOptions::gauge).
+  std::function<common::TOptGauge*(TProblem& problem)> makeGauge;
+  // After the method, its "errors.out" and the ".rez" summary, while the problem and the
+  // debug log are still there: the method's result (0 when no method ran).
+  std::function<void(TProblem& problem, int methodResult)> afterMethod;
+};
+
 struct RunOptions {
   common::TOptGauge* gauge = nullptr;  // the window program's progress display, else null
   bool trace = false;                  // the library's "debug_dll.out" of every call
+  // When given: the path of the text report that this run wrote ("solution.out",
+  // "pareto_N.out", "solold.out"), left empty when it wrote none.
+  std::string* writtenReport = nullptr;
+  const RunWindowSteps* window = nullptr;  // the fleet window program's run, else null
 };
 
 // One fleet-planning run: checks the directories, reads "probl.ini" (from `settingsDir`, else
