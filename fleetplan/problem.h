@@ -361,6 +361,8 @@ class TProblem : public common::TProblemBase {
   void SetMethod(int32_t meth) { settings_.meth = meth; }
   // Outer iterations of the next optimisation.
   void SetIterations(int32_t nit) { settings_.nit = nit; }
+  // Seconds left to the optimisations (the combined methods spend it run by run).
+  void SetMaxTime(float seconds) { settings_.max_time = seconds; }
   // The route of methods 6 and 7 (index into the routes).
   void SetRouteIndex(int32_t route) { state_.routeIndex = route; }
   // The e-bus type of method 7 and of the candidate schemes that fix one type; -1: none.
@@ -381,6 +383,8 @@ class TProblem : public common::TProblemBase {
   // sampling per e-bus type), merged into one set of result files. The number of plans collected.
   int SolveModes(bool pareto, int flags);
   void RunModes(bool pareto, TOuterRun& merged, int flags);
+  // The outer iteration that only collects the plans of other runs (never run).
+  std::unique_ptr<TOuterRun> MergedRun(bool pareto);
   // Copies the plans of a finished run into the merged ones (when it found any), takes its
   // time from the time budget and deletes it.
   void MergeResults(bool pareto, TOuterRun& merged, std::unique_ptr<TOuterRun> finished, int count);
@@ -436,9 +440,8 @@ class TProblem : public common::TProblemBase {
   void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
   void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
 
-  // Steps of the combined methods (methods.cpp): the outer iteration that collects the plans
-  // of the runs, one run merged into it, its plan count, its result files.
-  std::unique_ptr<TOuterRun> MergedRun(bool pareto);
+  // Steps of the combined methods (methods.cpp): one run merged, the plan count, the result
+  // files.
   void RunAndMerge(bool pareto, TOuterRun& merged, bool enumerate, std::span<const int32_t> routes);
   int MergedCount(bool pareto, const TOuterRun& merged) const;
   void OutputMerged(bool pareto, const TOuterRun& merged, int64_t startMs);

@@ -280,10 +280,11 @@ int TSolution::ReadStationsAndLinks(TSolRows& rows) {
     if (const int rc = rows.Read(kLinkRow, std::span<int32_t>(links).subspan(j * count, count)); rc != 0) return rc;
     for (size_t t = 0; t < count; ++t) {
       const int32_t v = links[j * count + t];
+      if (v == 0) continue;
+      if (v != 1) return rows.Mismatch(common::Sprintf("link value %d is neither 0 nor 1", v));
       bool linkable = false;
       Tables().ConnectionCost(static_cast<int>(j), static_cast<int>(t), &linkable);
-      if (v != 0 && v != 1) return rows.Mismatch(common::Sprintf("link value %d is neither 0 nor 1", v));
-      if (v == 1 && !linkable)
+      if (!linkable)
         return rows.Mismatch(common::Sprintf("transformer %d does not list node station <%s>", static_cast<int>(t),
                                              problem_->NodeStations()[j]->GetShortName().c_str()));
     }
