@@ -171,6 +171,7 @@ int TProblem::SolveOld() {
   if (!file) return 1;
   std::fprintf(file.get(), "Input data from <%s>\n", ShownDataDir().c_str());
   state_.bestValue = plan.Print(file.get(), nullptr, {}, false);
+  NoteWrittenReport(path);
   return 1;
 }
 

@@ -123,19 +123,27 @@ std::string CityDir() {
   return city;
 }
 
+constexpr float kModesTimeBudget = 600;
+
+// examples/city for the runs by mode (meth 14); null, and the benchmark skipped, when it does
+// not import.
+std::unique_ptr<fleetplan::TProblem> ModesCity(benchmark::State& state) {
+  fleetplan::FleetSettings settings = Settings();
+  settings.meth = 14;
+  settings.max_time = kModesTimeBudget;
+  auto problem = Imported(CityDir(), settings);
+  if (!problem) state.SkipWithError("import");
+  return problem;
+}
+
 // The runs by mode with flags 6: one sampling run, then one per e-bus type, merged (the
 // result files, which SolveModes writes afterwards, are not timed). Every iteration starts
 // with the full time budget.
 void BM_ModesMethod(benchmark::State& state) {
-  fleetplan::FleetSettings settings = Settings();
-  settings.meth = 14;
-  auto problem = Imported(CityDir(), settings);
-  if (!problem) {
-    state.SkipWithError("import");
-    return;
-  }
+  auto problem = ModesCity(state);
+  if (!problem) return;
   for (auto _ : state) {
-    problem->SetMaxTime(settings.max_time);
+    problem->SetMaxTime(kModesTimeBudget);
     platform::Srand(11);
     std::unique_ptr<fleetplan::TOuterRun> merged = problem->MergedRun(false);
     problem->RunModes(false, *merged, 6);
@@ -146,13 +154,8 @@ BENCHMARK(BM_ModesMethod)->Unit(benchmark::kMillisecond);
 
 // The same Optimize runs alone, from the same seed.
 void BM_ModesOptimizeRuns(benchmark::State& state) {
-  fleetplan::FleetSettings settings = Settings();
-  settings.meth = 14;
-  auto problem = Imported(CityDir(), settings);
-  if (!problem) {
-    state.SkipWithError("import");
-    return;
-  }
+  auto problem = ModesCity(state);
+  if (!problem) return;
   for (auto _ : state) {
     platform::Srand(11);
     for (int bus = -1; bus < problem->BusCount(); ++bus) {

@@ -172,6 +172,10 @@ TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   EXPECT_EQ(report.find("<R1>"), std::string::npos);
   // The summary shows the plan's value as the best value.
   EXPECT_TRUE(std::regex_search(Text("probl_10.rez"), std::regex("Best value=[1-9][0-9]*\n")));
+  fleetplan::TProblem problem((root_ / "data").string(), 2, fleet_test::CitySettings());
+  ASSERT_EQ(problem.Import(','), 0);
+  EXPECT_EQ(problem.SolveOld(), 1);
+  EXPECT_EQ(problem.WrittenReport(), Data("solold.out").string());
 
   // The city's own bounds: two old e-buses cannot keep route R2's interval.
   CopyCity();

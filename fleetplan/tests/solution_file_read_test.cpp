@@ -134,6 +134,11 @@ TEST_F(SolutionFileRead, WrittenPlansReadBackWhole) {
       << report;
   EXPECT_EQ(FirstObjectives(report), FirstObjectives(solution));
   EXPECT_FALSE(fs::exists(Data("errors.out")));
+  // The window program learns which report was written.
+  std::string message;
+  EXPECT_EQ(city_->WrittenReport(), "");
+  EXPECT_EQ(city_->SolutionFromFile(Data("sol_0.sol").string(), false, message), 1) << message;
+  EXPECT_EQ(city_->WrittenReport(), Data("solfile.out").string());
 }
 
 // A stop entry and a station type that its node station does not allow.
