@@ -38,7 +38,7 @@ TOuterRun::~TOuterRun() {
 }
 
 int TOuterRun::IterationsRun() const {
-  return single_ ? single_->IterationsRun() : pareto_ ? pareto_->IterationsRun() : 0;
+  return mergedIterations_ + (single_ ? single_->IterationsRun() : pareto_ ? pareto_->IterationsRun() : 0);
 }
 
 int32_t TProblem::FormEnumeration(std::span<const int32_t> routes) {

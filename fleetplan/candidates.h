@@ -32,12 +32,15 @@ class TOuterRun {
 
   common::OptIter* Single() const { return single_.get(); }
   common::MOptIter* Pareto() const { return pareto_.get(); }
+  // Iterations run, with those of the runs merged into it.
   int IterationsRun() const;
+  void AddMergedIterations(int iterations) { mergedIterations_ += iterations; }
 
  private:
   ProblPoint& point_;
   std::unique_ptr<common::OptIter> single_;
   std::unique_ptr<common::MOptIter> pareto_;
+  int mergedIterations_ = 0;
 };
 
 // Callbacks of the outer iterations (data: ProblPoint).

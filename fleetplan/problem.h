@@ -16,6 +16,7 @@
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/transformer.h"
+#include "platform/files.h"
 
 namespace common {
 class TOptGauge;
@@ -26,6 +27,7 @@ class MOptIter;
 namespace fleetplan {
 
 class TRoute;
+class TSolution;
 struct PlanTables;
 struct ProblPoint;
 class TOuterRun;
@@ -333,6 +335,11 @@ class TProblem : public common::TProblemBase {
     state_.busIndex = bus;
   }
   void AddSubIterations(int32_t iterations) { state_.realSubIterations += iterations; }
+  // The counters of real iterations and of real subproblem iterations back to 0.
+  void ClearIterationCounts() {
+    state_.realIterations = 0;
+    state_.realSubIterations = 0;
+  }
   std::vector<int32_t>& EnumerationOdometer() { return state_.enumerationOdometer; }
 
   // ---- Tables of the plans (plan_tables.h) ----
@@ -350,9 +357,47 @@ class TProblem : public common::TProblemBase {
   char Separator() const { return razd_; }
 
   // ---- Run driver: what the method dispatch changes before a method runs ----
-  FleetSettings& MutableSettings() { return settings_; }
-  SearchState& MutableState() { return state_; }
+  // The method (it also chooses the candidate scheme).
+  void SetMethod(int32_t meth) { settings_.meth = meth; }
+  // Outer iterations of the next optimisation.
+  void SetIterations(int32_t nit) { settings_.nit = nit; }
+  // Seconds left to the optimisations (the combined methods spend it run by run).
+  void SetMaxTime(float seconds) { settings_.max_time = seconds; }
+  // The route of methods 6 and 7 (index into the routes).
+  void SetRouteIndex(int32_t route) { state_.routeIndex = route; }
+  // The e-bus type of method 7 and of the candidate schemes that fix one type; -1: none.
+  void SetBusIndex(int32_t bus) { state_.busIndex = bus; }
   void SetSeparator(char separator) { razd_ = separator; }
+
+  // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
+  const std::string& WrittenReport() const { return writtenReport_; }
+  void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
+
+  // ---- Methods that combine optimisations or read a plan (methods.cpp) ----
+  // meth 5: one enumerating optimisation per seed from itn to itk - 1 over the seeded routes
+  // that fit the budgets, the plans merged into one set of result files. The number of plans
+  // collected.
+  int MultiStart(bool pareto);
+  void MultiStartRuns(bool pareto, TOuterRun& merged, int32_t firstSeed, int32_t endSeed);
+  // meth 11 to 14: optimisations by search mode (flags 1 swarm, 2 random sampling, 4 random
+  // sampling per e-bus type), merged into one set of result files. The number of plans collected.
+  int SolveModes(bool pareto, int flags);
+  void RunModes(bool pareto, TOuterRun& merged, int flags);
+  // The outer iteration that only collects the plans of other runs (never run).
+  std::unique_ptr<TOuterRun> MergedRun(bool pareto);
+  // Copies the plans of a finished run into the merged ones (when it found any), takes its
+  // time from the time budget and deletes it.
+  void MergeResults(bool pareto, TOuterRun& merged, std::unique_ptr<TOuterRun> finished, int count);
+  // meth 9: one single-iteration optimisation per route and eligible e-bus type, no result
+  // files. The result of the last optimisation (0 when none ran).
+  int SolveRouteBus(bool pareto);
+  // meth 10: the plan of the existing e-buses into "solold.out" when it is feasible. 1 when
+  // feasible, else 0.
+  int SolveOld();
+  // meth 15 (whole plan) and 16 (`structureOnly`: the numbers searched again): the plan of the
+  // ".sol" file `path` reported into "solfile.out" / "solcalc_<gen_old>_<nov_sub>.out". The read
+  // result (1, the evaluation's 0, or a negative code with its text in `message`).
+  int SolutionFromFile(const std::string& path, bool structureOnly, std::string& message);
   // The settings echo (problem_settings_echo.cpp): mode 1 the problem statements; any other
   // mode the settings, or for meth 15 the solution file `fileName`, for meth 10 the note of
   // the old e-buses. Nothing without a file.
@@ -360,6 +405,21 @@ class TProblem : public common::TProblemBase {
   void PrintSettingsToFile(const std::string& path, bool pareto, int mode, const std::string& fileName) const;
 
   // ---- Result files (result_files.cpp) ----
+  // Base names of one set of result files: the text report "<report>.out" (JSON
+  // "<report>.json") and the LaTeX rows "<paper>.out", `number` put before the extension
+  // (none when negative).
+  struct ResultNames {
+    std::string report;
+    std::string paper;
+    int number = -1;
+  };
+  // "solution" and "paper"; Pareto: "pareto_" and "paper_" numbered with nov_sub.
+  ResultNames DefaultResultNames(bool pareto) const;
+  std::string ResultPath(const ResultNames& names, bool text, bool json);
+  // The file opened for writing; when it cannot be created "errors.out" names it.
+  platform::FilePtr OpenResultFile(const std::string& path);
+  // The data directory as the reports show it: every '\' written as '/'.
+  std::string ShownDataDir() const;
   // With a count below 1 only "No solution is found" in the debug log; otherwise the text
   // report, the JSON file, the LaTeX rows (prn_sol bit 8) and the text report into the debug
   // log. A file that cannot be created is named in "errors.out".
@@ -367,7 +427,8 @@ class TProblem : public common::TProblemBase {
   // "solution.out" / "solution.json" / "paper.out" (Pareto: pareto_N.out, pareto_N.json,
   // paper_N.out, N = nov_sub), or with `debug` the debug log; `text` false: the LaTeX rows.
   // Nothing when the iteration holds no plan.
-  void WriteResultFile(bool pareto, const TOuterRun& run, int count, bool text, bool json, bool debug);
+  void WriteResultFile(bool pareto, const TOuterRun& run, int count, bool text, bool json, bool debug,
+                       const ResultNames* names = nullptr);
   // "Input data from <%s>", "Best value=%g", the settings echo.
   void PrintBestValue(std::FILE* file, const std::string& dir, float best);
   // The numbers of real iterations and the solve time.
@@ -381,6 +442,14 @@ class TProblem : public common::TProblemBase {
   // into the debug log (no ".sol" files then).
   void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
   void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
+
+  // Steps of the combined methods (methods.cpp): one run merged, the plan count, the result
+  // files.
+  void RunAndMerge(bool pareto, TOuterRun& merged, bool enumerate, std::span<const int32_t> routes);
+  int MergedCount(bool pareto, const TOuterRun& merged) const;
+  void OutputMerged(bool pareto, const TOuterRun& merged, int64_t startMs);
+  // The report of a plan read from a file (problem_solution_file.cpp).
+  void WriteFilePlanReport(TSolution& plan, const std::string& source, const ResultNames& names);
 
   // Route-table parts of the steps above (with the route tables).
   void ClearRoutes();
@@ -424,6 +493,8 @@ class TProblem : public common::TProblemBase {
   common::NameIndexes nodeStationNames_;
   common::NameIndexes busNames_;
   common::NameIndexes routeNames_;
+
+  std::string writtenReport_;
 };
 
 // A row of station-type short names (at most one per station type, no "-1") -> positions in

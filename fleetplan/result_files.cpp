@@ -18,14 +18,6 @@ namespace {
 
 TSolution* Plan(void* candidate) { return static_cast<TSolution*>(candidate); }
 
-// The data directory as the reports show it: every '\' written as '/'.
-std::string ShownDir(const std::string& dir) {
-  std::string shown = dir;
-  for (char& c : shown)
-    if (c == '\\') c = '/';
-  return shown;
-}
-
 // Into the debug log, when it is open and is not the file being written.
 std::FILE* OtherLog(std::FILE* file) {
   std::FILE* log = common::DebugLog();
@@ -33,6 +25,29 @@ std::FILE* OtherLog(std::FILE* file) {
 }
 
 }  // namespace
+
+std::string TProblem::ShownDataDir() const {
+  std::string shown = DataDir();
+  for (char& c : shown)
+    if (c == '\\') c = '/';
+  return shown;
+}
+
+TProblem::ResultNames TProblem::DefaultResultNames(bool pareto) const {
+  if (pareto) return {"pareto_", "paper_", settings_.nov_sub};
+  return {"solution", "paper", -1};
+}
+
+std::string TProblem::ResultPath(const ResultNames& names, bool text, bool json) {
+  const std::string name = (text ? names.report : names.paper) + (json ? ".json" : ".out");
+  return common::MakeFileName(DataDir(), name, names.number);
+}
+
+platform::FilePtr TProblem::OpenResultFile(const std::string& path) {
+  platform::FilePtr file = platform::OpenFile(path, "w");
+  if (!file) ReportUncreatedFile(*this, path);
+  return file;
+}
 
 void TProblem::PrintBestValue(std::FILE* file, const std::string& dir, float best) {
   if (!file) return;
@@ -67,24 +82,22 @@ void TProblem::OutputResults(const TOuterRun& run, bool pareto, int count) {
   WriteResultFile(pareto, run, count, true, false, true);
 }
 
-void TProblem::WriteResultFile(bool pareto, const TOuterRun& run, int /*count*/, bool text, bool json, bool debug) {
+void TProblem::WriteResultFile(bool pareto, const TOuterRun& run, int /*count*/, bool text, bool json, bool debug,
+                               const ResultNames* names) {
   const common::OptIter* single = pareto ? nullptr : run.Single();
   const common::MOptIter* set = pareto ? run.Pareto() : nullptr;
   if (single ? single->PointCount() < 1 : !set || set->SetCount() < 1) return;
 
-  std::string name = text ? (pareto ? "pareto_" : "solution") : (pareto ? "paper_" : "paper");
-  name += json ? ".json" : ".out";
-  const std::string path = common::MakeFileName(DataDir(), name, pareto ? settings_.nov_sub : -1);
+  const std::string path = ResultPath(names ? *names : DefaultResultNames(pareto), text, json);
   platform::FilePtr owned;
   if (!debug) {
-    owned = platform::OpenFile(path, "w");
-    if (!owned) {
-      ReportUncreatedFile(*this, path);
-      return;
-    }
+    owned = OpenResultFile(path);
+    if (!owned) return;
   }
   std::FILE* file = debug ? common::DebugLog() : owned.get();
   if (!file) return;
+  // A merged run counts the iterations of the runs it collected.
+  state_.realIterations = run.IterationsRun();
   const std::string* resultName = debug ? nullptr : &path;
   if (!text) return;  // the LaTeX rows are not written by this build
   if (single)
@@ -109,8 +122,7 @@ void TProblem::WriteOptimalPoints(std::FILE* file, const common::OptIter& iterat
     return;
   }
   const float best = std::floor(iteration.BestValue());
-  state_.realIterations = iteration.IterationsRun();
-  PrintBestValue(file, ShownDir(DataDir()), best);
+  PrintBestValue(file, ShownDataDir(), best);
   state_.bestValue = best;
   if (n > 1) std::fprintf(file, "Number of optimal points=%d\n", n);
   std::fflush(file);
@@ -150,7 +162,7 @@ void TProblem::WriteParetoPoints(std::FILE* file, const common::MOptIter& set, c
     std::fflush(file);
     return;
   }
-  std::fprintf(file, "Input data from <%s>\n", ShownDir(DataDir()).c_str());
+  std::fprintf(file, "Input data from <%s>\n", ShownDataDir().c_str());
   if (k > 1) std::fprintf(file, "%d Number of Pareto points\n", k);
   if (std::FILE* log = OtherLog(file)) {
     std::fprintf(log, "%d Number of Pareto points\n", k);
@@ -158,7 +170,6 @@ void TProblem::WriteParetoPoints(std::FILE* file, const common::MOptIter& set, c
     std::fflush(log);
   }
   PrintSettings(file, settings_.pareto != 0, 1, {});
-  state_.realIterations = set.IterationsRun();
   int written = 0;
   for (int slot = 0; slot < set.SetSize(); ++slot) {
     if (!set.Occupied(slot)) continue;

@@ -57,7 +57,7 @@ int ResolveRouteAndBus(TProblem& problem, const RunSettings& settings, std::stri
     message = common::Sprintf("Not found route <%s>", settings.route.c_str());
   } else {
     route = problem.Routes()[static_cast<size_t>(index)].get();
-    problem.MutableState().routeIndex = index;
+    problem.SetRouteIndex(index);
   }
   if (meth != 7 && meth != 23) return code;
   if (settings.bus.empty()) {
@@ -67,7 +67,7 @@ int ResolveRouteAndBus(TProblem& problem, const RunSettings& settings, std::stri
     code = kRunBusNotFound;
     message = common::Sprintf("Not found bus <%s>", settings.bus.c_str());
   } else {
-    problem.MutableState().busIndex = bus;
+    problem.SetBusIndex(bus);
     if (route && !route->IsBusValid(bus)) {
       code = kRunBusNotGivenOrInvalid;
       message = common::Sprintf("Not valid bus <%s> for route <%s>", settings.bus.c_str(),

@@ -42,9 +42,9 @@ int WithSpecialTable(TProblem& problem, const RunSettings& settings, common::TOp
     return -1;
   }
   // The route (22, 23) and the e-bus type (23) stay as the settings resolved them.
-  if (meth == 22) problem.MutableSettings().meth = 6;
-  if (meth == 23) problem.MutableSettings().meth = 7;
-  if (meth != 23) problem.MutableState().busIndex = -1;
+  if (meth == 22) problem.SetMethod(6);
+  if (meth == 23) problem.SetMethod(7);
+  if (meth != 23) problem.SetBusIndex(-1);
   return Optimise(problem, settings, gauge, message);
 }
 
@@ -52,7 +52,7 @@ int WithSpecialTable(TProblem& problem, const RunSettings& settings, common::TOp
 int WithSelection(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
                   std::string& message) {
   const int meth = settings.fleet.meth;
-  problem.MutableSettings().meth = 0;
+  problem.SetMethod(0);
   if (meth != 26) {
     if (const int rc = problem.SelectRoutes(settings.routes, settings.razd, &message); rc != 0) return rc;
   }
@@ -86,23 +86,50 @@ int ExportTables(TProblem& problem, const RunSettings& settings, std::string& me
   return rc;
 }
 
+// meth 15 and 16: the plan of the ".sol" file that `nmf` names in the data directory.
+int PlanFromFile(TProblem& problem, const RunSettings& settings, std::string& message) {
+  const std::string& name = settings.nmf;
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+    message = common::Sprintf("Not a file name of the data directory <%s>", name.c_str());
+    return -1;
+  }
+  const std::string path = common::MakeFileName(problem.DataDir(), name);
+  const int rc = problem.SolutionFromFile(path, settings.fleet.meth == 16, message);
+  // A plan whose numbers are not feasible is reported as a failure with its message.
+  return rc == 0 && !message.empty() ? -1 : rc;
+}
+
 }  // namespace
 
 int RunMethod(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
               std::string& message) {
   const int meth = settings.fleet.meth;
-  SearchState& state = problem.MutableState();
+  const bool pareto = settings.fleet.pareto != 0;
   switch (meth) {
     case 0: case 1: case 2: case 3: case 4:
-      state.busIndex = -1;
+      problem.SetBusIndex(-1);
       return Optimise(problem, settings, gauge, message);
+    case 5:
+      return problem.MultiStart(pareto);
     case 6: case 7: case 8:
       // One iteration on the route (6), the route and e-bus type (7), or the route order (8).
-      problem.MutableSettings().nit = 1;
+      problem.SetIterations(1);
       return Optimise(problem, settings, nullptr, message);
-    case 5: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16:
-      message = common::Sprintf("Method meth=%d is not built yet", meth);
-      return -1;
+    case 9:
+      return problem.SolveRouteBus(pareto);
+    case 10:
+      return problem.SolveOld();
+    case 11:
+      return problem.SolveModes(pareto, 1);
+    case 12:
+      return problem.SolveModes(pareto, 3);
+    case 13:
+      problem.SetMethod(0);
+      return problem.SolveModes(pareto, 7);
+    case 14:
+      return problem.SolveModes(pareto, 4);
+    case 15: case 16:
+      return PlanFromFile(problem, settings, message);
     case 20: case 21: case 22: case 23:
       return WithSpecialTable(problem, settings, gauge, message);
     case 24: case 25: case 26:
@@ -110,7 +137,7 @@ int RunMethod(TProblem& problem, const RunSettings& settings, common::TOptGauge*
     case 50: case 51: case 52: case 53: case 54:
       return ExportTables(problem, settings, message);
     default:
-      state.busIndex = -1;
+      problem.SetBusIndex(-1);
       return Optimise(problem, settings, nullptr, message);
   }
 }

@@ -16,13 +16,23 @@
 
 namespace fleetplan {
 
+namespace {
+
+int64_t livePlans = 0;
+
+}  // namespace
+
+int64_t TSolution::LiveCount() { return livePlans; }
+
 TSolution::TSolution(TProblem* problem) : problem_(problem) {
+  ++livePlans;
   if (!problem_) return;
   problem_->PreparePlanTables();
   SetDims();
 }
 
 TSolution::TSolution(const TSolution* other) {
+  ++livePlans;
   if (!other || !other->problem_) return;
   problem_ = other->problem_;
   SetDims();
@@ -46,7 +56,7 @@ TSolution::TSolution(const TSolution* other) {
   T_rb_ = other->T_rb_;
 }
 
-TSolution::~TSolution() = default;
+TSolution::~TSolution() { --livePlans; }
 
 void TSolution::SetDims() {
   graph_ = problem_->Graph();

@@ -15,6 +15,10 @@ class TProblem;
 class TRoute;
 class TGraph;
 struct PlanTables;
+class TSolRows;
+
+// FromFile: a value of the file that does not fit the problem.
+inline constexpr int kSolFileMismatch = -18;
 
 // One candidate plan of the fleet planner: the electrified routes, the e-bus types serving
 // each of them (the route-bus pairs), the number of e-buses of each pair (NV_rb), where and
@@ -36,6 +40,9 @@ class TSolution {
   TSolution(const TSolution&) = delete;
   TSolution& operator=(const TSolution&) = delete;
   ~TSolution();
+
+  // Plans alive in this process: every construction counts one, every deletion takes it back.
+  static int64_t LiveCount();
 
   // ---- Generation (solution_generate.cpp, solution_sites.cpp) ----
   // Builds the plan by the candidate scheme of the problem's meth with seed a.
@@ -129,6 +136,17 @@ class TSolution {
   int WriteSolFile(std::FILE* file, const float* objectives) const;
   // -2 when the file cannot be created.
   int WriteSolFileName(const std::string& fileName, const float* objectives) const;
+  // Reads a ".sol" file into the plan (solution_file_read.cpp): 1, a negative code (below),
+  // or, for a file without station or link rows, the verdict of the evaluation (1 feasible,
+  // 0 not). Every value is checked against the problem before it is used; the text of a
+  // failure goes to `message` (when given). `structureOnly` reads the lines up to CT_rb.
+  int FromFile(std::FILE* file, bool structureOnly, std::string* message = nullptr);
+  // FromFile of the file at `path` (whole, or the structure only); -1 when it cannot be opened.
+  int FromFileName(const std::string& path, std::string* message = nullptr);
+  int GenFromFileName(const std::string& path, std::string* message = nullptr);
+  // The plan's evaluation at the given numbers (rounding, checks, transformer link, objectives);
+  // 1 when feasible, else 0. The plan keeps what the evaluation left.
+  int CheckBySubProblem(std::span<const float> numbers);
 
   // ---- Debug listings (solution_print.cpp) ----
   void PrintArrays(std::FILE* file, const char* title = nullptr) const;
@@ -170,6 +188,12 @@ class TSolution {
 
  private:
   void SetDims();
+  // Steps of FromFile (solution_file_read.cpp): 0 or the code of the failing row.
+  int ReadFileName(const std::string& path, bool structureOnly, std::string* message);
+  int ReadStructure(TSolRows& rows);
+  int CheckBlocks(TSolRows& rows) const;
+  int CheckChargingTypes(TSolRows& rows) const;
+  int ReadStationsAndLinks(TSolRows& rows);
   const PlanTables& Tables() const;
   const TRoute& Route(int r) const;
   TRoute& MutableRoute(int r) const;

@@ -2,6 +2,7 @@
 // of the enumeration schemes, the budget trim of the multi-start, and the old-fleet plan.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/sets/next_index_vector.h"
 #include "common/sets/roulette.h"
@@ -153,8 +154,9 @@ void TSolution::TrimByBudget() {
   size_t kept = 0;
   for (; kept < ind_routes_gen_.size(); ++kept) {
     const TRoute& route = Route(ind_routes_gen_[kept]);
-    float capitalNeed = params.ucc;
-    float operatingNeed = params.uoc;
+    // A route without a type that fits needs more than any budget.
+    float capitalNeed = std::numeric_limits<float>::infinity();
+    float operatingNeed = std::numeric_limits<float>::infinity();
     for (int32_t position : route.GetValidList()) {
       const size_t p = static_cast<size_t>(position);
       if (!route.feas_rb()[p]) continue;

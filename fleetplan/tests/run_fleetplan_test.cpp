@@ -130,7 +130,8 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
        "", "", true},
       {"meth 24 selection runs the search", "json=0\nmeth=24\nroutes=R1,R3\n", {}, "data", "ini", 0,
        "", "", true},
-      {"meth 13 is not built", "json=0\nmeth=13\n", {}, "data", "ini", 0, "Method meth=13 is not built yet\n", ""},
+      {"meth 15 without its solution file", "json=0\nmeth=15\nnmf=none.sol\n", {}, "data", "ini", 0,
+       "Error in opening file <data/none.sol>\n", ""},
   };
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,10 +373,10 @@ TEST_F(FleetRun, UncreatedSummaryIsNamed) {
   EXPECT_EQ(Run("json=0\nmeth=50\nprn_sol=16\n"), 0);
   EXPECT_EQ(DataText("errors.out"), "Cannot create file <data/probl_1_1_50.rez>\n");
   // After a method's own message.
-  fs::create_directories(Data("probl_1_1_13.rez"));
-  EXPECT_EQ(Run("json=0\nmeth=13\nprn_sol=16\n"), 0);
+  fs::create_directories(Data("probl_15.rez"));
+  EXPECT_EQ(Run("json=0\nmeth=15\nnmf=none.sol\nprn_sol=16\n"), 0);
   EXPECT_EQ(DataText("errors.out"),
-            "Method meth=13 is not built yet\nCannot create file <data/probl_1_1_13.rez>\n");
+            "Error in opening file <data/none.sol>\nCannot create file <data/probl_15.rez>\n");
 }
 
 // The problem statements of the settings echo (mode 1).
