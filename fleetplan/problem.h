@@ -433,9 +433,6 @@ class TProblem : public common::TProblemBase {
   void PrintBestValue(std::FILE* file, const std::string& dir, float best);
   // The numbers of real iterations and the solve time.
   void PrintIterations(std::FILE* file) const;
-  // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
-  const std::string& WrittenReport() const { return writtenReport_; }
-  void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
 
  private:
   // The writers of the result files (result_files.cpp); `resultName` null when writing
@@ -493,8 +490,6 @@ class TProblem : public common::TProblemBase {
   common::NameIndexes nodeStationNames_;
   common::NameIndexes busNames_;
   common::NameIndexes routeNames_;
-
-  std::string writtenReport_;
 };
 
 // A row of station-type short names (at most one per station type, no "-1") -> positions in
