@@ -113,6 +113,8 @@ class TSolution {
   void ClearLinks();
   // Sets L_jt to 1 at the listed entries (j * transformers + t).
   void SetLinks(std::span<const int32_t> entries, float cost);
+  // The L_jt entries that are set (ascending when SetL set them, else in linking order).
+  const std::vector<int32_t>& LinkEntries() const { return linkEntries_; }
 
   // The duplicate test of the outer iterations: equal numbers per route and e-bus type (pairs
   // with NV_rb > 0) and equal links.
@@ -229,6 +231,7 @@ class TSolution {
   std::vector<int32_t> ind_v_st_;
   int n_v_st_gen_ = 0;
   std::vector<int32_t> pos_v_st_;
+  std::vector<uint8_t> routeGenerated_;  // per route of the problem: in ind_routes_gen
   int n_var_sub_ = 0;
   float cost_link_ = 0;
 
