@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
@@ -50,6 +51,43 @@ void PlanTables::Build(const TProblem& problem) {
       }
     }
     routeStopOffset.push_back(static_cast<int32_t>(stopNode.size()));
+  }
+
+  const int32_t nodes = problem.Graph() ? problem.Graph()->Count() : 0;
+  const auto& incidence = problem.Incidence();
+  nodeRouteOffset.assign(1, 0);
+  nodeRoutes.clear();
+  for (int32_t v = 0; v < nodes; ++v) {
+    for (size_t r = 0; r < routes.size(); ++r) {
+      const size_t at = r * static_cast<size_t>(nodes) + static_cast<size_t>(v);
+      if (at < incidence.size() && incidence[at] == '1') nodeRoutes.push_back(static_cast<int32_t>(r));
+    }
+    nodeRouteOffset.push_back(static_cast<int32_t>(nodeRoutes.size()));
+  }
+  stationTypes = static_cast<int32_t>(problem.Stations().size());
+  routeStationType.assign(routes.size() * static_cast<size_t>(stationTypes), 0);
+  for (size_t r = 0; r < routes.size(); ++r) {
+    const TRoute* route = routes[r].get();
+    if (!route) continue;
+    for (size_t p = 0; p < route->B_r().size() && p < route->feas_rb().size(); ++p) {
+      const int32_t bus = route->B_r()[p];
+      if (bus < 0 || bus >= busCount || !route->feas_rb()[p]) continue;
+      const auto& positions = problem.Buses()[static_cast<size_t>(bus)]->GetPositions();
+      for (int32_t c = 0; c < stationTypes && static_cast<size_t>(c) < positions.size(); ++c) {
+        if (positions[static_cast<size_t>(c)] >= 0) routeStationType[r * static_cast<size_t>(stationTypes) + static_cast<size_t>(c)] = 1;
+      }
+    }
+  }
+
+  stationOldType.assign(stations.size() * static_cast<size_t>(stationTypes), 0);
+  for (size_t j = 0; j < stations.size(); ++j) {
+    if (!stations[j]) continue;
+    const auto& positions = stations[j]->GetPositions();
+    for (int32_t c = 0; c < stationTypes && static_cast<size_t>(c) < positions.size(); ++c) {
+      const int32_t p = positions[static_cast<size_t>(c)];
+      if (p >= 0 && stations[j]->GetOldCounts()[static_cast<size_t>(p)] > 0)
+        stationOldType[j * static_cast<size_t>(stationTypes) + static_cast<size_t>(c)] = 1;
+    }
   }
 
   const auto& transformers = problem.Transformers();

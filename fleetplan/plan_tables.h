@@ -22,6 +22,16 @@ struct PlanTables {
   std::vector<int32_t> linkOffset;
   std::vector<int32_t> linkTransformer;
   std::vector<float> linkCost;
+  // Graph node v is passed by routes nodeRoutes[nodeRouteOffset[v] .. nodeRouteOffset[v + 1] - 1]
+  // (the incidence of the problem, by node).
+  std::vector<int32_t> nodeRouteOffset;
+  std::vector<int32_t> nodeRoutes;
+  // routes x station types: 1 when a feasible eligible e-bus type of the route charges at
+  // that station type.
+  std::vector<uint8_t> routeStationType;
+  int32_t stationTypes = 0;
+  // node stations x station types: 1 where the node station has old stations of the type.
+  std::vector<uint8_t> stationOldType;
   int32_t maxLinks = 0;       // most transformers linkable to one node station
   int32_t maxStopTypes = 0;   // most station types of one node station
   int32_t longestRoute = 0;   // most stops of one route (repetition included)
@@ -44,6 +54,14 @@ struct PlanTables {
   float ChargingTime(int route, int bus) const {
     return routeChargingTime[static_cast<size_t>(route) * static_cast<size_t>(busCount) +
                              static_cast<size_t>(bus)];
+  }
+  bool RouteChargesAt(int route, int stationType) const {
+    return routeStationType[static_cast<size_t>(route) * static_cast<size_t>(stationTypes) +
+                            static_cast<size_t>(stationType)] != 0;
+  }
+  bool HasOldOfType(int j, int stationType) const {
+    return stationOldType[static_cast<size_t>(j) * static_cast<size_t>(stationTypes) +
+                          static_cast<size_t>(stationType)] != 0;
   }
   // Connection cost of node station j on transformer t; found = false when not linkable.
   float ConnectionCost(int j, int t, bool* found = nullptr) const;

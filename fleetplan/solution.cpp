@@ -150,11 +150,14 @@ void TSolution::CalcPairTimes() {
   entryStation_.assign(static_cast<size_t>(n_r_b_st_), -1);
   entryDepotTime_.assign(static_cast<size_t>(n_r_b_st_), -1.0f);
   routeFirst_.assign(static_cast<size_t>(n_routes_gen_), 0);
+  pairRoute_.assign(static_cast<size_t>(n_var_sub_), nullptr);
   pairCapacity_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
   pairCapital_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
   pairOperating_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
   stationCells_.clear();
   bnConfined_ = false;
+  routeCapacityBound_.assign(static_cast<size_t>(n_routes_gen_), 0.0f);
+  routeOperatedFor_.assign(static_cast<size_t>(n_routes_gen_), 0.0f);
   int first = 0;
   for (int i = 0; i < n_routes_gen_; ++i) {
     routeFirst_[static_cast<size_t>(i)] = first;
@@ -165,6 +168,7 @@ void TSolution::CalcPairTimes() {
     const int r = ind_r_rb_[static_cast<size_t>(k)];
     const int b = ind_b_rb_[static_cast<size_t>(k)];
     const TRoute& route = Route(r);
+    pairRoute_[static_cast<size_t>(k)] = &MutableRoute(r);
     const int n = route.GetStopCount();
     const int position = route.GetBusPositions()[static_cast<size_t>(b)];
     pairStop_[static_cast<size_t>(k)] = entry;
@@ -194,6 +198,14 @@ void TSolution::CalcPairTimes() {
     T_rb_[static_cast<size_t>(k)] = time;
     entry += n;
   }
+  for (int i = 0; i < n_routes_gen_; ++i) {
+    const int count = n_r_b_[static_cast<size_t>(i)];
+    if (count == 0) continue;
+    const size_t begin = static_cast<size_t>(routeFirst_[static_cast<size_t>(i)]);
+    float largest = 0;
+    for (size_t k = begin; k < begin + static_cast<size_t>(count); ++k) largest = std::max(largest, pairCapacity_[k]);
+    routeCapacityBound_[static_cast<size_t>(i)] = static_cast<float>(Route(ind_r_rb_[begin]).pas_r()) + largest;
+  }
   std::sort(stationCells_.begin(), stationCells_.end());
   stationCells_.erase(std::unique(stationCells_.begin(), stationCells_.end()), stationCells_.end());
   TableStationCells();
@@ -212,9 +224,13 @@ void TSolution::TableStationCells() {
   }
   cellOld_.assign(stationCells_.size(), -1);
   cellUpper_.assign(stationCells_.size(), 0);
+  cellStation_.assign(stationCells_.size(), 0);
+  cellType_.assign(stationCells_.size(), 0);
   for (size_t i = 0; i < stationCells_.size(); ++i) {
-    const TNodeStation& station = *problem_->NodeStations()[static_cast<size_t>(stationCells_[i] / stationTypes_)];
-    const int32_t p = station.GetPositions()[static_cast<size_t>(stationCells_[i] % stationTypes_)];
+    cellStation_[i] = stationCells_[i] / stationTypes_;
+    cellType_[i] = stationCells_[i] % stationTypes_;
+    const TNodeStation& station = *problem_->NodeStations()[static_cast<size_t>(cellStation_[i])];
+    const int32_t p = station.GetPositions()[static_cast<size_t>(cellType_[i])];
     if (p < 0) continue;
     cellOld_[i] = station.GetOldCounts()[static_cast<size_t>(p)];
     cellUpper_[i] = station.GetUpperBounds()[static_cast<size_t>(p)];

@@ -83,6 +83,8 @@ class TSolution {
   bool CheckCapacity() const;
   bool CalcIntervals();
   void CalcIntervalsEBus();
+  // Both of them in one pass (ATEB_r, then ATE_r from the same sums); the result of CalcIntervals.
+  bool CalcBothIntervals();
   bool CalcStations();
   // Objective vector (value, capital cost, operating cost, and power when count is 4) of the
   // current NV_rb, BN_jc and cost_link; returns the feasibility.
@@ -118,6 +120,8 @@ class TSolution {
   void ClearLinks();
   // Sets L_jt to 1 at the listed entries (j * transformers + t).
   void SetLinks(std::span<const int32_t> entries, float cost);
+  // The L_jt entries that are set (ascending when SetL set them, else in linking order).
+  const std::vector<int32_t>& LinkEntries() const { return linkEntries_; }
 
   // The duplicate test of the outer iterations: equal numbers per route and e-bus type (pairs
   // with NV_rb > 0) and equal links.
@@ -182,6 +186,9 @@ class TSolution {
   // The BN_jc cells (j x station types + c, ascending) that hold every non-zero entry, when
   // BN_jc was last set by CalcStations; otherwise null (any cell may be non-zero).
   const std::vector<int32_t>* LoadedStationCells() const { return bnConfined_ ? &stationCells_ : nullptr; }
+  // Node station j and station type c of each of those cells.
+  const std::vector<int32_t>& StationCellNodes() const { return cellStation_; }
+  const std::vector<int32_t>& StationCellTypes() const { return cellType_; }
   int StationTypes() const { return stationTypes_; }
   int NodeStationCount() const { return nodeStations_; }
   int TransformerCount() const { return transformers_; }
@@ -201,6 +208,8 @@ class TSolution {
   // with `vehicles`, its conventional vehicles still operated.
   float RouteInterval(int first, int count, bool truncate, bool vehicles) const;
   // Generation steps.
+  // The fitting's SetOperatedVehicles, remembering the capacity it was called with.
+  void SetOperated(TRoute& route, float passengers);
   bool AddSite(int node);
   bool IsSite(int node) const { return pos_v_st_[static_cast<size_t>(node)] >= 0; }
   int NextChargeStop(int route, int bus, int position, int current, int start, int from,
@@ -246,6 +255,7 @@ class TSolution {
   std::vector<int32_t> ind_v_st_;
   int n_v_st_gen_ = 0;
   std::vector<int32_t> pos_v_st_;
+  std::vector<uint8_t> routeGenerated_;  // per route of the problem: in ind_routes_gen
   int n_var_sub_ = 0;
   float cost_link_ = 0;
 
@@ -254,21 +264,28 @@ class TSolution {
   void TableStationCells();
   std::vector<int32_t> pairStop_;      // first stop entry of each pair
   std::vector<int32_t> pairPosition_;  // position of the pair's type on its route
+  std::vector<TRoute*> pairRoute_;     // the pair's route (of the problem)
   std::vector<float> pairWeight_;      // BusWeights of the pair
   std::vector<int32_t> routeFirst_;    // first pair of each generated route
   std::vector<int32_t> entryStation_;  // node station of each stop entry (-1 none)
   std::vector<float> entryDepotTime_;  // depot: charging time / time in depot; else -1
   std::vector<float> pairCapacity_, pairCapital_, pairOperating_;  // cap_b, cv_cap_b, ce_rb
+  std::vector<float> routeCapacityBound_;  // per generated route: pas_r + its largest cap_b
   std::vector<int32_t> pairOrder_;     // fitting order of each route's pairs by weight
   int orderModProb_ = 0;               // the mod_prob that pairOrder_ was sorted for
   std::vector<int32_t> stationCells_;  // BN_jc cells some stop entry charges at, ascending
   std::vector<int32_t> entryCell_;     // position of each stop entry's cell in stationCells_ (-1)
   std::vector<int32_t> cellOld_;       // per station cell: nc_pc, or -1 when the type is not allowed
   std::vector<int32_t> cellUpper_;     // per station cell: uc_pc
+  std::vector<int32_t> cellStation_, cellType_;  // per station cell: j and c
   bool bnConfined_ = false;            // BN_jc is zero outside stationCells_
   // Work of the fitting (per e-bus type) and of the station count.
   std::vector<float> workCapacity_, workCapital_, workOperating_, workKey_;
   std::vector<int32_t> workOrder_;
+  // Per generated route the capacity that the fitting last computed its conventional
+  // vehicles for (NaN: not computed in this fitting); operatedFor_ the route being fitted.
+  std::vector<float> routeOperatedFor_;
+  float operatedFor_ = 0;
   std::vector<int32_t> touched_;       // stationCells_ positions loaded in this evaluation
   std::vector<int32_t> linkEntries_;   // L_jt entries set
 };

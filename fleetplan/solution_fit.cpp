@@ -3,7 +3,9 @@
 // new charging stations. Runs once per swarm particle and iteration: allocates nothing.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "fleetplan/draw_below.h"
 #include "fleetplan/float_to_int.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
@@ -64,7 +66,9 @@ bool TSolution::SetPosition(float* position) {
   const float down = settings.pr_ceil_pso;
   for (size_t k = 0; k < n; ++k) {
     const float r = static_cast<float>(platform::Rand() % 100) * 0.01f;
-    const float x = !(r >= down) ? std::floor(position[k]) : std::ceil(position[k]);
+    // Both roundings, then an indexed pick: the draw is a coin toss that no branch predicts.
+    const float rounded[2] = {std::floor(position[k]), std::ceil(position[k])};
+    const float x = rounded[r >= down ? 1 : 0];
     NV_rb_[k] = x;
     position[k] = x;
   }
@@ -73,8 +77,12 @@ bool TSolution::SetPosition(float* position) {
 
 bool TSolution::Check() {
   if (!FitCounts() || !CheckCapacity()) return false;
-  CalcIntervalsEBus();
-  return CalcIntervals() && CalcStations();
+  return CalcBothIntervals() && CalcStations();
+}
+
+void TSolution::SetOperated(TRoute& route, float passengers) {
+  route.SetOperatedVehicles(passengers, *problem_);
+  operatedFor_ = passengers;
 }
 
 float TSolution::ServedCapacity(int first, int count) const {
@@ -100,6 +108,7 @@ bool TSolution::FitCounts() {
     if (count == 0) continue;
     const int first = routeFirst_[static_cast<size_t>(i)];
     const float capitalBefore = capital, operatingBefore = operating;
+    operatedFor_ = std::numeric_limits<float>::quiet_NaN();
     const bool fits = count == 1 ? FitSingleCount(first, capital, operating)
                                  : FitRouteCounts(first, count, capital, operating);
     if (!fits) {
@@ -108,20 +117,24 @@ bool TSolution::FitCounts() {
       capital = capitalBefore;
       operating = operatingBefore;
     }
+    routeOperatedFor_[static_cast<size_t>(i)] = operatedFor_;
   }
-  // The conventional vehicles still operated beside the final numbers, for the intervals.
+  // The conventional vehicles still operated beside the final numbers, for the intervals
+  // (unless the fitting left them computed for just that capacity: the same counts).
   for (int i = 0; i < n_routes_gen_; ++i) {
     const int count = n_r_b_[static_cast<size_t>(i)];
     if (count == 0) continue;
     const int first = routeFirst_[static_cast<size_t>(i)];
-    MutableRoute(ind_r_rb_[static_cast<size_t>(first)]).SetOperatedVehicles(ServedCapacity(first, count), *problem_);
+    const float served = ServedCapacity(first, count);
+    if (served != routeOperatedFor_[static_cast<size_t>(i)])
+      pairRoute_[static_cast<size_t>(first)]->SetOperatedVehicles(served, *problem_);
   }
   return true;
 }
 
 bool TSolution::FitSingleCount(int pair, float& capitalBudget, float& operatingBudget) {
   const size_t k = static_cast<size_t>(pair);
-  TRoute& route = MutableRoute(ind_r_rb_[k]);
+  TRoute& route = *pairRoute_[k];
   const TBus& bus = *problem_->Buses()[static_cast<size_t>(ind_b_rb_[k])];
   const int typCalc = problem_->Settings().typ_calc;
   const float C = bus.GetCapacity(), K = bus.GetCapitalCost();
@@ -135,7 +148,7 @@ bool TSolution::FitSingleCount(int pair, float& capitalBudget, float& operatingB
   provisional.Add(x, T);
   const int32_t served = TruncToInt(x * C);
   if (served > 0) {
-    route.SetOperatedVehicles(static_cast<float>(served), *problem_);
+    SetOperated(route, static_cast<float>(served));
     provisional.AddVehicles(route);
   }
   const float a = provisional.Value(typCalc);
@@ -167,7 +180,7 @@ bool TSolution::FitSingleCount(int pair, float& capitalBudget, float& operatingB
 bool TSolution::FitRouteCounts(int first, int count, float& capitalBudget, float& operatingBudget) {
   const size_t n = static_cast<size_t>(count);
   const size_t s = static_cast<size_t>(first);
-  TRoute& route = MutableRoute(ind_r_rb_[s]);
+  TRoute& route = *pairRoute_[s];
   const FleetSettings& settings = problem_->Settings();
   const int typCalc = settings.typ_calc;
   const float ut = route.ut_r();
@@ -185,7 +198,7 @@ bool TSolution::FitRouteCounts(int first, int count, float& capitalBudget, float
     for (size_t i = 0; i < n; ++i) candidates[i] = static_cast<int32_t>(i);
     size_t place = 0;
     for (size_t i = n - 1; i >= 1; --i) {
-      const size_t j = static_cast<size_t>(platform::Rand()) % (i + 1);
+      const size_t j = DrawBelow(static_cast<uint32_t>(i + 1));
       drawn[place++] = candidates[j];
       candidates[j] = candidates[i];
     }
@@ -262,7 +275,7 @@ bool TSolution::FitRouteCounts(int first, int count, float& capitalBudget, float
     if (route.HasOld() && settings.gen_old > 1) addBuses(need);
     const float total = pas - std::trunc(need) + added;
     if (total > 0) {
-      route.SetOperatedVehicles(total, *problem_);
+      SetOperated(route, total);
       sums.AddVehicles(route);
     }
   }
@@ -274,16 +287,13 @@ bool TSolution::CheckCapacity() const {
     const int count = n_r_b_[static_cast<size_t>(i)];
     if (count == 0) continue;
     const int first = routeFirst_[static_cast<size_t>(i)];
-    float largest = 0;
-    for (int k = first; k < first + count; ++k) largest = std::max(largest, pairCapacity_[static_cast<size_t>(k)]);
-    const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
-    if (ServedCapacity(first, count) > static_cast<float>(route.pas_r()) + largest) return false;
+    if (ServedCapacity(first, count) > routeCapacityBound_[static_cast<size_t>(i)]) return false;
   }
   return true;
 }
 
 float TSolution::RouteInterval(int first, int count, bool truncate, bool vehicles) const {
-  const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
+  const TRoute& route = *pairRoute_[static_cast<size_t>(first)];
   IntervalSums sums(route);
   for (int k = first; k < first + count; ++k) {
     const float x = NV_rb_[static_cast<size_t>(k)];
@@ -311,9 +321,36 @@ bool TSolution::CalcIntervals() {
       const int first = routeFirst_[static_cast<size_t>(i)];
       if (NumberSum(first, count) != 0) {
         interval = RouteInterval(first, count, true, true);
-        if (interval > Route(ind_r_rb_[static_cast<size_t>(first)]).ut_r()) pass = false;
+        if (interval > pairRoute_[static_cast<size_t>(first)]->ut_r()) pass = false;
       }
     }
+    ATE_r_[static_cast<size_t>(i)] = interval;
+  }
+  return pass;
+}
+
+bool TSolution::CalcBothIntervals() {
+  const int typCalc = problem_->Settings().typ_calc;
+  bool pass = true;
+  for (int i = 0; i < n_routes_gen_; ++i) {
+    const int count = n_r_b_[static_cast<size_t>(i)];
+    float eBus = 0, interval = 0;
+    if (count > 0) {
+      const int first = routeFirst_[static_cast<size_t>(i)];
+      if (NumberSum(first, count) != 0) {
+        const TRoute& route = *pairRoute_[static_cast<size_t>(first)];
+        IntervalSums sums(route);
+        for (int k = first; k < first + count; ++k) {
+          const float x = NV_rb_[static_cast<size_t>(k)];
+          if (x != 0) sums.Add(x, T_rb_[static_cast<size_t>(k)], true);
+        }
+        eBus = sums.Value(typCalc);
+        sums.AddVehicles(route);
+        interval = sums.Value(typCalc);
+        if (interval > route.ut_r()) pass = false;
+      }
+    }
+    ATEB_r_[static_cast<size_t>(i)] = eBus;
     ATE_r_[static_cast<size_t>(i)] = interval;
   }
   return pass;
@@ -331,7 +368,7 @@ bool TSolution::CalcStations() {
     const int count = n_r_b_[static_cast<size_t>(i)];
     if (count == 0) continue;
     const int first = routeFirst_[static_cast<size_t>(i)];
-    const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
+    const TRoute& route = *pairRoute_[static_cast<size_t>(first)];
     const float interval = ATEB_r_[static_cast<size_t>(i)];
     const size_t stops = static_cast<size_t>(route.GetStopCount());
     for (int k = first; k < first + count; ++k) {

@@ -56,7 +56,7 @@ float TSolution::CalcValue() const {
     const int count = n_r_b_[static_cast<size_t>(i)];
     if (count == 0) continue;
     const int first = routeFirst_[static_cast<size_t>(i)];
-    const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
+    const TRoute& route = *pairRoute_[static_cast<size_t>(first)];
     float served = ServedCapacity(first, count);
     const float pas = static_cast<float>(route.pas_r());
     if (served > pas) served = pas;
@@ -76,7 +76,8 @@ void TSolution::StationColumnSums(float* sums) const {
   for (size_t c = 0; c < types; ++c) sums[c] = 0;
   if (bnConfined_) {
     // Ascending cells add each column in node station order, as the full walk does.
-    for (int32_t cell : stationCells_) sums[static_cast<size_t>(cell) % types] += BN_jc_[static_cast<size_t>(cell)];
+    for (size_t i = 0; i < stationCells_.size(); ++i)
+      sums[static_cast<size_t>(cellType_[i])] += BN_jc_[static_cast<size_t>(stationCells_[i])];
     return;
   }
   for (size_t j = 0; j < static_cast<size_t>(nodeStations_); ++j) {
@@ -94,25 +95,17 @@ float TSolution::SumStations(int kind) const {
 }
 
 float TSolution::CalcFuncBus(int kind) const {
+  // The pair tables hold cap_b, cv_cap_b and ce_rb of each pair.
+  const std::vector<float>& factor = kind == 1 ? pairCapacity_ : kind == 2 ? pairCapital_ : pairOperating_;
   float total = 0;
-  for (int k = 0; k < n_var_sub_; ++k) {
-    const float x = NV_rb_[static_cast<size_t>(k)];
+  for (size_t k = 0; k < static_cast<size_t>(n_var_sub_); ++k) {
+    const float x = NV_rb_[k];
     if (x == 0) continue;
-    const int32_t b = ind_b_rb_[static_cast<size_t>(k)];
-    const TBus& bus = *problem_->Buses()[static_cast<size_t>(b)];
-    if (kind == 1) {
-      total += x * bus.GetCapacity();
-    } else if (kind == 2) {
-      total += x * bus.GetCapitalCost();
-    } else {
-      const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(k)]);
-      const int32_t position = route.GetBusPositions()[static_cast<size_t>(b)];
-      if (position < 0) {
-        common::DebugPrintf("Error in calculation:CalcFuncBus\n");
-        continue;
-      }
-      total += x * route.ce_rb()[static_cast<size_t>(position)];
+    if (kind != 1 && kind != 2 && pairPosition_[k] < 0) {
+      common::DebugPrintf("Error in calculation:CalcFuncBus\n");
+      continue;
     }
+    total += x * factor[k];
   }
   return total;
 }

@@ -47,26 +47,23 @@ void TSolution::MarkSiteTypes(int site) {
   const TNode* graphNode = graph_->Node(node);
   const TNodeStation* station = graphNode ? graphNode->GetNodeStation() : nullptr;
   if (!station) return;
-  const auto& incidence = problem_->Incidence();
+  const PlanTables& tables = Tables();
+  const size_t v = static_cast<size_t>(node);
   for (int32_t c : station->GetStationTypes()) {
     if (c < 0 || c >= stationTypes_) continue;
+    // Some generated route through the node has a feasible type that charges at c.
     bool possible = false;
-    for (int i = 0; i < n_routes_gen_ && !possible; ++i) {
-      const int32_t r = ind_routes_gen_[static_cast<size_t>(i)];
-      if (incidence[static_cast<size_t>(r) * static_cast<size_t>(nodes_) + static_cast<size_t>(node)] != '1')
-        continue;
-      const TRoute& route = Route(r);
-      for (size_t p = 0; p < route.B_r().size() && !possible; ++p) {
-        const int32_t bus = route.B_r()[p];
-        if (bus < 0 || bus >= busTypes_ || !route.feas_rb()[p]) continue;
-        possible = problem_->Buses()[static_cast<size_t>(bus)]->GetPositions()[static_cast<size_t>(c)] >= 0;
-      }
+    for (int32_t k = tables.nodeRouteOffset[v]; k < tables.nodeRouteOffset[v + 1] && !possible; ++k) {
+      const int32_t r = tables.nodeRoutes[static_cast<size_t>(k)];
+      possible = routeGenerated_[static_cast<size_t>(r)] != 0 && tables.RouteChargesAt(r, c);
     }
     if (possible) PS_vc_[static_cast<size_t>(site) * static_cast<size_t>(stationTypes_) + static_cast<size_t>(c)] = 1;
   }
 }
 
 bool TSolution::CollectSites() {
+  routeGenerated_.assign(static_cast<size_t>(routes_), 0);
+  for (int i = 0; i < n_routes_gen_; ++i) routeGenerated_[static_cast<size_t>(ind_routes_gen_[static_cast<size_t>(i)])] = 1;
   const bool onlyTerm = problem_->Settings().only_term != 0;
   auto allowed = [&](const TNode* node) {
     return node && (!onlyTerm || node->IsTerminal() || node->IsDepot());
@@ -186,13 +183,12 @@ bool TSolution::WalkChargeStops(int route, int bus, int position) {
 }
 
 bool TSolution::StopTypeUsable(int route, int stopIndex, int stationType, int bus) const {
-  const int j = Tables().Stations(route)[static_cast<size_t>(stopIndex)];
+  const PlanTables& tables = Tables();
+  const int j = tables.Stations(route)[static_cast<size_t>(stopIndex)];
   if (j < 0) return false;
-  const TNodeStation& station = *problem_->NodeStations()[static_cast<size_t>(j)];
-  const int32_t p = station.GetPositions()[static_cast<size_t>(stationType)];
-  if (p >= 0 && station.GetOldCounts()[static_cast<size_t>(p)] > 0) return true;
+  if (tables.HasOldOfType(j, stationType)) return true;
   if (problem_->Buses()[static_cast<size_t>(bus)]->GetPositions()[static_cast<size_t>(stationType)] < 0) return false;
-  const int node = Tables().Nodes(route)[static_cast<size_t>(stopIndex)];
+  const int node = tables.Nodes(route)[static_cast<size_t>(stopIndex)];
   if (node < 0 || !IsSite(node)) return false;
   return PS_vc_[static_cast<size_t>(pos_v_st_[static_cast<size_t>(node)]) * static_cast<size_t>(stationTypes_) +
                 static_cast<size_t>(stationType)] == 1;

@@ -66,11 +66,16 @@ void TSubProblem::AllocResults() {
   slots_ = std::max(problem_.Settings().np_sub, 1);
   const size_t slots = static_cast<size_t>(slots_);
   bnSize_ = plan_.BN_jc().size();
-  lSize_ = plan_.L_jt().size();
   ateSize_ = plan_.ATE_r().size();
   nv_.assign(slots * static_cast<size_t>(dimension_), 0.0f);
   bn_.assign(slots * bnSize_, 0.0f);
-  links_.assign(slots * lSize_, 0);
+  const size_t linkCapacity = static_cast<size_t>(plan_.NodeStationCount()) *
+                              static_cast<size_t>(std::max(problem_.Params().m, 1));
+  links_.resize(slots);
+  for (auto& links : links_) {
+    links.clear();
+    links.reserve(linkCapacity);
+  }
   ate_.assign(slots * ateSize_, 0.0f);
   linkCosts_.assign(slots, 0.0f);
 }
@@ -80,7 +85,7 @@ void TSubProblem::StoreResult(int slot) {
   const size_t s = static_cast<size_t>(slot);
   std::copy(plan_.NV_rb().begin(), plan_.NV_rb().end(), nv_.begin() + static_cast<ptrdiff_t>(s * static_cast<size_t>(dimension_)));
   std::copy(plan_.BN_jc().begin(), plan_.BN_jc().end(), bn_.begin() + static_cast<ptrdiff_t>(s * bnSize_));
-  std::copy(plan_.L_jt().begin(), plan_.L_jt().end(), links_.begin() + static_cast<ptrdiff_t>(s * lSize_));
+  links_[s].assign(plan_.LinkEntries().begin(), plan_.LinkEntries().end());
   std::copy(plan_.ATE_r().begin(), plan_.ATE_r().end(), ate_.begin() + static_cast<ptrdiff_t>(s * ateSize_));
   linkCosts_[s] = plan_.GetLinkCost();
 }
@@ -88,9 +93,8 @@ void TSubProblem::StoreResult(int slot) {
 void TSubProblem::RestoreResult(int slot, TSolution& plan) const {
   plan.SetNV(GetNV(slot));
   plan.SetBN(GetBN(slot));
-  plan.SetL(GetL(slot));
+  plan.SetLinks(GetLinkEntries(slot), GetLinkCost(slot));
   plan.SetATE(GetATE(slot));
-  plan.SetLinkCost(GetLinkCost(slot));
 }
 
 std::span<const float> TSubProblem::GetNV(int slot) const {
@@ -100,9 +104,7 @@ std::span<const float> TSubProblem::GetNV(int slot) const {
 std::span<const float> TSubProblem::GetBN(int slot) const {
   return std::span<const float>(bn_).subspan(static_cast<size_t>(slot) * bnSize_, bnSize_);
 }
-std::span<const int32_t> TSubProblem::GetL(int slot) const {
-  return std::span<const int32_t>(links_).subspan(static_cast<size_t>(slot) * lSize_, lSize_);
-}
+std::span<const int32_t> TSubProblem::GetLinkEntries(int slot) const { return links_[static_cast<size_t>(slot)]; }
 std::span<const float> TSubProblem::GetATE(int slot) const {
   return std::span<const float>(ate_).subspan(static_cast<size_t>(slot) * ateSize_, ateSize_);
 }
@@ -115,7 +117,9 @@ void TSubProblem::PrintResults(std::FILE* file, int slot) const {
   common::PrintMas(file, GetBN(slot).data(), 'f', static_cast<int>(bnSize_), options);
   options.title = "L_jt_sub\n";
   options.perRow = std::max(plan_.TransformerCount(), 1);
-  common::PrintMas(file, GetL(slot).data(), 'i', static_cast<int>(lSize_), options);
+  std::vector<int32_t> links(plan_.L_jt().size(), 0);
+  for (int32_t e : GetLinkEntries(slot)) links[static_cast<size_t>(e)] = 1;
+  common::PrintMas(file, links.data(), 'i', static_cast<int>(links.size()), options);
   options.title = "NV_rb_sub\n";
   options.perRow = 20;
   common::PrintMas(file, GetNV(slot).data(), 'f', dimension_, options);

@@ -19,8 +19,8 @@ class TSolution;
 
 // The search of one candidate plan's numbers of e-buses: the box of the swarm (one
 // coordinate per route-bus pair), the link work every evaluation reuses, and the result
-// slots: per slot the plan's NV_rb, BN_jc, L_jt, ATE_r and cost_link of a stored point
-// (slot 0 the single-objective best; slot i the Pareto archive's slot i).
+// slots: per slot the plan's NV_rb, BN_jc, L_jt (as its list of links), ATE_r and cost_link
+// of a stored point (slot 0 the single-objective best; slot i the Pareto archive's slot i).
 class TSubProblem {
  public:
   // Bounds from the plan and the problem; no result slots yet.
@@ -37,7 +37,8 @@ class TSubProblem {
   void RestoreResult(int slot, TSolution& plan) const;
   std::span<const float> GetNV(int slot) const;
   std::span<const float> GetBN(int slot) const;
-  std::span<const int32_t> GetL(int slot) const;
+  // The slot's links: the L_jt entries (j * transformers + t) that are 1.
+  std::span<const int32_t> GetLinkEntries(int slot) const;
   std::span<const float> GetATE(int slot) const;
   float GetLinkCost(int slot) const { return linkCosts_[static_cast<size_t>(slot)]; }
   int Slots() const { return slots_; }
@@ -57,9 +58,10 @@ class TSubProblem {
   std::vector<float> lower_, upper_;
   TLinkWork linkWork_;
   int slots_ = 0;
-  size_t bnSize_ = 0, lSize_ = 0, ateSize_ = 0;
+  size_t bnSize_ = 0, ateSize_ = 0;
   std::vector<float> nv_, bn_, ate_, linkCosts_;
-  std::vector<int32_t> links_;
+  // Per slot; reserved for m links of every node station, so storing allocates nothing.
+  std::vector<std::vector<int32_t>> links_;
 };
 
 // The swarm's data record.

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <ranges>
 
 #include "common/table/station.h"
+#include "fleetplan/draw_below.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/transformer.h"
 #include "fleetplan/plan_tables.h"
@@ -46,36 +46,42 @@ bool TSubProblemLink::Run() {
   const std::vector<float>& bn = plan_.BN_jc();
   work_.nodes.clear();
   work_.loads.clear();
-  // The load of node station j over the cells [begin, end) of its row, in station type order.
-  auto addLoad = [&](size_t j, auto begin, auto end) {
-    if (work_.stationHasOld[j]) return;
-    float load = 0;
-    bool any = false;
-    for (auto cell = begin; cell != end; ++cell) {
-      const float n = std::trunc(bn[static_cast<size_t>(*cell)]);
-      if (n > 0) {
-        load += n * work_.stationPower[static_cast<size_t>(*cell) % types];
-        any = true;
-      }
+  // Node station j's new stations, one cell (of station type c) after another in type order.
+  float load = 0;
+  bool any = false;
+  auto addCell = [&](size_t cell, size_t c) {
+    const float n = std::trunc(bn[cell]);
+    if (n > 0) {
+      load += n * work_.stationPower[c];
+      any = true;
     }
+  };
+  auto closeStation = [&](size_t j) {
     if (any) {
       work_.nodes.push_back(static_cast<int32_t>(j));
       work_.loads.push_back(load);
     }
+    load = 0;
+    any = false;
   };
   if (const std::vector<int32_t>* cells = plan_.LoadedStationCells()) {
     // Only the cells the plan's stops charge at can hold stations.
-    for (auto begin = cells->begin(); begin != cells->end();) {
-      const size_t j = static_cast<size_t>(*begin) / types;
-      auto end = begin;
-      while (end != cells->end() && static_cast<size_t>(*end) / types == j) ++end;
-      addLoad(j, begin, end);
-      begin = end;
+    const std::vector<int32_t>& nodes = plan_.StationCellNodes();
+    const std::vector<int32_t>& cellTypes = plan_.StationCellTypes();
+    for (size_t i = 0; i < cells->size();) {
+      const size_t j = static_cast<size_t>(nodes[i]);
+      const bool old = work_.stationHasOld[j] != 0;
+      for (; i < cells->size() && static_cast<size_t>(nodes[i]) == j; ++i) {
+        if (!old) addCell(static_cast<size_t>((*cells)[i]), static_cast<size_t>(cellTypes[i]));
+      }
+      closeStation(j);
     }
   } else {
     for (size_t j = 0; j < work_.stationHasOld.size(); ++j) {
-      const auto row = std::views::iota(j * types, (j + 1) * types);
-      addLoad(j, row.begin(), row.end());
+      if (!work_.stationHasOld[j]) {
+        for (size_t c = 0; c < types; ++c) addCell(j * types + c, c);
+      }
+      closeStation(j);
     }
   }
   if (work_.nodes.empty()) return true;
@@ -98,7 +104,7 @@ bool TSubProblemLink::AssignLoads(int rounds) {
     for (size_t i = 0; i < work_.nodes.size(); ++i) work_.remaining[i] = static_cast<int32_t>(i);
     size_t left = work_.remaining.size();
     while (left > 0 && good) {
-      const size_t r = left == 1 ? 0 : static_cast<size_t>(platform::Rand()) % left;
+      const size_t r = left == 1 ? 0 : DrawBelow(static_cast<uint32_t>(left));
       const size_t node = static_cast<size_t>(work_.remaining[r]);
       work_.remaining[r] = work_.remaining[left - 1];
       --left;
@@ -121,7 +127,7 @@ bool TSubProblemLink::AssignLoads(int rounds) {
           good = false;
           break;
         }
-        const size_t q = static_cast<size_t>(platform::Rand()) % list->size();
+        const size_t q = DrawBelow(static_cast<uint32_t>(list->size()));
         const int32_t k = (*list)[q];
         (*list)[q] = list->back();
         list->pop_back();

@@ -19,7 +19,6 @@
 #include "fleetplan/solution.h"
 #include "fleetplan/subproblem.h"
 #include "large_city.h"
-#include "platform/clock.h"
 #include "platform/random.h"
 
 namespace {
@@ -169,6 +168,8 @@ void BM_Evaluation(benchmark::State& state) {
 BENCHMARK(BM_Evaluation)->ArgsProduct({{0, 1}, {1, 10}})->ArgNames({"large", "nith_link"})->UseManualTime();
 
 // One candidate's generation, subproblem and swarm, over the time of one evaluation of it.
+// The unit is timed beside each generation (paired), so that a changing machine load
+// weighs on both alike.
 void BM_Generation(benchmark::State& state) {
   const int meth = static_cast<int>(state.range(0));
   Candidate c = MakeCandidate(true, 1, meth);
@@ -176,40 +177,37 @@ void BM_Generation(benchmark::State& state) {
     state.SkipWithError(c.error.c_str());
     return;
   }
-  double evalNs = 0;
-  {
-    fleetplan::TSubProblem subproblem(*c.plan);
-    std::vector<float> start = Midpoint(subproblem), x = start;
-    float objectives[3];
-    constexpr int kRuns = 200;
-    const int64_t t0 = platform::NowNs();
-    for (int i = 0; i < kRuns; ++i) {
-      std::copy(start.begin(), start.end(), x.begin());
-      fleetplan::SubProblemObjective(subproblem, x.data(), static_cast<int>(x.size()), objectives, 3);
-    }
-    evalNs = static_cast<double>(platform::NowNs() - t0) / kRuns;
-  }
+  fleetplan::TSubProblem unit(*c.plan);
+  const std::vector<float> start = Midpoint(unit);
+  std::vector<float> x = start;
+  float objectives[3];
   const fleetplan::FleetSettings& s = c.problem->Settings();
   int seed = 0;
-  int64_t totalNs = 0, built = 0;
+  int64_t built = 0;
+  bench_support::PairedTimer timer;
   for (auto _ : state) {
-    const int64_t t0 = platform::NowNs();
-    auto plan = std::make_unique<fleetplan::TSolution>(c.problem.get());
-    if (plan->Generate(seed++)) {
-      fleetplan::TSubProblem subproblem(*plan);
-      common::Swarm swarm(subproblem.Dimension(), 1, s.nit_sub * s.npt_sub, s.nit_sub * s.npt_sub,
-                          subproblem.LowerBounds(), subproblem.UpperBounds(), s.w, s.fiP, s.fiG, nullptr, 1000, 0,
-                          -100000.0f, s.nov_sub, 30.0f, 100, 1800.0f, false, 1000, true);
-      subproblem.AllocResults();
-      benchmark::DoNotOptimize(swarm.GetDimension());
+    timer.Baseline([&] {
+      std::copy(start.begin(), start.end(), x.begin());
+      fleetplan::SubProblemObjective(unit, x.data(), static_cast<int>(x.size()), objectives, 3);
+    });
+    std::unique_ptr<fleetplan::TSolution> plan;
+    std::unique_ptr<fleetplan::TSubProblem> subproblem;
+    std::unique_ptr<common::Swarm> swarm;
+    timer.Work(state, [&] {
+      plan = std::make_unique<fleetplan::TSolution>(c.problem.get());
+      if (!plan->Generate(seed++)) return;
+      subproblem = std::make_unique<fleetplan::TSubProblem>(*plan);
+      swarm = std::make_unique<common::Swarm>(subproblem->Dimension(), 1, s.nit_sub * s.npt_sub, s.nit_sub * s.npt_sub,
+                                              subproblem->LowerBounds(), subproblem->UpperBounds(), s.w, s.fiP, s.fiG,
+                                              nullptr, 1000, 0, -100000.0f, s.nov_sub, 30.0f, 100, 1800.0f, false, 1000,
+                                              true);
+      subproblem->AllocResults();
       ++built;
-    }
-    totalNs += platform::NowNs() - t0;
+    });
   }
-  state.counters["evaluations"] = static_cast<double>(totalNs) / static_cast<double>(state.iterations()) / evalNs;
+  timer.Report(state, "evaluations");
   state.counters["built"] = static_cast<double>(built) / static_cast<double>(state.iterations());
-  state.counters["eval_us"] = evalNs * 1e-3;
 }
-BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->ArgName("meth");
+BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->ArgName("meth")->UseManualTime();
 
 }  // namespace

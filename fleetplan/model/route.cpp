@@ -125,6 +125,9 @@ int TRoute::FinishVehicles(common::TableReadContext& context, const TProblem& pr
   vehicleOrder_.resize(c);
   std::iota(vehicleOrder_.begin(), vehicleOrder_.end(), 0);
   common::SortIndexInt(capacities, vehicleOrder_, 0, static_cast<int>(c), true, 0.0001);
+  orderedCapacity_.resize(c);
+  for (size_t i = 0; i < c; ++i)
+    orderedCapacity_[i] = static_cast<float>(capacities[static_cast<size_t>(vehicleOrder_[i])]);
 
   vehiclePositions_.assign(cbuses.size(), -1);
   for (size_t i = 0; i < c; ++i) {
@@ -214,15 +217,13 @@ void TRoute::SetOperatedVehicles(float passengers, const TProblem& problem) {
   const float share = rest / static_cast<float>(pas_r_);
   const float ceilFraction = problem.Settings().pr_ceil_rnd;
   float served = 0;
-  for (int32_t j : vehicleOrder_) {
-    const size_t jj = static_cast<size_t>(j);
+  for (size_t i = 0; i < vehicleOrder_.size(); ++i) {
+    const size_t jj = static_cast<size_t>(vehicleOrder_[i]);
     const float x = static_cast<float>(nvc_rb_[jj]) * share;
     int32_t count = static_cast<int32_t>(x);
     if (x - static_cast<float>(count) > ceilFraction) ++count;
     nvcn_rb_[jj] = count;
-    const int32_t type = VC_r_[jj];
-    const float capacity = problem.CBuses()[static_cast<size_t>(type)]->GetCapacity();
-    served += static_cast<float>(count) * static_cast<float>(IntegerPart(capacity));
+    served += static_cast<float>(count) * orderedCapacity_[i];
     if (served >= rest) break;
   }
 }

@@ -242,6 +242,7 @@ class TRoute : public common::TElem {
   std::vector<int32_t> B_r_;
   std::vector<int32_t> VC_r_;
   std::vector<int32_t> vehicleOrder_;
+  std::vector<float> orderedCapacity_;  // integer part of each capacity, in vehicleOrder_
   int32_t pas_r_ = 0;
   float w_r_ = 0;
   float cycleLength_ = 0;
