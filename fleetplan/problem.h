@@ -378,6 +378,9 @@ class TProblem : public common::TProblemBase {
   // into the debug log (no ".sol" files then).
   void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
   void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
+  // The paper rows of the plans ("paper.out", "paper_N.out").
+  void WriteOptimalPointsLatex(std::FILE* file, const common::OptIter& iteration);
+  void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set);
 
   // Route-table parts of the steps above (with the route tables).
   void ClearRoutes();

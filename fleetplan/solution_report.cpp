@@ -5,8 +5,6 @@
 #include "common/report/debug_log.h"
 #include "common/table/elem.h"
 #include "common/table/station.h"
-#include "common/text/sprintf.h"
-#include "common/text/text_blanks.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
@@ -14,6 +12,7 @@
 #include "fleetplan/model/transformer.h"
 #include "fleetplan/plan_tables.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/report_text.h"
 #include "fleetplan/run_summary.h"
 #include "fleetplan/solution.h"
 
@@ -21,12 +20,7 @@ namespace fleetplan {
 
 namespace {
 
-// "%-12.0f" without its blanks.
-std::string CostText(float cost) {
-  std::string text = common::Sprintf("%-12.0f", static_cast<double>(cost));
-  common::Trim(text);
-  return text;
-}
+std::string CostText(float cost) { return TrimmedNumber("%-12.0f", static_cast<double>(cost)); }
 
 // The cost formulas of the debug log: each term "term+" and the running sum.
 struct CostFormula {
