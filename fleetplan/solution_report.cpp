@@ -204,7 +204,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
           std::fprintf(file, "<%s> (cost of connection=%s)\n", ShownName(&transformer).c_str(), CostText(connection).c_str());
           capital.Add(connection);
         } else {
-          std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.GetCapitalCost() != 0 ? " (new)" : "");
+          std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.IsNew() ? " (new)" : "");
         }
       }
       if (!costs) std::fputs("\n", file);
@@ -215,7 +215,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     bool anyNew = false;
     for (int t = 0; t < transformers_; ++t) {
       const TTransformer& transformer = *transformers[static_cast<size_t>(t)];
-      if (transformer.GetCapitalCost() == 0 || !TransformerLinked(t)) continue;
+      if (!transformer.IsNew() || !TransformerLinked(t)) continue;
       if (!anyNew) std::fputs("\nNew transfomers\n", file);
       anyNew = true;
       std::fprintf(file, "<%s> cost=%-12.0f\n", ShownName(&transformer).c_str(),

@@ -142,4 +142,28 @@ TEST(PaperRows, TwoRoutes) {
   EXPECT_EQ(stations.substr(0, stations.find('\n')), "ND. DC & Old: 1 & R;R2 \\\\ \\hline");
 }
 
+// "(new)" and the new transformers of the report, and "T" of the JSON object, follow the
+// objective: a transformer that already draws power stands, whatever its capital cost.
+TEST(PaperRows, LoadedTransformerWithACapitalCostIsNotNew) {
+  testing_support::TempDir dir("paper_rows_loaded");
+  EvaluatedPlan e(dir, 1, {2, 1},
+                  "// transformers\nLoaded,TA,1000,7000,300\nNT1,NT2\n1000,2000\n"
+                  "New,TB,1000,50000,0\nNT1,NT2\n1500,2500\n");
+  ASSERT_TRUE(e.plan);
+  const std::string report = Written([&](std::FILE* f) { e.plan->PrintText(f, nullptr, {}); });
+  // The capital cost does not hold TA's 7000.
+  EXPECT_NE(report.find("Capital cost=417000"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nNew transfomers\n<TB> cost=50000       \n\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("<TA> cost="), std::string::npos) << report;
+  const std::string json = Written([&](std::FILE* f) { e.plan->PrintJson(f); });
+  EXPECT_NE(json.find("\"T\": [\n\"TB\"\n]"), std::string::npos) << json;
+
+  EvaluatedPlan brief(dir, 0, {2, 1},
+                      "// transformers\nLoaded,TA,1000,7000,300\nNT1,NT2\n1000,2000\n"
+                      "New,TB,1000,50000,0\nNT1,NT2\n1500,2500\n");
+  ASSERT_TRUE(brief.plan);
+  const std::string text = Written([&](std::FILE* f) { brief.plan->PrintText(f, nullptr, {}); });
+  EXPECT_NE(text.find("Connected to transformers <TA> <TB> (new)\n"), std::string::npos) << text;
+}
+
 }  // namespace
