@@ -110,6 +110,7 @@ struct SearchState {
   float bestValue = 0;
   int32_t realIterations = 0;
   int32_t realSubIterations = 0;
+  int64_t evaluations = 0;  // numbers of e-buses evaluated (SubProblemObjective calls)
   float bound = 1e8f;  // 1e8: no bound
   float solutionTime = 0;
   std::vector<int32_t> selectedRoutes;
