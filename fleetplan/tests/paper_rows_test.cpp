@@ -3,52 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "fleetplan/problem.h"
 #include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
-#include "fleetplan/tests/evaluation_network.h"
+#include "fleetplan/tests/evaluated_plan.h"
 
 namespace {
 
 using fleetplan::TSolution;
 
-// What a writer puts into a file.
-template <class Write>
-std::string Written(Write write) {
-  std::FILE* file = std::tmpfile();
-  write(file);
-  std::rewind(file);
-  std::string text(1 << 16, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
-  return text;
-}
+using fleet_test::EvaluatedPlan;
+using fleet_test::Written;
 
-// Route R's plan of the existing fleet (pairs E1, E2), evaluated at `numbers`.
-struct EvaluatedPlan {
-  std::unique_ptr<fleetplan::TProblem> problem;
-  std::unique_ptr<TSolution> plan;
-
-  EvaluatedPlan(const testing_support::TempDir& dir, int prnSol, std::vector<float> numbers,
-                const std::string& transformers = {}) {
-    auto tables = fleet_test::EvaluationTables(1000000, 10000, false);
-    if (!transformers.empty()) tables["transf.txt"] = transformers;
-    for (const auto& [name, content] : tables) dir.Write(name, content);
-    auto settings = fleet_test::CitySettings();
-    settings.nov_sub = 0;  // positions are taken as they are
-    settings.prn_sol = prnSol;
-    problem = fleet_test::ImportPlanProblem(dir, settings);
-    if (!problem) return;
-    plan = std::make_unique<TSolution>(problem.get());
-    float objectives[4];
-    plan->FromOld(objectives);
-    fleetplan::TSubProblem subproblem(*plan);
-    if (!fleetplan::SubProblemObjective(subproblem, numbers.data(), static_cast<int>(numbers.size()), objectives, 3))
-      plan.reset();
-  }
-};
+// The network with its one route R.
+std::map<std::string, std::string> Tables() { return fleet_test::EvaluationTables(1000000, 10000, false); }
 
 // Numbers {2, 1}: 180 passengers of 240, one D12 still runs; one new pantograph at each
 // terminal, both linked to TA and TB; the depot's one old charger is enough. Numbers {6, 1}
@@ -88,7 +58,7 @@ TEST(PaperRows, RowsOfOnePlan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir dir("paper_rows");
-    EvaluatedPlan e(dir, c.prnSol, c.numbers);
+    EvaluatedPlan e(dir, Tables(), c.prnSol, c.numbers);
     ASSERT_TRUE(e.plan);
     TSolution& plan = *e.plan;
     EXPECT_EQ(Written([&](std::FILE* f) { plan.LatexCosts(f, ','); }), c.costs);
@@ -104,7 +74,7 @@ TEST(PaperRows, RowsOfOnePlan) {
 // A zero bound in "probl.txt" shows a deviation of 0 rather than dividing by it.
 TEST(PaperRows, DeviationFromAZeroBound) {
   testing_support::TempDir dir("paper_rows_zero");
-  EvaluatedPlan e(dir, 3, {2, 1});
+  EvaluatedPlan e(dir, Tables(), 3, {2, 1});
   ASSERT_TRUE(e.plan);
   fleetplan::ProblemParams params = e.problem->Params();
   for (const auto& [ucc, uoc, line] : {std::tuple{0.0f, 10000.0f, "Deviation: ucc=0% uoc=66%\n"},
@@ -122,17 +92,9 @@ TEST(PaperRows, DeviationFromAZeroBound) {
 // node station lists every route that charges there.
 TEST(PaperRows, TwoRoutes) {
   testing_support::TempDir dir("paper_rows_two");
-  for (const auto& [name, content] : fleet_test::EvaluationTables(1000000, 10000, true)) dir.Write(name, content);
-  auto settings = fleet_test::CitySettings();
-  settings.nov_sub = 0;
-  auto problem = fleet_test::ImportPlanProblem(dir, settings);
-  ASSERT_TRUE(problem);
-  TSolution plan(problem.get());
-  float objectives[4];
-  plan.FromOld(objectives);
-  fleetplan::TSubProblem subproblem(plan);
-  std::vector<float> numbers{0, 3, 1};
-  ASSERT_TRUE(fleetplan::SubProblemObjective(subproblem, numbers.data(), 3, objectives, 3));
+  EvaluatedPlan e(dir, fleet_test::EvaluationTables(1000000, 10000, true), 3, {0, 3, 1});
+  ASSERT_TRUE(e.plan);
+  TSolution& plan = *e.plan;
   std::string list;
   plan.LatexRouteList(list, ';');
   EXPECT_EQ(list, "R;R2");
@@ -146,9 +108,11 @@ TEST(PaperRows, TwoRoutes) {
 // objective: a transformer that already draws power stands, whatever its capital cost.
 TEST(PaperRows, LoadedTransformerWithACapitalCostIsNotNew) {
   testing_support::TempDir dir("paper_rows_loaded");
-  EvaluatedPlan e(dir, 1, {2, 1},
-                  "// transformers\nLoaded,TA,1000,7000,300\nNT1,NT2\n1000,2000\n"
-                  "New,TB,1000,50000,0\nNT1,NT2\n1500,2500\n");
+  // TA, with a capital cost, already draws 300 kW.
+  auto tables = Tables();
+  tables["transf.txt"] =
+      "// transformers\nLoaded,TA,1000,7000,300\nNT1,NT2\n1000,2000\nNew,TB,1000,50000,0\nNT1,NT2\n1500,2500\n";
+  EvaluatedPlan e(dir, tables, 1, {2, 1});
   ASSERT_TRUE(e.plan);
   const std::string report = Written([&](std::FILE* f) { e.plan->PrintText(f, nullptr, {}); });
   // The capital cost does not hold TA's 7000.
@@ -158,9 +122,7 @@ TEST(PaperRows, LoadedTransformerWithACapitalCostIsNotNew) {
   const std::string json = Written([&](std::FILE* f) { e.plan->PrintJson(f); });
   EXPECT_NE(json.find("\"T\": [\n\"TB\"\n]"), std::string::npos) << json;
 
-  EvaluatedPlan brief(dir, 0, {2, 1},
-                      "// transformers\nLoaded,TA,1000,7000,300\nNT1,NT2\n1000,2000\n"
-                      "New,TB,1000,50000,0\nNT1,NT2\n1500,2500\n");
+  EvaluatedPlan brief(dir, tables, 0, {2, 1});
   ASSERT_TRUE(brief.plan);
   const std::string text = Written([&](std::FILE* f) { brief.plan->PrintText(f, nullptr, {}); });
   EXPECT_NE(text.find("Connected to transformers <TA> <TB> (new)\n"), std::string::npos) << text;

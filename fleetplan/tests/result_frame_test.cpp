@@ -16,7 +16,7 @@
 #include "fleetplan/problem.h"
 #include "fleetplan/solution.h"
 #include "fleetplan/subproblem.h"
-#include "fleetplan/tests/evaluation_network.h"
+#include "fleetplan/tests/evaluated_plan.h"
 
 namespace {
 
@@ -237,26 +237,13 @@ TEST(ResultFrameJson, EBusWithoutChargingStop) {
   auto tables = fleet_test::EvaluationTables(1000000, 10000, false);
   // E1's old e-buses have no station on the route.
   tables["croutes.txt"] = "//old stations\nR\n-1,-1,-1\n-1,PG,PG\n";
-  for (const auto& [name, content] : tables) dir.Write(name, content);
-  auto settings = fleet_test::CitySettings();
-  settings.nov_sub = 0;
-  auto problem = fleet_test::ImportPlanProblem(dir, settings);
-  ASSERT_TRUE(problem);
-  TSolution plan(problem.get());
-  float objectives[4];
-  plan.FromOld(objectives);
-  fleetplan::TSubProblem subproblem(plan);
-  std::vector<float> x{2, 1};
-  ASSERT_TRUE(fleetplan::SubProblemObjective(subproblem, x.data(), 2, objectives, 3));
-
-  std::FILE* file = std::tmpfile();
-  std::fputs("{\n", file);
-  plan.PrintJson(file);
-  std::fputs("}\n", file);
-  std::rewind(file);
-  std::string text(1 << 16, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
+  fleet_test::EvaluatedPlan e(dir, tables, 3, {2, 1});
+  ASSERT_TRUE(e.plan);
+  const std::string text = fleet_test::Written([&](std::FILE* f) {
+    std::fputs("{\n", f);
+    e.plan->PrintJson(f);
+    std::fputs("}\n", f);
+  });
   ASSERT_TRUE(nlohmann::json::accept(text)) << text;
   const nlohmann::json json = nlohmann::json::parse(text);
   const auto& charging = json["X"]["R_X"][0]["CH"];
