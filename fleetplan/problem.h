@@ -112,6 +112,7 @@ struct SearchState {
   float bestValue = 0;
   int32_t realIterations = 0;
   int32_t realSubIterations = 0;
+  int64_t evaluations = 0;  // numbers of e-buses evaluated (SubProblemObjective calls)
   float bound = 1e8f;  // 1e8: no bound
   float solutionTime = 0;
   std::vector<int32_t> selectedRoutes;
@@ -363,6 +364,10 @@ class TProblem : public common::TProblemBase {
   void SetIterations(int32_t nit) { settings_.nit = nit; }
   // Seconds left to the optimisations (the combined methods spend it run by run).
   void SetMaxTime(float seconds) { settings_.max_time = seconds; }
+  // `nov_sub`: the rounding of the searched numbers and the number of the Pareto files.
+  void SetNovSub(int32_t novSub) { settings_.nov_sub = novSub; }
+  // One more evaluation of a candidate's numbers (the counter of SearchState::evaluations).
+  void CountEvaluation() { ++state_.evaluations; }
   // The route of methods 6 and 7 (index into the routes).
   void SetRouteIndex(int32_t route) { state_.routeIndex = route; }
   // The e-bus type of method 7 and of the candidate schemes that fix one type; -1: none.
@@ -439,6 +444,9 @@ class TProblem : public common::TProblemBase {
   // into the debug log (no ".sol" files then).
   void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
   void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
+  // The paper rows of the plans ("paper.out", "paper_N.out").
+  void WriteOptimalPointsLatex(std::FILE* file, const common::OptIter& iteration);
+  void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set);
 
   // Steps of the combined methods (methods.cpp): one run merged, the plan count, the result
   // files.

@@ -1,6 +1,6 @@
-// The result files of one optimisation: the text report and the JSON file of the best plans
-// (or of the Pareto plans), framed with the input directory, the best value, the settings
-// and the iteration counts; the same text report once more into the debug log.
+// The result files of one optimisation: the text report, the JSON file and the paper rows of
+// the best plans (or of the Pareto plans), framed with the input directory, the best value,
+// the settings and the iteration counts; the same text report once more into the debug log.
 #include <cmath>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "common/text/file_names.h"
 #include "fleetplan/candidates.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/report_text.h"
 #include "fleetplan/run_summary.h"
 #include "fleetplan/solution.h"
 #include "platform/files.h"
@@ -99,12 +100,17 @@ void TProblem::WriteResultFile(bool pareto, const TOuterRun& run, int /*count*/,
   // A merged run counts the iterations of the runs it collected.
   state_.realIterations = run.IterationsRun();
   const std::string* resultName = debug ? nullptr : &path;
-  if (!text) return;  // the LaTeX rows are not written by this build
-  if (single)
+  if (!text) {
+    if (single)
+      WriteOptimalPointsLatex(file, *single);
+    else
+      WriteParetoPointsLatex(file, *set);
+  } else if (single) {
     WriteOptimalPoints(file, *single, resultName, json);
-  else
+  } else {
     WriteParetoPoints(file, *set, resultName, json);
-  if (!json && !debug) NoteWrittenReport(path);
+  }
+  if (text && !json && !debug) NoteWrittenReport(path);
 }
 
 void TProblem::WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName,
@@ -180,6 +186,27 @@ void TProblem::WriteParetoPoints(std::FILE* file, const common::MOptIter& set, c
     const std::string solFile = resultName ? common::MakeFileName(DataDir(), "sol_.sol", slot) : std::string();
     Plan(set.Candidate(slot))->Print(file, nullptr, solFile, false);
   }
+  std::fflush(file);
+}
+
+void TProblem::WriteOptimalPointsLatex(std::FILE* file, const common::OptIter& iteration) {
+  PrintBestValue(file, DataDir(), state_.bestValue);
+  for (void* plan : iteration.Points()) Plan(plan)->LatexCosts(file, ',');
+  for (void* plan : iteration.Points()) Plan(plan)->PrintLatex(file, ',');
+  PrintIterations(file);
+}
+
+void TProblem::WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set) {
+  for (int slot = 0; slot < set.SetSize(); ++slot) {
+    if (!set.Occupied(slot)) continue;
+    // The objectives as the set holds them: the value negated.
+    std::string row;
+    Plan(set.Candidate(slot))->LatexRouteList(row, ',');
+    for (const float objective : set.Objectives(slot)) row += " & " + TrimmedNumber("%14.0f", static_cast<double>(objective));
+    std::fprintf(file, "%s%s\n", row.c_str(), kPaperRowEnd);
+  }
+  for (int slot = 0; slot < set.SetSize(); ++slot)
+    if (set.Occupied(slot)) Plan(set.Candidate(slot))->PrintLatex(file, ',');
   std::fflush(file);
 }
 

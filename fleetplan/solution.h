@@ -152,6 +152,29 @@ class TSolution {
   // 1 when feasible, else 0. The plan keeps what the evaluation left.
   int CheckBySubProblem(std::span<const float> numbers);
 
+  // ---- Paper rows (solution_latex.cpp): LaTeX table rows, each ending in " \\ \hline" ----
+  // Routes and node stations are named by their short names, or with prn_sol bit 4 by their
+  // full names; `separator` joins the names of a list (callers pass ',').
+  // The names of the routes with e-buses; returns the text's length.
+  int LatexRouteList(std::string& text, char separator) const;
+  // The route list with value, capital cost and operating cost, then the costs' deviation
+  // from their bounds in percent (0 for a zero bound).
+  void LatexCosts(std::FILE* file, char separator) const;
+  // "Solution", then the rows of LatexStations, LatexRoutes and LatexDepartures, after the
+  // served capacities and the conventional vehicles still operated are recomputed.
+  void PrintLatex(std::FILE* file, char separator);
+  // Appended to `text`: per node station with stations, its old and new stations per type
+  // and the routes charging there (only when some route charges there).
+  void LatexStations(std::string& text, char separator) const;
+  // Per route with e-buses: its old e-buses, new e-buses and conventional vehicles still
+  // operated.
+  void LatexRoutes(std::string& text) const;
+  // Per route with e-buses: the order of its departures.
+  void LatexDepartures(std::string& text) const;
+  // A paper file of this plan alone: LatexCosts and PrintLatex with ','. 1; -1 without a
+  // name, -2 when the file cannot be created.
+  int WritePaperFile(const std::string& path);
+
   // ---- Debug listings (solution_print.cpp) ----
   void PrintArrays(std::FILE* file, const char* title = nullptr) const;
   int ArraysToText(std::string& text, int size, const char* title = nullptr) const;
@@ -225,6 +248,10 @@ class TSolution {
   void PrepareReport();
   // Short name, or the full name when the short one is missing or prn_sol has bit 4.
   std::string ShownName(const common::TElem* elem) const;
+  // The paper rows' name: the short name, or the full name with prn_sol bit 4.
+  std::string PaperName(const common::TElem& elem) const;
+  // First pair of generated route i when the route has e-buses, else -1.
+  int FirstPairWithBuses(int i) const;
   bool TransformerLinked(int t) const;
   // Used power plus the power of the new stations of the node stations linked to it.
   float TransformerDemand(int t) const;

@@ -155,7 +155,7 @@ float TSolution::PrintJson(std::FILE* file) {
   for (int t = 0; t < transformers_; ++t) {
     const TTransformer& transformer = *problem_->Transformers()[static_cast<size_t>(t)];
     const std::string name = common::JsonQuote(ShownName(&transformer));
-    if (transformer.GetCapitalCost() != 0 && TransformerLinked(t))
+    if (transformer.IsNew() && TransformerLinked(t))
       newTransformers += (newTransformers.empty() ? "" : ",\n") + name;
     if (const float demand = TransformerDemand(t); demand > 0)
       demands += (demands.empty() ? "" : ",\n") + std::string("{") + Key("i") + name + ", " + Key("TP_i") +

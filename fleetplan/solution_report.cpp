@@ -5,8 +5,6 @@
 #include "common/report/debug_log.h"
 #include "common/table/elem.h"
 #include "common/table/station.h"
-#include "common/text/sprintf.h"
-#include "common/text/text_blanks.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
@@ -14,6 +12,7 @@
 #include "fleetplan/model/transformer.h"
 #include "fleetplan/plan_tables.h"
 #include "fleetplan/problem.h"
+#include "fleetplan/report_text.h"
 #include "fleetplan/run_summary.h"
 #include "fleetplan/solution.h"
 
@@ -21,12 +20,7 @@ namespace fleetplan {
 
 namespace {
 
-// "%-12.0f" without its blanks.
-std::string CostText(float cost) {
-  std::string text = common::Sprintf("%-12.0f", static_cast<double>(cost));
-  common::Trim(text);
-  return text;
-}
+std::string CostText(float cost) { return TrimmedNumber("%-12.0f", static_cast<double>(cost)); }
 
 // The cost formulas of the debug log: each term "term+" and the running sum.
 struct CostFormula {
@@ -210,7 +204,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
           std::fprintf(file, "<%s> (cost of connection=%s)\n", ShownName(&transformer).c_str(), CostText(connection).c_str());
           capital.Add(connection);
         } else {
-          std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.GetCapitalCost() != 0 ? " (new)" : "");
+          std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.IsNew() ? " (new)" : "");
         }
       }
       if (!costs) std::fputs("\n", file);
@@ -221,7 +215,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     bool anyNew = false;
     for (int t = 0; t < transformers_; ++t) {
       const TTransformer& transformer = *transformers[static_cast<size_t>(t)];
-      if (transformer.GetCapitalCost() == 0 || !TransformerLinked(t)) continue;
+      if (!transformer.IsNew() || !TransformerLinked(t)) continue;
       if (!anyNew) std::fputs("\nNew transfomers\n", file);
       anyNew = true;
       std::fprintf(file, "<%s> cost=%-12.0f\n", ShownName(&transformer).c_str(),

@@ -128,6 +128,7 @@ void TSubProblem::PrintResults(std::FILE* file, int slot) const {
 bool SubProblemObjective(TSubProblem& subproblem, float* x, int dimension, float* objectives, int count) {
   std::fill_n(objectives, count, 0.0f);
   TSolution& plan = subproblem.Plan();
+  plan.Problem()->CountEvaluation();
   bool feasible = false;
   if (plan.SetPosition(x) && plan.Check()) {
     TSubProblemLink link(plan, subproblem.LinkWork());

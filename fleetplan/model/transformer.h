@@ -39,6 +39,9 @@ class TTransformer : public common::TElem {
   float GetPower() const { return power_; }
   float GetCapitalCost() const { return capitalCost_; }
   float GetUsedPower() const { return usedPower_; }
+  // What a plan that links a node station to it must build: it has a capital cost and draws
+  // no power yet (one that is loaded stands already and costs the plan nothing).
+  bool IsNew() const { return capitalCost_ != 0 && usedPower_ == 0; }
   const std::vector<TNodeStation*>& GetNodeStations() const { return nodeStations_; }
   const std::vector<float>& GetConnectionCosts() const { return connectionCosts_; }
   int GetStationCount() const { return static_cast<int>(nodeStations_.size()); }

@@ -15,6 +15,7 @@
 #include "common/table/elem.h"
 #include "common/table/station.h"
 #include "common/testing/test_dir.h"
+#include "common/text/sprintf.h"
 #include "example_dirs.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
@@ -227,6 +228,71 @@ TEST_F(ResultFiles, SolutionFilesAndSummary) {
                                                "Number of real iterations of subproblems=[1-9][0-9]*\n"
                                                "Time solution=[0-9.e+-]+ sec\n")))
       << rez;
+}
+
+// A paper costs row "R1,R2 & value & capital & operating[ & power] \\ \hline" checked
+// against a plan of the JSON file: its routes, and its objectives as far as "%g" shows them
+// (the value negated in a Pareto row).
+void ExpectPaperRow(const std::string& row, const nlohmann::json& plan, bool pareto) {
+  std::string routes;
+  for (const auto& r : plan["X"]["R_X"]) routes += (routes.empty() ? "" : ",") + r["r"].get<std::string>();
+  const std::string end = " \\\\ \\hline";
+  ASSERT_GT(row.size(), end.size()) << row;
+  ASSERT_EQ(row.substr(row.size() - end.size()), end) << row;
+  std::vector<std::string> fields;
+  const std::string body = row.substr(0, row.size() - end.size());
+  for (size_t at = 0;;) {
+    const size_t next = body.find(" & ", at);
+    fields.push_back(body.substr(at, next - at));
+    if (next == std::string::npos) break;
+    at = next + 3;
+  }
+  ASSERT_EQ(fields.size(), pareto ? 5u : 4u) << row;
+  EXPECT_EQ(fields[0], routes);
+  ExpectPrinted(std::stod(fields[1]), pareto ? -plan["CR"]["V"].get<double>() : plan["CR"]["V"].get<double>(), row);
+  ExpectPrinted(std::stod(fields[2]), plan["CR"]["CC"].get<double>(), row);
+  ExpectPrinted(std::stod(fields[3]), plan["CR"]["OC"].get<double>(), row);
+}
+
+// prn_sol bit 8: "paper.out" holds the frame of "solution.out", every plan's costs rows and
+// then every plan's rows; a Pareto run's "paper_1.out" a row per plan with the objectives as
+// the set holds them, then every plan's rows.
+TEST_F(ResultFiles, PaperFiles) {
+  ASSERT_EQ(Run("prn_sol=11\n"), 0);
+  const std::string text = ReadFile(Data("solution.out"));
+  const auto plans = Json("solution.json")["Solutions"];
+  const std::string head = text.substr(0, text.find("\n\n", text.find("only_term=")) + 2);
+  std::istringstream paper(ReadFile(Data("paper.out")));
+  std::string line;
+  for (std::string headLine; line.size() < head.size() && std::getline(paper, headLine);) line += headLine + "\n";
+  EXPECT_EQ(line, head);
+  const auto& params = city_.Params();
+  for (const auto& plan : plans) {
+    std::getline(paper, line);
+    ExpectPaperRow(line, plan, false);
+    std::getline(paper, line);
+    EXPECT_EQ(line, "");
+    std::getline(paper, line);
+    const double cc = plan["CR"]["CC"], oc = plan["CR"]["OC"];
+    EXPECT_EQ(line, common::Sprintf("Deviation: ucc=%g%% uoc=%g%%", std::round(cc * 100 / params.ucc),
+                                    std::round(oc * 100 / params.uoc)));
+  }
+  const std::string rest(std::istreambuf_iterator<char>(paper), {});
+  EXPECT_EQ(rest.rfind("\nSolution\n\n", 0), 0u) << rest;
+  size_t solutions = 0;
+  for (size_t at = rest.find("\nSolution\n\n"); at != std::string::npos; at = rest.find("\nSolution\n\n", at + 1)) ++solutions;
+  EXPECT_EQ(solutions, plans.size());
+  EXPECT_TRUE(std::regex_search(rest, std::regex("\\\\hline\n\n\nNumber of real iterations=60\nTime solution=[0-9.e+-]+ sec\n$")))
+      << rest;
+
+  ASSERT_EQ(Run("prn_sol=11\npareto=1\n"), 0);
+  const auto paretoPlans = Json("pareto_1.json")["Solutions"];
+  std::istringstream pareto(ReadFile(Data("paper_1.out")));
+  for (const auto& plan : paretoPlans) {
+    std::getline(pareto, line);
+    ExpectPaperRow(line, plan, true);
+  }
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(pareto), {}).rfind("\nSolution\n\n", 0), 0u);
 }
 
 // A result file that cannot be created is named in "errors.out"; the others are written and

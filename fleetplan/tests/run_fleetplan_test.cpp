@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/optim/opt_gauge.h"
+#include "common/report/debug_log.h"
 #include "common/testing/test_dir.h"
 #include "common/text/sprintf.h"
 #include "example_dirs.h"
@@ -185,6 +188,47 @@ TEST_F(FleetRun, DefaultJsonInputWithoutProblemJson) {
   EXPECT_NE(after["errors.out"].find("problem.json"), std::string::npos) << after["errors.out"];
   after.erase("errors.out");
   EXPECT_EQ(after, before);
+}
+
+// A progress display that fails: the exception leaves the optimisation from inside the run.
+class FailingGauge : public common::TOptGauge {
+ public:
+  int Execute() override { throw std::runtime_error("progress display failed"); }
+  void SetPar(int, int) override {}
+  void SetFound(const float*) override {}
+};
+
+// An exception inside the driver is caught at the entry: -900, its text in "errors.out" of
+// the data directory (the caller's or the setting `dir`), or of the current directory when
+// none is known; the debug log is closed, so the next run opens its own.
+TEST_F(FleetRun, InternalErrorIsCaughtAtTheEntry) {
+  CopyExampleTo("city", root_);  // the tables also in the current directory
+  struct Case {
+    std::string name, ini, dataArg;
+    fs::path errors;
+  };
+  const std::vector<Case> cases = {
+      {"data directory given", "json=0\n", "data", root_ / "data" / "errors.out"},
+      {"data directory from the settings", "json=0\ndir=data\n", "", root_ / "data" / "errors.out"},
+      {"no data directory", "json=0\n", "", root_ / "errors.out"},
+  };
+  FailingGauge gauge;
+  fleetplan::RunOptions options;
+  options.gauge = &gauge;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(root_ / "errors.out");
+    fs::remove(Data("errors.out"));
+    WriteFile(root_ / "ini" / "probl.ini", c.ini);
+    EXPECT_EQ(fleetplan::RunFleetplanCatching(c.dataArg, "ini", true, options), fleetplan::kInternalError);
+    EXPECT_EQ(fs::exists(c.errors) ? ReadFile(c.errors) : "", "Internal error: progress display failed\n");
+    EXPECT_EQ(common::DebugLog(), nullptr);
+    EXPECT_NE(Log().find("Settings from=<ini/probl.ini>\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Data("solution.out")));
+  }
+  // The console form of the same run: the driver without a gauge completes.
+  EXPECT_EQ(fleetplan::RunFleetplanCatching("data", "ini", true), 0);
+  EXPECT_TRUE(fs::exists(Data("solution.out")));
 }
 
 // ---- Settings of "probl.ini" ----

@@ -184,4 +184,15 @@ TEST_F(FleetEntry, ConsoleExitStatusIsTheCodesLowByte) {
   EXPECT_EQ(ReadFile(root_ / "data" / "errors.out"), "Not given route\n");
 }
 
+// The README's run: the program inside a copy of examples/city with the example's own
+// "probl.ini" plans the city and leaves its results and the debug log there.
+TEST_F(FleetEntry, ConsoleRunsTheExampleCity) {
+  EXPECT_EQ(RunProgram(root_ / "data", {}), 0);
+  EXPECT_FALSE(fs::exists(root_ / "data" / "errors.out"));
+  EXPECT_EQ(ReadFile(root_ / "data" / "solution.out").rfind("Input data from <>\nBest value=", 0), 0u);
+  EXPECT_NE(ReadFile(root_ / "data" / "solution.json").find("\"Solutions\": [{"), std::string::npos);
+  EXPECT_NE(ReadFile(root_ / "data" / "debug_fpl.out").find("Settings from=<probl.ini>\nmeth=0 json=0 dir=<>\n"),
+            std::string::npos);
+}
+
 }  // namespace
