@@ -83,15 +83,12 @@ class TSolRows {
     if (!platform::ReadLine(file_, line_)) return Fail(kind.missing, common::Sprintf("line %d (%s) is missing", number_ + 1, kind.name));
     ++number_;
     const int n = static_cast<int>(values.size());
+    if (ReadPlainRow(values)) return 0;
     const int fields = CountFields(line_);
     if (fields != n)
       return Fail(kind.wrongCount, common::Sprintf("line %d (%s) holds %d values, not %d", number_, kind.name, fields, n));
     if (n == 0) return 0;
-    int rc = 0;
-    if constexpr (std::is_same_v<T, float>)
-      rc = common::ReadFloatMas(line_, n, values, kBlank);
-    else
-      rc = common::ReadIntMas(line_, n, values, kBlank);
+    const int rc = Parse(values);
     if (rc == n) return 0;
     const int field = rc < 0 ? ~rc : 0;
     return Mismatch(common::Sprintf("value <%s> of %s is not a finite number", FieldText(line_, field).c_str(), kind.name));
@@ -105,6 +102,39 @@ class TSolRows {
   const std::string& Message() const { return message_; }
 
  private:
+  template <class T>
+  int Parse(std::span<T> values, size_t* stop = nullptr) const {
+    const int n = static_cast<int>(values.size());
+    if constexpr (std::is_same_v<T, float>)
+      return common::ReadFloatMas(line_, n, values, kBlank, {}, 0, true, stop);
+    else
+      return common::ReadIntMas(line_, n, values, kBlank, {}, 0, true, stop);
+  }
+
+  // The common row in one pass: no tab and no '\r', so the parser's fields are the row's
+  // fields, exactly n of them, all numbers. It is parsed into a scratch row and copied, so
+  // that a row that fails leaves the values as the checks below leave them.
+  template <class T>
+  bool ReadPlainRow(std::span<T> values) {
+    if (values.empty() || line_.find('\t') != std::string::npos || line_.find('\r') != std::string::npos)
+      return false;
+    std::vector<T>& row = Scratch<T>();
+    row.resize(values.size());
+    size_t stop = 0;
+    if (Parse(std::span<T>(row), &stop) != static_cast<int>(values.size())) return false;
+    if (line_.find_first_not_of(kBlank, stop) != std::string::npos) return false;
+    std::copy(row.begin(), row.end(), values.begin());
+    return true;
+  }
+
+  template <class T>
+  std::vector<T>& Scratch() {
+    if constexpr (std::is_same_v<T, float>)
+      return floatRow_;
+    else
+      return intRow_;
+  }
+
   int Fail(int code, std::string text) {
     message_ = std::move(text);
     return code;
@@ -112,6 +142,8 @@ class TSolRows {
 
   std::FILE* file_;
   std::string line_;
+  std::vector<int32_t> intRow_;
+  std::vector<float> floatRow_;
   int number_ = 0;
   std::string message_;
 };

@@ -1,7 +1,11 @@
 #include "common/table/text_table.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <system_error>
+#include <type_traits>
 #include <limits>
 
 #include "common/text/decimal_comma.h"
@@ -81,18 +85,68 @@ bool ApplyShift(T& v, float shift) {
   return true;
 }
 
+// True when no number text holds the separator: a number that ends right at one (or at the
+// line end) is then its whole field and is read straight from the line.
+bool OutsideNumbers(char separator) {
+  const unsigned char c = static_cast<unsigned char>(separator);
+  return !std::isalnum(c) && c != '+' && c != '-' && c != '.' && c != '\r' && c != '\n';
+}
+
+// The number at p as ParseFieldNumber reads a field that starts there with no blank and no
+// '+'; the position after it, or null when there is no value.
+template <class T>
+const char* ScanNumber(const char* p, const char* end, T& value) {
+  if constexpr (std::is_integral_v<T>) {
+    const auto result = std::from_chars(p, end, value);
+    return result.ec == std::errc() ? result.ptr : nullptr;
+  } else {
+    const auto result = std::from_chars(p, end, value, std::chars_format::general);
+    return result.ec == std::errc() && std::isfinite(value) ? result.ptr : nullptr;
+  }
+}
+
+bool DirectStart(char c) { return c != '+' && c != ' ' && (c < '\t' || c > '\r'); }
+
+// WalkFields for numbers in one pass over the line: a field that is one plain number is read
+// where it stands; any other goes through ParseFieldNumber as WalkFields hands it over.
+// stop receives the position after the last field read.
 template <class T>
 int ReadNumbers(std::string_view line, int n, std::span<T> values, char separator, std::span<const int> index,
-                float shift, bool strict) {
+                float shift, bool strict, size_t* stop = nullptr) {
   if (!TargetsFit(n, values.size(), index)) return kNoDestination;
   std::string copy;
   line = Prepare(line, separator, copy);
-  return WalkFields(line, static_cast<size_t>(n), separator, strict, [&](size_t i, std::string_view field) {
+  if (line.empty()) return 0;
+  const bool direct = OutsideNumbers(separator);
+  const size_t count = static_cast<size_t>(n);
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin;
+  for (size_t i = 0; i < count; ++i) {
+    while (p < end && *p == separator) ++p;
+    if (p == end) return ~static_cast<int>(i);
     T v{};
-    if (!ParseFieldNumber(field, v) || !ApplyShift(v, shift)) return false;
-    values[index.empty() ? i : static_cast<size_t>(index[i])] = v;
-    return true;
-  });
+    const char* fieldEnd = direct && DirectStart(*p) ? ScanNumber(p, end, v) : nullptr;
+    bool read = fieldEnd && (fieldEnd == end || *fieldEnd == separator);
+    if (read) {
+      read = ApplyShift(v, shift);
+    } else {
+      fieldEnd = std::find(p, end, separator);
+      std::string_view field(p, static_cast<size_t>(fieldEnd - p));
+      while (!field.empty() && (field.back() == '\r' || field.back() == '\n')) field.remove_suffix(1);
+      v = T{};
+      read = !field.empty() && ParseFieldNumber(field, v) && ApplyShift(v, shift);
+    }
+    if (read) {
+      values[index.empty() ? i : static_cast<size_t>(index[i])] = v;
+    } else if (strict) {
+      return ~static_cast<int>(i);
+    }
+    p = fieldEnd;
+    if (stop) *stop = static_cast<size_t>(p - begin);
+    if (i + 1 < count && p >= end) return ~n;
+  }
+  return n;
 }
 
 template <class T>
@@ -236,12 +290,12 @@ int ReadDoubleMas(std::string_view line, int n, std::span<double> values, char s
   return ReadNumbers(line, n, values, separator, index, shift, strict);
 }
 int ReadFloatMas(std::string_view line, int n, std::span<float> values, char separator, std::span<const int> index,
-                 float shift, bool strict) {
-  return ReadNumbers(line, n, values, separator, index, shift, strict);
+                 float shift, bool strict, size_t* stop) {
+  return ReadNumbers(line, n, values, separator, index, shift, strict, stop);
 }
 int ReadIntMas(std::string_view line, int n, std::span<int32_t> values, char separator, std::span<const int> index,
-               float shift, bool strict) {
-  return ReadNumbers(line, n, values, separator, index, shift, strict);
+               float shift, bool strict, size_t* stop) {
+  return ReadNumbers(line, n, values, separator, index, shift, strict, stop);
 }
 int ReadShortMas(std::string_view line, int n, std::span<int16_t> values, char separator,
                  std::span<const int> index, float shift, bool strict) {

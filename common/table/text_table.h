@@ -68,10 +68,12 @@ int ReadMas(std::string_view line, int n, std::vector<std::string>& names, char 
 
 int ReadDoubleMas(std::string_view line, int n, std::span<double> values, char separator,
                   std::span<const int> index = {}, float shift = 0, bool strict = true);
+// stop (when given) receives the position in the line after the last field read, so a caller
+// can tell whether more fields follow the first n.
 int ReadFloatMas(std::string_view line, int n, std::span<float> values, char separator,
-                 std::span<const int> index = {}, float shift = 0, bool strict = true);
+                 std::span<const int> index = {}, float shift = 0, bool strict = true, size_t* stop = nullptr);
 int ReadIntMas(std::string_view line, int n, std::span<int32_t> values, char separator,
-               std::span<const int> index = {}, float shift = 0, bool strict = true);
+               std::span<const int> index = {}, float shift = 0, bool strict = true, size_t* stop = nullptr);
 int ReadShortMas(std::string_view line, int n, std::span<int16_t> values, char separator,
                  std::span<const int> index = {}, float shift = 0, bool strict = true);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text/decimal_comma.h"
+#include "common/text/field_number.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "platform/files.h"
@@ -192,6 +193,46 @@ TEST(TextTable, ReadMasShiftIndexAndStrictness) {
   const std::array<int, 2> shortIndex = {0, 1};
   EXPECT_EQ(common::ReadIntMas("1,2,3", 3, values, ',', shortIndex), common::kNoDestination);
   EXPECT_EQ(common::ReadIntMas("1,2,3", -1, values, ','), common::kNoDestination);
+}
+
+// A field in a row reads as the field alone reads (ParseFieldNumber), wherever it stands and
+// whatever the separator: numbers that end at the separator, numbers with text after them,
+// blanks, signs, out-of-range values and separators that a number can hold.
+TEST(TextTable, RowFieldsReadAsTheFieldAlone) {
+  const char* const spellings[] = {"7",    "-7",  "+7",   "++7",  "+-7",   " 7",   "\t7",  "7x",   "7\r",
+                                   "x7",   "-",   "007",  "1.5",  "-0.25", ".5",    "1e3",  "1e-50", "1e39",
+                                   "inf",  "nan", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                                   "99999999999999999999", "0x10", "1.5.2"};
+  for (const char separator : {' ', ',', ';', '.', '-', 'e', '1'}) {
+    for (const char* spelling : spellings) {
+      const std::string field = spelling;
+      if (field.find(separator) != std::string::npos) continue;
+      const std::string line = std::string("5") + separator + field + separator + "6";
+      SCOPED_TRACE(testing::Message() << "line <" << line << ">");
+      std::array<int32_t, 3> ints = {-9, -9, -9};
+      int32_t expectedInt = -9;
+      const bool intRead = common::ParseFieldNumber(field, expectedInt);
+      EXPECT_EQ(common::ReadIntMas(line, 3, ints, separator), intRead ? 3 : ~1);
+      EXPECT_EQ(ints[1], expectedInt);
+      std::array<float, 3> floats = {-9, -9, -9};
+      float expectedFloat = -9;
+      const bool floatRead = common::ParseFieldNumber(field, expectedFloat);
+      EXPECT_EQ(common::ReadFloatMas(line, 3, floats, separator), floatRead ? 3 : ~1);
+      EXPECT_EQ(floats[1], expectedFloat);
+    }
+  }
+}
+
+TEST(TextTable, ReadMasStopsAfterTheLastFieldRead) {
+  std::array<int32_t, 2> values{};
+  size_t stop = 0;
+  EXPECT_EQ(common::ReadIntMas("  12  -3   4 ", 2, values, ' ', {}, 0, true, &stop), 2);
+  EXPECT_EQ(stop, 8u);  // after "-3": a third field follows
+  EXPECT_EQ(common::ReadIntMas("12 -3  ", 2, values, ' ', {}, 0, true, &stop), 2);
+  EXPECT_EQ(stop, 5u);  // only separators follow
+  std::array<float, 2> floats{};
+  EXPECT_EQ(common::ReadFloatMas("1.5,2.5x,3", 2, floats, ',', {}, 0, true, &stop), 2);
+  EXPECT_EQ(stop, 8u);
 }
 
 TEST(TextTable, ReadMasNamesAndPointers) {
