@@ -13,30 +13,15 @@
 #include "fleetplan/problem.h"
 #include "fleetplan/solution.h"
 #include "large_city.h"
+#include "search_settings.h"
 #include "platform/files.h"
 #include "platform/random.h"
 
 namespace {
 
 fleetplan::FleetSettings Settings() {
-  fleetplan::FleetSettings s;
-  s.np = 20;
-  s.nit = 20;
+  fleetplan::FleetSettings s = fleet_bench::SearchSettings(20, 10, 5, 1);
   s.nit_non = 20;
-  s.nit_sub = 10;
-  s.npt_sub = 5;
-  s.nov_sub = 1;
-  s.np_sub = 10;
-  s.nit_non_sub = 100;
-  s.nith_link = 1;
-  s.gen_old = 1;
-  s.mod_prob = 1;
-  s.pr_ceil_pso = 0.5f;
-  s.pr_ceil_rnd = 0.1f;
-  s.max_time = 600;
-  s.w = 0.729f;
-  s.fiP = 1.49445f;
-  s.fiG = 1.49445f;
   return s;
 }
 

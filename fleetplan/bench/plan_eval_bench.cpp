@@ -19,30 +19,12 @@
 #include "fleetplan/solution.h"
 #include "fleetplan/subproblem.h"
 #include "large_city.h"
+#include "search_settings.h"
 #include "platform/random.h"
 
 namespace {
 
-fleetplan::FleetSettings Settings(int nithLink) {
-  fleetplan::FleetSettings s;
-  s.np = 20;
-  s.nit = 1;
-  s.nit_sub = 20;
-  s.npt_sub = 10;
-  s.nov_sub = 1;
-  s.np_sub = 10;
-  s.nit_non_sub = 100;
-  s.nith_link = nithLink;
-  s.gen_old = 1;
-  s.mod_prob = 1;
-  s.pr_ceil_pso = 0.5f;
-  s.pr_ceil_rnd = 0.1f;
-  s.max_time = 600;
-  s.w = 0.729f;
-  s.fiP = 1.49445f;
-  s.fiG = 1.49445f;
-  return s;
-}
+fleetplan::FleetSettings Settings(int nithLink) { return fleet_bench::SearchSettings(1, 20, 10, nithLink); }
 
 const std::string& DataDir(bool large) {
   static const std::string city = [] {
