@@ -12,6 +12,7 @@
 #include "fleetplan/model/route.h"
 #include "fleetplan/problem.h"
 #include "fleetplan/solution.h"
+#include "example_city.h"
 #include "large_city.h"
 #include "search_settings.h"
 #include "platform/files.h"
@@ -96,15 +97,7 @@ void BM_ReadSolLines(benchmark::State& state) {
 BENCHMARK(BM_ReadSolLines)->Unit(benchmark::kMicrosecond);
 
 std::string CityDir() {
-  static const std::string city = [] {
-    const auto dir = std::filesystem::path(bench_support::ScratchDir()) / "city_modes";
-    std::filesystem::create_directories(dir);
-    const auto source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples/city";
-    for (const auto& entry : std::filesystem::directory_iterator(source))
-      std::filesystem::copy_file(entry.path(), dir / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    return dir.string();
-  }();
+  static const std::string city = fleet_bench::CopyExampleCity("city_modes");
   return city;
 }
 

@@ -18,6 +18,7 @@
 #include "fleetplan/problem.h"
 #include "fleetplan/solution.h"
 #include "fleetplan/subproblem.h"
+#include "example_city.h"
 #include "large_city.h"
 #include "search_settings.h"
 #include "platform/random.h"
@@ -27,15 +28,7 @@ namespace {
 fleetplan::FleetSettings Settings(int nithLink) { return fleet_bench::SearchSettings(1, 20, 10, nithLink); }
 
 const std::string& DataDir(bool large) {
-  static const std::string city = [] {
-    const auto dir = std::filesystem::path(bench_support::ScratchDir()) / "city";
-    std::filesystem::create_directories(dir);
-    const auto source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples/city";
-    for (const auto& entry : std::filesystem::directory_iterator(source))
-      std::filesystem::copy_file(entry.path(), dir / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    return dir.string();
-  }();
+  static const std::string city = fleet_bench::CopyExampleCity("city");
   static const std::string largeCity = [] {
     const auto dir = std::filesystem::path(bench_support::ScratchDir()) / "large";
     fleet_bench::GenerateCity(dir);
