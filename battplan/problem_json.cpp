@@ -13,8 +13,7 @@ int TProblem::ToJsonOne() {
   std::string message;
   const int rc = common::JoinTableJsonFiles(DataDir(), kCombinedJsonName, AllTables(tableMode_), message);
   if (rc < 0) {
-    ErrorMessage() = message;
-    WriteError(message, "TProblem::FromJson");
+    FailWith(message, "TProblem::FromJson");
   }
   return rc;
 }
@@ -27,8 +26,7 @@ int TProblem::FromJson(char separator) {
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();
-    ErrorMessage() = message;
-    WriteError(message, "TProblem::FromJson");
+    FailWith(message, "TProblem::FromJson");
   }
   return rc;
 }
@@ -48,8 +46,7 @@ int TProblem::FromJsonOne(char separator) {
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();
-    ErrorMessage() = message;
-    WriteError(message, operation);
+    FailWith(message, operation);
   }
   return rc;
 }

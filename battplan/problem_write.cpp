@@ -106,8 +106,7 @@ int TProblem::ToJsonFiles() {
   std::string message;
   const int rc = WriteData(".json", {}, "w", ',', false, common::kJsonForm, &message);
   if (rc != 0) {
-    ErrorMessage() = message;
-    WriteError(message, "TProblem::ToJsonFiles");
+    FailWith(message, "TProblem::ToJsonFiles");
   }
   return rc;
 }

@@ -120,8 +120,7 @@ int TProblem::ToJsonFiles() {
   const int rc = WriteData(TableNames::Json(formInd), "w", ',', kJsonForm, false, &message);
   if (rc != 0) {
     if (message.empty()) message = common::Sprintf("Cannot write the JSON tables, code %d", rc);
-    ErrorMessage() = message;
-    WriteError(message, "TProblem::ToJsonFiles");
+    FailWith(message, "TProblem::ToJsonFiles");
   }
   return rc;
 }
@@ -137,8 +136,7 @@ int TProblem::ToJsonOne() {
   std::string message;
   const int rc = common::JoinTableJsonFiles(DataDir(), kCombinedJsonName, tables, message);
   if (rc < 0) {
-    ErrorMessage() = message;
-    WriteError(message, "TProblem::FromJson");
+    FailWith(message, "TProblem::FromJson");
   }
   return rc;
 }
@@ -149,8 +147,7 @@ int TProblem::FromJsonOne(char separator) {
   int formInd = params_.form_ind;
   const int rc = ConvertCombined(*this, Scope::kParamsOnly, separator, formInd, message, operation);
   if (rc != 0) {
-    ErrorMessage() = message;
-    WriteError(message, operation);
+    FailWith(message, operation);
     return rc;
   }
   return ImportParamOnly(separator);
@@ -166,8 +163,7 @@ int TProblem::FromJson(char separator, bool withOne) {
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();
-    ErrorMessage() = message;
-    WriteError(message, "TProblem::FromJson");
+    FailWith(message, "TProblem::FromJson");
     return rc;
   }
   return withOne ? ImportParamOnly(separator) : 0;
@@ -179,8 +175,7 @@ int TProblem::FromJsonAll(char separator) {
   int formInd = params_.form_ind;
   const int rc = ConvertCombined(*this, Scope::kAllTables, separator, formInd, message, operation);
   if (rc != 0) {
-    ErrorMessage() = message;
-    WriteError(message, operation);
+    FailWith(message, operation);
     return rc;
   }
   return ImportParamOnly(separator);

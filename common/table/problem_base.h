@@ -154,6 +154,11 @@ class TProblemBase {
   // Replaces "errors.out" in the data directory by the text (deleting it when the text is
   // empty); with an operation name, the debug log also gets "%s %s\n".
   void WriteError(std::string_view text, std::string_view operation = {});
+  // A failed step's message: kept as the latest error message and written by WriteError.
+  void FailWith(const std::string& message, std::string_view operation) {
+    ErrorMessage() = message;
+    WriteError(message, operation);
+  }
 
   // Forgets the latest row error, the messages and the line counter (a new import).
   void ResetErrorState();
