@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "battplan/run_battplan.h"
+#include "battplan/run/run_battplan.h"
 #include "common/text/file_names.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 #include "battplanview/battplan_run.h"
 
-#include "battplan/run_battplan.h"
+#include "battplan/run/run_battplan.h"
 #include "resources/battplanview_resources.h"
 #include "shell/run_step.h"
 

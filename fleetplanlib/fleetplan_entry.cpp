@@ -1,7 +1,7 @@
 // The exported entry of libfleetplanlib.so.
 #include "fleetplan.h"
 
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/run/run_fleetplan.h"
 #include "platform/c_locale.h"
 
 extern "C" __attribute__((visibility("default"))) int FLEETPLAN(const char* data_dir,

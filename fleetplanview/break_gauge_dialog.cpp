@@ -13,8 +13,8 @@
 #include "common/report/debug_log.h"
 #include "common/report/os_time.h"
 #include "platform/clock.h"
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/modal_hooks.h"
+#include "shell/qt/qt_text.h"
 #include "resources/fleetplanview_resources.h"
 #include "shell/core/string_table.h"
 

@@ -4,8 +4,8 @@
 
 #include "common/report/run_reports.h"
 #include "common/text/file_names.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_fleetplan.h"
 #include "fleetplanview/break_gauge_dialog.h"
 #include "fleetplanview/optimizer_steps.h"
 #include "resources/fleetplanview_resources.h"

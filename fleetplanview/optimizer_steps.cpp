@@ -1,8 +1,8 @@
 #include "fleetplanview/optimizer_steps.h"
 
 #include "common/optim/pareto.h"
-#include "fleetplan/candidates.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/search/candidates.h"
+#include "fleetplan/problem/problem.h"
 
 namespace fleetplanview {
 

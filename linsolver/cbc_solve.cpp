@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 
 namespace linsolver {
 namespace {

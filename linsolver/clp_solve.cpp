@@ -2,7 +2,7 @@
 
 #include <ClpSimplex.hpp>
 
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 
 namespace linsolver {
 

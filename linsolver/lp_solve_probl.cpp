@@ -1,5 +1,5 @@
 // The exported entry of liblinsolver.so.
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 
 #include <CoinError.hpp>
 

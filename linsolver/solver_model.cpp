@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 
 namespace linsolver {
 namespace {

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "platform/ui/app_icon.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/app_icon.h"
+#include "shell/qt/qt_text.h"
 #include "resources/shell_resources.h"
 #include "shell/list_win.h"
 #include "shell/trans_client.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/qt_fonts.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/modal_hooks.h"
+#include "shell/qt/qt_fonts.h"
+#include "shell/qt/qt_text.h"
 #include "shell/core/string_table.h"
 #include "shell/core/value_transfer.h"
 #include "shell/message_helpers.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/directories.h"
-#include "platform/ui/app_icon.h"
+#include "shell/qt/app_icon.h"
 #include "resources/shell_resources.h"
 #include "shell/core/string_table.h"
 #include "shell/dec_mdi_frame.h"

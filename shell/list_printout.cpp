@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <QWidget>
 
-#include "platform/ui/qt_canvas.h"
+#include "shell/qt/qt_canvas.h"
 
 namespace shell {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/app_icon.h"
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/printer_info.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/app_icon.h"
+#include "shell/qt/modal_hooks.h"
+#include "shell/qt/printer_info.h"
+#include "shell/qt/qt_text.h"
 #include "resources/shell_resources.h"
 #include "shell/core/report_text.h"
 #include "shell/core/string_table.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/qt_canvas.h"
+#include "shell/qt/qt_canvas.h"
 #include "shell/core/list_model.h"
 #include "shell/core/page_geometry.h"
 

@@ -1,7 +1,7 @@
 #include "shell/message_helpers.h"
 
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/modal_hooks.h"
+#include "shell/qt/qt_text.h"
 #include "shell/core/string_table.h"
 
 namespace shell {

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/ui/qt_text.h"
+#include "shell/qt/qt_text.h"
 #include "resources/shell_resources.h"
 #include "shell/core/string_table.h"
 #include "shell/dialog_helpers.h"

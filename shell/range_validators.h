@@ -1,7 +1,7 @@
 #pragma once
 #include <QLineEdit>
 
-#include "platform/ui/picture_validator.h"
+#include "shell/qt/picture_validator.h"
 #include "shell/core/range_check.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/ui/qt_text.h"
+#include "shell/qt/qt_text.h"
 #include "shell/list_view.h"
 #include "shell/list_win.h"
 #include "shell/shell_state.h"

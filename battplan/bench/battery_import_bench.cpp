@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "common/testing/bench_support.h"
 #include "large_depot.h"
 #include "platform/files.h"

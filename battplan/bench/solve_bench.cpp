@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "common/testing/bench_support.h"
 #include "common/text/sprintf.h"
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "battplan/model/battery.h"
 
 #include "battplan/model/record_rows.h"
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/report/debug_log.h"
 #include "common/table/station.h"

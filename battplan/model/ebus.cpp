@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battplan/model/record_rows.h"
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/json/json_writer.h"
 #include "common/report/array_printer.h"

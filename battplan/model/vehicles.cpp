@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battplan/model/record_rows.h"
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "common/table/text_table.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "common/lp/lp_utilities.h"
 #include "common/report/debug_log.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battplan/run_battplan.h"
+#include "battplan/run/run_battplan.h"
 #include "common/testing/address_limit.h"
 #include "common/text/sprintf.h"
 #include "example_dirs.h"
@@ -122,7 +122,7 @@ TEST_F(Battplan, OperationsAndTheirCodes) {
       EXPECT_NE(Data("errors.out").find(c.errors), std::string::npos) << Data("errors.out");
     }
     if (c.code != -100) {
-      EXPECT_EQ(Data("probl.out"), testing_support::ReadFile(fs::path(__FILE__).parent_path() / "golden" / "example_probl.out"));
+      EXPECT_EQ(Data("probl.out"), testing_support::ReadFile(fs::path(EBUS_SOURCE_DIR "/battplan/tests") / "golden" / "example_probl.out"));
     }
   }
   EXPECT_FALSE(Has("debug_bpl.out"));

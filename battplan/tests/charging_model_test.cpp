@@ -11,7 +11,7 @@
 
 #include "battplan/solve/charging_model.h"
 #include "common/lp/lp_text.h"
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 #include "solve_fixtures.h"
 
 using battplan::ModelOptions;
@@ -186,7 +186,7 @@ TEST(ChargingModel, GoldenLpTextOfTheSmallestDepot) {
   battplan::BuildChargingModel(*problem, 0, {}, model);
   battplan::SetCapacity(model, problem->T(), problem->KPi(), 2);
   const std::string text = LpText(model, dir.str() + "/model.lp");
-  const auto golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "hand_model.lp";
+  const auto golden = std::filesystem::path(EBUS_SOURCE_DIR "/battplan/tests") / "golden" / "hand_model.lp";
   if (std::getenv("EBUS_WRITE_GOLDEN")) testing_support::WriteFile(golden, text);
   EXPECT_EQ(text, testing_support::ReadFile(golden));
 }

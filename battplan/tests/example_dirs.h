@@ -4,13 +4,13 @@
 #include <map>
 #include <string>
 
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "common/testing/test_dir.h"
 
 namespace batt_test {
 
 inline std::filesystem::path ExampleDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "battery";
+  return std::filesystem::path(EBUS_SOURCE_DIR) / "examples" / "battery";
 }
 
 inline void CopyExample(const testing_support::TempDir& dir) {

@@ -86,7 +86,7 @@ TEST(BatteryExampleMutations, EachGivesItsCodeAndMessage) {
       EXPECT_FALSE(dir.Exists("errors.out"));
       ASSERT_EQ(problem.PrintProblem("probl.out"), 0);
       if (c.typ_cr & 8) {
-        EXPECT_EQ(dir.Read("probl.out"), testing_support::ReadFile(std::filesystem::path(__FILE__).parent_path() / "golden" / "example_probl.out"));
+        EXPECT_EQ(dir.Read("probl.out"), testing_support::ReadFile(std::filesystem::path(EBUS_SOURCE_DIR "/battplan/tests") / "golden" / "example_probl.out"));
       }
     } else {
       EXPECT_NE(dir.Read("errors.out").find(c.message), std::string::npos) << dir.Read("errors.out");

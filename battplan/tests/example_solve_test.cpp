@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "battplan/run_battplan.h"
+#include "battplan/run/run_battplan.h"
 #include "example_dirs.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@ using testing_support::TempDir;
 namespace {
 
 std::string Golden() {
-  return testing_support::ReadFile(std::filesystem::path(__FILE__).parent_path() / "golden" / "example_probl.out");
+  return testing_support::ReadFile(std::filesystem::path(EBUS_SOURCE_DIR "/battplan/tests") / "golden" / "example_probl.out");
 }
 
 int ImportExample(TProblem& problem, char separator = ',') {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "small_depot.h"
 
 using battplan::TProblem;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "battplan/problem.h"
+#include "battplan/problem/problem.h"
 #include "common/testing/test_dir.h"
 
 namespace batt_test {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "common/testing/bench_support.h"
-#include "fleetplan/candidates.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/run_settings.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/search/candidates.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_settings.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "large_city.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -39,7 +39,7 @@ std::string CityDir(bool large, const std::string& name) {
   if (large) {
     fleet_bench::GenerateCity(dir);
   } else {
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "city";
+    const fs::path source = fs::path(EBUS_SOURCE_DIR) / "examples" / "city";
     for (const auto& entry : fs::directory_iterator(source)) fs::copy_file(entry.path(), dir / entry.path().filename());
   }
   return dir.string();

@@ -11,7 +11,7 @@ namespace fleet_bench {
 inline std::string CopyExampleCity(const char* name) {
   const auto dir = std::filesystem::path(bench_support::ScratchDir()) / name;
   std::filesystem::create_directories(dir);
-  const auto source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples/city";
+  const auto source = std::filesystem::path(EBUS_SOURCE_DIR) / "examples/city";
   for (const auto& entry : std::filesystem::directory_iterator(source))
     std::filesystem::copy_file(entry.path(), dir / entry.path().filename(),
                                std::filesystem::copy_options::overwrite_existing);

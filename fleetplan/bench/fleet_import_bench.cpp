@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/testing/bench_support.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "large_city.h"
 #include "platform/files.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/testing/bench_support.h"
-#include "fleetplan/candidates.h"
+#include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/solution.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/plan/solution.h"
 #include "example_city.h"
 #include "large_city.h"
 #include "search_settings.h"

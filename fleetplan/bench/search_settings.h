@@ -2,7 +2,7 @@
 // The search settings of the fleet benchmarks: a small swarm and subproblem search with
 // the usual swarm constants, so that one evaluation and one generated plan cost what a
 // planner's run pays for them.
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 
 namespace fleet_bench {
 

@@ -3,7 +3,7 @@
 // low 8 bits, as the system keeps it).
 #include <string>
 
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/run/run_fleetplan.h"
 #include "platform/c_locale.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "common/table/table_writer.h"
 #include "platform/names.h"
 

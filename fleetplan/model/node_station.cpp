@@ -10,7 +10,7 @@
 #include "common/table/table_row_writer.h"
 #include "common/table/text_table.h"
 #include "common/table/name_checks.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"

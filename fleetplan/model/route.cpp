@@ -14,8 +14,8 @@
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/float_to_int.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/plan/float_to_int.h"
+#include "fleetplan/problem/problem.h"
 
 namespace fleetplan {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/schedule/departure_output.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 
 namespace fleetplan {

@@ -10,7 +10,7 @@
 #include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/tables/table_descriptors.h"
 

@@ -8,7 +8,7 @@
 #include "common/table/station.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 #include "common/table/table_writer.h"
 

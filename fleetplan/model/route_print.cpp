@@ -4,7 +4,7 @@
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 
 namespace fleetplan {

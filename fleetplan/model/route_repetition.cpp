@@ -5,7 +5,7 @@
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 #include "platform/random.h"
 

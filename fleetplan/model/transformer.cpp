@@ -9,7 +9,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 

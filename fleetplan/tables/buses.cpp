@@ -7,7 +7,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/tables/table_descriptors.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "common/table/record_reader.h"
 #include "common/table/table_writer.h"
 

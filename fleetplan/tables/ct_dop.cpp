@@ -4,7 +4,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "platform/files.h"
 
 namespace fleetplan {

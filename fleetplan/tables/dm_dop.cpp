@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "common/text/sprintf.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 #include "platform/files.h"
 

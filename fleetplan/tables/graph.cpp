@@ -2,7 +2,7 @@
 
 #include "common/text/sprintf.h"
 #include "fleetplan/model/graph.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 
 namespace fleetplan {
 

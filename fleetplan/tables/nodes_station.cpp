@@ -5,7 +5,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {

@@ -6,7 +6,7 @@
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/model/graph.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"

@@ -7,7 +7,7 @@
 #include "common/table/station.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/name_checks.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {

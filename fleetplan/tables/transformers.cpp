@@ -4,7 +4,7 @@
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/tables/table_descriptors.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "common/table/record_reader.h"
 #include "common/table/table_writer.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fleetplan/candidates.h"
+#include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
-#include "fleetplan/solution.h"
+#include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 

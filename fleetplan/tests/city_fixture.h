@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/testing/test_dir.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 
 namespace fleet_test {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/report/debug_log.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/evaluation_network.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "fleetplan/draw_below.h"
+#include "fleetplan/search/draw_below.h"
 #include "platform/random.h"
 
 namespace {

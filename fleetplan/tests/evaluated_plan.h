@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fleetplan/problem.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/evaluation_network.h"
 
 namespace fleet_test {

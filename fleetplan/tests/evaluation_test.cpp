@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "fleetplan/model/route.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/evaluation_network.h"
 #include "platform/random.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "common/testing/test_dir.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 
 namespace fleet_test {
 
 inline std::filesystem::path ExamplesDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+  return std::filesystem::path(EBUS_SOURCE_DIR) / "examples";
 }
 
 // Copies every file of examples/<name> into the directory.

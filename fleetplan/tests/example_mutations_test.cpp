@@ -8,7 +8,7 @@
 
 #include "common/testing/text_edits.h"
 #include "example_dirs.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 
 using fleet_test::CopyExample;
 using fleet_test::WrittenTables;

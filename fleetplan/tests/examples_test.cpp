@@ -8,7 +8,7 @@
 
 #include "common/table/station.h"
 #include "example_dirs.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 #include "platform/random.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "fleetplan/float_to_int.h"
+#include "fleetplan/plan/float_to_int.h"
 
 namespace {
 

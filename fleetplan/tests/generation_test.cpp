@@ -7,8 +7,8 @@
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
-#include "fleetplan/plan_tables.h"
-#include "fleetplan/solution.h"
+#include "fleetplan/search/plan_tables.h"
+#include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 

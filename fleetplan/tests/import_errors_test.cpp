@@ -6,7 +6,7 @@
 
 #include "city_fixture.h"
 #include "common/report/debug_log.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 
 using fleet_test::CityTables;
 using fleet_test::WriteCity;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "example_dirs.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "platform/files.h"
 
 using fleet_test::CopyCase;

@@ -8,9 +8,9 @@
 
 #include "fleetplan/bench/large_city.h"
 #include "fleetplan/model/route.h"
-#include "fleetplan/plan_tables.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/search/plan_tables.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 

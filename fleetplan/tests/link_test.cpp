@@ -2,8 +2,8 @@
 // network (node stations ND with an old station, NT1 and NT2 without; TA loaded, TB new).
 #include <gtest/gtest.h>
 
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem_link.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem_link.h"
 #include "fleetplan/tests/evaluation_network.h"
 #include "platform/random.h"
 

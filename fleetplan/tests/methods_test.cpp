@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/testing/test_dir.h"
-#include "fleetplan/candidates.h"
+#include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/run_fleetplan.h"
-#include "fleetplan/solution.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_fleetplan.h"
+#include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/example_dirs.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"

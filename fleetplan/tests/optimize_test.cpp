@@ -6,11 +6,11 @@
 #include <limits>
 #include <memory>
 
-#include "fleetplan/candidates.h"
+#include "fleetplan/search/candidates.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/plan_tables.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/search/plan_tables.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 

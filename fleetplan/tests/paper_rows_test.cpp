@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "fleetplan/problem.h"
-#include "fleetplan/solution.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/evaluated_plan.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/testing/test_dir.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/tests/example_dirs.h"
 
 namespace fleet_test {

@@ -5,7 +5,7 @@
 
 #include "city_fixture.h"
 #include "common/table/station.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "platform/random.h"
 #include "common/text/sprintf.h"
 

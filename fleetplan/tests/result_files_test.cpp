@@ -21,8 +21,8 @@
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/model/transformer.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_fleetplan.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;

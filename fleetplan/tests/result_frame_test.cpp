@@ -12,10 +12,10 @@
 #include "common/optim/pareto.h"
 #include "common/report/debug_log.h"
 #include "common/text/sprintf.h"
-#include "fleetplan/candidates.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/solution.h"
-#include "fleetplan/subproblem.h"
+#include "fleetplan/search/candidates.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/plan/solution.h"
+#include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/evaluated_plan.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "city_fixture.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 
 namespace fleet_test {

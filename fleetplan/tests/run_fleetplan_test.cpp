@@ -17,9 +17,9 @@
 #include "common/text/sprintf.h"
 #include "example_dirs.h"
 #include "fleetplan/model/route.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/run_fleetplan.h"
-#include "fleetplan/run_settings.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_fleetplan.h"
+#include "fleetplan/run/run_settings.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;

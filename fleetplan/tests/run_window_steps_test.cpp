@@ -8,8 +8,8 @@
 
 #include "common/testing/test_dir.h"
 #include "example_dirs.h"
-#include "fleetplan/problem.h"
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_fleetplan.h"
 
 namespace {
 

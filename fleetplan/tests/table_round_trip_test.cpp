@@ -12,7 +12,7 @@
 
 #include "common/table/table_writer.h"
 #include "example_dirs.h"
-#include "fleetplan/problem.h"
+#include "fleetplan/problem/problem.h"
 #include "fleetplan/tables/table_descriptors.h"
 
 using fleet_test::CopyCase;

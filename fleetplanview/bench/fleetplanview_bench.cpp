@@ -14,11 +14,11 @@
 
 #include "common/testing/bench_support.h"
 #include "common/testing/test_dir.h"
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/run/run_fleetplan.h"
 #include "fleetplanview/break_gauge_dialog.h"
 #include "fleetplanview/fleet_run.h"
 #include "platform/clock.h"
-#include "platform/ui/modal_hooks.h"
+#include "shell/qt/modal_hooks.h"
 #include "resources/fleetplanview_resources.h"
 #include "resources/shell_resources.h"
 #include "shell/core/string_table.h"

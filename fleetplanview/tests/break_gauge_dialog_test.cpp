@@ -20,8 +20,8 @@
 #include "common/report/debug_log.h"
 #include "common/testing/test_dir.h"
 #include "fleetplanview/break_gauge_dialog.h"
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/modal_hooks.h"
+#include "shell/qt/qt_text.h"
 #include "shell/tests/shell_test_support.h"
 
 namespace fleetplanview {

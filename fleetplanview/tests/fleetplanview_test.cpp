@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "fleetplan/run_fleetplan.h"
+#include "fleetplan/run/run_fleetplan.h"
 #include "fleetplanview/break_gauge_dialog.h"
 #include "fleetplanview/fleet_run.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/qt_text.h"
 #include "shell/core/line_store.h"
 #include "shell/core/report_text.h"
 #include "shell/dec_mdi_frame.h"

@@ -13,7 +13,7 @@
 
 #include "common/testing/bench_support.h"
 #include "common/testing/sparse_model_support.h"
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 
 namespace {
 

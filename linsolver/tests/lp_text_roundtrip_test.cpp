@@ -16,7 +16,7 @@
 #include "common/lp/lp_text.h"
 #include "common/testing/sparse_model_support.h"
 #include "common/testing/test_dir.h"
-#include "linsolver/lp_solve_probl.h"
+#include "lp_solve_probl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/qt_fonts.h"
+#include "shell/qt/qt_fonts.h"
 #include "shell/color_controls.h"
 #include "shell/dialog_helpers.h"
 #include "shell/font_controls.h"

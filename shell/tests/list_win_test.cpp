@@ -12,7 +12,7 @@
 #include <QTest>
 #include <regex>
 
-#include "platform/ui/printer_info.h"
+#include "shell/qt/printer_info.h"
 #include "shell/core/report_text.h"
 #include "shell/list_view.h"
 #include "shell/list_win.h"

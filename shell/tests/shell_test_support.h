@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/testing/test_dir.h"
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/qt_text.h"
+#include "shell/qt/modal_hooks.h"
+#include "shell/qt/qt_text.h"
 
 namespace shell_test {
 

@@ -1,0 +1,282 @@
+// The battery problem: construction, the import order and the checks across tables.
+#include "battplan/problem/problem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/report/debug_log.h"
+#include "common/table/record_reader.h"
+#include "common/table/station.h"
+#include "common/table/text_table.h"
+#include "common/text/line_fields.h"
+#include "common/text/sprintf.h"
+
+namespace battplan {
+
+using common::Sprintf;
+
+TProblem::TProblem(std::string dataDir) : common::TProblemBase(std::move(dataDir)) {}
+
+TProblem::~TProblem() = default;
+
+void TProblem::Clear() {
+  batteries_.clear();
+  ClearStations();
+  buses_.clear();
+  ebuses_.clear();
+  routes_.clear();
+  trips_.clear();
+  power_ = tariff_ = levels_ = Grid{};
+  t_.clear();
+  sPi_.clear(), cEi_.clear(), kPi_.clear(), indTiEbus_.clear();
+  shift_ = 0;
+  selection_.clear();
+  selectedEBus_ = selectedBattery_ = -1;
+  modified_.clear();
+  for (common::NameIndexes* names : {&batteryNames_, &busNames_, &routeNames_, &tripNames_, &ebusNames_})
+    names->Clear();
+}
+
+namespace {
+
+// The short and full names of a list read, for the look-ups of the later tables.
+template <class List>
+void IndexNames(const List& list, common::NameIndexes& names) {
+  names.Clear();
+  names.shortNames.Reserve(list.size());
+  names.fullNames.Reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) names.Add(list[i]->GetName(), list[i]->GetShortName(), static_cast<int>(i));
+}
+
+}  // namespace
+
+int TProblem::Import(const ImportOptions& options) {
+  row_ = options.row;
+  hour_ = options.hour;
+  common::DebugPrintf(
+      "\n------\nImport parameters: razd=<%c> exp=%d calc=%d row=%d hour=%d\ndir=<%s>\n------\n\n", options.separator,
+      options.expressions, options.points, options.row, options.hour, DataDir().c_str());
+  Clear();
+  ResetErrorState();
+  WriteError({});  // a successful import leaves no "errors.out"
+  std::string* out = &ErrorMessage();
+  const char sep = options.separator;
+
+  int rc = 0;
+  auto step = [&](const char* name, auto&& run) {
+    if (rc != 0) return;
+    rc = run();
+    if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc);
+  };
+  step("stations", [&] { return ImportStations(sep, out); });
+  step("batteries", [&] { return ImportBatteries(sep, out); });
+  step("buses", [&] { return ImportBuses(sep, out); });
+  step("busesf", [&] { return ImportBatteryFunctions(options, out); });
+  step("routes", [&] { return ImportRoutes(sep, out); });
+  step("trips", [&] { return ImportTrips(sep, out); });
+  step("fleet", [&] { return ImportFleet(sep, out); });
+  step("check trips", [&] { return CheckTripUse(out); });
+  step("ebusesf", [&] { return ImportEBusFunctions(options, out); });
+  if (options.typ_cr & 8) step("fcbatteries", [&] { return ImportCostFunctions(sep, out); });
+  step("fpower", [&] { return ImportPower(sep, out); });
+  if (rc == 0) {
+    FormTi();
+    FormEBusPeriods();
+  }
+  if (rc < 0) {
+    // The table frame's own messages name the file already.
+    if (rc != common::kCannotOpenTable && !out->ends_with("<" + CurrentFile() + ">"))
+      common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
+    WriteError(*out, "TProblem::Import");
+  }
+  return rc;
+}
+
+int TProblem::ImportBatteries(char separator, std::string* out) {
+  const int rc = common::ImportNamedRecords(*this, "batteries.txt", 3, batteries_, separator, out);
+  IndexNames(batteries_, batteryNames_);
+  return rc;
+}
+
+int TProblem::ImportBuses(char separator, std::string* out) {
+  const int rc = common::ImportNamedRecords(*this, "buses.txt", 2, buses_, separator, out);
+  IndexNames(buses_, busNames_);
+  return rc;
+}
+
+int TProblem::ImportRoutes(char separator, std::string* out) {
+  const int rc = common::ImportNamedRecords(*this, "routes.txt", 1, routes_, separator, out);
+  IndexNames(routes_, routeNames_);
+  return rc;
+}
+
+int TProblem::ImportTrips(char separator, std::string* out) {
+  const int rc = common::ImportNamedRecords(*this, "trips.txt", 2, trips_, separator, out);
+  IndexNames(trips_, tripNames_);
+  if (rc != 0) return rc;
+  // All trips lie in one planning day.
+  float first = trips_.front()->GetDeparture(), last = trips_.front()->GetArrival();
+  for (const auto& trip : trips_) {
+    first = std::min(first, trip->GetDeparture());
+    last = std::max(last, trip->GetArrival());
+  }
+  if (static_cast<double>(last) - first > 24.0 + 1e-4) {
+    std::string text = Sprintf("The trips take %g h from the first departure to the last arrival, more than 24 h",
+                               last - first);
+    return FormDataError(kDayTooLong, -1, -1, nullptr, &text, out);
+  }
+  return 0;
+}
+
+int TProblem::ImportFleet(char separator, std::string* out) {
+  const int rc = common::ImportNamedRecords(*this, "fleet.txt", 3, ebuses_, separator, out);
+  IndexNames(ebuses_, ebusNames_);
+  return rc;
+}
+
+int TProblem::CheckTripUse(std::string* out) {
+  std::vector<int32_t> uses(trips_.size(), 0);
+  for (const auto& ebus : ebuses_) {
+    for (int32_t t : ebus->GetTrips()) ++uses[static_cast<size_t>(t)];
+  }
+  int rc = 0;
+  for (size_t t = 0; t < trips_.size(); ++t) {
+    if (uses[t] == 1) continue;
+    common::DebugPrintf("Error in trip <%s> occurs %d times\n", trips_[t]->GetName().c_str(), uses[t]);
+    if (rc == 0) {
+      std::string text = Sprintf("Trip <%s> is listed %d times in set of e-buses, not once",
+                                 trips_[t]->GetShortName().c_str(), uses[t]);
+      rc = FormDataError(kTripUse, -1, -1, nullptr, &text, out);
+    }
+  }
+  return rc;
+}
+
+template <class Elem>
+int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, std::vector<std::unique_ptr<Elem>>& list,
+                                    const common::NameIndex& names, std::string_view setText, std::string* out,
+                                    const std::function<int(Elem&, common::TableReadContext&)>& read) {
+  common::TableLines file;
+  if (const int rc = OpenTable(fileName, 0, true, file, out); rc < 0) return rc;
+  common::TableReadContext context(*this, file, separator);
+  std::string& line = context.Line();
+  std::vector<uint8_t> received(list.size(), 0);
+  std::string name;
+  int status = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    context.ReadRow(line, status, true, out);
+    if (line.empty()) return status;
+    if (const int rc = context.ParseNameRow(line, separator, name, out); rc != 0) return rc;
+    const int at = names.Find(name);
+    if (at < 0) {
+      std::string text = "Not found <" + name + ">";
+      text.append(setText);
+      return FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
+    }
+    if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) return rc;
+    received[static_cast<size_t>(at)] = 1;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (received[i]) continue;
+    std::string text = Sprintf("No record of <%s> in file <%s>", list[i]->GetShortName().c_str(), CurrentFile().c_str());
+    FormDataError(kMissingRecord, -1, -1, nullptr, &text, nullptr);
+    if (out) *out = text;
+    return kMissingRecord;
+  }
+  return 0;
+}
+
+int TProblem::ImportBatteryFunctions(const ImportOptions& options, std::string* out) {
+  return ImportFunctionRecords<TBattery>(
+      "fbatteries.txt", options.separator, batteries_, batteryNames_.shortNames, " in set of batteries", out,
+      [&](TBattery& battery, common::TableReadContext& context) {
+        return battery.ImportFunctions(context, *this, options.expressions, options.points, out);
+      });
+}
+
+int TProblem::ImportEBusFunctions(const ImportOptions& options, std::string* out) {
+  return ImportFunctionRecords<TEBus>(
+      "febuses.txt", options.separator, ebuses_, ebusNames_.shortNames, " in set of e-buses", out,
+      [&](TEBus& ebus, common::TableReadContext& context) {
+        return ebus.ImportFunctions(context, *this, options.expressions, options.points, out);
+      });
+}
+
+int TProblem::ImportCostFunctions(char separator, std::string* out) {
+  return ImportFunctionRecords<TBattery>(
+      "fcbatteries.txt", separator, batteries_, batteryNames_.shortNames, " in set of batteries", out,
+      [&](TBattery& battery, common::TableReadContext& context) { return battery.ImportCostFunction(context, out); });
+}
+
+int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out) {
+  const std::vector<float>& ends = grid.ends;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const bool ascending = i == 0 || ends[i] > ends[i - 1];
+    const bool bad = levels ? (ends[i] < 0 || !ascending) : (ends[i] <= 0 || ends[i] > 24.0f || !ascending);
+    if (bad) {
+      std::string text = levels ? Sprintf("Power levels must be ascending and not negative: <%g> in row %d", ends[i], row)
+                                : Sprintf("End points must be ascending in (0,24]: <%g> in row %d", ends[i], row);
+      return FormDataError(levels ? kBadPowerLevels : kBadGridEnds, -1, -1, nullptr, &text, out);
+    }
+  }
+  if (!levels && ends.back() != 24.0f) {
+    std::string text = Sprintf("The last end point <%g> in row %d is not 24", ends.back(), row);
+    return FormDataError(kBadGridEnds, -1, -1, nullptr, &text, out);
+  }
+  for (float v : grid.values) {
+    if (v < 0) {
+      std::string text = Sprintf("Value <%g> in row %d is negative", v, row + 1);
+      return FormDataError(kNegativeShare, -1, -1, nullptr, &text, out);
+    }
+  }
+  return 0;
+}
+
+int TProblem::ImportPower(char separator, std::string* out) {
+  common::TableLines file;
+  const int dataRows = OpenTable("fpower.txt", 1, true, file, out);
+  if (dataRows < 0) return dataRows;
+  if (dataRows < 6) {
+    std::string text = Sprintf("Number of rows=%d is less than 6 in file <%s>", dataRows, CurrentFile().c_str());
+    if (out) *out = text;
+    return common::kCannotOpenTable;
+  }
+  struct Pair {
+    Grid* grid;
+    int base;
+  };
+  const Pair pairs[] = {{&power_, kPowerBase}, {&tariff_, kTariffBase}, {&levels_, kLevelsBase}};
+  std::string line;
+  int row = 1;
+  for (const Pair& pair : pairs) {
+    int status = 0;
+    ReadRow(file, line, status, false, out);
+    auto fail = [&](int code, const std::string& what) {
+      std::string text = Sprintf("Row %d: %s", row, what.c_str());
+      return FormDataError(code, -1, -1, nullptr, &text, out);
+    };
+    if (line.empty()) return fail(pair.base, "there is no row");
+    const int n = common::CountFields(line, separator);
+    if (n <= 0) return fail(pair.base - 4, "there are no values");
+    pair.grid->ends.assign(static_cast<size_t>(n), 0.0f);
+    pair.grid->values.assign(static_cast<size_t>(n), 0.0f);
+    const int first = common::ReadFloatMas(line, n, pair.grid->ends, separator);
+    if (first != n) {
+      common::DebugPrintf("TProblem::Import Error in fpower tmp1 np=%d n=%d\n", first, n);
+      return fail(pair.base - 1, Sprintf("invalid value in <%s>", line.c_str()));
+    }
+    ++row;
+    ReadRow(file, line, status, false, out);
+    if (line.empty()) return fail(pair.base - 2, "there is no row");
+    const int second = common::CountFields(line, separator) == n ? common::ReadFloatMas(line, n, pair.grid->values, separator) : -1;
+    if (second != n) {
+      common::DebugPrintf("TProblem::Import Error in fpower tmp np=%d n=%d\n", common::CountFields(line, separator), n);
+      return fail(pair.base - 3, Sprintf("%d values expected in <%s>", n, line.c_str()));
+    }
+    if (const int rc = CheckGrid(*pair.grid, row - 1, pair.grid == &levels_, out); rc != 0) return rc;
+    ++row;
+  }
+  return 0;
+}
+
+}  // namespace battplan

@@ -1,0 +1,278 @@
+// The best result as "solution.out" (also into the debug log) and "solution.json".
+#include <algorithm>
+#include <cmath>
+
+#include "battplan/problem/problem.h"
+#include "common/json/json_writer.h"
+#include "common/lp/mas_options.h"
+#include "common/lp/sparse_model.h"
+#include "common/report/array_printer.h"
+#include "common/report/debug_log.h"
+#include "common/table/station.h"
+#include "common/text/rounding.h"
+#include "platform/files.h"
+
+namespace battplan {
+namespace {
+
+constexpr double kCostTolerance = 0.000001;
+constexpr float kShortestInterval = 0.0166f;  // a minute: shorter intervals are not listed
+constexpr double kNoValue = 1e-6;             // a period value at most this is nothing
+
+struct Interval {
+  float duration = 0, start = 0, finish = 0;  // clock hours
+};
+
+// Runs of periods with a positive value. Full periods in a row make one interval; with
+// `split` a period used only in part (by more than 0.01 h) is an interval of its own.
+std::vector<Interval> PeriodIntervals(std::span<const double> values, std::span<const float> T, float shift, bool split) {
+  std::vector<Interval> out;
+  const size_t K = values.size();
+  auto mark = [&](size_t k) {
+    if (values[k] <= kNoValue) return 0;
+    return split && std::fabs(values[k] - (T[k + 1] - T[k])) > 0.01 ? 1 : 2;
+  };
+  auto add = [&](double duration, size_t first, size_t last) {
+    if (duration > kShortestInterval)
+      out.push_back({static_cast<float>(duration), T[first] + shift, T[last + 1] + shift});
+  };
+  for (size_t k = 0; k < K;) {
+    const int m = mark(k);
+    if (m == 0) {
+      ++k;
+    } else if (m == 1) {
+      add(values[k], k, k);
+      ++k;
+    } else {
+      size_t last = k;
+      double sum = values[k];
+      while (last + 1 < K && mark(last + 1) == 2) sum += values[++last];
+      add(sum, k, last);
+      k = last + 1;
+    }
+  }
+  return out;
+}
+
+void PrintIntervals(std::FILE* file, const std::vector<Interval>& intervals, const char* prefix) {
+  for (const Interval& i : intervals) {
+    if (prefix) std::fprintf(file, "%s ", prefix);
+    std::fprintf(file, "%s in period [%s,%s]\n", FormatTime(i.duration, false).c_str(), FormatTime(i.start, true).c_str(),
+                 FormatTime(i.finish, true).c_str());
+  }
+}
+
+const char* RelaxationName(int relax) {
+  switch (relax) {
+    case kRelaxSlack: return "the SOC window of the batteries is widened";
+    case kRelaxExcess: return "the capacity of the chargers is exceeded";
+    default: return "the SOC window is widened and the capacity of the chargers is exceeded";
+  }
+}
+
+// Everything the two writers report, from the best result's own model and periods.
+struct SolutionReport {
+  std::vector<double> batteryCost;  // per e-bus
+  double batteries = 0, penalties = 0, other = 0, energy = 0, stations = 0, infrastructure = 0, total = 0;
+  std::vector<std::vector<Interval>> charging;  // per e-bus
+  std::vector<double> chargingTime;             // per e-bus, sum of u
+  std::vector<Interval> unused;
+  double unusedTime = 0, unusedShare = 0;
+};
+
+SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
+  SolutionReport r;
+  const TChargingModel& model = *best.solved.model;
+  const ModelLayout& L = model.layout;
+  const std::vector<double>& x = best.solved.x;
+  auto part = [&](int first, int count) {
+    if (first < 0 || count <= 0) return 0.0;
+    return common::CalcObjValue(std::span<const double>(model.obj).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+                                std::span<const double>(x).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+                                kCostTolerance);
+  };
+  const int n = problem.EBusCount();
+  const int K = L.periods;
+  double modelBatteries = 0;
+  for (int i = 0; i < n; ++i) {
+    double modelPart = 0;
+    if (L.firstCycle >= 0) {
+      modelPart = part(L.cyclePieceStart[static_cast<size_t>(i)], L.cyclePieceCols[static_cast<size_t>(i)]) + part(L.firstCycle + i, 1);
+    }
+    modelBatteries += modelPart;
+    r.batteryCost.push_back(modelPart + model.constantCost[static_cast<size_t>(i)]);
+    r.batteries += r.batteryCost.back();
+  }
+  if (L.firstSlack >= 0) r.penalties += part(L.firstSlack, 2 * n);
+  if (L.firstExcess >= 0) r.penalties += part(L.firstExcess, K + 1);
+  if (model.typCr & 8) {
+    for (int i = 0; i < n; ++i) r.energy += part(L.Delta(i, 0), K);
+  }
+  r.other = part(0, model.numcols) - modelBatteries - r.penalties - r.energy;
+  const common::TStation& station = *problem.Stations()[static_cast<size_t>(best.station)];
+  r.stations = static_cast<float>(best.kOpt) * (station.GetCapitalCost() + station.GetOperatingCost()) / 365.0f;
+  r.infrastructure = static_cast<double>(problem.PowerLevels().values[static_cast<size_t>(best.level)]) / 365.0;
+  r.total = best.value;
+
+  const std::vector<float>& T = problem.T();
+  std::vector<double> values(static_cast<size_t>(K)), used(static_cast<size_t>(K), 0.0);
+  for (int i = 0; i < n; ++i) {
+    double u = 0;
+    for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) u += x[static_cast<size_t>(L.U(i, j))];
+    r.chargingTime.push_back(u);
+    for (int k = 0; k < K; ++k) {
+      values[static_cast<size_t>(k)] = x[static_cast<size_t>(L.Delta(i, k))];
+      used[static_cast<size_t>(k)] += values[static_cast<size_t>(k)];
+    }
+    r.charging.push_back(PeriodIntervals(values, T, problem.Shift(), true));
+  }
+  double available = 0, usedTotal = 0;
+  for (int k = 0; k < K; ++k) {
+    const double len = static_cast<double>(T[static_cast<size_t>(k) + 1]) - T[static_cast<size_t>(k)];
+    const int chargers = std::min(problem.KPi()[static_cast<size_t>(k)], best.kOpt);
+    const double a = chargers * len;
+    const double unused = a - used[static_cast<size_t>(k)];
+    if (unused < 0) {
+      common::DebugPrintf("PrintSol j=%d tt=%g ttd=%g dt=%g tuj=%g m=%d kk=%d\n", k, a, used[static_cast<size_t>(k)], len,
+                          unused, best.kOpt, problem.KPi()[static_cast<size_t>(k)]);
+    }
+    values[static_cast<size_t>(k)] = std::max(0.0, unused);
+    available += a, usedTotal += used[static_cast<size_t>(k)];
+  }
+  r.unused = PeriodIntervals(values, T, problem.Shift(), false);
+  for (double v : values) r.unusedTime += v;
+  r.unusedShare = available > 0 ? 1.0 - usedTotal / available : 0.0;
+  return r;
+}
+
+// The best choice, periods and trip times stand while the writers run.
+class BestResultScope {
+ public:
+  explicit BestResultScope(TProblem& problem) : problem_(problem), saved_(problem.CapturePeriods()) {
+    const TBestResult& best = problem.Solved().best;
+    for (size_t i = 0; i < problem.EBuses().size() && i < best.choice.size(); ++i)
+      problem.EBuses()[i]->SetBattery(best.choice[i]);
+    if (best.solved.periods) problem.ApplyPeriods(*best.solved.periods);
+  }
+  ~BestResultScope() { problem_.ApplyPeriods(saved_); }
+
+ private:
+  TProblem& problem_;
+  TPeriodState saved_;
+};
+
+}  // namespace
+
+void TProblem::PrintSol(std::FILE* file) {
+  const TBestResult& best = solve_.best;
+  if (!file || best.kOpt <= 0 || !best.solved.model) return;
+  BestResultScope scope(*this);
+  const SolutionReport r = MakeReport(*this, best);
+  const int prec = settings_.prec;
+  auto round = [&](double v) { return static_cast<double>(common::Round(static_cast<float>(v), prec)) + 0.0; };
+  if (file == common::DebugLog() && (settings_.wrt & 0x100)) {
+    common::PrintMas(file, best.choice.data(), 'i', static_cast<int>(best.choice.size()), common::TitledMas("\nPrintSol ind_opt", 20));
+    std::fprintf(file, "\n");
+  }
+  std::fprintf(file, "%s=%g\nStation <%s>\nNumber of stations=%d\n", "The optimal value of supplied power to the depot",
+               levels_.ends[static_cast<size_t>(best.level)], Stations()[static_cast<size_t>(best.station)]->GetName().c_str(),
+               best.kOpt);
+  const TSolvedModel& solved = best.solved;
+  if (solved.relax != 0) {
+    std::fprintf(file, "The result is taken from relaxation %d (%s) with the penalty cost %g\n", solved.relax,
+                 RelaxationName(solved.relax), round(r.penalties));
+  }
+  if (solved.adjustedFrom != 0) {
+    std::fprintf(file, "The trip times are moved by the excess charging time of relaxation %d (%s)\n",
+                 solved.adjustedFrom, RelaxationName(solved.adjustedFrom));
+  }
+  const ModelLayout& L = solved.model->layout;
+  for (int i = 0; i < EBusCount(); ++i) {
+    const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+    std::fprintf(file, "\nE-bus <%s>\nBattery <%s>\nDaily cost of battery=%g\n", e.GetName().c_str(),
+                 batteries_[static_cast<size_t>(e.GetChosenBattery())]->GetName().c_str(), round(r.batteryCost[static_cast<size_t>(i)]));
+    for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) {
+      const TTrip& trip = *trips_[static_cast<size_t>(e.GetTrips()[static_cast<size_t>(j)])];
+      std::fprintf(file, "SOC at departure at %s = %g SOC at arrival at %s = %g\n", FormatTime(trip.GetDeparture(), true).c_str(),
+                   common::Round(static_cast<float>(solved.x[static_cast<size_t>(L.SocBefore(i, j))]), 2),
+                   FormatTime(trip.GetArrival(), true).c_str(),
+                   common::Round(static_cast<float>(solved.x[static_cast<size_t>(L.SocAfter(i, j))]), 2));
+    }
+    const double u = r.chargingTime[static_cast<size_t>(i)];
+    std::fprintf(file, "Total charging time=%s\n", FormatTime(static_cast<float>(u), false).c_str());
+    if (u > 0) {
+      std::fprintf(file, "Bus is charged:\n");
+      PrintIntervals(file, r.charging[static_cast<size_t>(i)], nullptr);
+    }
+  }
+  std::fprintf(file, "\n");
+  PrintIntervals(file, r.unused, "Unused charging time resource");
+  std::fprintf(file, "\nTotal unused daily charging time resource %s\n", FormatTime(static_cast<float>(r.unusedTime), false).c_str());
+  std::fprintf(file, "The share of the unused daily resource of charging time %g\n", common::Round(static_cast<float>(r.unusedShare), 2));
+  std::fprintf(file, "\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n", "The daily cost of batteries", round(r.batteries),
+               "The daily penalty of the relaxation", round(r.penalties), "The objective terms that are not costs",
+               round(r.other), "The daily cost of energy", round(r.energy), "The daily cost of stations", round(r.stations),
+               "The daily infrastructure cost", round(r.infrastructure), "The total daily cost", round(r.total));
+  std::fflush(file);
+}
+
+int TProblem::WriteSolution(const std::string& path) {
+  platform::FilePtr file = platform::OpenFile(path, "w");
+  if (!file) return -1;
+  PrintSol(file.get());
+  return 0;
+}
+
+int TProblem::SolutionToJson(const std::string& path) {
+  const TBestResult& best = solve_.best;
+  if (best.kOpt <= 0 || !best.solved.model) return -1;
+  platform::FilePtr out = platform::OpenFile(path, "w");
+  if (!out) return -1;
+  std::FILE* file = out.get();
+  BestResultScope scope(*this);
+  const SolutionReport r = MakeReport(*this, best);
+  const int prec = settings_.prec;
+  auto round = [&](double v) { return common::Round(static_cast<float>(v), prec) + 0.0f; };  // never "-0"
+  std::vector<std::string> tu, ts, tf;
+  for (const Interval& i : r.unused) {
+    tu.push_back(FormatTime(i.duration, false));
+    ts.push_back(FormatTime(i.start, true));
+    tf.push_back(FormatTime(i.finish, true));
+  }
+  std::fprintf(file, "{\"UR\": ");
+  int rc = common::WriteJsonObject(
+      file,
+      {{"pd", levels_.ends[static_cast<size_t>(best.level)]},
+       {"c", Stations()[static_cast<size_t>(best.station)]->GetShortName()},
+       {"K", static_cast<int32_t>(best.kOpt)},
+       {"ttu", FormatTime(static_cast<float>(r.unusedTime), false)},
+       {"stu", common::Round(static_cast<float>(r.unusedShare), 2)},
+       {"cst_bat", round(r.batteries)},
+       {"cst_pen", round(r.penalties)},
+       {"cst_oth", round(r.other)},
+       {"cst_e", round(r.energy)},
+       {"cst_st", round(r.stations)},
+       {"cst_dob", round(r.infrastructure)},
+       {"cst", round(r.total)},
+       {"relax", static_cast<int32_t>(best.solved.relax)},
+       {"relax_adj", static_cast<int32_t>(best.solved.adjustedFrom)}},
+      {{"tu_i", std::span<const std::string>(tu)}, {"ts_i", std::span<const std::string>(ts)},
+       {"tf_i", std::span<const std::string>(tf)}});
+  std::fprintf(file, ", \"CHB\": [\n");
+  const ModelLayout& L = best.solved.model->layout;
+  for (int i = 0; i < EBusCount() && rc == 0; ++i) {
+    const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+    const int ns = L.trips[static_cast<size_t>(i)];
+    const std::span<const double> soc(best.solved.x.data() + L.SocBefore(i, 0), static_cast<size_t>(2 * ns));
+    std::vector<float> durations, starts, finishes;
+    for (const Interval& v : r.charging[static_cast<size_t>(i)]) {
+      durations.push_back(v.duration), starts.push_back(v.start), finishes.push_back(v.finish);
+    }
+    if (i > 0) std::fprintf(file, ",\n");
+    rc = e.SolutionToJson(*this, file, {round(r.batteryCost[static_cast<size_t>(i)]), soc, durations, starts, finishes});
+  }
+  std::fprintf(file, "]}\n");
+  return rc;
+}
+
+}  // namespace battplan

@@ -1,0 +1,165 @@
+// One model solved through the outside solver: capacity for m chargers, the call, the chargers
+// the solution needs, the check against the discharge curves, and the variant's best result.
+#include <algorithm>
+#include <cmath>
+
+#include "battplan/problem/problem.h"
+#include "common/lp/lp_text.h"
+#include "common/lp/sparse_model.h"
+#include "common/report/array_printer.h"
+#include "common/report/debug_log.h"
+#include "common/table/station.h"
+#include "lp_solve_probl.h"
+#include "platform/clock.h"
+
+namespace battplan {
+namespace {
+
+constexpr double kCeilingTolerance = 1e-6;  // solver round-off at a tight capacity row
+constexpr double kCostTolerance = 0.000001;
+
+}  // namespace
+
+void TProblem::FormModel(bool lp, int relax, std::span<const double> slack) {
+  auto model = std::make_shared<TChargingModel>();
+  ModelOptions options;
+  options.lp = lp, options.relax = relax, options.typCr = settings_.typ_cr, options.slack = slack;
+  BuildChargingModel(*this, solve_.station, options, *model);
+  solve_.model = std::move(model);
+  solve_.x.assign(static_cast<size_t>(solve_.model->numcols), 0.0);
+}
+
+void TProblem::SetChargers(int m) {
+  solve_.m = m;
+  if (solve_.model) SetCapacity(*solve_.model, t_, kPi_, m);
+}
+
+int TProblem::ChargersNeeded(std::span<const double> x, int m, std::FILE* file) const {
+  const TChargingModel& model = *solve_.model;
+  const ModelLayout& L = model.layout;
+  const int n = EBusCount();
+  double busiest = 0;
+  for (int k = 0; k < L.periods; ++k) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += x[static_cast<size_t>(L.Delta(i, k))];
+    const double len = static_cast<double>(t_[static_cast<size_t>(k) + 1]) - t_[static_cast<size_t>(k)];
+    if (file) {
+      std::fprintf(file, "Total charging time=%g Available charging time=%g\n", sum,
+                   std::min(kPi_[static_cast<size_t>(k)], m) * len);
+    }
+    if (len > 0) busiest = std::max(busiest, sum / len);
+  }
+  const int needed = static_cast<int>(std::ceil(busiest - kCeilingTolerance));
+  return std::max(0, std::min(m, needed));
+}
+
+bool TProblem::CheckSolution(std::span<const double> x) const {
+  const ModelLayout& L = solve_.model->layout;
+  for (int i = 0; i < EBusCount(); ++i) {
+    const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+    const TBattery& battery = *batteries_[static_cast<size_t>(e.GetChosenBattery())];
+    const double tolerance = 1e-4 * std::max(1.0f, battery.GetSmax());
+    for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) {
+      const TLinearPieceWiseFunction* f = e.Function(e.GetChosenPosition(), j);
+      if (!f) return false;
+      // A value a solver tolerance outside the domain is taken at the domain's end.
+      double before = x[static_cast<size_t>(L.SocBefore(i, j))];
+      if (before < f->A().front() && f->A().front() - before <= tolerance) before = f->A().front();
+      if (before > f->B().back() && before - f->B().back() <= tolerance) before = f->B().back();
+      float after = 0;
+      if (!f->Value(static_cast<float>(before), after)) return false;
+      if (std::fabs(after - x[static_cast<size_t>(L.SocAfter(i, j))]) > tolerance) return false;
+    }
+  }
+  return true;
+}
+
+int TProblem::SolveLP(int m, bool lp, int wrt, double* best) {
+  SetChargers(m);
+  TChargingModel& model = *solve_.model;
+  std::FILE* log = common::DebugLog();
+  const int64_t start = platform::NowMs();
+  if ((wrt & 0x4000) && log) {
+    common::WriteLpHeader(log, model.obj, "");
+    common::WriteLpConstraints(log, model.View());
+  }
+  solve_.x.assign(static_cast<size_t>(model.numcols), 0.0);
+  char work[256] = {};
+  const int status = LPSolveProbl("", lp ? 0 : 1, -1, wrt, 0, work, 100.0, 0.0, model.numcols, model.numrows, 0,
+                                  model.obj.data(), model.rhs.data(), model.sense.data(), model.matbeg.data(),
+                                  model.matcnt.data(), model.matind.data(), model.matval.data(), model.lb.data(),
+                                  model.ub.data(), model.ctype.data(), nullptr, solve_.x.data(), &solve_.objval,
+                                  &solve_.bestobjval, &solve_.gap, 0);
+  const int64_t elapsed = platform::NowMs() - start;
+  solve_.solverMs += elapsed;
+  ++solve_.lpSolved;
+  const bool solved = status == LP_SOLVED;
+  if (solved) ++solve_.lpFeasible;
+  if (log && (wrt & 0x100)) {
+    std::fprintf(log, "\nSolveLP after solver ret=%d K=%d solstat=%d objval=%g bestobjval=%g gap=%g dt=%g\n",
+                 solved ? 1 : 0, m, status, solve_.objval, solve_.bestobjval, solve_.gap, elapsed * 0.001);
+    if (solved && (settings_.typ_cr & 8)) {
+      const ModelLayout& L = model.layout;
+      auto part = [&](int first, int count) {
+        if (first < 0 || count <= 0) return 0.0;
+        return common::CalcObjValue(std::span<const double>(model.obj).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+                                    std::span<const double>(solve_.x).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+                                    kCostTolerance);
+      };
+      const int cycleEnd = L.firstCycle + EBusCount();
+      std::fprintf(log, "\nCost of batteries %g\n", part(L.firstCyclePiece, cycleEnd - L.firstCyclePiece) + model.ConstantCost());
+      std::fprintf(log, "\nCost of energy %g\n", part(0, L.deltaCols));
+      if (wrt & 0x800) {
+        for (int i = 0; i < EBusCount(); ++i) {
+          const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+          std::fprintf(log, "\nBattery <%s> bus=<%s>\nCost %g\n",
+                       batteries_[static_cast<size_t>(e.GetChosenBattery())]->GetShortName().c_str(),
+                       e.GetShortName().c_str(),
+                       part(L.cyclePieceStart[static_cast<size_t>(i)], L.cyclePieceCols[static_cast<size_t>(i)]) +
+                           part(L.firstCycle + i, 1) + model.constantCost[static_cast<size_t>(i)]);
+        }
+      }
+    }
+    std::fflush(log);
+  }
+  if (!solved) return 0;
+  int k = ChargersNeeded(solve_.x, m);
+  if (!CheckSolution(solve_.x)) k = -1;
+  if (k <= 0) return k;
+  const common::TStation& station = *Stations()[static_cast<size_t>(solve_.station)];
+  const float stationCost = static_cast<float>(k) * (station.GetCapitalCost() + station.GetOperatingCost()) / 365.0f;
+  const double value = solve_.objval + model.ConstantCost() + stationCost;
+  if (log && (wrt & 0x100)) std::fprintf(log, "Cost of stations=%g\nm=%d ret=%d objval=%g\n", stationCost, m, k, value);
+  if (*best > value) {
+    *best = value;
+    TSolvedModel& v = solve_.variant;
+    v.value = value;
+    v.x = solve_.x;
+    v.chargers = k;
+    v.relax = model.relax;
+    v.model = solve_.model;
+    v.adjustedFrom = solve_.adjusting;
+    v.periods = solve_.adjusting ? std::make_shared<const TPeriodState>(CapturePeriods()) : nullptr;
+  }
+  return k;
+}
+
+TPeriodState TProblem::CapturePeriods() const {
+  TPeriodState s;
+  s.t = t_, s.shift = shift_, s.sPi = sPi_, s.cEi = cEi_, s.kPi = kPi_, s.indTiEbus = indTiEbus_;
+  for (const auto& e : ebuses_) {
+    s.departurePeriods.push_back(e->DeparturePeriods());
+    s.arrivalPeriods.push_back(e->ArrivalPeriods());
+  }
+  SaveTripTimes(s.departures, s.arrivals);
+  return s;
+}
+
+void TProblem::ApplyPeriods(const TPeriodState& s) {
+  t_ = s.t, shift_ = s.shift, sPi_ = s.sPi, cEi_ = s.cEi, kPi_ = s.kPi, indTiEbus_ = s.indTiEbus;
+  for (size_t i = 0; i < ebuses_.size() && i < s.departurePeriods.size(); ++i)
+    ebuses_[i]->SetPeriods(s.departurePeriods[i], s.arrivalPeriods[i]);
+  RestoreTripTimes(s.departures, s.arrivals);
+}
+
+}  // namespace battplan

@@ -1,0 +1,509 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/table/name_index.h"
+#include "common/table/problem_base.h"
+#include "common/table/read_context.h"
+#include "common/table/table_writer.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
+#include "fleetplan/model/transformer.h"
+#include "platform/files.h"
+
+namespace common {
+class TOptGauge;
+class OptIter;
+class MOptIter;
+}
+
+namespace fleetplan {
+
+class TRoute;
+class TSolution;
+struct PlanTables;
+struct ProblPoint;
+class TOuterRun;
+
+// Codes of the problem as a whole.
+inline constexpr int kParamCannotWrite = -109;
+inline constexpr int kStationsCannotWrite = -101;
+inline constexpr int kDepotsCannotWrite = -101;
+inline constexpr int kRoutesCannotWrite = -104;
+inline constexpr int kERoutesCannotWrite = -107;
+inline constexpr int kTooManyStationTypes = -701;
+inline constexpr int kDuplicateNodeNumber = -707;
+// CheckTransformers
+inline constexpr int kTooFewLinks = -208;
+inline constexpr int kExistingLinksNotM = -209;
+inline constexpr int kExistingLinksWithoutOld = -210;
+// FormOld
+inline constexpr int kNodeStationNotRead = -207;
+inline constexpr int kNodeWithoutNodeStation = -208;
+inline constexpr int kMissingNode = -209;
+// "tdepots.txt"
+inline constexpr int kDepotMissingRow = -305;
+inline constexpr int kDepotDuplicateRow = -306;
+inline constexpr int kDepotWithoutStation = -307;
+inline constexpr int kDepotRowNotDepot = -308;
+inline constexpr int kDepotNotFound = -309;
+
+// Forms of the table writers.
+using common::kJsonForm;
+using common::kJsonToTextForm;
+using common::kTextForm;
+
+// Run settings that the driver copies into the problem.
+struct FleetSettings {
+  int32_t np = 0;
+  int32_t nit = 0;
+  int32_t nit_non = 0;
+  int32_t nit_sub = 0;
+  int32_t npt_sub = 0;
+  int32_t nov_sub = 0;
+  int32_t np_sub = 0;
+  int32_t nit_non_sub = 0;
+  uint8_t heur_link = 0;
+  int32_t nith_link = 0;
+  int32_t meth = 0;
+  uint8_t one_st = 0;
+  int32_t n_add = 0;
+  int32_t iter = 0;
+  int32_t typ_calc = 0;
+  float initialBest = -100000.0f;
+  float pr_ceil_pso = 0;
+  float pr_ceil_rnd = 0;
+  int32_t itn = 0;
+  int32_t itk = 0;
+  int32_t gen_old = 0;
+  uint8_t only_term = 0;
+  int32_t prn_sol = 0;
+  float max_time = 0;
+  float w = 0;
+  float fiP = 0;
+  float fiG = 0;
+  uint8_t pareto = 0;
+  int32_t mod_prob = 0;
+};
+
+// "probl.txt": the problem's own parameters.
+struct ProblemParams {
+  int32_t m = 0;        // links of a node station to transformers
+  float ucc = 0;        // upper bound on capital cost
+  float uoc = 0;        // upper bound on operating cost
+  float dtp = 0;        // decision time period
+  int32_t form_ind = 1; // 1 drive indicators computed, 0 read from "eroutes.txt"
+};
+
+// What the searches share and the methods change during a run.
+struct SearchState {
+  int32_t enumerationTotal = 0;
+  std::array<int32_t, 2> methodIntegers{0, 0};
+  int32_t routeIndex = 0;
+  int32_t busIndex = -1;
+  int32_t largestBusCount = 0;
+  float bestValue = 0;
+  int32_t realIterations = 0;
+  int32_t realSubIterations = 0;
+  int64_t evaluations = 0;  // numbers of e-buses evaluated (SubProblemObjective calls)
+  float bound = 1e8f;  // 1e8: no bound
+  float solutionTime = 0;
+  std::vector<int32_t> selectedRoutes;
+  std::vector<int32_t> selectedBuses;
+  std::vector<int32_t> enumerationCounts;
+  std::vector<int32_t> enumerationOdometer;
+  // The routes of the enumeration: the given list of scheme 5, or every valid route.
+  std::vector<int32_t> enumerationRoutes;
+};
+
+// File names of the table set, in the order of WriteData's arguments.
+struct TableNames {
+  std::string probl, stations, buses, cbuses, graph, transf, routes, nodes_nm, nodes_st,
+      nodes_ch_time, croutes, tdepots, buses1, buses2, kroutes, eroutes;
+
+  // The ".txt" (or ".json") names; the routes table by form_ind.
+  static TableNames Text(int formInd);
+  static TableNames Json(int formInd);
+  // One name for every table.
+  static TableNames AllIn(const std::string& name);
+};
+
+// The fleet-planning problem: one city's network, vehicles, charging places, transformers
+// and routes, read from the text tables of the data directory.
+class TProblem : public common::TProblemBase {
+ public:
+  explicit TProblem(std::string dataDir = {}, int32_t m = 0, const FleetSettings& settings = {});
+  ~TProblem() override;
+
+  // Empties every table and derived array.
+  void Clear();
+
+  // Reads and checks all tables in their fixed order. 0 or a negative code; on failure
+  // "errors.out" holds the message.
+  int Import(char separator);
+  // Clear, then "probl.txt" alone.
+  int ImportParamOnly(char separator);
+
+  // ---- Import steps (each reads its table; the message goes to `out`) ----
+  int ImportParam(char separator, std::string* out);
+  // "stations.txt", and no more station types than a bit set holds.
+  int ImportStations(char separator, std::string* out);
+  int ImportBuses(char separator, std::string* out);
+  int ImportCBuses(char separator, std::string* out);
+  int ImportNodesStation(char separator, std::string* out);
+  int ImportNodesStationTime(char separator, std::string* out);
+  int ImportGraph(char separator, std::string* out);
+  int ImportTransformers(char separator, std::string* out);
+  int CheckTransformers();
+  int ImportRoutes(char separator, std::string* out);
+  int ImportERoutes(char separator, std::string* out);
+  int ImportNodesOblige(char separator, std::string* out);
+  int ImportRoutesStations(char separator, std::string* out);
+  int ImportDepots(char separator, std::string* out);
+  int ImportBusesType(int type, char separator, std::string* out);
+  int ImportRoutesCycles(char separator, std::string* out);
+  int FormMatrV();
+  int FormOld();
+  void FormRouteOrder();
+  // Marks the listed e-bus types as special (type 1 or 2) and feasible on their routes.
+  void SetBusesType(int type, std::span<const int32_t> buses);
+
+  // ---- Writers: 0 or the writer's negative code (message in `message` when given) ----
+  int WriteData(const TableNames& names, const char* mode, char separator, int form, bool header,
+                std::string* message);
+  int ToTextFiles(char separator);
+  int WriteAllTables(const std::string& fileName);
+
+  int ExportParam(char separator, const std::string& fileName, const char* mode, int form,
+                  bool header, std::string* message);
+  int ExportStations(char separator, const std::string& fileName, const char* mode, int form,
+                     bool header, std::string* message);
+  int ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
+                  bool header, std::string* message);
+  int ExportCBuses(char separator, const std::string& fileName, const char* mode, int form,
+                   bool header, std::string* message);
+  int ExportBusesType(int type, char separator, const std::string& fileName, const char* mode,
+                      int form, bool header, std::string* message);
+  int ExportNodesOblige(char separator, const std::string& fileName, const char* mode, int form,
+                        bool header, std::string* message);
+  int ExportNodesStation(char separator, const std::string& fileName, const char* mode, int form,
+                         bool header, std::string* message);
+  int ExportNodesStationTime(char separator, const std::string& fileName, const char* mode,
+                             int form, bool header, std::string* message);
+  int ExportTransformers(char separator, const std::string& fileName, const char* mode, int form,
+                         bool header, std::string* message);
+  int ExportDepots(char separator, const std::string& fileName, const char* mode, int form,
+                   bool header, std::string* message);
+  int ExportRoutes(char separator, const std::string& fileName, const char* mode, int form,
+                   bool header, std::string* message);
+  int ExportERoutes(char separator, const std::string& fileName, const char* mode, int form,
+                    bool header, std::string* message);
+  int ExportRoutesStations(char separator, const std::string& fileName, const char* mode,
+                           int form, bool header, std::string* message);
+  int ExportRoutesCycles(char separator, const std::string& fileName, const char* mode, int form,
+                         bool header, std::string* message);
+
+  // ---- JSON twins ----
+  // Every table as its ".json" file (meth 50); then also "problem.json" (meth 51).
+  int ToJsonFiles();
+  int ToJsonOne();
+  // JSON input into text tables, all or nothing (0 or a negative code, the message in
+  // "errors.out"). FromJsonOne: "problem.json" split into the ".json" files, and the
+  // parameters. FromJson: the ".json" files (json 1), with `withOne` the parameters too;
+  // "problem.json" is not read. FromJsonAll: all of "problem.json" (json 2).
+  int FromJsonOne(char separator);
+  int FromJson(char separator, bool withOne);
+  int FromJsonAll(char separator);
+
+  // ---- Parameters, special-method tables and selections (meth 20 to 26, 52 to 54) ----
+  // "ct_dop.txt" (meth 20) and "dm_dop.txt" (meth 21 to 23), read after the import.
+  int ImportCtDop();
+  int ImportDmDop();
+  // The routes (e-bus types) named in the list become the selection. 0; -1 without routes
+  // (e-bus types); -2 for an empty list; ~i when name i is not found (message in `message`).
+  int SelectRoutes(std::string_view list, char separator, std::string* message);
+  int SelectBuses(std::string_view list, char separator, std::string* message);
+  // "Routes=R1,R2\n", "Buses=B1,B2\n"; nothing without a file or a selection.
+  void PrintRoutes(std::FILE* file) const;
+  void PrintBuses(std::FILE* file) const;
+  // "probl.txt" (when paramFile is given), then the routes table and "eroutes" of the same
+  // extension (when routesFile is given). 0 or the first writer's failure.
+  int WriteParamAndRoutes(std::string_view paramFile, std::string_view routesFile,
+                          const char* mode, char separator, int form, bool header,
+                          std::string* message = nullptr);
+
+  // ---- Look-ups (linear, first match; an empty name finds nothing) ----
+  TNodeStation* FindNodeStation(std::string_view name, bool fullName) const;
+  TNodeStation* FindNodeStationByName(std::string_view name) const;
+  TNodeStation* FindNodeStationByShortName(std::string_view name) const;
+  TRoute* FindRoute(std::string_view name, bool fullName) const;
+  TRoute* FindRouteByName(std::string_view name) const;
+  TRoute* FindRouteByShortName(std::string_view name) const;
+  common::TStation* FindStation(std::string_view name, bool fullName) const;
+  common::TStation* FindStationByName(std::string_view name) const;
+  common::TStation* FindStationByShortName(std::string_view name) const;
+  int FindStationIndex(std::string_view name, bool fullName) const;
+  int FindStationIndexByName(std::string_view name) const;
+  int FindStationIndexByShortName(std::string_view name) const;
+  TBus* FindBus(std::string_view name, bool fullName) const;
+  TBus* FindBusByName(std::string_view name) const;
+  TBus* FindBusByShortName(std::string_view name) const;
+  int FindBusIndex(std::string_view name, bool fullName) const;
+  int FindBusIndexByName(std::string_view name) const;
+  int FindBusIndexByShortName(std::string_view name) const;
+  TTransformer* FindTransformer(std::string_view name, bool fullName) const;
+  TTransformer* FindTransformerByName(std::string_view name) const;
+  TTransformer* FindTransformerByShortName(std::string_view name) const;
+  common::TStation* FindStationByNumber(int number) const;
+  TBus* FindBusByNumber(int number) const;
+  TTransformer* FindTransformerByNumber(int number) const;
+  TNodeStation* FindNodeStationByNumber(int number) const;
+
+  // Per-row look-ups by short name through the name indexes built as the tables are read;
+  // same first-match rule as the linear ones. Position or -1.
+  const common::NameIndex& NodeStationNames() const { return nodeStationNames_.shortNames; }
+  const common::NameIndex& BusNames() const { return busNames_.shortNames; }
+  const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
+
+  // ---- Printers ----
+  void PrintRoutesInfo(std::FILE* file, bool detail, const char* title = nullptr) const;
+  void PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
+                      const char* title = nullptr) const;
+
+  // ---- Tables (read-only views; the import steps and the methods above change them) ----
+  const std::vector<std::unique_ptr<TTransformer>>& Transformers() const { return transformers_; }
+  const std::vector<std::unique_ptr<TNodeStation>>& NodeStations() const { return nodeStations_; }
+  const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
+  int BusCount() const { return static_cast<int>(buses_.size()); }
+  // Special e-bus types of type 1 or 2 ("buses1.txt", "buses2.txt").
+  const std::vector<int32_t>& SpecialBuses(int type) const {
+    return specialBuses_[type == 2 ? 1 : 0];
+  }
+  const std::vector<std::unique_ptr<TCBus>>& CBuses() const { return cbuses_; }
+  const TGraph* Graph() const { return graph_.get(); }
+  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
+  int RouteCount() const { return static_cast<int>(routes_.size()); }
+
+  // Repeated routes ("kroutes.txt"): route index and number of added cycles.
+  const std::vector<int32_t>& RepeatedRoutes() const { return repeatedRoutes_; }
+  const std::vector<int32_t>& RepeatedCycles() const { return repeatedCycles_; }
+
+  // Node number at each graph position, graph position of each node number.
+  const std::vector<int32_t>& NodeNumbers() const { return nodeNumbers_; }
+  const std::vector<int32_t>& NodePositions() const { return nodePositions_; }
+  const std::vector<int32_t>& RoutePositions() const { return routePositions_; }
+  const std::vector<int32_t>& RouteOrder() const { return routeOrder_; }
+  int32_t RoutesWithOld() const { return routesWithOld_; }
+  // Graph positions, the nodes where old e-buses charge first (their count: NodeOrderFirst).
+  const std::vector<int32_t>& NodeOrder() const { return nodeOrder_; }
+  int32_t NodeOrderFirst() const { return nodeOrderFirst_; }
+  int32_t LargestStopCount() const { return largestStopCount_; }
+  // Route-node incidence, routes x graph nodes, '0'/'1'.
+  const std::vector<char>& Incidence() const { return incidence_; }
+  const std::vector<int32_t>& RouteWork() const { return routeWork_; }
+
+  // ---- Before any plan (problem_validity.cpp) ----
+  // True when some route has a valid e-bus type; "!!!! No bus is valid for route <%s>\n"
+  // into the file for every route without one.
+  bool IsValidData(std::FILE* file);
+  // The same with the lines in the file of that name in the data directory.
+  bool IsValidDataToFile(const std::string& fileName);
+  // The largest number of e-buses of one type that both budgets allow; stored in the state.
+  int32_t FormMaxBuses();
+
+  // ---- Optimisation (candidates.cpp) ----
+  // The enumeration of e-bus choices over the routes of the list (none: every valid route).
+  // Returns their product, clamped to the 32-bit range.
+  int32_t FormEnumeration(std::span<const int32_t> routes);
+  // One outer optimisation over candidate plans; `result` gets the number of best plans
+  // (single objective) or 1 when the Pareto set is not empty.
+  std::unique_ptr<TOuterRun> Optimize(bool pareto, int& result, common::TOptGauge* gauge = nullptr,
+                                      bool enumerate = false, std::span<const int32_t> routes = {});
+  ProblPoint& Point() { return *problPoint_; }
+  // One optimisation timed, its result files written (prn_sol not 0), the outer iteration
+  // deleted. The result count of Optimize.
+  int SolveOnce(bool pareto, common::TOptGauge* gauge = nullptr);
+  // The route and e-bus type that the settings name for methods 6 to 8 (-1: none).
+  void SetRouteAndBus(int32_t route, int32_t bus) {
+    state_.routeIndex = route;
+    state_.busIndex = bus;
+  }
+  void AddSubIterations(int32_t iterations) { state_.realSubIterations += iterations; }
+  // The counters of real iterations and of real subproblem iterations back to 0.
+  void ClearIterationCounts() {
+    state_.realIterations = 0;
+    state_.realSubIterations = 0;
+  }
+  std::vector<int32_t>& EnumerationOdometer() { return state_.enumerationOdometer; }
+
+  // ---- Tables of the plans (plan_tables.h) ----
+  // Built when a search starts; PreparePlanTables builds them only when absent.
+  void BuildPlanTables();
+  const PlanTables& PreparePlanTables();
+  const PlanTables& GetPlanTables() const { return *planTables_; }
+  void PrintTransformers(std::FILE* file, const char* title = nullptr) const;
+
+  const ProblemParams& Params() const { return params_; }
+  // Replaces the parameters (as a read "probl.txt" would; the routes are not read again).
+  void SetParams(const ProblemParams& params) { params_ = params; }
+  const FleetSettings& Settings() const { return settings_; }
+  const SearchState& State() const { return state_; }
+  char Separator() const { return razd_; }
+
+  // ---- Run driver: what the method dispatch changes before a method runs ----
+  // The method (it also chooses the candidate scheme).
+  void SetMethod(int32_t meth) { settings_.meth = meth; }
+  // Outer iterations of the next optimisation.
+  void SetIterations(int32_t nit) { settings_.nit = nit; }
+  // Seconds left to the optimisations (the combined methods spend it run by run).
+  void SetMaxTime(float seconds) { settings_.max_time = seconds; }
+  // `nov_sub`: the rounding of the searched numbers and the number of the Pareto files.
+  void SetNovSub(int32_t novSub) { settings_.nov_sub = novSub; }
+  // One more evaluation of a candidate's numbers (the counter of SearchState::evaluations).
+  void CountEvaluation() { ++state_.evaluations; }
+  // The route of methods 6 and 7 (index into the routes).
+  void SetRouteIndex(int32_t route) { state_.routeIndex = route; }
+  // The e-bus type of method 7 and of the candidate schemes that fix one type; -1: none.
+  void SetBusIndex(int32_t bus) { state_.busIndex = bus; }
+  void SetSeparator(char separator) { razd_ = separator; }
+
+  // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
+  const std::string& WrittenReport() const { return writtenReport_; }
+  void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
+
+  // ---- Methods that combine optimisations or read a plan (methods.cpp) ----
+  // meth 5: one enumerating optimisation per seed from itn to itk - 1 over the seeded routes
+  // that fit the budgets, the plans merged into one set of result files. The number of plans
+  // collected.
+  int MultiStart(bool pareto);
+  void MultiStartRuns(bool pareto, TOuterRun& merged, int32_t firstSeed, int32_t endSeed);
+  // meth 11 to 14: optimisations by search mode (flags 1 swarm, 2 random sampling, 4 random
+  // sampling per e-bus type), merged into one set of result files. The number of plans collected.
+  int SolveModes(bool pareto, int flags);
+  void RunModes(bool pareto, TOuterRun& merged, int flags);
+  // The outer iteration that only collects the plans of other runs (never run).
+  std::unique_ptr<TOuterRun> MergedRun(bool pareto);
+  // Copies the plans of a finished run into the merged ones (when it found any), takes its
+  // time from the time budget and deletes it.
+  void MergeResults(bool pareto, TOuterRun& merged, std::unique_ptr<TOuterRun> finished, int count);
+  // meth 9: one single-iteration optimisation per route and eligible e-bus type, no result
+  // files. The result of the last optimisation (0 when none ran).
+  int SolveRouteBus(bool pareto);
+  // meth 10: the plan of the existing e-buses into "solold.out" when it is feasible. 1 when
+  // feasible, else 0.
+  int SolveOld();
+  // meth 15 (whole plan) and 16 (`structureOnly`: the numbers searched again): the plan of the
+  // ".sol" file `path` reported into "solfile.out" / "solcalc_<gen_old>_<nov_sub>.out". The read
+  // result (1, the evaluation's 0, or a negative code with its text in `message`).
+  int SolutionFromFile(const std::string& path, bool structureOnly, std::string& message);
+  // The settings echo (run/settings_echo.cpp): mode 1 the problem statements; any other
+  // mode the settings, or for meth 15 the solution file `fileName`, for meth 10 the note of
+  // the old e-buses. Nothing without a file.
+  void PrintSettings(std::FILE* file, bool pareto, int mode, const std::string& fileName) const;
+  void PrintSettingsToFile(const std::string& path, bool pareto, int mode, const std::string& fileName) const;
+
+  // ---- Result files (result_files.cpp) ----
+  // Base names of one set of result files: the text report "<report>.out" (JSON
+  // "<report>.json") and the LaTeX rows "<paper>.out", `number` put before the extension
+  // (none when negative).
+  struct ResultNames {
+    std::string report;
+    std::string paper;
+    int number = -1;
+  };
+  // "solution" and "paper"; Pareto: "pareto_" and "paper_" numbered with nov_sub.
+  ResultNames DefaultResultNames(bool pareto) const;
+  std::string ResultPath(const ResultNames& names, bool text, bool json);
+  // The file opened for writing; when it cannot be created "errors.out" names it.
+  platform::FilePtr OpenResultFile(const std::string& path);
+  // The data directory as the reports show it: every '\' written as '/'.
+  std::string ShownDataDir() const;
+  // With a count below 1 only "No solution is found" in the debug log; otherwise the text
+  // report, the JSON file, the LaTeX rows (prn_sol bit 8) and the text report into the debug
+  // log. A file that cannot be created is named in "errors.out".
+  void OutputResults(const TOuterRun& run, bool pareto, int count);
+  // "solution.out" / "solution.json" / "paper.out" (Pareto: pareto_N.out, pareto_N.json,
+  // paper_N.out, N = nov_sub), or with `debug` the debug log; `text` false: the LaTeX rows.
+  // Nothing when the iteration holds no plan.
+  void WriteResultFile(bool pareto, const TOuterRun& run, int count, bool text, bool json, bool debug,
+                       const ResultNames* names = nullptr);
+  // "Input data from <%s>", "Best value=%g", the settings echo.
+  void PrintBestValue(std::FILE* file, const std::string& dir, float best);
+  // The numbers of real iterations and the solve time.
+  void PrintIterations(std::FILE* file) const;
+
+ private:
+  // The writers of the result files (result_files.cpp); `resultName` null when writing
+  // into the debug log (no ".sol" files then).
+  void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
+  void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
+  // The paper rows of the plans ("paper.out", "paper_N.out").
+  void WriteOptimalPointsLatex(std::FILE* file, const common::OptIter& iteration);
+  void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set);
+
+  // Steps of the combined methods (methods.cpp): one run merged, the plan count, the result
+  // files.
+  void RunAndMerge(bool pareto, TOuterRun& merged, bool enumerate, std::span<const int32_t> routes);
+  int MergedCount(bool pareto, const TOuterRun& merged) const;
+  void OutputMerged(bool pareto, const TOuterRun& merged, int64_t startMs);
+  // The report of a plan read from a file (run/solution_from_file.cpp).
+  void WriteFilePlanReport(TSolution& plan, const std::string& source, const ResultNames& names);
+
+  // Route-table parts of the steps above (with the route tables).
+  void ClearRoutes();
+  // Marks the graph positions of the stops where old e-buses charge (FormOld).
+  void MarkOldChargingNodes(std::vector<uint8_t>& marked) const;
+  // Makes the listed e-bus types feasible on every route where they are eligible.
+  void SetRoutesBusType(std::span<const int32_t> buses);
+  // One route of PrintRoutesInfo / PrintRouteList.
+  void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
+
+
+  std::vector<std::unique_ptr<TTransformer>> transformers_;
+  std::vector<std::unique_ptr<TNodeStation>> nodeStations_;
+  std::vector<std::unique_ptr<TBus>> buses_;
+  std::array<std::vector<int32_t>, 2> specialBuses_;
+  std::vector<std::unique_ptr<TCBus>> cbuses_;
+  std::unique_ptr<TGraph> graph_;
+  std::vector<std::unique_ptr<TRoute>> routes_;
+  std::vector<int32_t> repeatedRoutes_;
+  std::vector<int32_t> repeatedCycles_;
+  std::vector<int32_t> nodeNumbers_;
+  std::vector<int32_t> nodePositions_;
+  std::vector<int32_t> routePositions_;
+  std::vector<int32_t> routeOrder_;
+  int32_t routesWithOld_ = 0;
+  std::vector<int32_t> nodeOrder_;
+  int32_t nodeOrderFirst_ = 0;
+  int32_t largestStopCount_ = 0;
+  std::vector<char> incidence_;
+  std::vector<int32_t> routeWork_;
+
+  ProblemParams params_;
+  FleetSettings settings_;
+  SearchState state_;
+  std::unique_ptr<PlanTables> planTables_;
+  std::unique_ptr<ProblPoint> problPoint_;
+  char razd_ = ',';
+  std::string writtenReport_;
+
+  // Name indexes of the per-row look-ups.
+  common::NameIndexes nodeStationNames_;
+  common::NameIndexes busNames_;
+  common::NameIndexes routeNames_;
+};
+
+// A row of station-type short names (at most one per station type, no "-1") -> positions in
+// the problem's station types. 0 or a negative code with its message in `out`.
+int StationTypesToPositions(common::TableReadContext& context, const TProblem& problem,
+                            std::string_view line, char separator, std::vector<int32_t>& types,
+                            std::string* out);
+
+}  // namespace fleetplan

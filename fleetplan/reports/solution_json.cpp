@@ -1,0 +1,172 @@
+// The JSON object of one plan: its objectives ("CR") and its routes, stations and
+// transformers ("X"). Every name is quoted and escaped; an empty list is written as [].
+#include <cmath>
+#include <string>
+
+#include "common/json/json_text.h"
+#include "common/table/station.h"
+#include "common/text/sprintf.h"
+#include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
+#include "fleetplan/model/node_station.h"
+#include "fleetplan/model/route.h"
+#include "fleetplan/model/transformer.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/plan/solution.h"
+
+namespace fleetplan {
+
+namespace {
+
+// "key": [item,item]: a list of quoted names or of numbers.
+class JsonList {
+ public:
+  explicit JsonList(const char* key) { text_ = common::JsonQuote(key) + ": ["; }
+  void Name(const std::string& name) { Separate(); common::AppendJsonQuote(text_, name); }
+  void Number(double value) { Separate(); text_ += common::Sprintf("%g", value); }
+  void Integer(int value) { Separate(); text_ += common::Sprintf("%d", value); }
+  bool Empty() const { return empty_; }
+  std::string Close() const { return text_ + "]"; }
+
+ private:
+  void Separate() {
+    if (!empty_) text_ += ',';
+    empty_ = false;
+  }
+  std::string text_;
+  bool empty_ = true;
+};
+
+std::string Key(const char* key) { return common::JsonQuote(key) + ": "; }
+
+}  // namespace
+
+float TSolution::PrintJson(std::FILE* file) {
+  if (!file) return 0;
+  float objectives[3] = {0, 0, 0};
+  CalcObjectives3(objectives);
+  std::string out = Key("CR") + "{\n";
+  out += Key("V") + common::Sprintf("%g", static_cast<double>(objectives[0])) + ",\n";
+  out += Key("CC") + common::Sprintf("%g", static_cast<double>(objectives[1])) + ",\n";
+  out += Key("OC") + common::Sprintf("%g", static_cast<double>(objectives[2])) + "},\n";
+  out += Key("X") + "{\n" + Key("R_X") + "[\n";
+  PrepareReport();
+
+  const auto& buses = problem_->Buses();
+  const auto& stationTypes = problem_->Stations();
+  bool firstRoute = true;
+  for (int i = 0; i < n_routes_gen_; ++i) {
+    const int count = n_r_b_[static_cast<size_t>(i)];
+    if (count == 0) continue;
+    const int first = routeFirst_[static_cast<size_t>(i)];
+    TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
+    if (!(route.GetReportValue() > 0)) continue;
+    if (!firstRoute) out += ",\n";
+    firstRoute = false;
+    out += "{\n" + Key("r") + common::JsonQuote(ShownName(&route)) + ",\n";
+    out += Key("ATE_r") + common::Sprintf("%g", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(i)]))) + ",\n";
+    out += Key("Z_r") + common::Sprintf("%g", static_cast<double>(route.GetReportValue())) + ",\n";
+    out += Key("NV_r") + common::Sprintf("%g", static_cast<double>(NumberSum(first, count))) + ",\n";
+    if (route.HasOld()) {
+      JsonList types("BO_r"), counts("nv_rb");
+      for (int b = 0; b < route.GetBusCount(); ++b) {
+        const int32_t old = route.nbo_rb()[static_cast<size_t>(b)];
+        if (old <= 0) continue;
+        types.Name(ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()));
+        counts.Integer(old);
+      }
+      out += types.Close() + ",\n" + counts.Close() + ",\n";
+    }
+    JsonList types("B_r"), numbers("NV_rb");
+    std::string charging = Key("CH") + "[\n";
+    const size_t stopCount = static_cast<size_t>(route.GetStopCount());
+    bool firstPair = true;
+    for (int k = first; k < first + count; ++k) {
+      const float x = NV_rb_[static_cast<size_t>(k)];
+      if (!(x > 0)) continue;
+      const std::string busName = ShownName(buses[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])].get());
+      types.Name(busName);
+      numbers.Number(static_cast<double>(x));
+      if (!firstPair) charging += ",\n";
+      firstPair = false;
+      charging += "{" + Key("b") + common::JsonQuote(busName) + ", " + common::JsonQuote("Nbc_r") + ":[";
+      const size_t begin = static_cast<size_t>(pairStop_[static_cast<size_t>(k)]);
+      bool firstStop = true;
+      for (size_t e = begin; e < begin + stopCount; ++e) {
+        const int32_t c = TC_rb_[e];
+        if (c < 0) continue;
+        const TNode* stop = route.GetStops()[e - begin];
+        charging += firstStop ? "\n" : ",\n";
+        firstStop = false;
+        charging += "{" + Key("c") + common::JsonQuote(ShownName(stationTypes[static_cast<size_t>(c)].get())) + "," +
+                    Key("j") +
+                    common::JsonQuote(ShownName(stop) + "(" +
+                                      ShownName(stop ? stop->GetNodeStation() : nullptr) + ")") +
+                    "}";
+      }
+      charging += "]}\n";
+    }
+    charging += "]";
+    out += types.Close() + ",\n" + numbers.Close() + ",\n";
+    bool vehicles = false;
+    for (int32_t n : route.nvcn_rb()) vehicles = vehicles || n > 0;
+    if (vehicles) {
+      JsonList vehicleTypes("CV_r"), vehicleCounts("nvc_rb");
+      for (size_t j = 0; j < route.VC_r().size() && j < route.nvcn_rb().size(); ++j) {
+        if (route.nvcn_rb()[j] <= 0) continue;
+        vehicleTypes.Name(ShownName(problem_->CBuses()[static_cast<size_t>(route.VC_r()[j])].get()));
+        vehicleCounts.Integer(route.nvcn_rb()[j]);
+      }
+      out += vehicleTypes.Close() + ",\n" + vehicleCounts.Close() + ",\n";
+    }
+    // The departure order follows the charging list when it can be formed and named.
+    std::string order;
+    const bool ordered =
+        route.OrderDepartures(nullptr, *problem_,
+                              std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+                              std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+                              true) &&
+        route.DepartureOrderText(order, *problem_, true);
+    out += charging + (ordered ? ",\n" + order : std::string()) + "\n}";
+  }
+  out += "\n]";
+
+  std::string stations;
+  for (int j = 0; j < nodeStations_; ++j) {
+    JsonList types("c"), counts("NC_jc"), links("L_j");
+    for (int c = 0; c < stationTypes_; ++c) {
+      const int n = NewStations(j, c);
+      if (n < 1) continue;
+      types.Name(ShownName(stationTypes[static_cast<size_t>(c)].get()));
+      counts.Integer(n);
+    }
+    if (types.Empty()) continue;
+    for (int t = 0; t < transformers_; ++t)
+      if (Linked(j, t)) links.Name(ShownName(problem_->Transformers()[static_cast<size_t>(t)].get()));
+    stations += stations.empty() ? "\n" : ",\n";
+    stations += "{" + Key("j") + common::JsonQuote(ShownName(problem_->NodeStations()[static_cast<size_t>(j)].get())) +
+                "," + types.Close() + "," + counts.Close();
+    if (!links.Empty()) stations += ",\n" + links.Close();
+    stations += "}";
+  }
+  if (!stations.empty()) out += ",\n" + Key("S") + "[" + stations + "\n]";
+
+  std::string newTransformers, demands;
+  for (int t = 0; t < transformers_; ++t) {
+    const TTransformer& transformer = *problem_->Transformers()[static_cast<size_t>(t)];
+    const std::string name = common::JsonQuote(ShownName(&transformer));
+    if (transformer.IsNew() && TransformerLinked(t))
+      newTransformers += (newTransformers.empty() ? "" : ",\n") + name;
+    if (const float demand = TransformerDemand(t); demand > 0)
+      demands += (demands.empty() ? "" : ",\n") + std::string("{") + Key("i") + name + ", " + Key("TP_i") +
+                 common::Sprintf("%g", static_cast<double>(demand)) + "}";
+  }
+  out += ",\n" + Key("T") + "[\n" + newTransformers + "\n]";
+  out += ",\n" + Key("TP") + "[\n" + demands + "\n]\n";
+  out += "}\n";
+  std::fputs(out.c_str(), file);
+  std::fflush(file);
+  return objectives[0];
+}
+
+}  // namespace fleetplan

@@ -1,0 +1,40 @@
+#include "fleetplan/run/run_summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/text/file_names.h"
+#include "common/text/sprintf.h"
+#include "fleetplan/problem/problem.h"
+#include "fleetplan/run/run_settings.h"
+#include "platform/files.h"
+
+namespace fleetplan {
+
+void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seconds) {
+  const FleetSettings& s = settings.fleet;
+  const bool fromFile = s.meth == 10 || s.meth == 15;  // no search: no iterations
+  const std::string name = fromFile ? common::Sprintf("probl_%d.rez", s.meth)
+                                    : common::Sprintf("probl_%d_%d_%d.rez", s.gen_old, s.nov_sub, s.meth);
+  const std::string path = common::MakeFileName(problem.DataDir(), name);
+  platform::FilePtr file = platform::OpenFile(path, "w");
+  if (!file) {
+    ReportUncreatedFile(problem, path);
+    return;
+  }
+  problem.PrintSettings(file.get(), s.pareto != 0, 255, common::MakeFileName(problem.DataDir(), settings.nmf));
+  const SearchState& state = problem.State();
+  if (s.pareto == 0) std::fprintf(file.get(), "Best value=%g\n", std::floor(static_cast<double>(state.bestValue)));
+  if (!fromFile) {
+    std::fprintf(file.get(), "Number of real iterations=%d\n", state.realIterations);
+    std::fprintf(file.get(), "Number of real iterations of subproblems=%d\n", state.realSubIterations);
+  }
+  std::fprintf(file.get(), "Time solution=%g sec\n", seconds);
+}
+
+void ReportUncreatedFile(TProblem& problem, const std::string& path) {
+  platform::FilePtr errors = platform::OpenFile(common::MakeFileName(problem.DataDir(), "errors.out"), "a");
+  if (errors) std::fprintf(errors.get(), "Cannot create file <%s>\n", path.c_str());
+}
+
+}  // namespace fleetplan
