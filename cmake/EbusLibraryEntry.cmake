@@ -14,11 +14,11 @@ include(CMakePackageConfigHelpers)
 set(EBUS_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/ebusplan)
 set(EBUS_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ebusplan)
 
-# ebus_library_entry(<target> HEADER <file> VERSION_SCRIPT <file> PKG_CONFIG <name>
-#                    DESCRIPTION <text>)
+# ebus_library_entry(<target> ENTRY <function> HEADER <file> VERSION_SCRIPT <file>
+#                    PKG_CONFIG <name> DESCRIPTION <text>)
 function(ebus_library_entry target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;VERSION_SCRIPT;PKG_CONFIG;DESCRIPTION" "")
-  foreach(required HEADER VERSION_SCRIPT PKG_CONFIG DESCRIPTION)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;HEADER;VERSION_SCRIPT;PKG_CONFIG;DESCRIPTION" "")
+  foreach(required ENTRY HEADER VERSION_SCRIPT PKG_CONFIG DESCRIPTION)
     if(NOT arg_${required})
       message(FATAL_ERROR "ebus_library_entry(${target}): ${required} is missing")
     endif()
@@ -37,6 +37,9 @@ function(ebus_library_entry target)
     LINK_DEPENDS ${versionScript})
   # The tree links against the same name that another project imports.
   add_library(ebusplan::${target} ALIAS ${target})
+  # The built library defines the entry and nothing else.
+  add_test(NAME ${target}.ExportsOnly${arg_ENTRY}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/exports_only.sh $<TARGET_FILE:${target}> ${arg_ENTRY})
 
   install(TARGETS ${target} EXPORT ebusplanTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,22 +48,6 @@ class Battplan : public ::testing::Test {
   BattplanFn entry_ = nullptr;
   fs::path root_, oldCwd_;
 };
-
-TEST_F(Battplan, OnlyTheEntryIsExported) {
-  const std::string command = std::string("nm -D --defined-only ") + BATTPLANLIB_PATH;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string symbols;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) {
-    std::string line(buffer);
-    // Version nodes of the version script appear as absolute symbols of their own name.
-    if (line.find(" A ") != std::string::npos) continue;
-    symbols += line.substr(line.rfind(' ') + 1);
-  }
-  pclose(pipe);
-  EXPECT_EQ(symbols, "BATTPLAN\n");
-}
 
 TEST_F(Battplan, MissingDirectories) {
   EXPECT_EQ(Run("no_data", "ini"), 1);

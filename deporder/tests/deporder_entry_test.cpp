@@ -2,16 +2,13 @@
 // DEPORDER on temporary directories and check what it writes. The debug log, which the entry
 // never opens, is checked through the driver itself.
 #include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,74 +78,6 @@ class Deporder : public ::testing::Test {
   DeporderLibrary lib_;
   fs::path root_, oldCwd_;
 };
-
-// One entry of an ELF table at `offset`; false when it does not lie inside the image.
-template <class T>
-bool ReadAt(const std::string& image, uint64_t offset, T& out) {
-  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
-  std::memcpy(&out, image.data() + offset, sizeof(T));
-  return true;
-}
-
-std::string NameAt(const std::string& image, const Elf64_Shdr& strings, uint32_t offset) {
-  if (strings.sh_offset + offset >= image.size()) return "<bad name>";
-  return std::string(image.c_str() + strings.sh_offset + offset);
-}
-
-// What a shared library exports, read from its ELF file: the names defined in the dynamic
-// symbol table, and the names of the version nodes its version script defines (the file's
-// own base node left out).
-struct Exports {
-  std::set<std::string> symbols, versionNodes;
-};
-
-Exports ReadExports(const std::string& path) {
-  const std::string image = Read(path);
-  Exports exports;
-  Elf64_Ehdr header{};
-  if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-      header.e_ident[EI_CLASS] != ELFCLASS64) {
-    ADD_FAILURE() << path << " is no 64-bit ELF file";
-    return exports;
-  }
-  std::vector<Elf64_Shdr> sections(header.e_shnum);
-  for (size_t i = 0; i < sections.size(); ++i) {
-    if (!ReadAt(image, header.e_shoff + i * header.e_shentsize, sections[i])) {
-      ADD_FAILURE() << "section header " << i << " outside the file";
-      return exports;
-    }
-  }
-  for (const Elf64_Shdr& section : sections) {
-    if (section.sh_link >= sections.size()) continue;
-    const Elf64_Shdr& strings = sections[section.sh_link];
-    if (section.sh_type == SHT_DYNSYM && section.sh_entsize >= sizeof(Elf64_Sym)) {
-      // Entry 0 is the null symbol; undefined entries are what the library imports.
-      for (uint64_t at = section.sh_entsize; at + sizeof(Elf64_Sym) <= section.sh_size; at += section.sh_entsize) {
-        Elf64_Sym symbol{};
-        if (ReadAt(image, section.sh_offset + at, symbol) && symbol.st_shndx != SHN_UNDEF)
-          exports.symbols.insert(NameAt(image, strings, symbol.st_name));
-      }
-    } else if (section.sh_type == SHT_GNU_verdef) {
-      uint64_t at = section.sh_offset;
-      Elf64_Verdef node{};
-      for (uint64_t n = 0; n < section.sh_info && ReadAt(image, at, node); ++n, at += node.vd_next) {
-        Elf64_Verdaux aux{};
-        if (!(node.vd_flags & VER_FLG_BASE) && ReadAt(image, at + node.vd_aux, aux))
-          exports.versionNodes.insert(NameAt(image, strings, aux.vda_name));
-        if (node.vd_next == 0) break;
-      }
-    }
-  }
-  return exports;
-}
-
-TEST_F(Deporder, EntryIsTheOnlyExportedSymbol) {
-  const Exports exports = ReadExports(DEPORDERLIB_PATH);
-  // A version node of the version script is defined as a symbol of its own name.
-  std::set<std::string> expected = exports.versionNodes;
-  expected.insert("DEPORDER");
-  EXPECT_EQ(exports.symbols, expected);
-}
 
 struct TextCase {
   std::string name;

@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,17 +47,6 @@ void CopyExampleTo(const std::string& name, const fs::path& dir) {
     fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
-// The output of a command.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 class FleetEntry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,18 +66,6 @@ class FleetEntry : public ::testing::Test {
   fs::path root_;
   fs::path oldCwd_;
 };
-
-TEST_F(FleetEntry, EntryIsTheOnlyExportedSymbol) {
-  const std::string symbols = Output(std::string("nm -D --defined-only ") + FLEETPLANLIB_PATH);
-  std::set<std::string> names;
-  for (size_t at = 0; at < symbols.size();) {
-    const size_t end = symbols.find('\n', at);
-    const std::string line = symbols.substr(at, end - at);
-    if (!line.empty()) names.insert(line.substr(line.rfind(' ') + 1));
-    at = end == std::string::npos ? symbols.size() : end + 1;
-  }
-  EXPECT_EQ(names, (std::set<std::string>{"FLEETPLAN"})) << symbols;
-}
 
 // The trace holds the latest call only: its data directory, its last settings line whatever
 // the key, and the debug log's handle (none in the library).
