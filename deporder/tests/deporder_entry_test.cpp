@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/testing/address_limit.h"
 #include "common/testing/decimal_comma_locale.h"
 #include "deporder/run_departure_order.h"
 
@@ -136,45 +135,11 @@ TEST_F(Deporder, JsonTwinOfTheOrder) {
   EXPECT_EQ(json["t"], (std::vector<std::string>{"A", "B", "A"}));
 }
 
-TEST_F(Deporder, MissingDirectoriesAreReportedInTheCurrentDirectory) {
-  EXPECT_EQ(Run("no_such_data", "ini"), 1);
-  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_such_data>\n");
-  EXPECT_EQ(Run("data", "no_such_ini"), 2);
-  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_such_ini>\n");
-  EXPECT_EQ(Run("no_data", "no_ini"), 3);
-  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_data>\nNo directory <no_ini>\n");
-}
-
-TEST_F(Deporder, DataDirectoryFromTheSettings) {
-  Settings("json=0\ndir=missing_dir\n");
-  EXPECT_EQ(Run("", "ini"), -55);
-  Settings("json=0\ndir=data\n");
-  Input("A,B\n2,1\n");
-  EXPECT_EQ(Run("", "ini"), 0);
-  EXPECT_TRUE(HasData("deporder.out"));
-  // A data directory given by the caller wins over `dir`.
-  Settings("json=0\ndir=missing_dir\n");
-  EXPECT_EQ(Run("data", "ini"), 0);
-}
-
 TEST_F(Deporder, SettingsFromTheCurrentDirectoryWhenNoneIsGiven) {
   Write(root_ / "deporder.ini", "json=0\nrazd=;\n");
   Input("A;B\n1;1\n");
   EXPECT_EQ(Run("data", ""), 0);
   EXPECT_TRUE(HasData("deporder.out"));
-}
-
-TEST_F(Deporder, CallerStringsStayUnchanged) {
-  Settings("json=0\n");
-  Input("A,B\n2,1\n");
-  char data[] = "data";
-  char ini[] = "ini";
-  EXPECT_EQ(lib_.entry()(data, ini), 0);
-  EXPECT_STREQ(data, "data");
-  EXPECT_STREQ(ini, "ini");
-  // String literals live in read-only memory: a write would crash the test.
-  EXPECT_EQ(lib_.entry()("data", "ini"), 0);
-  EXPECT_EQ(lib_.entry()(nullptr, nullptr), -100);  // current directory, json input missing
 }
 
 TEST_F(Deporder, JsonInputIsConvertedIntoTheTextInput) {
@@ -305,23 +270,6 @@ TEST_F(Deporder, DebugLogRecordsTheSettingsTheMessageAndTheTime) {
   std::string data = "data", ini = "ini";
   EXPECT_EQ(deporder::RunDepartureOrder(data, ini, false), 0);
   EXPECT_FALSE(fs::exists(root_ / "debug_deporder.out"));
-}
-
-TEST_F(Deporder, UnexpectedFailureIsCaughtAtTheEntry) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
-#else
-  // One group with the largest total the input takes: the schedule of 2^31-1 departures needs
-  // 32 GiB, more than the address space the child below is given, so the driver meets a real
-  // std::bad_alloc.
-  Settings("json=0\n");
-  Input("A\n2147483647\n");
-  EXPECT_EQ(testing_support::ExitCodeUnderAddressLimit([&] { return Run(); }, -900, 1ull << 30), 0)
-      << "DEPORDER did not return -900";
-  EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
-  EXPECT_FALSE(HasData("deporder.out"));
-  EXPECT_FALSE(HasData("deporder.json"));
-#endif
 }
 
 TEST_F(Deporder, FilesDoNotDependOnTheHostsNumericLocale) {

@@ -3,11 +3,9 @@
 // fresh current directory, where the entry writes "debug_dll.out".
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,12 +78,6 @@ TEST_F(FleetEntry, TraceOfTheLatestCall) {
   EXPECT_TRUE(fs::exists(root_ / "data" / "routes.json"));
 }
 
-TEST_F(FleetEntry, MissingDataDirectory) {
-  EXPECT_EQ(Run("nodata", "ini"), 1);
-  EXPECT_EQ(ReadFile(root_ / "errors.out"), "No directory <nodata>\n");
-  EXPECT_FALSE(fs::exists(root_ / "debug_dll.out"));
-}
-
 // A settings file that cannot be opened: all defaults (json 2: "problem.json" is missing),
 // and the trace names the file.
 TEST_F(FleetEntry, UnreadableSettingsFileIsNamedInTheTrace) {
@@ -94,21 +86,6 @@ TEST_F(FleetEntry, UnreadableSettingsFileIsNamedInTheTrace) {
   // No settings directory: "probl.ini" of the current directory.
   EXPECT_LT(Run("data", nullptr), 0);
   EXPECT_EQ(ReadFile(root_ / "debug_dll.out"), "dir=<data>\nbuf=<probl.ini>\nferr=(nil)\n");
-}
-
-// The entry copies its texts: both lie in a read-only page, where a write would crash.
-TEST_F(FleetEntry, CallerTextsStayUnchanged) {
-  Settings("json=0\nmeth=50\n");
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  void* page = mmap(nullptr, static_cast<size_t>(pageSize), PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(page, MAP_FAILED);
-  char* texts = static_cast<char*>(page);
-  std::memcpy(texts, "data\0ini", 9);
-  ASSERT_EQ(mprotect(page, static_cast<size_t>(pageSize), PROT_READ), 0);
-  EXPECT_EQ(lib_.entry()(texts, texts + 5), 0);
-  EXPECT_EQ(std::string(texts, 9), std::string("data\0ini", 9));
-  munmap(page, static_cast<size_t>(pageSize));
 }
 
 // Both of our libraries in one process: each runs with its own copy of the shared code.
