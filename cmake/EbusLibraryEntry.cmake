@@ -1,24 +1,30 @@
-# Library entries: shared libraries that export one C function (DEPORDER, and in time
-# FLEETPLAN and BATTPLAN) for another application to call. Every entry is built, versioned
-# and installed the same way:
-#   - everything but the entry is hidden (hidden visibility, plus the entry's version script);
+# Library entries: shared libraries that export one C function for another application to
+# call: DEPORDER (deporderlib), FLEETPLAN (fleetplanlib), BATTPLAN (battplanlib) and
+# LPSolveProbl (linsolver, the solver that BATTPLAN calls). Every entry is built, versioned,
+# checked and installed the same way:
+#   - everything but the entry is hidden (hidden visibility, plus the entry's version script),
+#     and the library is linked with --no-undefined;
+#   - a test <target>.ExportsOnly<ENTRY> (cmake/exports_only.sh) checks that the built library
+#     defines the entry and no other dynamic symbol;
 #   - VERSION is the project version, SOVERSION its major number;
 #   - its public header lies in <folder>/include/ and is installed into include/ebusplan/;
 #   - the library goes into the export set "ebusplanTargets" (imported as ebusplan::<target>)
 #     and gets a pkg-config file <pkg>.pc.
 # The static libraries an entry links PRIVATE are linked into it, so an installed entry needs
-# nothing of this tree but its header.
+# nothing of this tree but its header; libbattplanlib.so also needs liblinsolver.so, which it
+# finds beside itself.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(EBUS_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/ebusplan)
 set(EBUS_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ebusplan)
 
-# ebus_library_entry(<target> HEADER <file> VERSION_SCRIPT <file> PKG_CONFIG <name>
-#                    DESCRIPTION <text>)
+# ebus_library_entry(<target> ENTRY <function> HEADER <file> VERSION_SCRIPT <file>
+#                    PKG_CONFIG <name> DESCRIPTION <text>)
+# ENTRY is the one function that the version script leaves global.
 function(ebus_library_entry target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;VERSION_SCRIPT;PKG_CONFIG;DESCRIPTION" "")
-  foreach(required HEADER VERSION_SCRIPT PKG_CONFIG DESCRIPTION)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;HEADER;VERSION_SCRIPT;PKG_CONFIG;DESCRIPTION" "")
+  foreach(required ENTRY HEADER VERSION_SCRIPT PKG_CONFIG DESCRIPTION)
     if(NOT arg_${required})
       message(FATAL_ERROR "ebus_library_entry(${target}): ${required} is missing")
     endif()
@@ -37,6 +43,9 @@ function(ebus_library_entry target)
     LINK_DEPENDS ${versionScript})
   # The tree links against the same name that another project imports.
   add_library(ebusplan::${target} ALIAS ${target})
+  # The built library defines the entry and nothing else.
+  add_test(NAME ${target}.ExportsOnly${arg_ENTRY}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/exports_only.sh $<TARGET_FILE:${target}> ${arg_ENTRY})
 
   install(TARGETS ${target} EXPORT ebusplanTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -54,24 +54,22 @@ QLabel* AddLabel(QBoxLayout* row, const char* text, int id, bool framed) {
 
 }  // namespace
 
-TBreakGaugeDialog::TBreakGaugeDialog(QWidget* parent, int id, bool showIteration, int totIter, void* data,
-                                     GaugeStepFn fcalc, bool debug, std::string title, int idMsg, std::string msgt,
-                                     int idFnd, std::string msgFnd, std::string msgFndUpd, GaugeValueFn fvalue)
+TBreakGaugeDialog::TBreakGaugeDialog(QWidget* parent, void* data, GaugeStepFn fcalc, TBreakGaugeOptions options)
     : QDialog(parent),
-      totIter_(totIter),
+      totIter_(options.totIter),
       data_(data),
-      debug_(debug),
-      title_(std::move(title)),
-      msgt_(std::move(msgt)),
-      msgFnd_(std::move(msgFnd)),
-      msgFndUpd_(std::move(msgFndUpd)),
-      idMsg_(idMsg),
-      idFnd_(idFnd),
-      id_(id),
+      debug_(options.debug),
+      title_(std::move(options.title)),
+      msgt_(std::move(options.msgt)),
+      msgFnd_(std::move(options.msgFnd)),
+      msgFndUpd_(std::move(options.msgFndUpd)),
+      idMsg_(options.idMsg),
+      idFnd_(options.idFnd),
+      id_(options.id),
       fcalc_(fcalc),
-      fvalue_(fvalue) {
+      fvalue_(options.fvalue) {
   BuildResource();
-  if (showIteration) per_ = Control(206);
+  if (options.showIteration) per_ = Control(206);
   if (totIter_ != 0) tot_ = Control(207);
   if (idMsg_ != 0) msg_ = Control(idMsg_);
   if (idFnd_ != 0) fnd_ = Control(idFnd_);

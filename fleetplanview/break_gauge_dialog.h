@@ -26,16 +26,27 @@ inline constexpr int kGaugeDialogId = 650;
 inline constexpr int kGaugeMessageId = 205;
 inline constexpr int kGaugeFoundId = 208;
 
+// What a dialog shows besides its steps; the defaults show the iteration and nothing else.
+// Empty texts keep the resource's. Every member has an initialiser, so that a designated
+// initialiser may leave any of them out.
+struct TBreakGaugeOptions {
+  int id = kGaugeDialogId;        // the dialog resource
+  bool showIteration = true;      // control 206 shows the iteration
+  int totIter = 0;                // shown in control 207 (0: none)
+  bool debug = false;             // tracing into the debug log
+  std::string title{};            // the caption
+  int idMsg = 0;                  // the message line (0: none)
+  std::string msgt{};             // its text
+  int idFnd = 0;                  // the found line (0: none)
+  std::string msgFnd{};           // the text the found line shows at set-up (the not-found text)
+  std::string msgFndUpd{};        // the found format with one "%g" (empty: never updated)
+  GaugeValueFn fvalue = nullptr;  // the value the found line shows (null: the reported one)
+};
+
 class TBreakGaugeDialog : public QDialog, public common::TOptGauge {
  public:
-  // `showIteration` makes control 206 show the iteration; `totIter` (0: none) is shown in
-  // control 207. `idMsg` and `idFnd` name the message and found lines (0: none). Empty texts
-  // keep the resource's: `title` the caption, `msgt` the message line, `msgFnd` the text the
-  // found line shows at set-up (the not-found text); `msgFndUpd` is the found format with one
-  // "%g" (empty: the found line is never updated). `fvalue` may be null.
-  TBreakGaugeDialog(QWidget* parent, int id, bool showIteration, int totIter, void* data, GaugeStepFn fcalc,
-                    bool debug, std::string title, int idMsg, std::string msgt, int idFnd, std::string msgFnd,
-                    std::string msgFndUpd, GaugeValueFn fvalue);
+  // `fcalc` runs the steps; `data` is handed to it and to `options.fvalue` unchanged.
+  TBreakGaugeDialog(QWidget* parent, void* data, GaugeStepFn fcalc, TBreakGaugeOptions options = {});
   ~TBreakGaugeDialog() override;
 
   // Runs the dialog modally: IDOK (1) when a step reported the end, IDCANCEL (2) after Cancel,

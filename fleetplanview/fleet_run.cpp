@@ -61,8 +61,12 @@ int RunDriver(std::string& dataDir, std::string& settingsDir, bool debug, TRunOu
     const fleetplan::FleetSettings& settings = problem.Settings();
     const int format = settings.pareto != 0 ? resources::kParetoFoundFormatId : resources::kFoundOneId;
     TBreakGaugeDialog* dialog = gauge.Make(std::make_unique<TBreakGaugeDialog>(
-        nullptr, kGaugeDialogId, true, settings.nit, &problem.Point(), StepOptimizer, false, std::string(),
-        kGaugeMessageId, std::string(), kGaugeFoundId, notFound, shell::LoadString(format), nullptr));
+        nullptr, &problem.Point(), StepOptimizer,
+        TBreakGaugeOptions{.totIter = settings.nit,
+                           .idMsg = kGaugeMessageId,
+                           .idFnd = kGaugeFoundId,
+                           .msgFnd = notFound,
+                           .msgFndUpd = shell::LoadString(format)}));
     if (dialogObserver) dialogObserver(*dialog);
     return dialog;
   };

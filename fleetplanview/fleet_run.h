@@ -36,7 +36,6 @@ class TGaugeHolder {
   ~TGaugeHolder();
   TBreakGaugeDialog* Make(std::unique_ptr<TBreakGaugeDialog> dialog);
   void Delete();
-  TBreakGaugeDialog* Dialog() const { return dialog_.get(); }
 
  private:
   std::unique_ptr<TBreakGaugeDialog> dialog_;

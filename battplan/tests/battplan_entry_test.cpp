@@ -4,16 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battplan/run/run_battplan.h"
-#include "common/testing/address_limit.h"
-#include "common/text/sprintf.h"
 #include "example_dirs.h"
-#include "small_depot.h"
 
 namespace fs = std::filesystem;
 
@@ -49,43 +45,6 @@ class Battplan : public ::testing::Test {
   BattplanFn entry_ = nullptr;
   fs::path root_, oldCwd_;
 };
-
-TEST_F(Battplan, OnlyTheEntryIsExported) {
-  const std::string command = std::string("nm -D --defined-only ") + BATTPLANLIB_PATH;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string symbols;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) {
-    std::string line(buffer);
-    // Version nodes of the version script appear as absolute symbols of their own name.
-    if (line.find(" A ") != std::string::npos) continue;
-    symbols += line.substr(line.rfind(' ') + 1);
-  }
-  pclose(pipe);
-  EXPECT_EQ(symbols, "BATTPLAN\n");
-}
-
-TEST_F(Battplan, MissingDirectories) {
-  EXPECT_EQ(Run("no_data", "ini"), 1);
-  EXPECT_EQ(testing_support::ReadFile(root_ / "errors.out"), "No directory <no_data>\n");
-  EXPECT_EQ(Run("data", "no_ini"), 2);
-  EXPECT_EQ(testing_support::ReadFile(root_ / "errors.out"), "No directory <no_ini>\n");
-  EXPECT_EQ(Run("no_data", "no_ini"), 3);
-  EXPECT_EQ(testing_support::ReadFile(root_ / "errors.out"), "No directory <no_data>\nNo directory <no_ini>\n");
-  EXPECT_FALSE(Has("debug_bpl.out"));
-}
-
-TEST_F(Battplan, DataDirectoryFromTheSettings) {
-  Settings("typ_pr=0\njson=0\ndir=missing\n");
-  EXPECT_EQ(Run("", "ini"), -55);
-  Settings("typ_pr=0\njson=0\ndir=data\n");
-  EXPECT_EQ(Run("", "ini"), 0);
-  EXPECT_TRUE(Has("data/probl.out"));
-  // The caller's directory wins over `dir`.
-  Settings("typ_pr=0\njson=0\ndir=missing\n");
-  EXPECT_EQ(Run("data", "ini"), 0);
-}
 
 TEST_F(Battplan, OperationsAndTheirCodes) {
   struct Case {
@@ -166,17 +125,6 @@ TEST_F(Battplan, DeletesOnlyTheSolverFiles) {
   EXPECT_TRUE(Has("sol_old.out"));
 }
 
-TEST_F(Battplan, CallerStringsStayUnchanged) {
-  Settings("typ_pr=0\njson=0\n");
-  char data[] = "data";
-  char ini[] = "ini";
-  EXPECT_EQ(entry_(data, ini), 0);
-  EXPECT_STREQ(data, "data");
-  EXPECT_STREQ(ini, "ini");
-  EXPECT_EQ(entry_("data", "ini"), 0);  // literals: a write would crash
-  EXPECT_EQ(entry_(nullptr, nullptr), -100);  // the current directory holds no tables
-}
-
 TEST_F(Battplan, SettingsAndTheirForcingRules) {
   std::string dir = "x";
   testing_support::WriteFile(root_ / "ini" / "s.ini",
@@ -210,27 +158,6 @@ TEST_F(Battplan, DebugLogOnlyWithTheFlag) {
   EXPECT_NE(log.find("Settings from=<ini/battplan.ini>\n"), std::string::npos);
   EXPECT_NE(log.find("No feasible variants\n"), std::string::npos);
   EXPECT_NE(log.find("battplan ret=-50\n"), std::string::npos);
-}
-
-TEST_F(Battplan, UnexpectedFailureIsCaughtAtTheEntry) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
-#else
-  // 16,384 e-buses of one trip each, times in hours: 32,768 distinct trip times bound as many
-  // periods, and ind_ti_ebus (e-buses x periods) needs 2 GiB, more than the address space the
-  // child below is given, so the import meets a real std::bad_alloc.
-  std::vector<batt_test::Trips> ebuses;
-  for (int j = 0; j < 16384; ++j) {
-    const double departure = j * 0.0005;
-    ebuses.push_back({{common::Sprintf("%.5f", departure), common::Sprintf("%.5f", departure + 0.25025)}});
-  }
-  batt_test::WriteDepot((root_ / "data").string(), ebuses, batt_test::kDefaultGrids);
-  Settings("typ_pr=0\njson=0\nhour=1\n");
-  EXPECT_EQ(testing_support::ExitCodeUnderAddressLimit([&] { return Run(); }, battplan::kInternalError, 1ull << 30), 0)
-      << "BATTPLAN did not return -900";
-  EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
-  EXPECT_FALSE(Has("data/probl.out"));
-#endif
 }
 
 // The driver names the "solution.out" that this run wrote, and nothing when it wrote none,

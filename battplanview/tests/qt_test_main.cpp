@@ -1,20 +1,5 @@
-// battplanview's Qt tests: one QApplication for the whole program, on the offscreen platform
-// unless the caller chose another, numbers in the "C" locale and the program's string table,
-// as in battplanview itself.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <clocale>
-
+// battplanview's Qt tests run with the program's string table.
 #include "resources/battplanview_resources.h"
-#include "resources/shell_resources.h"
-#include "shell/core/string_table.h"
+#include "shell/testing/qt_test_main.h"
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  shell::SetStringTables(resources::BattplanviewStrings(), resources::ShellStrings());
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return shell::RunQtTests(argc, argv, resources::BattplanviewStrings()); }

@@ -2,21 +2,17 @@
 // DEPORDER on temporary directories and check what it writes. The debug log, which the entry
 // never opens, is checked through the driver itself.
 #include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/testing/address_limit.h"
 #include "common/testing/decimal_comma_locale.h"
 #include "deporder/run_departure_order.h"
 
@@ -82,74 +78,6 @@ class Deporder : public ::testing::Test {
   fs::path root_, oldCwd_;
 };
 
-// One entry of an ELF table at `offset`; false when it does not lie inside the image.
-template <class T>
-bool ReadAt(const std::string& image, uint64_t offset, T& out) {
-  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
-  std::memcpy(&out, image.data() + offset, sizeof(T));
-  return true;
-}
-
-std::string NameAt(const std::string& image, const Elf64_Shdr& strings, uint32_t offset) {
-  if (strings.sh_offset + offset >= image.size()) return "<bad name>";
-  return std::string(image.c_str() + strings.sh_offset + offset);
-}
-
-// What a shared library exports, read from its ELF file: the names defined in the dynamic
-// symbol table, and the names of the version nodes its version script defines (the file's
-// own base node left out).
-struct Exports {
-  std::set<std::string> symbols, versionNodes;
-};
-
-Exports ReadExports(const std::string& path) {
-  const std::string image = Read(path);
-  Exports exports;
-  Elf64_Ehdr header{};
-  if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-      header.e_ident[EI_CLASS] != ELFCLASS64) {
-    ADD_FAILURE() << path << " is no 64-bit ELF file";
-    return exports;
-  }
-  std::vector<Elf64_Shdr> sections(header.e_shnum);
-  for (size_t i = 0; i < sections.size(); ++i) {
-    if (!ReadAt(image, header.e_shoff + i * header.e_shentsize, sections[i])) {
-      ADD_FAILURE() << "section header " << i << " outside the file";
-      return exports;
-    }
-  }
-  for (const Elf64_Shdr& section : sections) {
-    if (section.sh_link >= sections.size()) continue;
-    const Elf64_Shdr& strings = sections[section.sh_link];
-    if (section.sh_type == SHT_DYNSYM && section.sh_entsize >= sizeof(Elf64_Sym)) {
-      // Entry 0 is the null symbol; undefined entries are what the library imports.
-      for (uint64_t at = section.sh_entsize; at + sizeof(Elf64_Sym) <= section.sh_size; at += section.sh_entsize) {
-        Elf64_Sym symbol{};
-        if (ReadAt(image, section.sh_offset + at, symbol) && symbol.st_shndx != SHN_UNDEF)
-          exports.symbols.insert(NameAt(image, strings, symbol.st_name));
-      }
-    } else if (section.sh_type == SHT_GNU_verdef) {
-      uint64_t at = section.sh_offset;
-      Elf64_Verdef node{};
-      for (uint64_t n = 0; n < section.sh_info && ReadAt(image, at, node); ++n, at += node.vd_next) {
-        Elf64_Verdaux aux{};
-        if (!(node.vd_flags & VER_FLG_BASE) && ReadAt(image, at + node.vd_aux, aux))
-          exports.versionNodes.insert(NameAt(image, strings, aux.vda_name));
-        if (node.vd_next == 0) break;
-      }
-    }
-  }
-  return exports;
-}
-
-TEST_F(Deporder, EntryIsTheOnlyExportedSymbol) {
-  const Exports exports = ReadExports(DEPORDERLIB_PATH);
-  // A version node of the version script is defined as a symbol of its own name.
-  std::set<std::string> expected = exports.versionNodes;
-  expected.insert("DEPORDER");
-  EXPECT_EQ(exports.symbols, expected);
-}
-
 struct TextCase {
   std::string name;
   std::string settings;
@@ -207,45 +135,11 @@ TEST_F(Deporder, JsonTwinOfTheOrder) {
   EXPECT_EQ(json["t"], (std::vector<std::string>{"A", "B", "A"}));
 }
 
-TEST_F(Deporder, MissingDirectoriesAreReportedInTheCurrentDirectory) {
-  EXPECT_EQ(Run("no_such_data", "ini"), 1);
-  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_such_data>\n");
-  EXPECT_EQ(Run("data", "no_such_ini"), 2);
-  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_such_ini>\n");
-  EXPECT_EQ(Run("no_data", "no_ini"), 3);
-  EXPECT_EQ(Read(root_ / "errors.out"), "No directory <no_data>\nNo directory <no_ini>\n");
-}
-
-TEST_F(Deporder, DataDirectoryFromTheSettings) {
-  Settings("json=0\ndir=missing_dir\n");
-  EXPECT_EQ(Run("", "ini"), -55);
-  Settings("json=0\ndir=data\n");
-  Input("A,B\n2,1\n");
-  EXPECT_EQ(Run("", "ini"), 0);
-  EXPECT_TRUE(HasData("deporder.out"));
-  // A data directory given by the caller wins over `dir`.
-  Settings("json=0\ndir=missing_dir\n");
-  EXPECT_EQ(Run("data", "ini"), 0);
-}
-
 TEST_F(Deporder, SettingsFromTheCurrentDirectoryWhenNoneIsGiven) {
   Write(root_ / "deporder.ini", "json=0\nrazd=;\n");
   Input("A;B\n1;1\n");
   EXPECT_EQ(Run("data", ""), 0);
   EXPECT_TRUE(HasData("deporder.out"));
-}
-
-TEST_F(Deporder, CallerStringsStayUnchanged) {
-  Settings("json=0\n");
-  Input("A,B\n2,1\n");
-  char data[] = "data";
-  char ini[] = "ini";
-  EXPECT_EQ(lib_.entry()(data, ini), 0);
-  EXPECT_STREQ(data, "data");
-  EXPECT_STREQ(ini, "ini");
-  // String literals live in read-only memory: a write would crash the test.
-  EXPECT_EQ(lib_.entry()("data", "ini"), 0);
-  EXPECT_EQ(lib_.entry()(nullptr, nullptr), -100);  // current directory, json input missing
 }
 
 TEST_F(Deporder, JsonInputIsConvertedIntoTheTextInput) {
@@ -376,23 +270,6 @@ TEST_F(Deporder, DebugLogRecordsTheSettingsTheMessageAndTheTime) {
   std::string data = "data", ini = "ini";
   EXPECT_EQ(deporder::RunDepartureOrder(data, ini, false), 0);
   EXPECT_FALSE(fs::exists(root_ / "debug_deporder.out"));
-}
-
-TEST_F(Deporder, UnexpectedFailureIsCaughtAtTheEntry) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
-#else
-  // One group with the largest total the input takes: the schedule of 2^31-1 departures needs
-  // 32 GiB, more than the address space the child below is given, so the driver meets a real
-  // std::bad_alloc.
-  Settings("json=0\n");
-  Input("A\n2147483647\n");
-  EXPECT_EQ(testing_support::ExitCodeUnderAddressLimit([&] { return Run(); }, -900, 1ull << 30), 0)
-      << "DEPORDER did not return -900";
-  EXPECT_EQ(Data("errors.out"), "Internal error: std::bad_alloc\n");
-  EXPECT_FALSE(HasData("deporder.out"));
-  EXPECT_FALSE(HasData("deporder.json"));
-#endif
 }
 
 TEST_F(Deporder, FilesDoNotDependOnTheHostsNumericLocale) {

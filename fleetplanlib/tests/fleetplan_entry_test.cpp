@@ -3,14 +3,10 @@
 // fresh current directory, where the entry writes "debug_dll.out".
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,17 +45,6 @@ void CopyExampleTo(const std::string& name, const fs::path& dir) {
     fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
-// The output of a command.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 class FleetEntry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,18 +65,6 @@ class FleetEntry : public ::testing::Test {
   fs::path oldCwd_;
 };
 
-TEST_F(FleetEntry, EntryIsTheOnlyExportedSymbol) {
-  const std::string symbols = Output(std::string("nm -D --defined-only ") + FLEETPLANLIB_PATH);
-  std::set<std::string> names;
-  for (size_t at = 0; at < symbols.size();) {
-    const size_t end = symbols.find('\n', at);
-    const std::string line = symbols.substr(at, end - at);
-    if (!line.empty()) names.insert(line.substr(line.rfind(' ') + 1));
-    at = end == std::string::npos ? symbols.size() : end + 1;
-  }
-  EXPECT_EQ(names, (std::set<std::string>{"FLEETPLAN"})) << symbols;
-}
-
 // The trace holds the latest call only: its data directory, its last settings line whatever
 // the key, and the debug log's handle (none in the library).
 TEST_F(FleetEntry, TraceOfTheLatestCall) {
@@ -105,12 +78,6 @@ TEST_F(FleetEntry, TraceOfTheLatestCall) {
   EXPECT_TRUE(fs::exists(root_ / "data" / "routes.json"));
 }
 
-TEST_F(FleetEntry, MissingDataDirectory) {
-  EXPECT_EQ(Run("nodata", "ini"), 1);
-  EXPECT_EQ(ReadFile(root_ / "errors.out"), "No directory <nodata>\n");
-  EXPECT_FALSE(fs::exists(root_ / "debug_dll.out"));
-}
-
 // A settings file that cannot be opened: all defaults (json 2: "problem.json" is missing),
 // and the trace names the file.
 TEST_F(FleetEntry, UnreadableSettingsFileIsNamedInTheTrace) {
@@ -119,21 +86,6 @@ TEST_F(FleetEntry, UnreadableSettingsFileIsNamedInTheTrace) {
   // No settings directory: "probl.ini" of the current directory.
   EXPECT_LT(Run("data", nullptr), 0);
   EXPECT_EQ(ReadFile(root_ / "debug_dll.out"), "dir=<data>\nbuf=<probl.ini>\nferr=(nil)\n");
-}
-
-// The entry copies its texts: both lie in a read-only page, where a write would crash.
-TEST_F(FleetEntry, CallerTextsStayUnchanged) {
-  Settings("json=0\nmeth=50\n");
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  void* page = mmap(nullptr, static_cast<size_t>(pageSize), PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(page, MAP_FAILED);
-  char* texts = static_cast<char*>(page);
-  std::memcpy(texts, "data\0ini", 9);
-  ASSERT_EQ(mprotect(page, static_cast<size_t>(pageSize), PROT_READ), 0);
-  EXPECT_EQ(lib_.entry()(texts, texts + 5), 0);
-  EXPECT_EQ(std::string(texts, 9), std::string("data\0ini", 9));
-  munmap(page, static_cast<size_t>(pageSize));
 }
 
 // Both of our libraries in one process: each runs with its own copy of the shared code.

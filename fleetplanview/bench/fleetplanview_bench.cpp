@@ -42,8 +42,7 @@ void BM_GaugeTicks(benchmark::State& state) {
   int64_t steps = 0, ns = 0;
   for (auto _ : state) {
     TTicks ticks;
-    TBreakGaugeDialog dialog(nullptr, fleetplanview::kGaugeDialogId, true, 0, &ticks, StepUntilDue, false, "", 0, "",
-                             0, "", "", nullptr);
+    TBreakGaugeDialog dialog(nullptr, &ticks, StepUntilDue);
     dialog.SetTimerPeriod(static_cast<int>(state.range(0)));
     ticks.start = platform::NowNs();
     dialog.Execute();

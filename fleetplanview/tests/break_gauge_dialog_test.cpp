@@ -52,8 +52,13 @@ constexpr const char* kNotFound = "No solution is found";
 constexpr const char* kFoundFormat = "Found solution with total value %g";
 
 std::unique_ptr<TBreakGaugeDialog> MakeDialog(TStepper& stepper, int totIter = 100, bool debug = false) {
-  return std::make_unique<TBreakGaugeDialog>(nullptr, kGaugeDialogId, true, totIter, &stepper, Step, debug, "",
-                                             kGaugeMessageId, "", kGaugeFoundId, kNotFound, kFoundFormat, nullptr);
+  return std::make_unique<TBreakGaugeDialog>(nullptr, &stepper, Step,
+                                             TBreakGaugeOptions{.totIter = totIter,
+                                                                .debug = debug,
+                                                                .idMsg = kGaugeMessageId,
+                                                                .idFnd = kGaugeFoundId,
+                                                                .msgFnd = kNotFound,
+                                                                .msgFndUpd = kFoundFormat});
 }
 
 std::string Text(const TBreakGaugeDialog& dialog, const char* id) {
@@ -157,8 +162,12 @@ TEST(BreakGaugeDialog, DrivesAnOuterIterationOneIterationPerTick) {
     TCounter counter;
     common::OptIter iteration(7, 1, 2, &counter, -1000.0f, 600.0f, DeleteCandidate, 0, 600.0f, true, nullptr);
     iteration.SetMinimize(false);
-    TBreakGaugeDialog dialog(nullptr, kGaugeDialogId, true, 7, &iteration, IterateOnce, false, "", kGaugeMessageId,
-                             "", kGaugeFoundId, kNotFound, kFoundFormat, nullptr);
+    TBreakGaugeDialog dialog(nullptr, &iteration, IterateOnce,
+                             {.totIter = 7,
+                              .idMsg = kGaugeMessageId,
+                              .idFnd = kGaugeFoundId,
+                              .msgFnd = kNotFound,
+                              .msgFndUpd = kFoundFormat});
     iteration.SetGauge(&dialog);
     if (cancelFirst) QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QPushButton*>("2")->click(); });
     const int points = iteration.Run(NewCandidate);
@@ -254,8 +263,12 @@ TEST(BreakGaugeDialog, ALongFoundTextIsCut) {
   TStepper stepper;
   stepper.endAt = 1;
   const std::string format = std::string(300, 'a') + " %g";
-  TBreakGaugeDialog dialog(nullptr, kGaugeDialogId, false, 0, &stepper, Step, false, "Title", 0, "", kGaugeFoundId,
-                           "", format, [](void*, float value) { return value * 2; });
+  TBreakGaugeDialog dialog(nullptr, &stepper, Step,
+                           {.showIteration = false,
+                            .title = "Title",
+                            .idFnd = kGaugeFoundId,
+                            .msgFndUpd = format,
+                            .fvalue = [](void*, float value) { return value * 2; }});
   stepper.onStep = [](TBreakGaugeDialog& d, int) {
     const float value = 1.0f;
     d.SetFound(&value);

@@ -126,12 +126,6 @@ std::u32string DecodeUtf8(std::string_view bytes) {
   return out;
 }
 
-std::u32string DecodeCp1251(std::string_view bytes) {
-  std::u32string out(bytes.size(), U'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = Cp1251ToUnicode(static_cast<unsigned char>(bytes[i]));
-  return out;
-}
-
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -18,7 +18,6 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 int UnicodeToCp1251(char32_t c);
 
 std::u32string DecodeUtf8(std::string_view bytes);   // bytes must be valid UTF-8
-std::u32string DecodeCp1251(std::string_view bytes);
 std::string EncodeUtf8(std::u32string_view text);
 
 // Code page 866 text read as code page 1251: the Cyrillic letters move to their 1251 places,

@@ -1,19 +1,5 @@
-// The Qt tests' main: one QApplication for the whole program, on the offscreen platform unless
-// the caller chose another, numbers in the "C" locale as in the programs.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <clocale>
-
+// The shell's Qt tests run with deporderview's string table.
 #include "resources/deporderview_resources.h"
-#include "resources/shell_resources.h"
-#include "shell/core/string_table.h"
+#include "shell/testing/qt_test_main.h"
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  shell::SetStringTables(resources::DeporderviewStrings(), resources::ShellStrings());
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return shell::RunQtTests(argc, argv, resources::DeporderviewStrings()); }
