@@ -1,11 +1,13 @@
 // The defaults of "battplan.ini" as the run and a problem of its own see them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battplan/problem/problem.h"
 #include "battplan/run/battplan_settings.h"
+#include "battplan/run/run_battplan.h"
 #include "common/testing/test_dir.h"
 
 namespace {
@@ -45,6 +47,23 @@ TEST(BattSettings, SolveKeysGoIntoTheSolveSettings) {
             (std::vector<int>{7, 8, 1, 3}));
   EXPECT_EQ(s.solve.w, 0.5f);
   EXPECT_EQ(s.solve.npt, 100);
+}
+
+// The debug log echoes the settings as read and forced: typ_pr, json, then lp and the
+// directory the settings name.
+TEST(BattSettings, DebugLogEchoesTheSettings) {
+  const auto root = testing_support::FreshTestDir("ebus_battsettings_echo_");
+  std::filesystem::create_directories(root / "ini");
+  testing_support::WriteFile(root / "ini" / "battplan.ini", "typ_pr=3\njson=2\nmeth=2\ndir=missing\ndel=0\n");
+  const auto oldCwd = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  std::string data, ini = "ini";
+  const int code = battplan::RunBattplan(data, ini, true);
+  std::filesystem::current_path(oldCwd);
+  EXPECT_EQ(code, battplan::kDataDirectoryUnusable);
+  const std::string log = testing_support::ReadFile(root / "debug_bpl.out");
+  EXPECT_NE(log.find("Settings from=<ini/battplan.ini>\ntyp_pr=3 json=0 lp=1 dir=<missing>\n"), std::string::npos)
+      << log;
 }
 
 }  // namespace
