@@ -1,12 +1,14 @@
 #include "deporder/run_departure_order.h"
 
-#include <string_view>
+#include <array>
+#include <span>
+#include <string>
 
 #include "common/report/debug_log.h"
 #include "common/report/run_reports.h"
 #include "common/schedule/departure_output.h"
 #include "common/text/file_names.h"
-#include "common/text/settings_lines.h"
+#include "common/text/settings_table.h"
 #include "deporder/departure_input.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
@@ -15,31 +17,36 @@
 namespace deporder {
 namespace {
 
+// The settings of "deporder.ini"; every member takes its value from the key table below.
 struct Settings {
-  int32_t json = 1;
-  int32_t meth = 1;
-  char separator = ',';
+  int32_t json = 0;
+  int32_t meth = 0;
+  std::string dir;
+  char separator = 0;  // key `razd`
 };
 
-enum SettingKey { kJson, kMeth, kDir, kRazd };
+#define DEPORDER_SETTING(key, value, member) EBUS_SETTING(Settings, key, value, member)
+
+constexpr std::array kKeys = {
+    DEPORDER_SETTING("json", "1", &s.json),
+    DEPORDER_SETTING("meth", "1", &s.meth),
+    DEPORDER_SETTING("dir", "", &s.dir),
+    DEPORDER_SETTING("razd", ",", &s.separator),
+};
+#undef DEPORDER_SETTING
 
 Settings ReadSettings(std::string& dataDir, std::string& settingsDir) {
+  const std::span<const common::SettingKey<Settings>> keys = kKeys;
   Settings settings;
+  common::SetDefaultSettings(keys, settings);
   // A data directory given by the caller takes precedence over the setting `dir`.
   const bool callerGaveDir = !dataDir.empty();
-  const std::string_view keys[] = {"json", "meth", callerGaveDir ? "" : "dir", "razd"};
+  settings.dir = dataDir;
   const std::string path =
       settingsDir.empty() ? std::string("deporder.ini") : common::MakeFileName(settingsDir, "deporder.ini");
   common::DebugPrintf("Settings from=<%s>\n", path.c_str());
-  common::ReadSettingsFile(path, keys, [&](int index, std::string_view value) {
-    switch (index) {
-      case kJson: common::ParseSettingInt(value, settings.json); break;
-      case kMeth: common::ParseSettingInt(value, settings.meth); break;
-      case kDir: dataDir.assign(value); break;
-      case kRazd: common::ParseSettingChar(value, settings.separator); break;
-      default: break;
-    }
-  });
+  common::ReadSettings(path, keys, settings, callerGaveDir ? "dir" : "");
+  dataDir = settings.dir;
   return settings;
 }
 

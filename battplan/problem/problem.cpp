@@ -123,7 +123,8 @@ int TProblem::ImportTrips(char separator, std::string* out) {
   if (static_cast<double>(last) - first > 24.0 + 1e-4) {
     std::string text = Sprintf("The trips take %g h from the first departure to the last arrival, more than 24 h",
                                last - first);
-    return FormDataError(kDayTooLong, -1, -1, nullptr, &text, out);
+    common::TableReadContext context(*this);
+    return context.FormDataError(kDayTooLong, -1, -1, nullptr, &text, out);
   }
   return 0;
 }
@@ -135,6 +136,7 @@ int TProblem::ImportFleet(char separator, std::string* out) {
 }
 
 int TProblem::CheckTripUse(std::string* out) {
+  common::TableReadContext context(*this);
   std::vector<int32_t> uses(trips_.size(), 0);
   for (const auto& ebus : ebuses_) {
     for (int32_t t : ebus->GetTrips()) ++uses[static_cast<size_t>(t)];
@@ -146,7 +148,7 @@ int TProblem::CheckTripUse(std::string* out) {
     if (rc == 0) {
       std::string text = Sprintf("Trip <%s> is listed %d times in set of e-buses, not once",
                                  trips_[t]->GetShortName().c_str(), uses[t]);
-      rc = FormDataError(kTripUse, -1, -1, nullptr, &text, out);
+      rc = context.FormDataError(kTripUse, -1, -1, nullptr, &text, out);
     }
   }
   return rc;
@@ -157,8 +159,8 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
                                     const common::NameIndex& names, std::string_view setText, std::string* out,
                                     const std::function<int(Elem&, common::TableReadContext&)>& read) {
   common::TableLines file;
-  if (const int rc = OpenTable(fileName, 0, true, file, out); rc < 0) return rc;
-  common::TableReadContext context(*this, file, separator);
+  common::TableReadContext context(*this, {}, separator);
+  if (const int rc = context.OpenTable(fileName, 0, true, file, out); rc < 0) return rc;
   std::string& line = context.Line();
   std::vector<uint8_t> received(list.size(), 0);
   std::string name;
@@ -171,7 +173,7 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
     if (at < 0) {
       std::string text = "Not found <" + name + ">";
       text.append(setText);
-      return FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
     }
     if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) return rc;
     received[static_cast<size_t>(at)] = 1;
@@ -179,7 +181,7 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
   for (size_t i = 0; i < list.size(); ++i) {
     if (received[i]) continue;
     std::string text = Sprintf("No record of <%s> in file <%s>", list[i]->GetShortName().c_str(), CurrentFile().c_str());
-    FormDataError(kMissingRecord, -1, -1, nullptr, &text, nullptr);
+    context.FormDataError(kMissingRecord, -1, -1, nullptr, &text, nullptr);
     if (out) *out = text;
     return kMissingRecord;
   }
@@ -209,6 +211,7 @@ int TProblem::ImportCostFunctions(char separator, std::string* out) {
 }
 
 int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out) {
+  common::TableReadContext context(*this);
   const std::vector<float>& ends = grid.ends;
   for (size_t i = 0; i < ends.size(); ++i) {
     const bool ascending = i == 0 || ends[i] > ends[i - 1];
@@ -216,17 +219,17 @@ int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out
     if (bad) {
       std::string text = levels ? Sprintf("Power levels must be ascending and not negative: <%g> in row %d", ends[i], row)
                                 : Sprintf("End points must be ascending in (0,24]: <%g> in row %d", ends[i], row);
-      return FormDataError(levels ? kBadPowerLevels : kBadGridEnds, -1, -1, nullptr, &text, out);
+      return context.FormDataError(levels ? kBadPowerLevels : kBadGridEnds, -1, -1, nullptr, &text, out);
     }
   }
   if (!levels && ends.back() != 24.0f) {
     std::string text = Sprintf("The last end point <%g> in row %d is not 24", ends.back(), row);
-    return FormDataError(kBadGridEnds, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kBadGridEnds, -1, -1, nullptr, &text, out);
   }
   for (float v : grid.values) {
     if (v < 0) {
       std::string text = Sprintf("Value <%g> in row %d is negative", v, row + 1);
-      return FormDataError(kNegativeShare, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kNegativeShare, -1, -1, nullptr, &text, out);
     }
   }
   return 0;
@@ -234,7 +237,8 @@ int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out
 
 int TProblem::ImportPower(char separator, std::string* out) {
   common::TableLines file;
-  const int dataRows = OpenTable("fpower.txt", 1, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int dataRows = context.OpenTable("fpower.txt", 1, true, file, out);
   if (dataRows < 0) return dataRows;
   if (dataRows < 6) {
     std::string text = Sprintf("Number of rows=%d is less than 6 in file <%s>", dataRows, CurrentFile().c_str());
@@ -250,10 +254,10 @@ int TProblem::ImportPower(char separator, std::string* out) {
   int row = 1;
   for (const Pair& pair : pairs) {
     int status = 0;
-    ReadRow(file, line, status, false, out);
+    context.ReadRow(line, status, false, out);
     auto fail = [&](int code, const std::string& what) {
       std::string text = Sprintf("Row %d: %s", row, what.c_str());
-      return FormDataError(code, -1, -1, nullptr, &text, out);
+      return context.FormDataError(code, -1, -1, nullptr, &text, out);
     };
     if (line.empty()) return fail(pair.base, "there is no row");
     const int n = common::CountFields(line, separator);
@@ -266,7 +270,7 @@ int TProblem::ImportPower(char separator, std::string* out) {
       return fail(pair.base - 1, Sprintf("invalid value in <%s>", line.c_str()));
     }
     ++row;
-    ReadRow(file, line, status, false, out);
+    context.ReadRow(line, status, false, out);
     if (line.empty()) return fail(pair.base - 2, "there is no row");
     const int second = common::CountFields(line, separator) == n ? common::ReadFloatMas(line, n, pair.grid->values, separator) : -1;
     if (second != n) {

@@ -50,22 +50,26 @@ struct ImportOptions {
   float eps = 0.01f;         // not used by the import
 };
 
-// Settings of the solve that the driver stores in the problem.
+// Settings of the solve that the driver stores in the problem. Their defaults are those of
+// the key table of "battplan.ini" (battplan/run/battplan_settings.cpp): DefaultSolveSettings.
 struct SolveSettings {
-  float w = 0.729f;
-  float fiP = 1.49445f;
-  float fiG = 1.49445f;
-  int32_t wrt = 256;
+  float w = 0;
+  float fiP = 0;
+  float fiG = 0;
+  int32_t wrt = 0;
   int32_t novel = 0;
-  int32_t nit = 1000;
-  int32_t npt = 100;
-  int32_t nit_non = 100;
-  int32_t n_max_var = 10000;
-  int32_t prec = 2;
-  int32_t m = 2;
-  int32_t typ_cr = 24;
+  int32_t nit = 0;
+  int32_t npt = 0;
+  int32_t nit_non = 0;
+  int32_t n_max_var = 0;
+  int32_t prec = 0;
+  int32_t m = 0;
+  int32_t typ_cr = 0;
   bool lp = false;
 };
+
+// The solve's keys at the defaults of the settings file; a problem starts with them.
+SolveSettings DefaultSolveSettings();
 
 // A grid of the day: the end points of its periods (hours) with one value per period; for the
 // power levels the levels (kW) with their yearly costs.
@@ -253,7 +257,7 @@ class TProblem : public common::TProblemBase {
   bool row_ = false;
   bool hour_ = false;
   int tableMode_ = 1;
-  SolveSettings settings_;
+  SolveSettings settings_ = DefaultSolveSettings();
   bool noVariant_ = true;
   std::vector<int32_t> selection_;
   int selectedEBus_ = -1;

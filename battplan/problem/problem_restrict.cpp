@@ -28,8 +28,9 @@ int TProblem::SelectBatteries(std::string_view list, char separator, std::string
   const int n = common::CountFields(list, separator);
   if (n < 1) return Fail(message, "The list of batteries is empty\n", -2);
   std::vector<int32_t> positions;
-  const int rc = NamesToPositions(list, batteries_, batteryNames_.shortNames, n, separator, positions,
-                                  " in set of batteries", false, message);
+  common::TableReadContext context(*this, {}, separator);
+  const int rc = context.NamesToPositions(list, batteries_, batteryNames_.shortNames, n, separator, positions,
+                                          " in set of batteries", false, message);
   if (rc == 0) selection_ = std::move(positions);
   return rc;
 }
@@ -66,30 +67,32 @@ int TProblem::SelectBattery(std::string_view name, std::string* message) {
 
 int TProblem::ImportModFleet(char separator, std::string* message) {
   if (batteries_.empty() || ebuses_.empty()) return Fail(message, "There are no batteries or no e-buses\n", -1);
-  const std::string path = SetFileName("modfleet.txt");
+  common::TableReadContext context(*this, {}, separator);
+  const std::string path = context.SetFileName("modfleet.txt");
   common::TableLines file;
   int comments = 0;
   const int rows = file.Load(path) ? file.CountRows(comments) : 0;
   if (rows == comments || (rows - comments) % 2 != 0)
     return Fail(message, Sprintf("Invalid data in file <%s>", path.c_str()), -44);
   file.Skip(comments);
-  SetLineCounter(comments);
+  context.SetRows(file);
+  context.SetLineCounter(comments);
   modified_.assign(ebuses_.size(), 0);
   std::string line;
   for (int record = 0; record < (rows - comments) / 2; ++record) {
     int status = 0;
-    ReadRow(file, line, status, true, message);
+    context.ReadRow(line, status, true, message);
     if (line.empty()) return status;
     const std::string name(common::TrimLineEnd(line));
     const int at = FindEBus(name);
     if (at < 0) return Fail(message, Sprintf("Not found e-bus <%s>\n", name.c_str()), -41);
     TEBus& ebus = *ebuses_[static_cast<size_t>(at)];
-    ReadRow(file, line, status, true, message);
+    context.ReadRow(line, status, true, message);
     if (line.empty()) return status;
     std::vector<int32_t> listed;
     const int n = common::CountFields(line, separator);
-    if (const int rc = NamesToPositions(line, batteries_, batteryNames_.shortNames, n, separator, listed,
-                                        " in set of batteries", false, message);
+    if (const int rc = context.NamesToPositions(line, batteries_, batteryNames_.shortNames, n, separator, listed,
+                                                " in set of batteries", false, message);
         rc != 0)
       return rc;
     std::vector<int32_t>& marks = ebus.Marks();

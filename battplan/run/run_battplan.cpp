@@ -1,22 +1,13 @@
 #include "battplan/run/run_battplan.h"
 
-#include <span>
-#include <string_view>
-
 #include "battplan/problem/problem.h"
 #include "common/report/debug_log.h"
 #include "common/text/file_names.h"
-#include "common/text/settings_lines.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 
 namespace battplan {
 namespace {
-
-enum Key {
-  kMeth, kWrt, kTypCr, kCalc, kTypPr, kNit, kNpt, kNovel, kM, kRow, kHour, kExp, kDel, kJson, kNitNon,
-  kNMaxVar, kPrec, kEps, kW, kFiP, kFiG, kDir, kBatteries, kBattery, kEBus, kRazd,
-};
 
 void ReportMissingDirectories(int code, const std::string& dir, const std::string& dirIni) {
   platform::FilePtr file = platform::OpenFile("errors.out", "w");
@@ -70,38 +61,6 @@ int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::strin
 
 }  // namespace
 
-BattSettings ReadBattSettings(const std::string& path, std::string& dir) {
-  BattSettings s;
-  // A data directory given by the caller wins: the key `dir` is switched off.
-  const std::string_view keys[] = {"meth", "wrt", "typ_cr", "calc", "typ_pr", "nit", "npt", "novel", "m",
-                                   "row", "hour", "exp", "del", "json", "nit_non", "n_max_var", "prec", "eps",
-                                   "w", "fiP", "fiG", dir.empty() ? "dir" : "", "batteries", "battery", "e-bus",
-                                   "razd"};
-  int32_t* integers[] = {&s.meth, &s.wrt, &s.typ_cr, &s.calc, &s.typ_pr, &s.nit, &s.npt, &s.novel, &s.m,
-                         &s.row, &s.hour, &s.exp, &s.del, &s.json, &s.nit_non, &s.n_max_var, &s.prec};
-  float* reals[] = {&s.eps, &s.w, &s.fiP, &s.fiG};
-  common::ReadSettingsFile(path, keys, [&](int index, std::string_view value) {
-    if (index <= kPrec) {
-      common::ParseSettingInt(value, *integers[index]);
-    } else if (index <= kFiG) {
-      common::ParseSettingFloat(value, *reals[index - kEps]);
-    } else if (index == kDir) {
-      dir.assign(value);
-    } else if (index == kBatteries) {
-      s.batteries.assign(value);
-    } else if (index == kBattery) {
-      s.battery.assign(value);
-    } else if (index == kEBus) {
-      s.ebus.assign(value);
-    } else if (index == kRazd) {
-      common::ParseSettingChar(value, s.razd);
-    }
-  });
-  if (s.typ_pr > 2) s.json = 0;
-  if (s.json > 0) s.exp = s.row = s.calc = 0;
-  return s;
-}
-
 void DeleteSolverFiles() {
   for (const char* name : {"sollp.out", "sol.out", "obj.out", "log.out", "mipcp.out", "mipcp.lp", "lpsolve.out",
                            "lp.lp", "err.out"}) {
@@ -125,7 +84,8 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
   if (s.del != 0) DeleteSolverFiles();
   const bool lp = s.meth != 1;
   if (!dir.empty() && !platform::IsUsableDirectory(dir)) code = kDataDirectoryUnusable;
-  common::DebugPrintf("typ_pr=%d json=%d lp=%d dir=<%s>\n", s.typ_pr, s.json, lp, dir.c_str());
+  common::DebugPrintf("%s lp=%d dir=<%s>\n", common::EchoSettings(BattSettingKeys(), s, {"typ_pr", "json"}).c_str(),
+                      lp, dir.c_str());
   if (!dirIni.empty()) common::DebugPrintf("dir_ini=<%s>\n", dirIni.c_str());
   common::DebugPrintf("Current directory=<%s>\n", platform::CurrentDirectory().c_str());
   if (code == kDataDirectoryUnusable) {
@@ -136,16 +96,15 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
 
   TProblem problem(dir);
   SolveSettings& settings = problem.Settings();
-  settings.w = s.w, settings.fiP = s.fiP, settings.fiG = s.fiG, settings.wrt = s.wrt, settings.novel = s.novel;
-  settings.nit = s.nit, settings.npt = s.npt, settings.nit_non = s.nit_non, settings.n_max_var = s.n_max_var;
-  settings.prec = s.prec, settings.m = s.m, settings.lp = lp;
+  settings = s.solve;
+  settings.lp = lp;
   if (s.typ_pr == 2) problem.SetTableMode(2);
   int rc = 0;
   if (s.json == 1) rc = problem.FromJson(s.razd);
   if (s.json == 2) rc = problem.FromJsonOne(s.razd);
   if (rc == 0) {
     ImportOptions options;
-    options.expressions = s.exp == 1, options.separator = s.razd, options.typ_cr = s.typ_cr;
+    options.expressions = s.exp == 1, options.separator = s.razd, options.typ_cr = s.solve.typ_cr;
     options.points = s.calc == 1, options.row = s.row == 1, options.hour = s.hour == 1, options.eps = s.eps;
     rc = problem.Import(options);
   }
@@ -155,7 +114,6 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     code = kWriteFailed;
     WriteRunError(problem.DataDir(), problem.ErrorMessage());
   } else {
-    settings.typ_cr = s.typ_cr;
     std::string message;
     const int result = RunOperation(problem, s, code, message);
     if (code != 0 && code != kWriteFailed) {

@@ -145,9 +145,9 @@ TEST_F(Battplan, SettingsAndTheirForcingRules) {
   EXPECT_EQ(s.exp + s.row + s.calc, 0);
   EXPECT_EQ(dir, "elsewhere");
   EXPECT_EQ(s.meth, 1);
-  EXPECT_EQ(s.wrt, 256);
-  EXPECT_EQ(s.typ_cr, 24);
-  EXPECT_EQ(s.fiG, 1.49445f);
+  EXPECT_EQ(s.solve.wrt, 256);
+  EXPECT_EQ(s.solve.typ_cr, 24);
+  EXPECT_EQ(s.solve.fiG, 1.49445f);
 }
 
 TEST_F(Battplan, DebugLogOnlyWithTheFlag) {

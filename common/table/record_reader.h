@@ -26,22 +26,22 @@ int ImportNamedRecords(Problem& problem, std::string_view fileName, int rowsPerR
                        std::string* out) {
   records.clear();
   TableLines file;
-  const int count = problem.OpenTable(fileName, rowsPerRecord, true, file, out);
+  TableReadContext context(problem, {}, separator);
+  const int count = context.OpenTable(fileName, rowsPerRecord, true, file, out);
   if (count < 0) return count;
   // Line counter after the last data row (the counter starts after the comment lines).
-  const int lastRow = problem.LineCounter() + (rowsPerRecord > 0 ? count * rowsPerRecord : count);
+  const int lastRow = context.LineCounter() + (rowsPerRecord > 0 ? count * rowsPerRecord : count);
   if (rowsPerRecord > 0) records.reserve(static_cast<size_t>(count));
   NameIndexes names;
-  TableReadContext context(problem, file, separator);
   const Problem& view = problem;
-  for (int i = 0; rowsPerRecord > 0 ? i < count : problem.LineCounter() < lastRow; ++i) {
-    const int before = problem.LineCounter();
+  for (int i = 0; rowsPerRecord > 0 ? i < count : context.LineCounter() < lastRow; ++i) {
+    const int before = context.LineCounter();
     auto record = std::make_unique<T>();
     record->SetNum(i);
     const int rc = record->Import(context, view, i, out, &names);
     if (rc < 0) return rc;
-    if (rowsPerRecord == 0 && problem.LineCounter() == before) {
-      return problem.FormDataError(kNoLine, -1, -1, nullptr, nullptr, out);
+    if (rowsPerRecord == 0 && context.LineCounter() == before) {
+      return context.FormDataError(kNoLine, -1, -1, nullptr, nullptr, out);
     }
     records.push_back(std::move(record));
     names.Add(records.back()->GetName(), records.back()->GetShortName(), i);

@@ -5,15 +5,18 @@
 #include "common/sets/bit_set.h"
 #include "common/table/table_writer.h"
 #include "common/table/problem_base.h"
+#include "common/table/read_context.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 
 namespace common {
 
-int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::string& line,
-                     char separator, std::string* out, NameIndexes* names) {
+int TStation::Import(TableReadContext& context, const TProblemBase& problem, int index,
+                     std::string* out, NameIndexes* names) {
+  std::string& line = context.Line();
+  const char separator = context.Separator();
   int status = 0;
-  problem.ReadRow(rows, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
 
   std::string fullName, shortName;
@@ -21,7 +24,7 @@ int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::stri
   const FieldTarget targets[] = {&fullName, &shortName, &power, &capitalCost, &operatingCost};
   const int parsed = ParseLine(line, "ssfff", targets, separator);
   if (parsed != 5) {
-    problem.FormDataError(kBadData, parsed, 5, nullptr, nullptr, out);
+    context.FormDataError(kBadData, parsed, 5, nullptr, nullptr, out);
     return kTooMuchData;
   }
 
@@ -39,26 +42,26 @@ int TStation::Import(TProblemBase& problem, int index, RowSource rows, std::stri
     }
     if (duplicate) {
       std::string text = "Duplicate name <" + *duplicate + "> in set of charging stations";
-      rc = problem.FormDataError(rc, -1, -1, nullptr, &text, &problem.ErrorMessage());
+      rc = context.FormDataError(rc, -1, -1, nullptr, &text, &context.ErrorMessage());
     }
   } else {
-    rc = problem.CheckDuplicateName(ElemListView(problem.Stations(), static_cast<size_t>(index)),
+    rc = context.CheckDuplicateName(ElemListView(problem.Stations(), static_cast<size_t>(index)),
                                     fullName, shortName, "charging stations");
   }
   if (rc < 0) {
-    if (out) *out = problem.ErrorMessage();
+    if (out) *out = context.ErrorMessage();
     return rc;
   }
 
   // Charging time and transformer load divide by the power: it must be a positive number.
   if (!(power > 0) || !std::isfinite(power)) {
     std::string text = Sprintf("Value <%g> is not greater than <0>\n", power);
-    return problem.FormDataError(kBelowMinimum, -1, -1, nullptr, &text, out);
+    return context.FormDataError(kBelowMinimum, -1, -1, nullptr, &text, out);
   }
   const float zero = 0;
   for (const float* cost : {&capitalCost, &operatingCost}) {
     if (!(*cost >= 0) || !std::isfinite(*cost)) {
-      return problem.FormValueError(kBelowMinimum, 'f', cost, &zero, out);
+      return context.FormValueError(kBelowMinimum, 'f', cost, &zero, out);
     }
   }
 

@@ -13,6 +13,7 @@
 namespace common {
 
 class TProblemBase;
+class TableReadContext;
 class TMyBitSet;
 class TableRecord;
 
@@ -52,8 +53,9 @@ class TStation : public TElem {
   // keeps no names when the row is rejected; with them it takes its names before the checks
   // (the index refers to them) and a rejected row's names may stay in the index, so the
   // reader stops at the first rejected row.
-  int Import(TProblemBase& problem, int index, RowSource rows, std::string& line, char separator,
-             std::string* out, NameIndexes* names = nullptr);
+  // The row is read through the context; the stations before it are the problem's.
+  int Import(TableReadContext& context, const TProblemBase& problem, int index, std::string* out,
+             NameIndexes* names = nullptr);
 
   // Writes the station as a text row ("%s%c%s%c%g%c%g%c%g\n" with the shortest exact numbers)
   // or, with `json`, as a JSON object with the keys fn_c, sn_c, po_c, cc_cap_c, cc_ope_c (the

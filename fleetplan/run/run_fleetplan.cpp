@@ -127,7 +127,8 @@ int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug, con
   if (options.trace) WriteTrace(dataDir, lastLine);
 
   const bool usable = dataDir.empty() || platform::IsUsableDirectory(dataDir);
-  common::DebugPrintf("meth=%d json=%d dir=<%s>\n", settings.fleet.meth, settings.json, dataDir.c_str());
+  common::DebugPrintf("%s dir=<%s>\n", common::EchoSettings(RunSettingKeys(), settings, {"meth", "json"}).c_str(),
+                      dataDir.c_str());
   if (!settingsDir.empty()) common::DebugPrintf("dir_ini=<%s>\n", settingsDir.c_str());
   common::DebugPrintf("Current directory=<%s>\n", platform::CurrentDirectory().c_str());
   if (!usable) {

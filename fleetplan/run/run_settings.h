@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "common/text/settings_table.h"
 #include "fleetplan/problem/problem.h"
 
 namespace fleetplan {
@@ -21,6 +23,9 @@ struct RunSettings {
   std::string buses;    // e-bus type short names of meth 25, 26 (key "e-buses")
   char razd = ',';      // separator of the text tables
 };
+
+// The key table of "probl.ini", in lookup order.
+std::span<const common::SettingKey<RunSettings>> RunSettingKeys();
 
 // Every key at its default; `dir` stays empty.
 RunSettings DefaultRunSettings();

@@ -19,7 +19,8 @@ int TProblem::ImportBuses(char separator, std::string* out) {
   buses_.clear();
   busNames_.Clear();
   common::TableLines file;
-  const int count = OpenTable("buses.txt", 2, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int count = context.OpenTable("buses.txt", 2, true, file, out);
   if (count < 0) return kBusesBadRowCount;
   // Each station type's e-bus list is a bit set over the e-bus types.
   if (count > common::TMyBitSet::kMaxElements) {
@@ -29,7 +30,6 @@ int TProblem::ImportBuses(char separator, std::string* out) {
     return kTooManyBusTypes;
   }
   buses_.reserve(static_cast<size_t>(count));
-  common::TableReadContext context(*this, file, separator);
   for (int i = 0; i < count; ++i) {
     auto bus = std::make_unique<TBus>();
     bus->SetNum(i);
@@ -49,7 +49,7 @@ int TProblem::ImportBuses(char separator, std::string* out) {
   for (size_t s = 0; s < sets.size(); ++s) {
     if (!Stations()[s]->SetBuses(sets[s]) && rc == 0) {
       std::string text = "No buses for charging station <" + Stations()[s]->GetShortName() + ">";
-      rc = FormDataError(kStationWithoutBuses, -1, -1, nullptr, &text, out);
+      rc = context.FormDataError(kStationWithoutBuses, -1, -1, nullptr, &text, out);
     }
   }
   return rc;
@@ -63,16 +63,17 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
   std::vector<int32_t>& list = specialBuses_[type == 2 ? 1 : 0];
   list.clear();
   common::TableLines file;
-  const int rows = OpenTable(common::Sprintf("buses%d.txt", type), 1, false, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int rows = context.OpenTable(common::Sprintf("buses%d.txt", type), 1, false, file, out);
   if (rows <= 0) return rows;
   std::string line;
   int status = 0;
-  ReadRow(file, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
-  const int rc = NamesToPositions(line, buses_, BusNames(), n, separator, positions,
-                                  " in set of e-buses", false, out);
+  const int rc = context.NamesToPositions(line, buses_, BusNames(), n, separator, positions,
+                                          " in set of e-buses", false, out);
   if (rc != 0) return rc;
   list = std::move(positions);
   return 0;

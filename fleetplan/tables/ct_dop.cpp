@@ -12,7 +12,8 @@ namespace fleetplan {
 int TProblem::ImportCtDop() {
   ResetErrorState();
   WriteError({});
-  const std::string path = SetFileName("ct_dop.txt");
+  common::TableReadContext context(*this, {}, ',');
+  const std::string path = context.SetFileName("ct_dop.txt");
   auto fail = [&](int code, const char* operation) {
     std::string message = ErrorMessage();
     if (!message.empty()) message += "\nin file <" + path + ">";
@@ -33,12 +34,13 @@ int TProblem::ImportCtDop() {
     total += static_cast<size_t>(Stations()[s]->GetBusCount());
   }
   std::vector<float> times(total);
+  context.SetRows(file.get());
   std::string line;
   for (size_t s = 0; s < Stations().size(); ++s) {
     const std::span<float> row(times.data() + offsets[s],
                                static_cast<size_t>(Stations()[s]->GetBusCount()));
     int status = 0;
-    ReadFloatRow(file.get(), line, row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
+    context.ReadFloatRow(line, row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
     if (status < 0) return fail(status, "TProblem::ImportCtDop");
   }
   for (const auto& node : nodeStations_) node->AddRandomTypes(*this, times, offsets);

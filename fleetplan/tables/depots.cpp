@@ -16,7 +16,8 @@ using common::Sprintf;
 
 int TProblem::ImportDepots(char separator, std::string* out) {
   common::TableLines file;
-  const int rows = OpenTable("tdepots.txt", 1, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int rows = context.OpenTable("tdepots.txt", 1, true, file, out);
   if (rows < 0) return rows;
   const int depots = graph_ ? graph_->Depots() : 0;
   // The first rows give the depots their times, each depot exactly once. Further rows may
@@ -26,14 +27,14 @@ int TProblem::ImportDepots(char separator, std::string* out) {
   std::string line;
   for (int r = 0; r < rows; ++r) {
     int status = 0;
-    ReadRow(file, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     float time = 0;
     const common::FieldTarget targets[] = {&name, &time};
     const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kTDepots), targets, separator);
     if (parsed != 2) {
-      FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
+      context.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
     const int pos = graph_ ? graph_->PositionOfShortName(name) : -1;
@@ -58,7 +59,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
       text = Sprintf("Value <%g> is not greater than <0>\n", time);
       rc = common::kBelowMinimum;
     }
-    if (rc < 0) return FormDataError(rc, -1, -1, nullptr, &text, out);
+    if (rc < 0) return context.FormDataError(rc, -1, -1, nullptr, &text, out);
     graph_->Node(pos)->GetNodeStation()->SetTimeInDepot(time);
     seen[static_cast<size_t>(pos)] = 1;
   }

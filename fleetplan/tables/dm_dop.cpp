@@ -11,7 +11,8 @@ namespace fleetplan {
 int TProblem::ImportDmDop() {
   ResetErrorState();
   WriteError({});
-  const std::string path = SetFileName("dm_dop.txt");
+  common::TableReadContext context(*this, {}, ',');
+  const std::string path = context.SetFileName("dm_dop.txt");
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) {
     ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
@@ -20,17 +21,16 @@ int TProblem::ImportDmDop() {
   }
   // Row 1 the distance without recharging, row 2 the operating cost, per e-bus type.
   std::vector<float> distances(buses_.size()), costs(buses_.size());
+  context.SetRows(file.get());
   std::string line;
   for (std::vector<float>* row : {&distances, &costs}) {
     int status = 0;
-    ReadFloatRow(file.get(), line, *row, status, ',', 0.0f, 0.0f, nullptr, nullptr,
-                 &ErrorMessage());
+    context.ReadFloatRow(line, *row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
     if (status < 0) {
       WriteError(ErrorMessage() + "\nin file <" + path + ">", "TProblem::ImportDmDop");
       return status;
     }
   }
-  common::TableReadContext context(*this);
   for (const auto& route : routes_) {
     if (const int rc = route->RandomizeBuses(context, *this, distances, costs); rc < 0) {
       ErrorMessage() = common::Sprintf("No new set of e-buses for route <%s>, code %d",

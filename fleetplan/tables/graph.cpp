@@ -10,8 +10,8 @@ using common::Sprintf;
 
 int TProblem::ImportGraph(char separator, std::string* out) {
   graph_ = std::make_unique<TGraph>();
-  const std::string path = SetFileName("graph.txt");
   common::TableReadContext context(*this, common::RowSource(), separator);
+  const std::string path = context.SetFileName("graph.txt");
   const int rc = graph_->Import(context, *this, path, 1, true, out);
   if (rc < 0) return rc;
 

@@ -13,26 +13,26 @@ using common::Sprintf;
 int TProblem::ImportNodesOblige(char separator, std::string* out) {
   for (auto& bus : buses_) bus->ClearStops();
   common::TableLines file;
-  const int records = OpenTable("nodes_nm.txt", 2, false, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int records = context.OpenTable("nodes_nm.txt", 2, false, file, out);
   if (records <= 0) return records;
 
   std::vector<uint8_t> seen(buses_.size(), 0);
-  common::TableReadContext context(*this, file, separator);
   std::string& line = context.Line();
   for (int r = 0; r < records; ++r) {
     int status = 0;
-    ReadRow(file, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     std::string name;
-    if (const int rc = ParseNameRow(line, separator, name, out); rc < 0) return rc;
+    if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
     const int pos = BusNames().Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of buses";
-      return FormDataError(kObligeUnknownBus, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kObligeUnknownBus, -1, -1, nullptr, &text, out);
     }
     if (seen[static_cast<size_t>(pos)]) {
       std::string text = "Duplicate data for e-bus <" + name + ">";
-      return FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
     }
     seen[static_cast<size_t>(pos)] = 1;
     const int rc = buses_[static_cast<size_t>(pos)]->ImportStops(context, *this, out);

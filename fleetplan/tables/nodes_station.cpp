@@ -16,12 +16,12 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
   nodeStations_.clear();
   nodeStationNames_.Clear();
   common::TableLines file;
-  const int count = OpenTable("nodes_st.txt", 4, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int count = context.OpenTable("nodes_st.txt", 4, true, file, out);
   if (count < 0) return count;
   nodeStations_.reserve(static_cast<size_t>(count));
   nodeStationNames_.shortNames.Reserve(static_cast<size_t>(count));
   nodeStationNames_.fullNames.Reserve(static_cast<size_t>(count));
-  common::TableReadContext context(*this, file, separator);
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TNodeStation>();
     station->SetNum(i);
@@ -35,20 +35,20 @@ int TProblem::ImportNodesStation(char separator, std::string* out) {
 
 int TProblem::ImportNodesStationTime(char separator, std::string* out) {
   common::TableLines file;
-  const int rows = OpenTable("nodes_ch_time.txt", 1, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int rows = context.OpenTable("nodes_ch_time.txt", 1, true, file, out);
   if (rows < 0) return rows;
-  common::TableReadContext context(*this, file, separator);
   std::string& line = context.Line();
   for (size_t r = 0; r < nodeStations_.size(); ++r) {
     int status = 0;
-    ReadRow(file, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (status == common::kNoLine) {
       // The file ended: name the first node station still without times.
       for (const auto& s : nodeStations_) {
         if (!s->TimesRead()) {
           if (out) {
             *out = Sprintf("No charging times for node station <%s> (the file ends at line %d)",
-                           s->GetShortName().c_str(), LineCounter());
+                           s->GetShortName().c_str(), context.LineCounter());
           }
           break;
         }
@@ -57,17 +57,17 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
     }
     if (line.empty()) return status;
     std::string name;
-    if (const int rc = ParseNameRow(line, separator, name, out); rc < 0) return rc;
+    if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
     const int pos = NodeStationNames().Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of stops for charging stations";
-      return FormDataError(kChargingTimeUnknownStation, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kChargingTimeUnknownStation, -1, -1, nullptr, &text, out);
     }
     TNodeStation& station = *nodeStations_[static_cast<size_t>(pos)];
     if (station.TimesRead()) {
       // A second record would leave another node station without times.
       std::string text = "Duplicate data for node station <" + name + ">";
-      return FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
     }
     const int rc = station.ImportTime(context, *this, out);
     if (rc < 0) return rc;

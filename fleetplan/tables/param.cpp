@@ -16,28 +16,29 @@ using common::Sprintf;
 int TProblem::ImportParam(char separator, std::string* out) {
   common::TableLines file;
   // Optional: without it the parameters keep their values.
-  const int rows = OpenTable("probl.txt", 1, false, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int rows = context.OpenTable("probl.txt", 1, false, file, out);
   if (rows <= 0) return rows;
   params_.form_ind = 1;
 
   std::string line;
   int status = 0;
-  ReadRow(file, line, status, true, out);
+  context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
   ProblemParams read = params_;
   const common::FieldTarget targets[] = {&read.m, &read.ucc, &read.uoc, &read.dtp, &read.form_ind};
   const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kProbl), targets, separator);
   // A short row keeps the trailing parameters.
   if (parsed != 5 && parsed != ~5) {
-    FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
+    context.FormDataError(common::kBadData, parsed, 5, nullptr, nullptr, out);
     return common::kTooMuchData;
   }
   // The budgets bound sums of costs; 0 is a budget the search scores.
   const float budgets[] = {read.ucc, read.uoc};
-  if (const int rc = common::CheckNotNegative(*this, budgets, out); rc < 0) return rc;
+  if (const int rc = context.CheckNotNegative(budgets, out); rc < 0) return rc;
   // Drive indicators are either computed (1) or read from "eroutes.txt" (0).
   if (read.form_ind != 0 && read.form_ind != 1) {
-    return FormDataError(common::kOutOfRange, read.form_ind, 1, nullptr, nullptr, out);
+    return context.FormDataError(common::kOutOfRange, read.form_ind, 1, nullptr, nullptr, out);
   }
   params_ = read;
   return 0;

@@ -22,16 +22,16 @@ namespace {
 
 // Reads a row holding one route short name; the route's position, or a negative code with
 // its message (-1 .. -8 for the row itself, notFound for an unknown route).
-int ReadRouteName(TProblem& problem, common::RowSource rows, std::string& line, char separator,
-                  bool endIsError, int notFound, std::string* out, std::string& name) {
+int ReadRouteName(common::TableReadContext& context, const TProblem& problem, std::string& line,
+                  char separator, bool endIsError, int notFound, std::string* out, std::string& name) {
   int status = 0;
-  problem.ReadRow(rows, line, status, endIsError, out);
+  context.ReadRow(line, status, endIsError, out);
   if (line.empty()) return status < 0 ? status : common::kNoLine;
-  if (const int rc = problem.ParseNameRow(line, separator, name, out); rc < 0) return rc;
+  if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
   const int position = problem.RouteNames().Find(name);
   if (position < 0) {
     std::string text = "Not found <" + name + "> in set of routes";
-    return problem.FormDataError(notFound, -1, -1, nullptr, &text, out);
+    return context.FormDataError(notFound, -1, -1, nullptr, &text, out);
   }
   return position;
 }
@@ -48,12 +48,12 @@ int TProblem::ImportRoutes(char separator, std::string* out) {
   const bool distances = params_.form_ind == 1;
   common::TableLines file;
   const common::TableDescriptor& table = TableOf(Table::kRoutes, distances ? 1 : 0);
-  const int count = OpenTable(table.textFile, table.rowsPerRecord, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int count = context.OpenTable(table.textFile, table.rowsPerRecord, true, file, out);
   if (count < 0) return count;
   routes_.reserve(static_cast<size_t>(count));
   routeNames_.shortNames.Reserve(static_cast<size_t>(count));
   routeNames_.fullNames.Reserve(static_cast<size_t>(count));
-  common::TableReadContext context(*this, file, separator);
   for (int i = 0; i < count; ++i) {
     auto route = std::make_unique<TRoute>();
     route->SetNum(i);
@@ -70,20 +70,20 @@ int TProblem::ImportRoutes(char separator, std::string* out) {
 
 int TProblem::ImportERoutes(char separator, std::string* out) {
   common::TableLines file;
-  const int rows = OpenTable("eroutes.txt", 1, true, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int rows = context.OpenTable("eroutes.txt", 1, true, file, out);
   if (rows < 0) return rows;
   std::vector<uint8_t> read(routes_.size(), 0);
-  common::TableReadContext context(*this, file, separator);
   std::string& line = context.Line();
   std::string name;
   for (size_t r = 0; r < routes_.size(); ++r) {
     const int position =
-        ReadRouteName(*this, file, line, separator, true, kRouteNotFound, out, name);
+        ReadRouteName(context, *this, line, separator, true, kRouteNotFound, out, name);
     if (position < 0) return position;
     // A second record would leave another route without indicators.
     if (read[static_cast<size_t>(position)]) {
       std::string text = "Duplicate data for route <" + name + ">";
-      return FormDataError(kERoutesDuplicate, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kERoutesDuplicate, -1, -1, nullptr, &text, out);
     }
     read[static_cast<size_t>(position)] = 1;
     const int rc = routes_[static_cast<size_t>(position)]->ImportERoute(context, *this, out);
@@ -95,21 +95,21 @@ int TProblem::ImportERoutes(char separator, std::string* out) {
 int TProblem::ImportRoutesStations(char separator, std::string* out) {
   std::vector<uint8_t> read(routes_.size(), 0);
   common::TableLines file;
-  const int rows = OpenTable("croutes.txt", 0, false, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int rows = context.OpenTable("croutes.txt", 0, false, file, out);
   if (rows < 0) return rows;
   if (rows > 0) {
-    common::TableReadContext context(*this, file, separator);
     std::string& line = context.Line();
     std::string name;
     for (;;) {
       // Records run to the end of the table.
       const int position =
-          ReadRouteName(*this, file, line, separator, false, kRouteNotFound, out, name);
+          ReadRouteName(context, *this, line, separator, false, kRouteNotFound, out, name);
       if (position == common::kNoLine || position == common::kEmptyLine) break;
       if (position < 0) return position;
       if (read[static_cast<size_t>(position)]) {
         std::string text = "Duplicate data for route <" + name + ">";
-        return FormDataError(kRouteStationsDuplicate, -1, -1, nullptr, &text, out);
+        return context.FormDataError(kRouteStationsDuplicate, -1, -1, nullptr, &text, out);
       }
       read[static_cast<size_t>(position)] = 1;
         const int rc = routes_[static_cast<size_t>(position)]->ImportStations(context, *this, out);
@@ -133,21 +133,22 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
   repeatedRoutes_.clear();
   repeatedCycles_.clear();
   common::TableLines file;
-  const int dataRows = OpenTable("kroutes.txt", 1, false, file, out);
+  common::TableReadContext context(*this, {}, separator);
+  const int dataRows = context.OpenTable("kroutes.txt", 1, false, file, out);
   if (dataRows <= 0) return dataRows;
 
   std::vector<uint8_t> named(routes_.size(), 0);
   std::string line;
   for (int r = 0; r < dataRows; ++r) {
     int status = 0;
-    ReadRow(file, line, status, true, out);
+    context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     std::string name;
     int32_t cycles = 0;
     const common::FieldTarget targets[] = {&name, &cycles};
     const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kKRoutes), targets, separator);
     if (parsed != 2) {
-      FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
+      context.FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
     const int position = RouteNames().Find(name);
@@ -163,11 +164,11 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
       text = "Is not applicable for route <" + name + "> with old e-buses";
       rc = kCyclesRouteWithOld;
     }
-    if (rc < 0) return FormDataError(rc, -1, -1, nullptr, &text, out);
+    if (rc < 0) return context.FormDataError(rc, -1, -1, nullptr, &text, out);
     const int32_t least = 1;
-    if (cycles < least) return FormValueError(common::kBelowMinimum, 'i', &cycles, &least, out);
+    if (cycles < least) return context.FormValueError(common::kBelowMinimum, 'i', &cycles, &least, out);
     if (cycles > kMaxCycles) {
-      return FormValueError(common::kAboveMaximum, 'i', &cycles, &kMaxCycles, out);
+      return context.FormValueError(common::kAboveMaximum, 'i', &cycles, &kMaxCycles, out);
     }
     const TRoute& route = *routes_[static_cast<size_t>(position)];
     const int64_t n = route.GetStopCount();
@@ -175,7 +176,7 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
     if (route.GetBusCount() * stops * stops > kMaxIndicatorEntries) {
       text = Sprintf("Route <%s> repeated %d times has too many stops (%lld)", name.c_str(),
                      cycles, static_cast<long long>(stops));
-      return FormDataError(kCyclesTooManyStops, -1, -1, nullptr, &text, out);
+      return context.FormDataError(kCyclesTooManyStops, -1, -1, nullptr, &text, out);
     }
     named[static_cast<size_t>(position)] = 1;
     repeatedRoutes_.push_back(position);

@@ -48,12 +48,13 @@ bool ValidatedRows(const std::string& dir) {
   common::TProblemBase problem(dir);
   std::string out, line, fullName, shortName;
   common::TableLines file;
-  const int count = problem.OpenTable("stations.txt", 1, true, file, &out);
+  common::TableReadContext context(problem);
+  const int count = context.OpenTable("stations.txt", 1, true, file, &out);
   float power = 0, capital = 0, operating = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &power, &capital, &operating};
   int status = 0;
   for (int i = 0; i < count; ++i) {
-    problem.ReadRow(file, line, status, true, &out);
+    context.ReadRow(line, status, true, &out);
     if (common::ParseLine(line, "ssfff", targets, ',') != 5 || !(power > 0)) return false;
   }
   return count > 0;

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/text/settings_lines.h"
+
+namespace common {
+
+// The keys of a settings file as one table: each key's name, its default and the member it
+// sets, whose type is the key's kind. A program describes its keys there once; the defaults,
+// the reading of the file and the echo of values all come from the table.
+
+// A flag: read as an integer, stored as 1 when it is greater than 0, else as 0.
+struct SettingFlag {
+  uint8_t* value;
+};
+
+// Where a key's value goes; the pointer's type is the key's kind: integer ("%d"), flag, real
+// ("%g"), text (taken whole), character (the first).
+using SettingTarget = std::variant<int32_t*, SettingFlag, float*, std::string*, char*>;
+
+// Sets the target from a value as a settings line gives it. A value that does not parse
+// leaves the target as it was and gives false.
+bool ApplySetting(const SettingTarget& target, std::string_view value);
+
+// The target's value as an echo shows it: "%d" (flags too), "%g", the text, the character.
+std::string SettingText(const SettingTarget& target);
+
+template <class Settings>
+struct SettingKey {
+  std::string_view key;
+  std::string_view defaultValue;  // read as a line of the file would be
+  SettingTarget (*target)(Settings&);
+};
+
+// One row of a key table: EBUS_SETTING(Settings, "key", "default", &s.member); `s` names the
+// settings in `member`. Wrap a uint8_t member in SettingFlag{...} for a flag.
+#define EBUS_SETTING(Settings, key, value, member) \
+  ::common::SettingKey<Settings> { key, value, [](Settings& s) -> ::common::SettingTarget { return member; } }
+
+// Every key of the table at its default.
+template <class Settings>
+void SetDefaultSettings(std::span<const SettingKey<Settings>> keys, Settings& settings) {
+  for (const SettingKey<Settings>& key : keys) ApplySetting(key.target(settings), key.defaultValue);
+}
+
+// Reads the settings file over `settings` (common::ReadSettingsFile): each key of the table
+// found in the file sets its member, the last line of a key winning. The key named `off` is
+// not looked up (a value that the caller gave otherwise). False when the file cannot be
+// opened; the settings then stay as they were.
+template <class Settings>
+bool ReadSettings(const std::string& path, std::span<const SettingKey<Settings>> keys, Settings& settings,
+                  std::string_view off = {}, std::string* lastLine = nullptr) {
+  std::vector<std::string_view> names;
+  names.reserve(keys.size());
+  // An empty key is never matched.
+  for (const SettingKey<Settings>& key : keys) names.push_back(key.key == off ? std::string_view() : key.key);
+  return ReadSettingsFile(
+      path, names,
+      [&](int index, std::string_view value) {
+        ApplySetting(keys[static_cast<size_t>(index)].target(settings), value);
+      },
+      lastLine);
+}
+
+// "key=value" of the named keys in the order named, one blank between them; a name that is
+// not in the table is left out.
+template <class Settings>
+std::string EchoSettings(std::span<const SettingKey<Settings>> keys, const Settings& settings,
+                         std::initializer_list<std::string_view> names) {
+  // The targets are only read here.
+  Settings& values = const_cast<Settings&>(settings);
+  std::string text;
+  for (std::string_view name : names) {
+    for (const SettingKey<Settings>& key : keys) {
+      if (key.key != name) continue;
+      if (!text.empty()) text += ' ';
+      text.append(name).append("=").append(SettingText(key.target(values)));
+      break;
+    }
+  }
+  return text;
+}
+
+}  // namespace common
