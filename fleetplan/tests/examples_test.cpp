@@ -79,7 +79,7 @@ TEST(FleetExamples, CityImportsWithWhatItsTablesDefine) {
     SCOPED_TRACE(route.GetShortName());
     EXPECT_EQ(route.GetShortName(), routes[r].name);
     int status = 0;
-    EXPECT_TRUE(route.IsValidData(p, status));
+    EXPECT_TRUE(route.IsValidData(p.Tables(), status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(route.pas_r(), routes[r].pas);
     EXPECT_EQ(route.min_nv_rb(), routes[r].min);
@@ -126,8 +126,8 @@ TEST(FleetExamples, OptionsCityReadsItsOptionalTables) {
   ASSERT_EQ(p.Buses()[0]->GetStopCount(), 2);
   EXPECT_EQ(p.Buses()[0]->GetStops()[1]->GetShortName(), "T2");
   int status = 0;
-  EXPECT_TRUE(p.Routes()[0]->IsValidData(p, status));
-  EXPECT_TRUE(p.Routes()[1]->IsValidData(p, status));
+  EXPECT_TRUE(p.Routes()[0]->IsValidData(p.Tables(), status));
+  EXPECT_TRUE(p.Routes()[1]->IsValidData(p.Tables(), status));
   EXPECT_EQ(p.Routes()[1]->GetValidList(), (Ints{1}));
 }
 
