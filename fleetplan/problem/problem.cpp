@@ -86,7 +86,7 @@ int TProblem::Import(char separator) {
     const std::string name = Sprintf("ImportBuses type %d", type);
     step(name.c_str(), [&] {
       const int result = ImportBusesType(type, separator, out);
-      if (result == 0) SetBusesType(type, SpecialBuses(type));
+      if (result == 0) SetBusesType(type, tables_.SpecialBuses(type));
       return result;
     });
   }

@@ -195,12 +195,6 @@ class TProblem : public common::TProblemBase {
                           const char* mode, char separator, int form, bool header,
                           std::string* message = nullptr);
 
-  // Per-row look-ups by short name through the name indexes built as the tables are read;
-  // same first-match rule as the linear ones. Position or -1.
-  const common::NameIndex& NodeStationNames() const { return tables_.nodeStationNames.shortNames; }
-  const common::NameIndex& BusNames() const { return tables_.busNames.shortNames; }
-  const common::NameIndex& RouteNames() const { return tables_.routeNames.shortNames; }
-
   // ---- Printers ----
   void PrintRoutesInfo(std::FILE* file, bool detail, const char* title = nullptr) const;
   void PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
@@ -213,32 +207,17 @@ class TProblem : public common::TProblemBase {
   const std::vector<std::unique_ptr<TNodeStation>>& NodeStations() const { return tables_.nodeStations; }
   const std::vector<std::unique_ptr<TBus>>& Buses() const { return tables_.buses; }
   int BusCount() const { return static_cast<int>(tables_.buses.size()); }
-  // Special e-bus types of type 1 or 2 ("buses1.txt", "buses2.txt").
-  const std::vector<int32_t>& SpecialBuses(int type) const {
-    return tables_.specialBuses[type == 2 ? 1 : 0];
-  }
   const std::vector<std::unique_ptr<TCBus>>& CBuses() const { return tables_.cbuses; }
   const TGraph* Graph() const { return tables_.graph.get(); }
   const std::vector<std::unique_ptr<TRoute>>& Routes() const { return tables_.routes; }
   int RouteCount() const { return static_cast<int>(tables_.routes.size()); }
-
-  // Repeated routes ("kroutes.txt"): route index and number of added cycles.
-  const std::vector<int32_t>& RepeatedRoutes() const { return tables_.repeatedRoutes; }
-  const std::vector<int32_t>& RepeatedCycles() const { return tables_.repeatedCycles; }
-
-  // Node number at each graph position, graph position of each node number.
-  const std::vector<int32_t>& NodeNumbers() const { return tables_.nodeNumbers; }
-  const std::vector<int32_t>& NodePositions() const { return tables_.nodePositions; }
-  const std::vector<int32_t>& RoutePositions() const { return tables_.routePositions; }
+  // The route order, the routes with old e-buses, the order of the nodes where old e-buses
+  // charge and the route-node incidence (FleetTables tells what each holds).
   const std::vector<int32_t>& RouteOrder() const { return tables_.routeOrder; }
   int32_t RoutesWithOld() const { return tables_.routesWithOld; }
-  // Graph positions, the nodes where old e-buses charge first (their count: NodeOrderFirst).
   const std::vector<int32_t>& NodeOrder() const { return tables_.nodeOrder; }
   int32_t NodeOrderFirst() const { return tables_.nodeOrderFirst; }
-  int32_t LargestStopCount() const { return tables_.largestStopCount; }
-  // Route-node incidence, routes x graph nodes, '0'/'1'.
   const std::vector<char>& Incidence() const { return tables_.incidence; }
-  const std::vector<int32_t>& RouteWork() const { return tables_.routeWork; }
 
   // ---- Before any plan (problem_validity.cpp) ----
   // True when some route has a valid e-bus type; "!!!! No bus is valid for route <%s>\n"

@@ -71,7 +71,7 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
   if (line.empty()) return status;
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
-  const int rc = NamesToPositions(line, tables_.buses, BusNames(), n, separator, positions,
+  const int rc = NamesToPositions(line, tables_.buses, tables_.busNames.shortNames, n, separator, positions,
                                   " in set of e-buses", false, out);
   if (rc != 0) return rc;
   list = std::move(positions);
@@ -100,7 +100,7 @@ int TProblem::ExportCBuses(char separator, const std::string& fileName, const ch
 
 int TProblem::ExportBusesType(int type, char separator, const std::string& fileName,
                               const char* mode, int form, bool header, std::string* message) {
-  const std::vector<int32_t>& list = SpecialBuses(type);
+  const std::vector<int32_t>& list = tables_.SpecialBuses(type);
   if (list.empty()) return 0;
   const common::TableDescriptor& table = TableOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1);
   std::vector<std::string> names;

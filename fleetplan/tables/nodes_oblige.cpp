@@ -25,7 +25,7 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
     if (line.empty()) return status;
     std::string name;
     if (const int rc = ParseNameRow(line, separator, name, out); rc < 0) return rc;
-    const int pos = BusNames().Find(name);
+    const int pos = tables_.busNames.shortNames.Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of buses";
       return FormDataError(kObligeUnknownBus, -1, -1, nullptr, &text, out);

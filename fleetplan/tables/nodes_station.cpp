@@ -58,7 +58,7 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
     if (line.empty()) return status;
     std::string name;
     if (const int rc = ParseNameRow(line, separator, name, out); rc < 0) return rc;
-    const int pos = NodeStationNames().Find(name);
+    const int pos = tables_.nodeStationNames.shortNames.Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of stops for charging stations";
       return FormDataError(kChargingTimeUnknownStation, -1, -1, nullptr, &text, out);

@@ -28,7 +28,7 @@ int ReadRouteName(TProblem& problem, common::RowSource rows, std::string& line, 
   problem.ReadRow(rows, line, status, endIsError, out);
   if (line.empty()) return status < 0 ? status : common::kNoLine;
   if (const int rc = problem.ParseNameRow(line, separator, name, out); rc < 0) return rc;
-  const int position = problem.RouteNames().Find(name);
+  const int position = problem.Tables().routeNames.shortNames.Find(name);
   if (position < 0) {
     std::string text = "Not found <" + name + "> in set of routes";
     return problem.FormDataError(notFound, -1, -1, nullptr, &text, out);
@@ -150,7 +150,7 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
       FormDataError(common::kBadData, parsed, 1, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
-    const int position = RouteNames().Find(name);
+    const int position = tables_.routeNames.shortNames.Find(name);
     std::string text;
     int rc = 0;
     if (position < 0) {

@@ -104,13 +104,13 @@ TEST(FleetExamples, OptionsCityReadsItsOptionalTables) {
   // "kroutes.txt" runs line 12 twice: its three stops after the depot are copied.
   EXPECT_EQ(NodeNames(p),
             (std::vector<std::string>{"D1", "T1", "T2", "S1", "S2", "T2-1", "S2-1", "T1-1"}));
-  EXPECT_EQ(p.RepeatedRoutes(), (Ints{1}));
-  EXPECT_EQ(p.RepeatedCycles(), (Ints{1}));
+  EXPECT_EQ(p.Tables().repeatedRoutes, (Ints{1}));
+  EXPECT_EQ(p.Tables().repeatedCycles, (Ints{1}));
   EXPECT_EQ(p.Routes()[1]->GetStopCount(), 7);
   EXPECT_EQ(p.Routes()[1]->GetReadStopCount(), 4);
   // Special e-buses: E18 (type 1) and E9 (type 2) drive everywhere they are eligible.
-  EXPECT_EQ(p.SpecialBuses(1), (Ints{1}));
-  EXPECT_EQ(p.SpecialBuses(2), (Ints{2}));
+  EXPECT_EQ(p.Tables().SpecialBuses(1), (Ints{1}));
+  EXPECT_EQ(p.Tables().SpecialBuses(2), (Ints{2}));
   EXPECT_EQ(p.Buses()[2]->GetSpecialMark(), 2);
   for (char c : p.Routes()[1]->e_rb(0)) ASSERT_EQ(c, '1');  // E18 on the repeated line 12
   EXPECT_EQ(p.Routes()[1]->feas_rb(), (Ints{1, 1}));

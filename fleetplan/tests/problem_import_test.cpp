@@ -42,8 +42,8 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(g.Stops(), 2);
   for (int i = 0; i < g.Count(); ++i) {
     EXPECT_EQ(g.Node(i)->GetNum(), i);
-    EXPECT_EQ(p.NodeNumbers()[i], i);
-    EXPECT_EQ(p.NodePositions()[i], i);
+    EXPECT_EQ(p.Tables().nodeNumbers[i], i);
+    EXPECT_EQ(p.Tables().nodePositions[i], i);
   }
   EXPECT_EQ(g.Node(0)->GetType(), fleetplan::kDepotNode);
   EXPECT_EQ(g.Node(3)->GetType(), fleetplan::kTerminalNode);
@@ -71,8 +71,8 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(p.Buses()[1]->GetChosenStationType(), 1);  // one usable type: no draw
   EXPECT_EQ(p.Buses()[0]->GetSpecialMark(), 1);
   EXPECT_EQ(p.Buses()[2]->GetSpecialMark(), 2);
-  EXPECT_EQ(p.SpecialBuses(1), (std::vector<int32_t>{1}));
-  EXPECT_EQ(p.SpecialBuses(2), (std::vector<int32_t>{2}));
+  EXPECT_EQ(p.Tables().SpecialBuses(1), (std::vector<int32_t>{1}));
+  EXPECT_EQ(p.Tables().SpecialBuses(2), (std::vector<int32_t>{2}));
   ASSERT_EQ(p.CBuses().size(), 2u);
   EXPECT_FLOAT_EQ(p.CBuses()[1]->GetCapacity(), 140.5f);
 

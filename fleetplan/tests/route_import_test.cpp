@@ -40,8 +40,8 @@ TEST(RouteImport, CityRoutesGiveTheDefinedData) {
   EXPECT_FLOAT_EQ(r1.GetCycleLength(), 12);
   EXPECT_EQ(r3.GetStopCount(), 3);
   EXPECT_FLOAT_EQ(r3.GetCycleLength(), 30);
-  EXPECT_EQ(p.LargestStopCount(), 5);
-  EXPECT_EQ(p.RouteWork().size(), 10u);
+  EXPECT_EQ(p.Tables().largestStopCount, 5);
+  EXPECT_EQ(p.Tables().routeWork.size(), 10u);
 
   // Passenger capacity of the conventional fleet and its order by capacity.
   EXPECT_EQ(r1.pas_r(), 4 * 85);
@@ -63,7 +63,7 @@ TEST(RouteImport, CityRoutesGiveTheDefinedData) {
   // Route order with gen_old: the route with old e-buses first.
   EXPECT_EQ(p.RoutesWithOld(), 1);
   EXPECT_EQ(p.RouteOrder(), (std::vector<int32_t>{1, 0, 2}));
-  EXPECT_EQ(p.RoutePositions(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(p.Tables().routePositions, (std::vector<int32_t>{0, 1, 2}));
 
   // Incidence: graph order D1 D2 T1 T2 S1 S2.
   const std::string incidence(p.Incidence().begin(), p.Incidence().end());
