@@ -113,16 +113,6 @@ int TNodeStation::ImportTime(common::TableReadContext& context, const FleetTable
   return 0;
 }
 
-std::string TNodeStation::TypeNamesRow(const FleetTables& tables, char separator) const {
-  std::vector<std::string> names;
-  names.reserve(stationTypes_.size());
-  for (int32_t type : stationTypes_) {
-    const common::TStation* station = FindStationByNumber(tables, type);
-    names.push_back(station ? station->GetShortName() : std::string());
-  }
-  return common::JoinNames(names, separator);
-}
-
 void TNodeStation::ToRecord(const FleetTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());

@@ -74,7 +74,6 @@ class TNodeStation : public common::TElem {
   bool TimesRead() const { return timesRead_; }
 
   const std::vector<int32_t>& GetLinks() const { return links_; }
-  int GetLinkCount() const { return static_cast<int>(links_.size()); }
   int32_t GetExistingLinks() const { return existingLinks_; }
   void SetExistingLinks(int32_t count) { existingLinks_ = count; }
   std::vector<int32_t>& LinkWork() { return linkWork_; }
@@ -87,7 +86,6 @@ class TNodeStation : public common::TElem {
  private:
   // Positions, total old, has-old and the time count after the types changed.
   void Rebuild(const FleetTables& tables);
-  std::string TypeNamesRow(const FleetTables& tables, char separator) const;
 
   std::vector<int32_t> stationTypes_;
   std::vector<int32_t> positions_;

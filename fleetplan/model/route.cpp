@@ -43,7 +43,6 @@ void TRoute::SetArrays() {
   max_nv_rb_.assign(a, 0);
   min_nv_rb_.assign(a, 0);
   feas_rb_.assign(a, 0);
-  departureCounts_.assign(a, 0);
   validList_.clear();
   feasibleCount_ = 0;
   indicators_.assign(a * n * n, '0');
@@ -129,10 +128,6 @@ int TRoute::FinishVehicles(common::TableReadContext& context, const FleetTables&
   for (size_t i = 0; i < c; ++i)
     orderedCapacity_[i] = static_cast<float>(capacities[static_cast<size_t>(vehicleOrder_[i])]);
 
-  vehiclePositions_.assign(cbuses.size(), -1);
-  for (size_t i = 0; i < c; ++i) {
-    vehiclePositions_[static_cast<size_t>(VC_r_[i])] = static_cast<int32_t>(i);
-  }
   nvcn_rb_.assign(c, 0);
   vehicleBlock_ = true;
   return 0;

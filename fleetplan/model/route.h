@@ -138,7 +138,6 @@ class TRoute : public common::TElem {
   // The order as text (appended, without a line end); false when it cannot be named.
   bool DepartureOrderText(std::string& text, const FleetTables& tables, bool json) const;
   bool AssignSlots(float a, std::span<const int> counts, std::span<const int> groupIds = {});
-  const std::vector<common::DepartureSlot>& GetDepartures() const { return departures_; }
 
   // ---- Writing ----
   // The values of its "routes.txt" ("routesi.txt" with form_ind 0) record: the route as it
@@ -200,14 +199,12 @@ class TRoute : public common::TElem {
   const std::vector<int32_t>& feas_rb() const { return feas_rb_; }
   int32_t GetFeasibleCount() const { return feasibleCount_; }
   const std::vector<int32_t>& GetValidList() const { return validList_; }
-  std::vector<int32_t>& DepartureCounts() { return departureCounts_; }
   const std::vector<float>& dm_rb() const { return dm_rb_; }
   int32_t GetOldTypes() const { return oldTypes_; }
   // e_rb: the n x n matrix of eligible position i, row-major.
   std::span<const char> e_rb(int i) const;
   std::span<char> e_rb(int i);
   bool IsValid() const { return valid_; }
-  void SetValid(bool valid) { valid_ = valid; }
   bool HasOld() const { return hasOld_; }
   float GetReportValue() const { return reportValue_; }
   void SetReportValue(float value) { reportValue_ = value; }
@@ -215,8 +212,6 @@ class TRoute : public common::TElem {
   void SetFirstVehicleCapacity(const FleetTables& tables);
   // Position of each e-bus type of the problem in B_r, -1 when not eligible.
   const std::vector<int32_t>& GetBusPositions() const { return busPositions_; }
-  // Position of each conventional type of the problem in VC_r, -1 when absent.
-  const std::vector<int32_t>& GetVehiclePositions() const { return vehiclePositions_; }
   bool IsRepeated() const { return repeated_; }
   void SetRepeated(bool repeated) { repeated_ = repeated; }
 
@@ -262,7 +257,6 @@ class TRoute : public common::TElem {
   std::vector<int32_t> feas_rb_;
   int32_t feasibleCount_ = 0;
   std::vector<int32_t> validList_;
-  std::vector<int32_t> departureCounts_;
   std::vector<float> dm_rb_;
   int32_t oldTypes_ = 0;
   std::vector<char> indicators_;      // e_rb, a x n x n
@@ -273,7 +267,6 @@ class TRoute : public common::TElem {
   float firstVehicleCapacity_ = 0;
   std::vector<common::DepartureSlot> departures_;
   std::vector<int32_t> busPositions_;
-  std::vector<int32_t> vehiclePositions_;
   bool repeated_ = false;
   bool busBlock_ = false;      // the e-bus rows were read
   bool vehicleBlock_ = false;  // the conventional rows were read

@@ -25,7 +25,6 @@ bool TRoute::OrderDepartures(std::FILE* file, const FleetTables& tables,
     groupCounts[i] = planned + nbo_rb_[i];
   }
   for (size_t j = 0; j < c; ++j) groupCounts[a + j] = j < nvcn_rb_.size() ? nvcn_rb_[j] : 0;
-  departureCounts_.assign(groupCounts.begin(), groupCounts.begin() + static_cast<long>(a));
 
   // Only the groups with departures take part; each keeps its group number.
   std::vector<int> taking, groups;
