@@ -60,21 +60,21 @@ using common::kTextForm;
 
 // What the searches share and the methods change during a run.
 struct SearchState {
-  int32_t enumerationTotal = 0;
-  std::array<int32_t, 2> methodIntegers{0, 0};
-  int32_t routeIndex = 0;
-  int32_t busIndex = -1;
-  int32_t largestBusCount = 0;
-  float bestValue = 0;
-  int32_t realIterations = 0;
-  int32_t realSubIterations = 0;
+  int32_t enumerationTotal = 0;  // combinations of the enumeration (product of enumerationCounts)
+  std::array<int32_t, 2> methodIntegers{0, 0};  // two integers kept for the methods, 0 at start
+  int32_t routeIndex = 0;        // route fixed by the settings (ind_route_gen)
+  int32_t busIndex = -1;         // e-bus type fixed by the settings (bus_ind_gen), -1: none
+  int32_t largestBusCount = 0;   // most e-buses of one type that both budgets allow
+  float bestValue = 0;           // value of the best plan of the run
+  int32_t realIterations = 0;    // outer iterations run
+  int32_t realSubIterations = 0; // subproblem iterations run, summed over the subproblems
   int64_t evaluations = 0;  // numbers of e-buses evaluated (SubProblemObjective calls)
   float bound = 1e8f;  // 1e8: no bound
-  float solutionTime = 0;
-  std::vector<int32_t> selectedRoutes;
-  std::vector<int32_t> selectedBuses;
-  std::vector<int32_t> enumerationCounts;
-  std::vector<int32_t> enumerationOdometer;
+  float solutionTime = 0;        // seconds of the last solve
+  std::vector<int32_t> selectedRoutes;  // route indexes of the selection (setting routes)
+  std::vector<int32_t> selectedBuses;   // e-bus type indexes of the selection (setting e-buses)
+  std::vector<int32_t> enumerationCounts;    // e-bus choices of each enumerated route
+  std::vector<int32_t> enumerationOdometer;  // the choice of each enumerated route now
   // The routes of the enumeration: the given list of scheme 5, or every valid route.
   std::vector<int32_t> enumerationRoutes;
 };
@@ -313,16 +313,14 @@ class TProblem : public common::TProblemBase {
   // One route of PrintRoutesInfo / PrintRouteList.
   void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
 
-
   // The tables read and what is derived from them.
   FleetTables tables_;
   FleetSettings settings_;
   SearchState state_;
   std::unique_ptr<PlanTables> planTables_;
   std::unique_ptr<ProblPoint> problPoint_;
-  char razd_ = ',';
+  char razd_ = ',';  // separator of the fields of the text tables (setting razd)
   std::string writtenReport_;
-
 };
 
 }  // namespace fleetplan
