@@ -13,17 +13,18 @@ namespace common {
 
 // Reads a required table of named records into `records`, one `T::Import` per record, each
 // checked against the names of the records before it:
-//   int T::Import(TableReadContext&, const Problem&, int index, std::string* out,
+//   int T::Import(TableReadContext&, const View&, int index, std::string* out,
 //                 const NameIndexes* names);
-// The context reads the table's rows; the problem is only looked at. T is a TElem (SetNum,
+// The context reads the table's rows; `view` (the problem itself, or the part of it that the
+// elements read) is only looked at. T is a TElem (SetNum,
 // GetName, GetShortName).
 // With rowsPerRecord 0 a record's length follows from the element: records are read until
 // the table's data rows are used up, and a record that reads no row is an error (kNoLine).
 // 0 or the first negative code, with its message in `out`.
-template <class T, class Problem>
-int ImportNamedRecords(Problem& problem, std::string_view fileName, int rowsPerRecord,
-                       std::vector<std::unique_ptr<T>>& records, char separator,
-                       std::string* out) {
+template <class T, class Problem, class View>
+int ImportNamedRecords(Problem& problem, const View& view, std::string_view fileName,
+                       int rowsPerRecord, std::vector<std::unique_ptr<T>>& records,
+                       char separator, std::string* out) {
   records.clear();
   TableLines file;
   TableReadContext context(problem, {}, separator);
@@ -33,7 +34,6 @@ int ImportNamedRecords(Problem& problem, std::string_view fileName, int rowsPerR
   const int lastRow = context.LineCounter() + (rowsPerRecord > 0 ? count * rowsPerRecord : count);
   if (rowsPerRecord > 0) records.reserve(static_cast<size_t>(count));
   NameIndexes names;
-  const Problem& view = problem;
   for (int i = 0; rowsPerRecord > 0 ? i < count : context.LineCounter() < lastRow; ++i) {
     const int before = context.LineCounter();
     auto record = std::make_unique<T>();
@@ -47,6 +47,14 @@ int ImportNamedRecords(Problem& problem, std::string_view fileName, int rowsPerR
     names.Add(records.back()->GetName(), records.back()->GetShortName(), i);
   }
   return 0;
+}
+
+template <class T, class Problem>
+int ImportNamedRecords(Problem& problem, std::string_view fileName, int rowsPerRecord,
+                       std::vector<std::unique_ptr<T>>& records, char separator,
+                       std::string* out) {
+  const Problem& view = problem;
+  return ImportNamedRecords(problem, view, fileName, rowsPerRecord, records, separator, out);
 }
 
 }  // namespace common

@@ -20,6 +20,7 @@
 #include "common/testing/bench_support.h"
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/reports/result_files.h"
 #include "fleetplan/run/run_settings.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/search/subproblem.h"
@@ -142,7 +143,7 @@ void BM_ConsoleRun(benchmark::State& state) {
     int count = 0;
     std::unique_ptr<fleetplan::TOuterRun> run = problem->Optimize(false, count);
     const int64_t t2 = platform::NowNs();
-    problem->OutputResults(*run, false, count);
+    fleetplan::OutputResults(*problem, *run, false, count);
     const int64_t t3 = platform::NowNs();
     run.reset();
     state.SetIterationTime(static_cast<double>(t3 - t0) * 1e-9);

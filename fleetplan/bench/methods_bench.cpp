@@ -11,6 +11,7 @@
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/run/methods.h"
 #include "fleetplan/plan/solution.h"
 #include "example_city.h"
 #include "large_city.h"
@@ -123,8 +124,8 @@ void BM_ModesMethod(benchmark::State& state) {
   for (auto _ : state) {
     problem->SetMaxTime(kModesTimeBudget);
     platform::Srand(11);
-    std::unique_ptr<fleetplan::TOuterRun> merged = problem->MergedRun(false);
-    problem->RunModes(false, *merged, 6);
+    std::unique_ptr<fleetplan::TOuterRun> merged = fleetplan::MergedRun(*problem, false);
+    fleetplan::RunModes(*problem, false, *merged, 6);
     benchmark::DoNotOptimize(merged->Single()->PointCount());
   }
 }

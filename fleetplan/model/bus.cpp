@@ -10,7 +10,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_lookup.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
@@ -36,7 +36,7 @@ void TBus::Clear() {
 
 void TBus::ClearStops() { stops_.clear(); }
 
-int TBus::Import(common::TableReadContext& context, const TProblem& problem, int index,
+int TBus::Import(common::TableReadContext& context, const FleetTables& tables, int index,
                  std::string* out, const common::NameIndexes* names) {
   std::string fullName, shortName;
   float capacity = 0, capitalCost = 0;
@@ -47,7 +47,7 @@ int TBus::Import(common::TableReadContext& context, const TProblem& problem, int
   const char separator = context.Separator();
   int status = 0;
   int rc = context.CheckDuplicate(
-      names, common::ElemListView(problem.Buses(), static_cast<size_t>(index)), fullName,
+      names, common::ElemListView(tables.buses, static_cast<size_t>(index)), fullName,
       shortName, "buses", out);
   if (rc < 0) return rc;
   rc = CheckCapacity(context, capacity, out);
@@ -61,7 +61,7 @@ int TBus::Import(common::TableReadContext& context, const TProblem& problem, int
   // Row 2: the station types it can charge at; every entry must be one.
   context.ReadRow(line, status, false, nullptr);
   if (line.empty()) return context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
-  rc = StationTypesToPositions(context, problem, line, separator, stationTypes_, out);
+  rc = StationTypesToPositions(context, tables, line, separator, stationTypes_, out);
   if (rc != 0) return rc;
   const int n = static_cast<int>(stationTypes_.size());
 
@@ -70,19 +70,19 @@ int TBus::Import(common::TableReadContext& context, const TProblem& problem, int
   } else {
     chosenStationType_ = n == 1 ? stationTypes_[0] : -1;
   }
-  positions_.assign(static_cast<size_t>(problem.StationCount()), -1);
+  positions_.assign(static_cast<size_t>(tables.StationCount()), -1);
   for (int i = 0; i < n; ++i) positions_[static_cast<size_t>(stationTypes_[static_cast<size_t>(i)])] = i;
   return 0;
 }
 
-int TBus::ImportStops(common::TableReadContext& context, const TProblem& problem,
+int TBus::ImportStops(common::TableReadContext& context, const FleetTables& tables,
                       std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
   int status = 0;
   context.ReadRow(line, status, false, nullptr);
   if (line.empty()) return context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
-  const TGraph* graph = problem.Graph();
+  const TGraph* graph = tables.graph.get();
   if (!graph) return context.FormDataError(common::kNotFound, -1, -1, nullptr, nullptr, out);
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
@@ -94,28 +94,28 @@ int TBus::ImportStops(common::TableReadContext& context, const TProblem& problem
   return 0;
 }
 
-void TBus::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TBus::ToRecord(const FleetTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());
   record.Add(capacity_);
   record.Add(capitalCost_);
   std::vector<std::string> names;
   for (int32_t type : stationTypes_) {
-    const common::TStation* station = problem.FindStationByNumber(type);
+    const common::TStation* station = FindStationByNumber(tables, type);
     names.push_back(station ? station->GetShortName() : std::string());
   }
   record.AddNames(std::move(names));
 }
 
-void TBus::Print(const TProblem& problem, std::FILE* file, const char* title) const {
+void TBus::Print(const FleetTables& tables, std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
   common::TableRecord record;
-  ToRecord(problem, record);
+  ToRecord(tables, record);
   std::fputs(record.TextRows(' ').c_str(), file);
 }
 
-int TCBus::Import(common::TableReadContext& context, const TProblem& problem, int index,
+int TCBus::Import(common::TableReadContext& context, const FleetTables& tables, int index,
                   std::string* out, const common::NameIndexes* names) {
   std::string fullName, shortName;
   float capacity = 0;
@@ -123,7 +123,7 @@ int TCBus::Import(common::TableReadContext& context, const TProblem& problem, in
   if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kCBuses), targets, out, 1); rc != 0)
     return rc;
   int rc = context.CheckDuplicate(
-      names, common::ElemListView(problem.CBuses(), static_cast<size_t>(index)), fullName,
+      names, common::ElemListView(tables.cbuses, static_cast<size_t>(index)), fullName,
       shortName, "vehicles", out);
   if (rc < 0) return rc;
   rc = CheckCapacity(context, capacity, out);

@@ -13,7 +13,7 @@
 
 namespace fleetplan {
 
-class TProblem;
+struct FleetTables;
 class TNode;
 
 // Codes of the vehicle tables.
@@ -31,16 +31,16 @@ class TBus : public common::TElem {
   TBus() = default;
   explicit TBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
-  // Reads the two "buses.txt" rows of e-bus type `index` from the context; the problem gives
+  // Reads the two "buses.txt" rows of e-bus type `index` from the context; the tables give
   // the station types. With `names` (the e-bus types before it) duplicates are found through
-  // the index, else in the problem's list. 0 or a negative code.
-  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+  // the index, else in the list in the tables. 0 or a negative code.
+  int Import(common::TableReadContext& context, const FleetTables& tables, int index,
              std::string* out, const common::NameIndexes* names = nullptr);
   // Reads one "nodes_nm.txt" row of obligatory stops (graph nodes).
-  int ImportStops(common::TableReadContext& context, const TProblem& problem, std::string* out);
+  int ImportStops(common::TableReadContext& context, const FleetTables& tables, std::string* out);
   // The values of its "buses.txt" record.
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
-  void Print(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
+  void ToRecord(const FleetTables& tables, common::TableRecord& record) const;
+  void Print(const FleetTables& tables, std::FILE* file, const char* title = nullptr) const;
 
   void Clear();       // station types and stops
   void ClearStops();
@@ -74,7 +74,7 @@ class TCBus : public common::TElem {
   explicit TCBus(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads one "cbuses.txt" row (full name, short name, capacity). 0 or a negative code.
-  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+  int Import(common::TableReadContext& context, const FleetTables& tables, int index,
              std::string* out, const common::NameIndexes* names = nullptr);
   void ToRecord(common::TableRecord& record) const;
   void Print(std::FILE* file, const char* title = nullptr) const;

@@ -7,7 +7,7 @@
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "common/table/table_writer.h"
 #include "platform/names.h"
 
@@ -17,7 +17,7 @@ using common::Sprintf;
 
 TNode::TNode(int32_t type, std::string_view fullName) : common::TElem(fullName, {}), type_(type) {}
 
-int TNode::Import(common::TableReadContext& context, const TProblem& problem, int index,
+int TNode::Import(common::TableReadContext& context, const FleetTables& tables, int index,
                   int rowsPerElement, std::string* out, const common::NameIndexes* names) {
   if (rowsPerElement != 1) return 0;
   std::string fullName, shortName, stationName;
@@ -29,14 +29,14 @@ int TNode::Import(common::TableReadContext& context, const TProblem& problem, in
     const int rc = context.CheckDuplicate(*names, fullName, shortName, "graph nodes", out);
     if (rc < 0) return rc;
   }
-  const int station = problem.NodeStationNames().Find(stationName);
+  const int station = tables.nodeStationNames.shortNames.Find(stationName);
   if (station < 0) {
     std::string text = "Not found <" + stationName + "> in set of nodes for charging stations";
     context.FormDataError(common::kNotFound, -1, -1, nullptr, &text, out);
     return common::kTooMuchData;
   }
   MoveNames(std::move(fullName), std::move(shortName));
-  nodeStation_ = problem.NodeStations()[static_cast<size_t>(station)].get();
+  nodeStation_ = tables.nodeStations[static_cast<size_t>(station)].get();
   type_ = type;
   return 0;
 }
@@ -78,7 +78,7 @@ void StartPastComments(common::TableReadContext& context, common::TableLines& li
 
 }  // namespace
 
-int TGraph::Import(common::TableReadContext& context, const TProblem& problem,
+int TGraph::Import(common::TableReadContext& context, const FleetTables& tables,
                    const std::string& path, int rowsPerElement, bool check, std::string* out) {
   Clear();
   int comments = 0;
@@ -104,7 +104,7 @@ int TGraph::Import(common::TableReadContext& context, const TProblem& problem,
   int groups[3] = {0, 0, 0};
   for (int j = 0; j < count; ++j) {
     TNode scratch;
-    const int rc = scratch.Import(context, problem, -1, perElement, out);
+    const int rc = scratch.Import(context, tables, -1, perElement, out);
     if (rc < 0) return rc;
     const int type = scratch.GetType();
     if (type < kDepotNode || type > kOrdinaryStopNode) {
@@ -132,7 +132,7 @@ int TGraph::Import(common::TableReadContext& context, const TProblem& problem,
   names.fullNames.Reserve(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     TNode read;
-    int rc = read.Import(context, problem, j, perElement, out, &names);
+    int rc = read.Import(context, tables, j, perElement, out, &names);
     if (rc < 0) {
       Clear();
       return rc;

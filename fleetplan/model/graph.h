@@ -16,7 +16,7 @@
 
 namespace fleetplan {
 
-class TProblem;
+struct FleetTables;
 class TNodeStation;
 
 // Node types of "graph.txt".
@@ -40,8 +40,8 @@ class TNode : public common::TElem {
   // Reads one "graph.txt" row (names, node-station short name, type). With
   // index >= 0 and `names` (the rows before it) duplicate names are refused; index -1 reads
   // without that check. 0 or a negative code with its message in `out`.
-  // The problem gives the node stations.
-  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+  // The tables give the node stations.
+  int Import(common::TableReadContext& context, const FleetTables& tables, int index,
              int rowsPerElement, std::string* out, const common::NameIndexes* names = nullptr);
 
   // The values of its "graph.txt" row; false without a node station.
@@ -91,7 +91,7 @@ class TGraph {
   // Reads "graph.txt" at `path` (two passes: count the groups, then place the nodes); the
   // context reads the rows of the file loaded here. 0 or a negative code with its message in
   // `out`.
-  int Import(common::TableReadContext& context, const TProblem& problem, const std::string& path,
+  int Import(common::TableReadContext& context, const FleetTables& tables, const std::string& path,
              int rowsPerElement, bool check, std::string* out);
   // Writes the table (form 0), its JSON twin (form 1) or converts "graph.json" into it
   // (form 2). 0, kGraphCannotWrite, or the first failure of a node or the conversion.

@@ -10,7 +10,7 @@
 #include "common/table/table_row_writer.h"
 #include "common/table/text_table.h"
 #include "common/table/name_checks.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_lookup.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "platform/random.h"
@@ -20,8 +20,8 @@ namespace fleetplan {
 namespace {
 
 // Number of e-bus types that may use the station type (its charging-time row length).
-int BusCountOf(const TProblem& problem, int32_t stationType) {
-  const auto& stations = problem.Stations();
+int BusCountOf(const FleetTables& tables, int32_t stationType) {
+  const auto& stations = tables.Stations();
   if (stationType < 0 || static_cast<size_t>(stationType) >= stations.size()) return 0;
   return stations[static_cast<size_t>(stationType)]->GetBusCount();
 }
@@ -38,15 +38,15 @@ bool ReadNeededRow(common::TableReadContext& context, std::string& line, int& st
 
 }  // namespace
 
-void TNodeStation::Rebuild(const TProblem& problem) {
-  positions_.assign(static_cast<size_t>(problem.StationCount()), -1);
+void TNodeStation::Rebuild(const FleetTables& tables) {
+  positions_.assign(static_cast<size_t>(tables.StationCount()), -1);
   int timeCount = 0;
   for (size_t i = 0; i < stationTypes_.size(); ++i) {
     const int32_t type = stationTypes_[i];
     if (type >= 0 && static_cast<size_t>(type) < positions_.size()) {
       positions_[static_cast<size_t>(type)] = static_cast<int32_t>(i);
     }
-    timeCount += BusCountOf(problem, type);
+    timeCount += BusCountOf(tables, type);
   }
   totalOld_ = 0;
   for (int32_t c : oldCounts_) totalOld_ += c;
@@ -54,7 +54,7 @@ void TNodeStation::Rebuild(const TProblem& problem) {
   times_.resize(static_cast<size_t>(timeCount), 0.0f);
 }
 
-int TNodeStation::Import(common::TableReadContext& context, const TProblem& problem, int index,
+int TNodeStation::Import(common::TableReadContext& context, const FleetTables& tables, int index,
                          std::string* out, const common::NameIndexes& names) {
   (void)index;
   std::string fullName, shortName;
@@ -71,7 +71,7 @@ int TNodeStation::Import(common::TableReadContext& context, const TProblem& prob
 
   // Row 2: the allowed station types.
   if (!ReadNeededRow(context, line, status, out)) return status;
-  rc = StationTypesToPositions(context, problem, line, separator, stationTypes_, out);
+  rc = StationTypesToPositions(context, tables, line, separator, stationTypes_, out);
   if (rc != 0) return rc;
   const int n = static_cast<int>(stationTypes_.size());
 
@@ -87,20 +87,20 @@ int TNodeStation::Import(common::TableReadContext& context, const TProblem& prob
   if (status != 0) return status;
   if ((rc = context.CheckRowLength(line, separator, stationTypes_.size(), out)) < 0) return rc;
 
-  Rebuild(problem);
+  Rebuild(tables);
   std::fill(times_.begin(), times_.end(), 0.0f);
   read_ = true;
   return 0;
 }
 
-int TNodeStation::ImportTime(common::TableReadContext& context, const TProblem& problem,
+int TNodeStation::ImportTime(common::TableReadContext& context, const FleetTables& tables,
                              std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
   size_t offset = 0;
   int status = 0;
   for (int32_t type : stationTypes_) {
-    const size_t count = static_cast<size_t>(BusCountOf(problem, type));
+    const size_t count = static_cast<size_t>(BusCountOf(tables, type));
     if (offset + count > times_.size()) break;  // types changed since the record was sized
     context.ReadFloatRow(line, std::span<float>(times_.data() + offset, count), status,
                          separator, 0.0f, 0.0f, nullptr, nullptr, out);
@@ -113,22 +113,12 @@ int TNodeStation::ImportTime(common::TableReadContext& context, const TProblem& 
   return 0;
 }
 
-std::string TNodeStation::TypeNamesRow(const TProblem& problem, char separator) const {
-  std::vector<std::string> names;
-  names.reserve(stationTypes_.size());
-  for (int32_t type : stationTypes_) {
-    const common::TStation* station = problem.FindStationByNumber(type);
-    names.push_back(station ? station->GetShortName() : std::string());
-  }
-  return common::JoinNames(names, separator);
-}
-
-void TNodeStation::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TNodeStation::ToRecord(const FleetTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());
   std::vector<std::string> names;
   for (int32_t type : stationTypes_) {
-    const common::TStation* station = problem.FindStationByNumber(type);
+    const common::TStation* station = FindStationByNumber(tables, type);
     names.push_back(station ? station->GetShortName() : std::string());
   }
   record.AddNames(std::move(names));
@@ -136,21 +126,21 @@ void TNodeStation::ToRecord(const TProblem& problem, common::TableRecord& record
   record.AddArray(std::span<const int32_t>(upperBounds_));
 }
 
-void TNodeStation::TimeToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TNodeStation::TimeToRecord(const FleetTables& tables, common::TableRecord& record) const {
   record.Add(GetShortName());
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
-    const size_t count = std::min(static_cast<size_t>(BusCountOf(problem, type)),
+    const size_t count = std::min(static_cast<size_t>(BusCountOf(tables, type)),
                                   times_.size() - std::min(offset, times_.size()));
     record.AddArray(std::span<const float>(times_.data() + offset, count));
     offset += count;
   }
 }
 
-float TNodeStation::GetChargingTime(const TProblem& problem, int stationType, int bus) const {
+float TNodeStation::GetChargingTime(const FleetTables& tables, int stationType, int bus) const {
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
-    const auto& stations = problem.Stations();
+    const auto& stations = tables.Stations();
     if (type < 0 || static_cast<size_t>(type) >= stations.size()) continue;
     const std::vector<int32_t>& buses = stations[static_cast<size_t>(type)]->GetBuses();
     if (type == stationType) {
@@ -164,12 +154,12 @@ float TNodeStation::GetChargingTime(const TProblem& problem, int stationType, in
   return 0;
 }
 
-float TNodeStation::GetMinChargingTime(const TProblem& problem, int bus) const {
+float TNodeStation::GetMinChargingTime(const FleetTables& tables, int bus) const {
   float best = std::numeric_limits<float>::max();
   bool offered = false;
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
-    const auto& stations = problem.Stations();
+    const auto& stations = tables.Stations();
     if (type < 0 || static_cast<size_t>(type) >= stations.size()) continue;
     const std::vector<int32_t>& buses = stations[static_cast<size_t>(type)]->GetBuses();
     for (size_t k = 0; k < buses.size(); ++k) {
@@ -189,10 +179,10 @@ void TNodeStation::SetLinks(std::span<const int32_t> transformers) {
   linkWork_.assign(links_.size(), 0);
 }
 
-void TNodeStation::AddRandomTypes(const TProblem& problem, std::span<const float> times,
+void TNodeStation::AddRandomTypes(const FleetTables& tables, std::span<const float> times,
                                   std::span<const int32_t> offsets) {
   const int n = GetStationTypeCount();
-  const int total = problem.StationCount();
+  const int total = tables.StationCount();
   if (n >= total) return;
   std::vector<int32_t> fresh;
   for (int s = 0; s < total; ++s) {
@@ -215,12 +205,12 @@ void TNodeStation::AddRandomTypes(const TProblem& problem, std::span<const float
     oldCounts_.push_back(0);
     upperBounds_.push_back(firstBound);
   }
-  Rebuild(problem);
+  Rebuild(tables);
 
   // Every type's times come from the method's table, at that station type's offset.
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
-    const size_t count = static_cast<size_t>(BusCountOf(problem, type));
+    const size_t count = static_cast<size_t>(BusCountOf(tables, type));
     const size_t from = static_cast<size_t>(type) < offsets.size() && offsets[static_cast<size_t>(type)] >= 0
                             ? static_cast<size_t>(offsets[static_cast<size_t>(type)])
                             : times.size();
@@ -231,7 +221,7 @@ void TNodeStation::AddRandomTypes(const TProblem& problem, std::span<const float
   }
 }
 
-void TNodeStation::PrintTimes(const TProblem& problem, std::FILE* file, char separator) const {
+void TNodeStation::PrintTimes(const FleetTables& tables, std::FILE* file, char separator) const {
   if (!file) return;
   std::fprintf(file, "%d\n", GetNum());
   common::PrintIntRow(file, stationTypes_, separator);
@@ -239,18 +229,18 @@ void TNodeStation::PrintTimes(const TProblem& problem, std::FILE* file, char sep
   common::PrintIntRow(file, upperBounds_, separator);
   size_t offset = 0;
   for (int32_t type : stationTypes_) {
-    const size_t count = std::min(static_cast<size_t>(BusCountOf(problem, type)),
+    const size_t count = std::min(static_cast<size_t>(BusCountOf(tables, type)),
                                   times_.size() - std::min(offset, times_.size()));
     common::PrintFloatRow(file, std::span<const float>(times_.data() + offset, count), separator);
     offset += count;
   }
 }
 
-void TNodeStation::PrintTimesTitled(const TProblem& problem, std::FILE* file,
+void TNodeStation::PrintTimesTitled(const FleetTables& tables, std::FILE* file,
                                     const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  PrintTimes(problem, file, ' ');
+  PrintTimes(tables, file, ' ');
 }
 
 }  // namespace fleetplan

@@ -14,7 +14,7 @@
 
 namespace fleetplan {
 
-class TProblem;
+struct FleetTables;
 
 // Codes of the node-station tables.
 inline constexpr int kNodeStationCannotWrite = -106;
@@ -32,21 +32,21 @@ class TNodeStation : public common::TElem {
   explicit TNodeStation(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the four "nodes_st.txt" rows of one record; `names` are those of the node stations
-  // before it, the problem gives the station types. 0 or a negative code with its message.
-  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+  // before it, the tables give the station types. 0 or a negative code with its message.
+  int Import(common::TableReadContext& context, const FleetTables& tables, int index,
              std::string* out, const common::NameIndexes& names);
   // Reads the charging-time rows of one "nodes_ch_time.txt" record (after its name row).
-  int ImportTime(common::TableReadContext& context, const TProblem& problem, std::string* out);
+  int ImportTime(common::TableReadContext& context, const FleetTables& tables, std::string* out);
 
   // The values of its "nodes_st.txt" record and of its "nodes_ch_time.txt" record (a row
   // of times per allowed station type).
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
-  void TimeToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void ToRecord(const FleetTables& tables, common::TableRecord& record) const;
+  void TimeToRecord(const FleetTables& tables, common::TableRecord& record) const;
 
   // Time of the e-bus type at the station type here; 0 when either is not listed.
-  float GetChargingTime(const TProblem& problem, int stationType, int bus) const;
+  float GetChargingTime(const FleetTables& tables, int stationType, int bus) const;
   // Smallest time of the e-bus type over the allowed types that list it; 0 when none does.
-  float GetMinChargingTime(const TProblem& problem, int bus) const;
+  float GetMinChargingTime(const FleetTables& tables, int bus) const;
 
   // Stores the transformers that list the node station (a copy) and sizes the work array;
   // an empty list changes nothing.
@@ -54,11 +54,11 @@ class TNodeStation : public common::TElem {
 
   // Method 20: allows a random number of further station types, with the charging times of
   // "ct_dop.txt" (`times`, the row of station type s starting at offsets[s]).
-  void AddRandomTypes(const TProblem& problem, std::span<const float> times,
+  void AddRandomTypes(const FleetTables& tables, std::span<const float> times,
                       std::span<const int32_t> offsets);
 
-  void PrintTimes(const TProblem& problem, std::FILE* file, char separator) const;
-  void PrintTimesTitled(const TProblem& problem, std::FILE* file, const char* title) const;
+  void PrintTimes(const FleetTables& tables, std::FILE* file, char separator) const;
+  void PrintTimesTitled(const FleetTables& tables, std::FILE* file, const char* title) const;
 
   const std::vector<int32_t>& GetStationTypes() const { return stationTypes_; }
   int GetStationTypeCount() const { return static_cast<int>(stationTypes_.size()); }
@@ -74,7 +74,6 @@ class TNodeStation : public common::TElem {
   bool TimesRead() const { return timesRead_; }
 
   const std::vector<int32_t>& GetLinks() const { return links_; }
-  int GetLinkCount() const { return static_cast<int>(links_.size()); }
   int32_t GetExistingLinks() const { return existingLinks_; }
   void SetExistingLinks(int32_t count) { existingLinks_ = count; }
   std::vector<int32_t>& LinkWork() { return linkWork_; }
@@ -86,8 +85,7 @@ class TNodeStation : public common::TElem {
 
  private:
   // Positions, total old, has-old and the time count after the types changed.
-  void Rebuild(const TProblem& problem);
-  std::string TypeNamesRow(const TProblem& problem, char separator) const;
+  void Rebuild(const FleetTables& tables);
 
   std::vector<int32_t> stationTypes_;
   std::vector<int32_t> positions_;

@@ -15,7 +15,7 @@
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/plan/float_to_int.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 
 namespace fleetplan {
 
@@ -43,7 +43,6 @@ void TRoute::SetArrays() {
   max_nv_rb_.assign(a, 0);
   min_nv_rb_.assign(a, 0);
   feas_rb_.assign(a, 0);
-  departureCounts_.assign(a, 0);
   validList_.clear();
   feasibleCount_ = 0;
   indicators_.assign(a * n * n, '0');
@@ -58,13 +57,13 @@ void TRoute::RebuildBusPositions(int busTypes) {
   }
 }
 
-int TRoute::FinishBuses(const TProblem& problem, std::span<const float> distances) {
-  if (problem.Params().form_ind == 1) {
-    const int rc = FormDriveIndicators(problem, distances, 1);
+int TRoute::FinishBuses(const FleetTables& tables, std::span<const float> distances) {
+  if (tables.params.form_ind == 1) {
+    const int rc = FormDriveIndicators(tables, distances, 1);
     if (rc < 0) return rc;
   }
   typeFactors_.assign(B_r_.size(), 1.0f);
-  RebuildBusPositions(problem.BusCount());
+  RebuildBusPositions(tables.BusCount());
 
   oldTypes_ = 0;
   nv_r_o_ = 0;
@@ -78,7 +77,7 @@ int TRoute::FinishBuses(const TProblem& problem, std::span<const float> distance
     // The old e-buses' share of the traffic divides by their cycle time.
     if (!(do_rb_[i] > 0)) return kRouteOldWithoutDuration;
     dr_o_ += do_rb_[i];
-    nvt_o_ += problem.Settings().typ_calc == 0 ? static_cast<float>(old) / do_rb_[i]
+    nvt_o_ += tables.Settings().typ_calc == 0 ? static_cast<float>(old) / do_rb_[i]
                                                : do_rb_[i] / static_cast<float>(old);
   }
   hasOld_ = oldTypes_ > 0;
@@ -88,10 +87,10 @@ int TRoute::FinishBuses(const TProblem& problem, std::span<const float> distance
   return 0;
 }
 
-int TRoute::FinishVehicles(common::TableReadContext& context, const TProblem& problem,
+int TRoute::FinishVehicles(common::TableReadContext& context, const FleetTables& tables,
                            std::string* out) {
   pas_r_ = 0;
-  const auto& cbuses = problem.CBuses();
+  const auto& cbuses = tables.cbuses;
   const size_t c = VC_r_.size();
   std::vector<int32_t> capacities(c, 0);
   int64_t passengers = 0;
@@ -129,21 +128,17 @@ int TRoute::FinishVehicles(common::TableReadContext& context, const TProblem& pr
   for (size_t i = 0; i < c; ++i)
     orderedCapacity_[i] = static_cast<float>(capacities[static_cast<size_t>(vehicleOrder_[i])]);
 
-  vehiclePositions_.assign(cbuses.size(), -1);
-  for (size_t i = 0; i < c; ++i) {
-    vehiclePositions_[static_cast<size_t>(VC_r_[i])] = static_cast<int32_t>(i);
-  }
   nvcn_rb_.assign(c, 0);
   vehicleBlock_ = true;
   return 0;
 }
 
-void TRoute::SetFirstVehicleCapacity(const TProblem& problem) {
+void TRoute::SetFirstVehicleCapacity(const FleetTables& tables) {
   firstVehicleCapacity_ = 0;
   if (vehicleOrder_.empty()) return;
   const int32_t type = VC_r_[static_cast<size_t>(vehicleOrder_[0])];
-  if (type >= 0 && static_cast<size_t>(type) < problem.CBuses().size()) {
-    firstVehicleCapacity_ = problem.CBuses()[static_cast<size_t>(type)]->GetCapacity();
+  if (type >= 0 && static_cast<size_t>(type) < tables.cbuses.size()) {
+    firstVehicleCapacity_ = tables.cbuses[static_cast<size_t>(type)]->GetCapacity();
   }
 }
 
@@ -170,12 +165,12 @@ bool TRoute::IsBusValid(int bus) const {
          busPositions_[static_cast<size_t>(bus)] != -1;
 }
 
-float TRoute::GetChargingTime(const TProblem& problem, int bus) const {
+float TRoute::GetChargingTime(const FleetTables& tables, int bus) const {
   float best = 0;
   for (size_t j = 1; j < stops_.size(); ++j) {
     const TNodeStation* station = stops_[j] ? stops_[j]->GetNodeStation() : nullptr;
     if (!station) continue;
-    const float offer = station->GetMinChargingTime(problem, bus);
+    const float offer = station->GetMinChargingTime(tables, bus);
     if (offer != 0 && (best == 0 || offer < best)) best = offer;
   }
   return best;
@@ -195,10 +190,10 @@ bool TRoute::ChargesAtNode(std::span<const int32_t> entries, const TNodeStation*
   return false;
 }
 
-bool TRoute::TakeVehicle(int bus, const TProblem& problem, int32_t& count, int32_t& ratio,
+bool TRoute::TakeVehicle(int bus, const FleetTables& tables, int32_t& count, int32_t& ratio,
                          float& remaining) const {
-  if (!IsBusValid(bus) || bus >= problem.BusCount()) return false;
-  const float capacity = problem.Buses()[static_cast<size_t>(bus)]->GetCapacity();
+  if (!IsBusValid(bus) || bus >= tables.BusCount()) return false;
+  const float capacity = tables.buses[static_cast<size_t>(bus)]->GetCapacity();
   if (!(capacity > 0)) return false;
   ratio = CeilToInt(std::trunc(static_cast<double>(remaining) / capacity));
   count = 0;
@@ -209,13 +204,13 @@ bool TRoute::TakeVehicle(int bus, const TProblem& problem, int32_t& count, int32
   return false;
 }
 
-void TRoute::SetOperatedVehicles(float passengers, const TProblem& problem) {
+void TRoute::SetOperatedVehicles(float passengers, const FleetTables& tables) {
   nvcn_rb_.assign(VC_r_.size(), 0);
   if (passengers == 0 || pas_r_ <= 0) return;
   const float rest = static_cast<float>(pas_r_) - passengers;
   if (!(rest > 0)) return;
   const float share = rest / static_cast<float>(pas_r_);
-  const float ceilFraction = problem.Settings().pr_ceil_rnd;
+  const float ceilFraction = tables.Settings().pr_ceil_rnd;
   float served = 0;
   for (size_t i = 0; i < vehicleOrder_.size(); ++i) {
     const size_t jj = static_cast<size_t>(vehicleOrder_[i]);
@@ -228,23 +223,23 @@ void TRoute::SetOperatedVehicles(float passengers, const TProblem& problem) {
   }
 }
 
-bool TRoute::IsValidData(const TProblem& problem, int& status) {
+bool TRoute::IsValidData(const FleetTables& tables, int& status) {
   status = 0;
   validList_.clear();
   const size_t a = B_r_.size();
   max_nv_rb_.resize(a, 0);
   min_nv_rb_.resize(a, 0);
-  const int typCalc = problem.Settings().typ_calc;
+  const int typCalc = tables.Settings().typ_calc;
   const double vehicles = static_cast<double>(VC_r_.size());
   for (size_t i = 0; i < a; ++i) {
     const int32_t bus = B_r_[i];
-    if (bus < 0 || bus >= problem.BusCount()) {
+    if (bus < 0 || bus >= tables.BusCount()) {
       status = -1;
       continue;
     }
-    const double capacity = problem.Buses()[static_cast<size_t>(bus)]->GetCapacity();
+    const double capacity = tables.buses[static_cast<size_t>(bus)]->GetCapacity();
     max_nv_rb_[i] = CeilToInt(pas_r_ / capacity);
-    const double cycle = static_cast<double>(GetChargingTime(problem, bus)) + d_rb_[i];
+    const double cycle = static_cast<double>(GetChargingTime(tables, bus)) + d_rb_[i];
     int32_t m = 0;
     if (typCalc == 1) {
       m = CeilToInt((cycle + dr_o_) / (oldTypes_ + vehicles + 1) / ut_r_ - nv_r_o_);

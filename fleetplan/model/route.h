@@ -20,7 +20,7 @@ class TMyBitSet;
 
 namespace fleetplan {
 
-class TProblem;
+struct FleetTables;
 class TNode;
 class TNodeStation;
 class TBus;
@@ -72,50 +72,50 @@ class TRoute : public common::TElem {
 
   // ---- Reading ----
   // Reads the rows of one route of "routes.txt" (12 rows) or "routesi.txt" (10 rows, by
-  // the problem's form_ind); `names` are those of the routes before it. 0 or a negative code
+  // form_ind of the parameters); `names` are those of the routes before it. 0 or a negative code
   // with its message in `out`.
-  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+  int Import(common::TableReadContext& context, const FleetTables& tables, int index,
              std::string* out, const common::NameIndexes& names);
   // Row 2: the stops (graph nodes); the last name closes the cycle and is not stored.
-  int ImportStops(common::TableReadContext& context, const TProblem& problem, std::string* out);
+  int ImportStops(common::TableReadContext& context, const FleetTables& tables, std::string* out);
   // Sizes the per-type arrays for the eligible types and the drive indicators ('0').
   void SetArrays();
   // Drive indicators (form_ind 1) and the old-e-bus totals. 0, -15 or -21.
-  int FinishBuses(const TProblem& problem, std::span<const float> distances);
+  int FinishBuses(const FleetTables& tables, std::span<const float> distances);
   // Checks and totals of the conventional vehicles. 0, -31, -32 or -33.
-  int FinishVehicles(common::TableReadContext& context, const TProblem& problem,
+  int FinishVehicles(common::TableReadContext& context, const FleetTables& tables,
                      std::string* out);
   // One "eroutes.txt" record after its name row: a rows of n x n characters.
-  int ImportERoute(common::TableReadContext& context, const TProblem& problem, std::string* out);
+  int ImportERoute(common::TableReadContext& context, const FleetTables& tables, std::string* out);
   // One "croutes.txt" record after its name row: a row of n station types (or "-1") per
   // eligible type with old e-buses, then the checks of those stations.
-  int ImportStations(common::TableReadContext& context, const TProblem& problem,
+  int ImportStations(common::TableReadContext& context, const FleetTables& tables,
                      std::string* out);
 
   // ---- Derived data ----
   // The validity test: the bounds on the e-buses of each eligible type and the valid list.
   // True when some eligible type is valid; status -1 when an entry is empty.
-  bool IsValidData(const TProblem& problem, int& status);
+  bool IsValidData(const FleetTables& tables, int& status);
   bool IsBusValid(int bus) const;
   // The smallest nonzero charging time of the type over the stops after the depot.
-  float GetChargingTime(const TProblem& problem, int bus) const;
+  float GetChargingTime(const FleetTables& tables, int bus) const;
   bool HasStop(const TNode* node) const;
   bool StartsAtDepot() const;
   // A stop whose entry is not -1 belongs to the node station.
   bool ChargesAtNode(std::span<const int32_t> entries, const TNodeStation* station) const;
   // Passengers that an e-bus of the type takes over from the remaining ones.
-  bool TakeVehicle(int bus, const TProblem& problem, int32_t& count, int32_t& ratio,
+  bool TakeVehicle(int bus, const FleetTables& tables, int32_t& count, int32_t& ratio,
                    float& remaining) const;
   // Conventional vehicles still needed beside e-buses carrying `passengers`.
-  void SetOperatedVehicles(float passengers, const TProblem& problem);
+  void SetOperatedVehicles(float passengers, const FleetTables& tables);
 
   // ---- Drive indicators ----
   // Every eligible type's matrix from the distances, and feas_rb. `forward` 1 at import,
   // 0 after repetition. 0 or -15 (an empty eligible entry).
-  int FormDriveIndicators(const TProblem& problem, std::span<const float> distances,
+  int FormDriveIndicators(const FleetTables& tables, std::span<const float> distances,
                           int forward);
   // feas_rb from the matrices in place. 0, -1 (no matrices) or -15 (no feasible type).
-  int CheckDriveFeasibility(const TProblem& problem);
+  int CheckDriveFeasibility(const FleetTables& tables);
   // The listed e-bus types eligible here get all-'1' matrices and become feasible.
   void SetBusType(std::span<const int32_t> buses);
 
@@ -123,45 +123,44 @@ class TRoute : public common::TElem {
   // Repeats the cycle `addedCycles` more times: copies of the stops after the depot become
   // new graph nodes, and the drive indicators are formed for the longer route (computed
   // from the distances with form_ind 1, the read ones tiled with form_ind 0).
-  int Multiply(const TProblem& problem, TGraph& graph, int addedCycles);
+  int Multiply(const FleetTables& tables, TGraph& graph, int addedCycles);
   // A random set of eligible types with the distances and costs of "dm_dop.txt" (one value
   // per e-bus type of the problem each). The context records a failure of the vehicle checks.
-  int RandomizeBuses(common::TableReadContext& context, const TProblem& problem,
+  int RandomizeBuses(common::TableReadContext& context, const FleetTables& tables,
                      std::span<const float> distances, std::span<const float> costs);
 
   // ---- Departure order ----
   // Spreads the departures of the plan's e-buses (count per type, integer part), the old
   // e-buses and the conventional vehicles still operated, and writes their order.
-  bool OrderDepartures(std::FILE* file, const TProblem& problem, std::span<const float> counts,
+  bool OrderDepartures(std::FILE* file, const FleetTables& tables, std::span<const float> counts,
                        std::span<const int32_t> types, bool json);
-  bool PrintDepartureOrder(std::FILE* file, const TProblem& problem, bool json) const;
+  bool PrintDepartureOrder(std::FILE* file, const FleetTables& tables, bool json) const;
   // The order as text (appended, without a line end); false when it cannot be named.
-  bool DepartureOrderText(std::string& text, const TProblem& problem, bool json) const;
+  bool DepartureOrderText(std::string& text, const FleetTables& tables, bool json) const;
   bool AssignSlots(float a, std::span<const int> counts, std::span<const int> groupIds = {});
-  const std::vector<common::DepartureSlot>& GetDepartures() const { return departures_; }
 
   // ---- Writing ----
   // The values of its "routes.txt" ("routesi.txt" with form_ind 0) record: the route as it
   // was read (before repetition). 0, -20 (no e-bus data) or -30 (no vehicle data).
-  int ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  int ToRecord(const FleetTables& tables, common::TableRecord& record) const;
   // "eroutes.txt": the short name and a row of n x n characters per type. 0 or -20.
   int ERouteToRecord(common::TableRecord& record) const;
   // "croutes.txt": the short name and a row per type with old e-buses.
-  void StationsToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void StationsToRecord(const FleetTables& tables, common::TableRecord& record) const;
 
   // ---- Printers ----
-  void PrintDetail(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
+  void PrintDetail(const FleetTables& tables, std::FILE* file, const char* title = nullptr) const;
   void PrintArrays(std::FILE* file, const char* title = nullptr) const;
-  void PrintBuses(const TProblem& problem, std::FILE* file, const char* title = nullptr) const;
-  void PrintOldBuses(const TProblem& problem, std::FILE* file,
+  void PrintBuses(const FleetTables& tables, std::FILE* file, const char* title = nullptr) const;
+  void PrintOldBuses(const FleetTables& tables, std::FILE* file,
                      const char* title = nullptr) const;
-  void PrintVehicles(const TProblem& problem, std::FILE* file,
+  void PrintVehicles(const FleetTables& tables, std::FILE* file,
                      const char* title = nullptr) const;
   void PrintStops(std::FILE* file, bool fullNames, const char* title = nullptr) const;
   void PrintStopNumbers(std::FILE* file, const char* title = nullptr) const;
-  void PrintConventional(std::FILE* file, const TProblem& problem, bool fullNames) const;
+  void PrintConventional(std::FILE* file, const FleetTables& tables, bool fullNames) const;
   // Returns the capacity of the vehicles still operated.
-  float PrintConventionalOperated(std::FILE* file, const TProblem& problem,
+  float PrintConventionalOperated(std::FILE* file, const FleetTables& tables,
                                   bool fullNames) const;
 
   // ---- Data ----
@@ -200,38 +199,34 @@ class TRoute : public common::TElem {
   const std::vector<int32_t>& feas_rb() const { return feas_rb_; }
   int32_t GetFeasibleCount() const { return feasibleCount_; }
   const std::vector<int32_t>& GetValidList() const { return validList_; }
-  std::vector<int32_t>& DepartureCounts() { return departureCounts_; }
   const std::vector<float>& dm_rb() const { return dm_rb_; }
   int32_t GetOldTypes() const { return oldTypes_; }
   // e_rb: the n x n matrix of eligible position i, row-major.
   std::span<const char> e_rb(int i) const;
   std::span<char> e_rb(int i);
   bool IsValid() const { return valid_; }
-  void SetValid(bool valid) { valid_ = valid; }
   bool HasOld() const { return hasOld_; }
   float GetReportValue() const { return reportValue_; }
   void SetReportValue(float value) { reportValue_ = value; }
   float GetFirstVehicleCapacity() const { return firstVehicleCapacity_; }
-  void SetFirstVehicleCapacity(const TProblem& problem);
+  void SetFirstVehicleCapacity(const FleetTables& tables);
   // Position of each e-bus type of the problem in B_r, -1 when not eligible.
   const std::vector<int32_t>& GetBusPositions() const { return busPositions_; }
-  // Position of each conventional type of the problem in VC_r, -1 when absent.
-  const std::vector<int32_t>& GetVehiclePositions() const { return vehiclePositions_; }
   bool IsRepeated() const { return repeated_; }
   void SetRepeated(bool repeated) { repeated_ = repeated; }
 
  private:
-  int ReadBusRows(common::TableReadContext& context, const TProblem& problem, std::string* out);
-  int ReadVehicleRows(common::TableReadContext& context, const TProblem& problem,
+  int ReadBusRows(common::TableReadContext& context, const FleetTables& tables, std::string* out);
+  int ReadVehicleRows(common::TableReadContext& context, const FleetTables& tables,
                       std::string* out);
-  int CheckOldStations(common::TableReadContext& context, const TProblem& problem,
+  int CheckOldStations(common::TableReadContext& context, const FleetTables& tables,
                        std::string* out) const;
   void RebuildBusPositions(int busTypes);
   void CountFeasible();
   // The read matrices of a repeated route, laid out for its longer stop list.
   void TileIndicators(int readStops, int addedCycles);
-  std::string BusName(const TProblem& problem, int position) const;
-  std::string VehicleName(const TProblem& problem, int position, bool fullNames) const;
+  std::string BusName(const FleetTables& tables, int position) const;
+  std::string VehicleName(const FleetTables& tables, int position, bool fullNames) const;
 
   std::vector<TNode*> stops_;   // s_r (not owned)
   std::vector<float> distances_;  // l_r
@@ -262,7 +257,6 @@ class TRoute : public common::TElem {
   std::vector<int32_t> feas_rb_;
   int32_t feasibleCount_ = 0;
   std::vector<int32_t> validList_;
-  std::vector<int32_t> departureCounts_;
   std::vector<float> dm_rb_;
   int32_t oldTypes_ = 0;
   std::vector<char> indicators_;      // e_rb, a x n x n
@@ -273,7 +267,6 @@ class TRoute : public common::TElem {
   float firstVehicleCapacity_ = 0;
   std::vector<common::DepartureSlot> departures_;
   std::vector<int32_t> busPositions_;
-  std::vector<int32_t> vehiclePositions_;
   bool repeated_ = false;
   bool busBlock_ = false;      // the e-bus rows were read
   bool vehicleBlock_ = false;  // the conventional rows were read

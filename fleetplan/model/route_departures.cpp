@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "common/schedule/departure_output.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/model/route.h"
 
 namespace fleetplan {
 
-bool TRoute::OrderDepartures(std::FILE* file, const TProblem& problem,
+bool TRoute::OrderDepartures(std::FILE* file, const FleetTables& tables,
                              std::span<const float> counts, std::span<const int32_t> types,
                              bool json) {
   const size_t a = B_r_.size();
@@ -25,7 +25,6 @@ bool TRoute::OrderDepartures(std::FILE* file, const TProblem& problem,
     groupCounts[i] = planned + nbo_rb_[i];
   }
   for (size_t j = 0; j < c; ++j) groupCounts[a + j] = j < nvcn_rb_.size() ? nvcn_rb_[j] : 0;
-  departureCounts_.assign(groupCounts.begin(), groupCounts.begin() + static_cast<long>(a));
 
   // Only the groups with departures take part; each keeps its group number.
   std::vector<int> taking, groups;
@@ -38,26 +37,26 @@ bool TRoute::OrderDepartures(std::FILE* file, const TProblem& problem,
   const bool spread = common::SpreadDepartures(departures_, taking, groups);
   if (spread && file) {
     if (!json) std::fputs("\nThe order of depatures\n", file);
-    PrintDepartureOrder(file, problem, json);
+    PrintDepartureOrder(file, tables, json);
   }
   return spread;
 }
 
-bool TRoute::PrintDepartureOrder(std::FILE* file, const TProblem& problem, bool json) const {
+bool TRoute::PrintDepartureOrder(std::FILE* file, const FleetTables& tables, bool json) const {
   if (!file) return false;
   std::string text;
-  if (!DepartureOrderText(text, problem, json)) return false;
+  if (!DepartureOrderText(text, tables, json)) return false;
   text += '\n';
   return std::fputs(text.c_str(), file) >= 0;
 }
 
-bool TRoute::DepartureOrderText(std::string& text, const TProblem& problem, bool json) const {
+bool TRoute::DepartureOrderText(std::string& text, const FleetTables& tables, bool json) const {
   const size_t a = B_r_.size();
   std::vector<std::string> names;
   names.reserve(a + VC_r_.size());
-  for (size_t i = 0; i < a; ++i) names.push_back(BusName(problem, static_cast<int>(i)));
+  for (size_t i = 0; i < a; ++i) names.push_back(BusName(tables, static_cast<int>(i)));
   for (size_t j = 0; j < VC_r_.size(); ++j) {
-    names.push_back(VehicleName(problem, static_cast<int>(j), false));
+    names.push_back(VehicleName(tables, static_cast<int>(j), false));
   }
   // A group without a type has no name: the order is not written.
   for (const common::DepartureSlot& slot : departures_) {

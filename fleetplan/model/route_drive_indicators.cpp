@@ -6,7 +6,7 @@
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/model/route.h"
 
 namespace fleetplan {
@@ -57,7 +57,7 @@ void TRoute::CountFeasible() {
   feasibleCount_ = static_cast<int32_t>(std::count(feas_rb_.begin(), feas_rb_.end(), 1));
 }
 
-int TRoute::FormDriveIndicators(const TProblem& problem, std::span<const float> distances,
+int TRoute::FormDriveIndicators(const FleetTables& tables, std::span<const float> distances,
                                 int forward) {
   const size_t n = stops_.size();
   const size_t a = B_r_.size();
@@ -76,7 +76,7 @@ int TRoute::FormDriveIndicators(const TProblem& problem, std::span<const float> 
     std::span<char> e(indicators_.data() + i * n * n, n * n);
     std::fill(e.begin(), e.end(), '0');
     const int32_t bus = B_r_[i];
-    if (bus < 0 || bus >= problem.BusCount()) return kRouteEmptyBusEntry;
+    if (bus < 0 || bus >= tables.BusCount()) return kRouteEmptyBusEntry;
     const float reach = dm_rb_[i];
     auto at = [&](size_t j, size_t k) -> char& { return e[j * n + k]; };
 
@@ -100,26 +100,26 @@ int TRoute::FormDriveIndicators(const TProblem& problem, std::span<const float> 
         if (cycle - t <= reach) at(k, j) = '1';
       }
     }
-    const int rc = CheckChargingChain(stops_, *problem.Buses()[static_cast<size_t>(bus)],
-                                      problem.StationCount(), e, static_cast<int>(n),
-                                      problem.Settings().only_term != 0);
+    const int rc = CheckChargingChain(stops_, *tables.buses[static_cast<size_t>(bus)],
+                                      tables.StationCount(), e, static_cast<int>(n),
+                                      tables.Settings().only_term != 0);
     feas_rb_[i] = rc < 0 ? 0 : 1;
     if (rc >= 0) ++feasibleCount_;
   }
   return 0;
 }
 
-int TRoute::CheckDriveFeasibility(const TProblem& problem) {
+int TRoute::CheckDriveFeasibility(const FleetTables& tables) {
   const size_t n = stops_.size();
   const size_t a = B_r_.size();
   if (a == 0 || indicators_.size() < a * n * n) return -1;
   feas_rb_.assign(a, 0);
   for (size_t i = 0; i < a; ++i) {
     const int32_t bus = B_r_[i];
-    if (bus < 0 || bus >= problem.BusCount()) continue;
-    const int rc = CheckChargingChain(stops_, *problem.Buses()[static_cast<size_t>(bus)],
-                                      problem.StationCount(), e_rb(static_cast<int>(i)),
-                                      static_cast<int>(n), problem.Settings().only_term != 0);
+    if (bus < 0 || bus >= tables.BusCount()) continue;
+    const int rc = CheckChargingChain(stops_, *tables.buses[static_cast<size_t>(bus)],
+                                      tables.StationCount(), e_rb(static_cast<int>(i)),
+                                      static_cast<int>(n), tables.Settings().only_term != 0);
     feas_rb_[i] = rc < 0 ? 0 : 1;
   }
   CountFeasible();

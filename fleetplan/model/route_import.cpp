@@ -10,7 +10,7 @@
 #include "fleetplan/model/graph.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/tables/table_descriptors.h"
 
@@ -32,16 +32,16 @@ int CheckPositive(common::TableReadContext& context, std::span<const float> valu
 
 }  // namespace
 
-int TRoute::Import(common::TableReadContext& context, const TProblem& problem, int /*index*/,
+int TRoute::Import(common::TableReadContext& context, const FleetTables& tables, int /*index*/,
                    std::string* out, const common::NameIndexes& names) {
-  if (problem.BusCount() <= 0) {
+  if (tables.BusCount() <= 0) {
     if (out) *out = "There are no e-buses for the routes";
     return kRouteNoBusTypes;
   }
   std::string fullName, shortName;
   float w = 0, ut = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &w, &ut};
-  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kRoutes, problem.Params().form_ind), targets, out); rc != 0)
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kRoutes, tables.params.form_ind), targets, out); rc != 0)
     return rc;
   std::string& line = context.Line();
   const char separator = context.Separator();
@@ -56,7 +56,7 @@ int TRoute::Import(common::TableReadContext& context, const TProblem& problem, i
   w_r_ = w;
   ut_r_ = ut;
 
-  rc = ImportStops(context, problem, out);
+  rc = ImportStops(context, tables, out);
   if (rc < 0) return rc;
   if (!StartsAtDepot()) {
     std::string text = Sprintf("Route <%s> does not start at a depot: <%s>",
@@ -66,7 +66,7 @@ int TRoute::Import(common::TableReadContext& context, const TProblem& problem, i
 
   const int n = GetStopCount();
   distances_.clear();
-  if (problem.Params().form_ind == 1) {
+  if (tables.params.form_ind == 1) {
     context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     const int count = common::CountFields(line, separator);
@@ -84,12 +84,12 @@ int TRoute::Import(common::TableReadContext& context, const TProblem& problem, i
     if (rc < 0) return rc;
   }
 
-  rc = ReadBusRows(context, problem, out);
+  rc = ReadBusRows(context, tables, out);
   if (rc < 0) return rc;
-  return ReadVehicleRows(context, problem, out);
+  return ReadVehicleRows(context, tables, out);
 }
 
-int TRoute::ImportStops(common::TableReadContext& context, const TProblem& problem,
+int TRoute::ImportStops(common::TableReadContext& context, const FleetTables& tables,
                         std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
@@ -97,7 +97,7 @@ int TRoute::ImportStops(common::TableReadContext& context, const TProblem& probl
   int status = 0;
   context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
-  const TGraph* graph = problem.Graph();
+  const TGraph* graph = tables.graph.get();
   if (!graph) {
     if (out) *out = "There is no graph for the stops of the routes";
     return common::kNotFound;
@@ -119,7 +119,7 @@ int TRoute::ImportStops(common::TableReadContext& context, const TProblem& probl
   return 0;
 }
 
-int TRoute::ReadBusRows(common::TableReadContext& context, const TProblem& problem,
+int TRoute::ReadBusRows(common::TableReadContext& context, const FleetTables& tables,
                         std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
@@ -132,7 +132,7 @@ int TRoute::ReadBusRows(common::TableReadContext& context, const TProblem& probl
     return common::kTooMuchData;
   }
   std::vector<int32_t> positions;
-  int rc = context.NamesToPositions(line, problem.Buses(), problem.BusNames(), a, separator,
+  int rc = context.NamesToPositions(line, tables.buses, tables.busNames.shortNames, a, separator,
                                     positions, " in set of e-buses", false, out);
   if (rc != 0) return rc < 0 ? rc : common::kNotFound;
   const int64_t n = GetStopCount();
@@ -149,7 +149,7 @@ int TRoute::ReadBusRows(common::TableReadContext& context, const TProblem& probl
   context.ReadIntRow(line, nbo_rb_, status, separator, 0, 100, nullptr, nullptr, out);
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
-  if (problem.Params().form_ind == 1) {
+  if (tables.params.form_ind == 1) {
     context.ReadFloatRow(line, dm_rb_, status, separator, 0, 0, nullptr, nullptr, out);
     if (status < 0) return status;
     if ((rc = lengthOfRow()) < 0) return rc;
@@ -167,7 +167,7 @@ int TRoute::ReadBusRows(common::TableReadContext& context, const TProblem& probl
   if (status < 0) return status;
   if ((rc = lengthOfRow()) < 0) return rc;
 
-  rc = FinishBuses(problem, distances_);
+  rc = FinishBuses(tables, distances_);
   if (rc == kRouteOldWithoutDuration) {
     std::string text = "Value <0> is not greater than <0>\n";
     return context.FormDataError(rc, -1, -1, nullptr, &text, out);
@@ -179,7 +179,7 @@ int TRoute::ReadBusRows(common::TableReadContext& context, const TProblem& probl
   return 0;
 }
 
-int TRoute::ReadVehicleRows(common::TableReadContext& context, const TProblem& problem,
+int TRoute::ReadVehicleRows(common::TableReadContext& context, const FleetTables& tables,
                             std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
@@ -193,7 +193,7 @@ int TRoute::ReadVehicleRows(common::TableReadContext& context, const TProblem& p
   }
   VC_r_.assign(static_cast<size_t>(c), -1);
   int count = 0;
-  const int rc = context.NamesToIndices(line, problem.CBuses(), VC_r_.data(), nullptr, c,
+  const int rc = context.NamesToIndices(line, tables.cbuses, VC_r_.data(), nullptr, c,
                                         separator, count, "-1", out,
                                         " in set of conventional buses", nullptr);
   if (rc != 0) return rc < 0 ? rc : common::kNotFound;
@@ -228,10 +228,10 @@ int TRoute::ReadVehicleRows(common::TableReadContext& context, const TProblem& p
       return context.FormDataError(kRouteVehicleWithoutDuration, -1, -1, nullptr, &text, out);
     }
   }
-  return FinishVehicles(context, problem, out);
+  return FinishVehicles(context, tables, out);
 }
 
-int TRoute::ImportERoute(common::TableReadContext& context, const TProblem& problem,
+int TRoute::ImportERoute(common::TableReadContext& context, const FleetTables& tables,
                          std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
@@ -249,11 +249,11 @@ int TRoute::ImportERoute(common::TableReadContext& context, const TProblem& prob
     if (const int rc = context.CheckRowLength(line, separator, n * n, out); rc < 0) return rc;
   }
   valid_ = true;
-  CheckDriveFeasibility(problem);  // a route no type can run is no error here
+  CheckDriveFeasibility(tables);  // a route no type can run is no error here
   return 0;
 }
 
-int TRoute::ImportStations(common::TableReadContext& context, const TProblem& problem,
+int TRoute::ImportStations(common::TableReadContext& context, const FleetTables& tables,
                            std::string* out) {
   std::string& line = context.Line();
   const char separator = context.Separator();
@@ -264,7 +264,7 @@ int TRoute::ImportStations(common::TableReadContext& context, const TProblem& pr
     context.ReadRow(line, status, true, out);
     if (line.empty()) return status;
     std::vector<int32_t> positions;
-    const int rc = context.NamesToPositions(line, problem.Stations(), problem.StationNames(),
+    const int rc = context.NamesToPositions(line, tables.Stations(), *tables.stationNames,
                                             static_cast<int>(n), separator, positions,
                                             " in set of charging stations", true, out);
     if (rc != 0) return rc < 0 ? rc : common::kNotFound;
@@ -272,21 +272,21 @@ int TRoute::ImportStations(common::TableReadContext& context, const TProblem& pr
     std::copy(positions.begin(), positions.end(), oldStations_.begin() + static_cast<long>(t * n));
   }
   oldStationsRead_ = true;
-  return CheckOldStations(context, problem, out);
+  return CheckOldStations(context, tables, out);
 }
 
-int TRoute::CheckOldStations(common::TableReadContext& context, const TProblem& problem,
+int TRoute::CheckOldStations(common::TableReadContext& context, const FleetTables& tables,
                              std::string* out) const {
   const size_t n = stops_.size();
   int t = 0;
   for (size_t i = 0; i < B_r_.size(); ++i) {
     if (nbo_rb_[i] <= 0) continue;
-    const TBus& bus = *problem.Buses()[static_cast<size_t>(B_r_[i])];
+    const TBus& bus = *tables.buses[static_cast<size_t>(B_r_[i])];
     const std::span<const int32_t> row = GetOldStationRow(t++);
     for (size_t j = 0; j < n && j < row.size(); ++j) {
       const int32_t type = row[j];
       if (type < 0) continue;
-      const std::string& typeName = problem.Stations()[static_cast<size_t>(type)]->GetShortName();
+      const std::string& typeName = tables.Stations()[static_cast<size_t>(type)]->GetShortName();
       const TNode* stop = stops_[j];
       const TNodeStation* station = stop ? stop->GetNodeStation() : nullptr;
       std::string text;

@@ -8,7 +8,7 @@
 #include "common/table/station.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/model/route.h"
 #include "common/table/table_writer.h"
 
@@ -20,23 +20,23 @@ std::string ShortNameOf(const TNode* node) { return node ? node->GetShortName() 
 
 }  // namespace
 
-std::string TRoute::BusName(const TProblem& problem, int position) const {
+std::string TRoute::BusName(const FleetTables& tables, int position) const {
   if (position < 0 || static_cast<size_t>(position) >= B_r_.size()) return {};
   const int32_t bus = B_r_[static_cast<size_t>(position)];
-  if (bus < 0 || bus >= problem.BusCount()) return {};
-  return problem.Buses()[static_cast<size_t>(bus)]->GetShortName();
+  if (bus < 0 || bus >= tables.BusCount()) return {};
+  return tables.buses[static_cast<size_t>(bus)]->GetShortName();
 }
 
-std::string TRoute::VehicleName(const TProblem& problem, int position, bool fullNames) const {
+std::string TRoute::VehicleName(const FleetTables& tables, int position, bool fullNames) const {
   if (position < 0 || static_cast<size_t>(position) >= VC_r_.size()) return {};
   const int32_t type = VC_r_[static_cast<size_t>(position)];
-  if (type < 0 || static_cast<size_t>(type) >= problem.CBuses().size()) return {};
-  const TCBus& bus = *problem.CBuses()[static_cast<size_t>(type)];
+  if (type < 0 || static_cast<size_t>(type) >= tables.cbuses.size()) return {};
+  const TCBus& bus = *tables.cbuses[static_cast<size_t>(type)];
   return fullNames || bus.GetShortName().empty() ? bus.GetName() : bus.GetShortName();
 }
 
-int TRoute::ToRecord(const TProblem& problem, common::TableRecord& record) const {
-  const bool distances = problem.Params().form_ind == 1;
+int TRoute::ToRecord(const FleetTables& tables, common::TableRecord& record) const {
+  const bool distances = tables.params.form_ind == 1;
   const size_t n = std::min(static_cast<size_t>(readStopCount_), stops_.size());
   record.Add(GetName());
   record.Add(GetShortName());
@@ -50,7 +50,7 @@ int TRoute::ToRecord(const TProblem& problem, common::TableRecord& record) const
   if (distances) record.AddArray(std::span<const float>(distances_).first(std::min(n, distances_.size())));
   if (!busBlock_) return kRouteNoBusBlock;
   std::vector<std::string> buses;
-  for (size_t i = 0; i < B_r_.size(); ++i) buses.push_back(BusName(problem, static_cast<int>(i)));
+  for (size_t i = 0; i < B_r_.size(); ++i) buses.push_back(BusName(tables, static_cast<int>(i)));
   record.AddNames(std::move(buses));
   record.AddArray(std::span<const int32_t>(nbo_rb_));
   if (distances) record.AddArray(std::span<const float>(dm_rb_));
@@ -59,8 +59,8 @@ int TRoute::ToRecord(const TProblem& problem, common::TableRecord& record) const
   std::vector<std::string> vehicles;
   for (size_t i = 0; i < VC_r_.size(); ++i) {
     const int32_t type = VC_r_[i];
-    vehicles.push_back(type >= 0 && static_cast<size_t>(type) < problem.CBuses().size()
-                           ? problem.CBuses()[static_cast<size_t>(type)]->GetShortName()
+    vehicles.push_back(type >= 0 && static_cast<size_t>(type) < tables.cbuses.size()
+                           ? tables.cbuses[static_cast<size_t>(type)]->GetShortName()
                            : std::string());
   }
   record.AddNames(std::move(vehicles));
@@ -80,13 +80,13 @@ int TRoute::ERouteToRecord(common::TableRecord& record) const {
   return 0;
 }
 
-void TRoute::StationsToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TRoute::StationsToRecord(const FleetTables& tables, common::TableRecord& record) const {
   record.Add(GetShortName());
   for (int t = 0; t < oldTypes_; ++t) {
     std::vector<std::string> names;
     for (int32_t type : GetOldStationRow(t)) {
-      names.push_back(type >= 0 && type < problem.StationCount()
-                          ? problem.Stations()[static_cast<size_t>(type)]->GetShortName()
+      names.push_back(type >= 0 && type < tables.StationCount()
+                          ? tables.Stations()[static_cast<size_t>(type)]->GetShortName()
                           : std::string());
     }
     names.resize(stops_.size());

@@ -4,7 +4,7 @@
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/model/route.h"
 
 namespace fleetplan {
@@ -15,19 +15,19 @@ void Title(std::FILE* file, const char* title) {
   if (title) std::fprintf(file, "%s\n", title);
 }
 
-int32_t IntegerCapacity(const TProblem& problem, int32_t type) {
-  if (type < 0 || static_cast<size_t>(type) >= problem.CBuses().size()) return 0;
-  const float capacity = problem.CBuses()[static_cast<size_t>(type)]->GetCapacity();
+int32_t IntegerCapacity(const FleetTables& tables, int32_t type) {
+  if (type < 0 || static_cast<size_t>(type) >= tables.cbuses.size()) return 0;
+  const float capacity = tables.cbuses[static_cast<size_t>(type)]->GetCapacity();
   return capacity > 0 && capacity < 2147483647.0f ? static_cast<int32_t>(capacity) : 0;
 }
 
 }  // namespace
 
-void TRoute::PrintDetail(const TProblem& problem, std::FILE* file, const char* title) const {
+void TRoute::PrintDetail(const FleetTables& tables, std::FILE* file, const char* title) const {
   if (!file) return;
   Title(file, title);
   common::TableRecord record;
-  ToRecord(problem, record);
+  ToRecord(tables, record);
   std::fputs(record.TextRows(' ').c_str(), file);
   std::fputs("\n\nE\n", file);
   const size_t n = stops_.size();
@@ -67,36 +67,36 @@ void TRoute::PrintArrays(std::FILE* file, const char* title) const {
   print("nvcn_rb", nvcn_rb_.data(), 'i', nvcn_rb_.size());
 }
 
-void TRoute::PrintBuses(const TProblem& problem, std::FILE* file, const char* title) const {
+void TRoute::PrintBuses(const FleetTables& tables, std::FILE* file, const char* title) const {
   if (!file) return;
   Title(file, title);
   std::fputs("E-Buses: ", file);
   for (size_t i = 0; i < B_r_.size(); ++i) {
-    std::fprintf(file, "%s ", BusName(problem, static_cast<int>(i)).c_str());
+    std::fprintf(file, "%s ", BusName(tables, static_cast<int>(i)).c_str());
   }
   std::fputs("\n", file);
 }
 
-void TRoute::PrintOldBuses(const TProblem& problem, std::FILE* file, const char* title) const {
+void TRoute::PrintOldBuses(const FleetTables& tables, std::FILE* file, const char* title) const {
   if (!file || !hasOld_) return;
   Title(file, title);
   std::fputs("Old E-Buses:\n", file);
   for (size_t i = 0; i < B_r_.size(); ++i) {
     if (nbo_rb_[i] > 0) {
-      std::fprintf(file, "%d %s\n", nbo_rb_[i], BusName(problem, static_cast<int>(i)).c_str());
+      std::fprintf(file, "%d %s\n", nbo_rb_[i], BusName(tables, static_cast<int>(i)).c_str());
     }
   }
 }
 
-void TRoute::PrintVehicles(const TProblem& problem, std::FILE* file, const char* title) const {
+void TRoute::PrintVehicles(const FleetTables& tables, std::FILE* file, const char* title) const {
   if (!file) return;
   Title(file, title);
   std::fputs("Vehicles: ", file);
   for (size_t j = 0; j < VC_r_.size(); ++j) {
     const int32_t type = VC_r_[j];
-    const bool known = type >= 0 && static_cast<size_t>(type) < problem.CBuses().size();
+    const bool known = type >= 0 && static_cast<size_t>(type) < tables.cbuses.size();
     std::fprintf(file, "%s ",
-                 known ? problem.CBuses()[static_cast<size_t>(type)]->GetShortName().c_str() : "");
+                 known ? tables.cbuses[static_cast<size_t>(type)]->GetShortName().c_str() : "");
   }
   std::fputs("\n", file);
 }
@@ -131,19 +131,19 @@ void TRoute::PrintStopNumbers(std::FILE* file, const char* title) const {
   std::fputs("\n", file);
 }
 
-void TRoute::PrintConventional(std::FILE* file, const TProblem& problem, bool fullNames) const {
+void TRoute::PrintConventional(std::FILE* file, const FleetTables& tables, bool fullNames) const {
   if (!file) return;
   std::fputs("Conventional vehicles:\n", file);
   for (size_t j = 0; j < VC_r_.size(); ++j) {
     if (nvc_rb_[j] <= 0) continue;
     std::fprintf(file, "%d <%s>%s=%d\n", nvc_rb_[j],
-                 VehicleName(problem, static_cast<int>(j), fullNames).c_str(),
+                 VehicleName(tables, static_cast<int>(j), fullNames).c_str(),
                  " with total passenger capacity",
-                 nvc_rb_[j] * IntegerCapacity(problem, VC_r_[j]));
+                 nvc_rb_[j] * IntegerCapacity(tables, VC_r_[j]));
   }
 }
 
-float TRoute::PrintConventionalOperated(std::FILE* file, const TProblem& problem,
+float TRoute::PrintConventionalOperated(std::FILE* file, const FleetTables& tables,
                                         bool fullNames) const {
   float total = 0;
   bool any = false;
@@ -153,14 +153,14 @@ float TRoute::PrintConventionalOperated(std::FILE* file, const TProblem& problem
   for (size_t j = 0; j < VC_r_.size() && j < nvcn_rb_.size(); ++j) {
     if (nvcn_rb_[j] <= 0) continue;
     const int32_t type = VC_r_[j];
-    const float capacity = type >= 0 && static_cast<size_t>(type) < problem.CBuses().size()
-                               ? problem.CBuses()[static_cast<size_t>(type)]->GetCapacity()
+    const float capacity = type >= 0 && static_cast<size_t>(type) < tables.cbuses.size()
+                               ? tables.cbuses[static_cast<size_t>(type)]->GetCapacity()
                                : 0.0f;
     const float carried = static_cast<float>(nvcn_rb_[j]) * capacity;
     total += carried;
     if (file) {
       std::fprintf(file, "%d <%s>%s=%d\n", nvcn_rb_[j],
-                   VehicleName(problem, static_cast<int>(j), fullNames).c_str(),
+                   VehicleName(tables, static_cast<int>(j), fullNames).c_str(),
                    " with total passenger capacity",
                    carried < 2147483647.0f ? static_cast<int32_t>(carried) : 2147483647);
     }

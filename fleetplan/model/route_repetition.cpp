@@ -5,7 +5,7 @@
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/model/route.h"
 #include "platform/random.h"
 
@@ -28,7 +28,7 @@ std::unique_ptr<TNode> NodeOfType(int32_t type) {
 
 }  // namespace
 
-int TRoute::Multiply(const TProblem& problem, TGraph& graph, int addedCycles) {
+int TRoute::Multiply(const FleetTables& tables, TGraph& graph, int addedCycles) {
   const int n0 = GetStopCount();
   // A cycle is repeated once, from the route as it was read.
   if (n0 < 2 || n0 != readStopCount_) return 0;
@@ -55,18 +55,18 @@ int TRoute::Multiply(const TProblem& problem, TGraph& graph, int addedCycles) {
     }
   }
 
-  if (problem.Params().form_ind == 1) {
-    return FormDriveIndicators(problem, distances_, 0);
+  if (tables.params.form_ind == 1) {
+    return FormDriveIndicators(tables, distances_, 0);
   }
   // Without distances the read indicators are laid out for the added cycles.
   TileIndicators(n0, addedCycles);
-  CheckDriveFeasibility(problem);
+  CheckDriveFeasibility(tables);
   return 0;
 }
 
-int TRoute::RandomizeBuses(common::TableReadContext& context, const TProblem& problem,
+int TRoute::RandomizeBuses(common::TableReadContext& context, const FleetTables& tables,
                            std::span<const float> distances, std::span<const float> costs) {
-  const int types = problem.BusCount();
+  const int types = tables.BusCount();
   if (types <= 0) return kRouteNoBusTypes;
   if (!B_r_.empty()) {
     randomDuration_ = d_rb_[0];
@@ -93,7 +93,7 @@ int TRoute::RandomizeBuses(common::TableReadContext& context, const TProblem& pr
     dm_rb_[ii] = bus < distances.size() ? distances[bus] : 0.0f;
     ce_rb_[ii] = bus < costs.size() ? costs[bus] : 0.0f;
   }
-  int rc = FinishBuses(problem, distances_);
+  int rc = FinishBuses(tables, distances_);
   if (repeated_) {
     // What the writers take as read: the first cycle of the new matrices.
     const size_t n = stops_.size(), n0 = static_cast<size_t>(readStopCount_);
@@ -107,7 +107,7 @@ int TRoute::RandomizeBuses(common::TableReadContext& context, const TProblem& pr
     }
   }
   if (rc < 0) return rc;
-  rc = FinishVehicles(context, problem, nullptr);
+  rc = FinishVehicles(context, tables, nullptr);
   return rc;
 }
 

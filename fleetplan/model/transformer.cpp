@@ -9,13 +9,13 @@
 #include "common/text/sprintf.h"
 #include "common/table/name_checks.h"
 #include "fleetplan/model/node_station.h"
-#include "fleetplan/problem/problem.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "fleetplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 
 namespace fleetplan {
 
-int TTransformer::Import(common::TableReadContext& context, const TProblem& problem, int index,
+int TTransformer::Import(common::TableReadContext& context, const FleetTables& tables, int index,
                          std::string* out, const common::NameIndexes* names) {
   std::string fullName, shortName;
   float power = 0, capitalCost = 0, usedPower = 0;
@@ -26,7 +26,7 @@ int TTransformer::Import(common::TableReadContext& context, const TProblem& prob
   const char separator = context.Separator();
   int status = 0;
   int rc = context.CheckDuplicate(
-      names, common::ElemListView(problem.Transformers(), static_cast<size_t>(index)), fullName,
+      names, common::ElemListView(tables.transformers, static_cast<size_t>(index)), fullName,
       shortName, "transformers", out);
   if (rc < 0) return rc;
   // The station loads are shares of the power; the costs and the used power are amounts.
@@ -45,12 +45,12 @@ int TTransformer::Import(common::TableReadContext& context, const TProblem& prob
   if (line.empty()) return context.FormDataError(common::kEmptyLine, -1, -1, nullptr, nullptr, out);
   const int k = common::CountFields(line, separator);
   std::vector<int32_t> positions;
-  rc = context.NamesToPositions(line, problem.NodeStations(), problem.NodeStationNames(), k,
+  rc = context.NamesToPositions(line, tables.nodeStations, tables.nodeStationNames.shortNames, k,
                                 separator, positions, " in set of stops for charging stations",
                                 false, out);
   if (rc != 0) return rc;
   nodeStations_.clear();
-  for (int32_t p : positions) nodeStations_.push_back(problem.NodeStations()[static_cast<size_t>(p)].get());
+  for (int32_t p : positions) nodeStations_.push_back(tables.nodeStations[static_cast<size_t>(p)].get());
 
   // Row 3: the connection costs.
   connectionCosts_.assign(static_cast<size_t>(k), 0.0f);

@@ -13,7 +13,7 @@
 
 namespace fleetplan {
 
-class TProblem;
+struct FleetTables;
 class TNodeStation;
 
 inline constexpr int kTransformerCannotWrite = -103;
@@ -26,8 +26,8 @@ class TTransformer : public common::TElem {
   explicit TTransformer(std::string_view fullName) : common::TElem(fullName, {}) {}
 
   // Reads the three "transf.txt" rows of one record. 0 or a negative code with its message.
-  // The problem gives the node stations.
-  int Import(common::TableReadContext& context, const TProblem& problem, int index,
+  // The tables give the node stations.
+  int Import(common::TableReadContext& context, const FleetTables& tables, int index,
              std::string* out, const common::NameIndexes* names = nullptr);
   // The values of its "transf.txt" record.
   void ToRecord(common::TableRecord& record) const;

@@ -190,7 +190,7 @@ void TSolution::CalcPairTimes() {
       if (s < n - 1) time += CT_rb_[e];
       const TNodeStation* station = j >= 0 ? stations[static_cast<size_t>(j)].get() : nullptr;
       if (station && station->IsDepot() && station->GetTimeInDepot() != 0) {
-        float rate = station->GetChargingTime(*problem_, c, b) / station->GetTimeInDepot();
+        float rate = station->GetChargingTime(problem_->Tables(), c, b) / station->GetTimeInDepot();
         if (typeFactor && position >= 0) rate *= route.GetTypeFactors()[static_cast<size_t>(position)];
         entryDepotTime_[e] = rate;
       }

@@ -81,7 +81,7 @@ bool TSolution::Check() {
 }
 
 void TSolution::SetOperated(TRoute& route, float passengers) {
-  route.SetOperatedVehicles(passengers, *problem_);
+  route.SetOperatedVehicles(passengers, problem_->Tables());
   operatedFor_ = passengers;
 }
 
@@ -127,7 +127,7 @@ bool TSolution::FitCounts() {
     const int first = routeFirst_[static_cast<size_t>(i)];
     const float served = ServedCapacity(first, count);
     if (served != routeOperatedFor_[static_cast<size_t>(i)])
-      pairRoute_[static_cast<size_t>(first)]->SetOperatedVehicles(served, *problem_);
+      pairRoute_[static_cast<size_t>(first)]->SetOperatedVehicles(served, problem_->Tables());
   }
   return true;
 }

@@ -325,7 +325,7 @@ bool TSolution::FromOld(float* objectives) {
         const int j = stopStations[s];
         if (type == -1 || j < 0 || !stops[s]) continue;
         if (onlyTerm && !stops[s]->IsTerminal() && !stops[s]->IsDepot()) continue;
-        CT_rb_[e] = stations[static_cast<size_t>(j)]->GetChargingTime(*problem_, type, bus);
+        CT_rb_[e] = stations[static_cast<size_t>(j)]->GetChargingTime(problem_->Tables(), type, bus);
       }
       entry += static_cast<int>(stops.size());
       ++k;

@@ -316,7 +316,7 @@ bool TSolution::PlanCharging() {
         if (c < 0) return false;
         const size_t e = static_cast<size_t>(entry + s);
         TC_rb_[e] = c;
-        CT_rb_[e] = nodeStations[static_cast<size_t>(stations[static_cast<size_t>(s)])]->GetChargingTime(*problem_, c, b);
+        CT_rb_[e] = nodeStations[static_cast<size_t>(stations[static_cast<size_t>(s)])]->GetChargingTime(problem_->Tables(), c, b);
         return true;
       };
       if (candidates.empty()) return fail(3);

@@ -15,7 +15,10 @@ using common::Sprintf;
 
 TProblem::TProblem(std::string dataDir, int32_t m, const FleetSettings& settings)
     : common::TProblemBase(std::move(dataDir)), settings_(settings) {
-  params_.m = m;
+  tables_.stations = &Stations();
+  tables_.stationNames = &StationNames();
+  tables_.settings = &settings_;
+  tables_.params.m = m;
   state_.bestValue = settings.initialBest;
   problPoint_ = std::make_unique<ProblPoint>();
   problPoint_->problem = this;
@@ -35,36 +38,14 @@ const PlanTables& TProblem::PreparePlanTables() {
 TProblem::~TProblem() { Clear(); }
 
 void TProblem::Clear() {
-  ClearRoutes();
-  transformers_.clear();
-  nodeStations_.clear();
+  tables_.Clear();
   ClearStations();
-  buses_.clear();
-  specialBuses_[0].clear();
-  specialBuses_[1].clear();
-  cbuses_.clear();
-  graph_.reset();
-  repeatedRoutes_.clear();
-  repeatedCycles_.clear();
-  nodeNumbers_.clear();
-  nodePositions_.clear();
-  routePositions_.clear();
-  routeOrder_.clear();
-  routesWithOld_ = 0;
-  nodeOrder_.clear();
-  nodeOrderFirst_ = 0;
-  largestStopCount_ = 0;
-  incidence_.clear();
-  routeWork_.clear();
   state_.selectedRoutes.clear();
   state_.selectedBuses.clear();
   state_.enumerationCounts.clear();
   state_.enumerationOdometer.clear();
   state_.enumerationRoutes.clear();
   planTables_.reset();
-  nodeStationNames_.Clear();
-  busNames_.Clear();
-  routeNames_.Clear();
 }
 
 int TProblem::Import(char separator) {
@@ -94,10 +75,10 @@ int TProblem::Import(char separator) {
   step("ImportGraph", [&] { return ImportGraph(separator, out); });
   step("ImportTransformers", [&] { return ImportTransformers(separator, out); });
   step("CheckTransformers", [&] { return CheckTransformers(); });
-  if (rc == 0) largestStopCount_ = 0;
+  if (rc == 0) tables_.largestStopCount = 0;
   step("ImportRoutes", [&] { return ImportRoutes(separator, out); });
   step("FormMatrV", [&] { return FormMatrV(); });
-  if (params_.form_ind == 0) step("ImportERoutes", [&] { return ImportERoutes(separator, out); });
+  if (tables_.params.form_ind == 0) step("ImportERoutes", [&] { return ImportERoutes(separator, out); });
   step("ImportNodesOblige", [&] { return ImportNodesOblige(separator, out); });
   step("ImportRoutesStations", [&] { return ImportRoutesStations(separator, out); });
   step("ImportDepots", [&] { return ImportDepots(separator, out); });
@@ -105,7 +86,7 @@ int TProblem::Import(char separator) {
     const std::string name = Sprintf("ImportBuses type %d", type);
     step(name.c_str(), [&] {
       const int result = ImportBusesType(type, separator, out);
-      if (result == 0) SetBusesType(type, SpecialBuses(type));
+      if (result == 0) SetBusesType(type, tables_.SpecialBuses(type));
       return result;
     });
   }
@@ -138,22 +119,22 @@ int TProblem::ImportParamOnly(char separator) {
 }
 
 int TProblem::FormOld() {
-  const int count = graph_ ? graph_->Count() : 0;
+  const int count = tables_.graph ? tables_.graph->Count() : 0;
   std::vector<uint8_t> marked(static_cast<size_t>(count), 0);
   MarkOldChargingNodes(marked);
-  nodeOrder_.clear();
-  nodeOrder_.reserve(static_cast<size_t>(count));
+  tables_.nodeOrder.clear();
+  tables_.nodeOrder.reserve(static_cast<size_t>(count));
   // Numbers equal positions, so position order is node-number order.
   for (int i = 0; i < count; ++i) {
-    if (marked[static_cast<size_t>(i)]) nodeOrder_.push_back(i);
+    if (marked[static_cast<size_t>(i)]) tables_.nodeOrder.push_back(i);
   }
-  nodeOrderFirst_ = static_cast<int32_t>(nodeOrder_.size());
+  tables_.nodeOrderFirst = static_cast<int32_t>(tables_.nodeOrder.size());
   for (int i = 0; i < count; ++i) {
-    if (!marked[static_cast<size_t>(i)]) nodeOrder_.push_back(i);
+    if (!marked[static_cast<size_t>(i)]) tables_.nodeOrder.push_back(i);
   }
 
   for (int i = 0; i < count; ++i) {
-    const TNode* node = graph_->Node(i);
+    const TNode* node = tables_.graph->Node(i);
     if (!node) {
       ErrorMessage() = Sprintf("Node %d of the graph does not exist", i);
       return kMissingNode;
@@ -174,7 +155,7 @@ int TProblem::FormOld() {
 
 void TProblem::SetBusesType(int type, std::span<const int32_t> buses) {
   for (int32_t b : buses) {
-    if (b >= 0 && b < BusCount()) buses_[static_cast<size_t>(b)]->SetSpecialMark(type);
+    if (b >= 0 && b < BusCount()) tables_.buses[static_cast<size_t>(b)]->SetSpecialMark(type);
   }
   SetRoutesBusType(buses);
 }

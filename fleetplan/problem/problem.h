@@ -12,10 +12,8 @@
 #include "common/table/problem_base.h"
 #include "common/table/read_context.h"
 #include "common/table/table_writer.h"
-#include "fleetplan/model/bus.h"
-#include "fleetplan/model/graph.h"
-#include "fleetplan/model/node_station.h"
-#include "fleetplan/model/transformer.h"
+#include "fleetplan/problem/fleet_params.h"
+#include "fleetplan/problem/fleet_tables.h"
 #include "platform/files.h"
 
 namespace common {
@@ -60,65 +58,23 @@ using common::kJsonForm;
 using common::kJsonToTextForm;
 using common::kTextForm;
 
-// Run settings that the driver copies into the problem.
-struct FleetSettings {
-  int32_t np = 0;
-  int32_t nit = 0;
-  int32_t nit_non = 0;
-  int32_t nit_sub = 0;
-  int32_t npt_sub = 0;
-  int32_t nov_sub = 0;
-  int32_t np_sub = 0;
-  int32_t nit_non_sub = 0;
-  uint8_t heur_link = 0;
-  int32_t nith_link = 0;
-  int32_t meth = 0;
-  uint8_t one_st = 0;
-  int32_t n_add = 0;
-  int32_t iter = 0;
-  int32_t typ_calc = 0;
-  float initialBest = -100000.0f;
-  float pr_ceil_pso = 0;
-  float pr_ceil_rnd = 0;
-  int32_t itn = 0;
-  int32_t itk = 0;
-  int32_t gen_old = 0;
-  uint8_t only_term = 0;
-  int32_t prn_sol = 0;
-  float max_time = 0;
-  float w = 0;
-  float fiP = 0;
-  float fiG = 0;
-  uint8_t pareto = 0;
-  int32_t mod_prob = 0;
-};
-
-// "probl.txt": the problem's own parameters.
-struct ProblemParams {
-  int32_t m = 0;        // links of a node station to transformers
-  float ucc = 0;        // upper bound on capital cost
-  float uoc = 0;        // upper bound on operating cost
-  float dtp = 0;        // decision time period
-  int32_t form_ind = 1; // 1 drive indicators computed, 0 read from "eroutes.txt"
-};
-
 // What the searches share and the methods change during a run.
 struct SearchState {
-  int32_t enumerationTotal = 0;
-  std::array<int32_t, 2> methodIntegers{0, 0};
-  int32_t routeIndex = 0;
-  int32_t busIndex = -1;
-  int32_t largestBusCount = 0;
-  float bestValue = 0;
-  int32_t realIterations = 0;
-  int32_t realSubIterations = 0;
+  int32_t enumerationTotal = 0;  // combinations of the enumeration (product of enumerationCounts)
+  std::array<int32_t, 2> methodIntegers{0, 0};  // two integers kept for the methods, 0 at start
+  int32_t routeIndex = 0;        // route fixed by the settings (ind_route_gen)
+  int32_t busIndex = -1;         // e-bus type fixed by the settings (bus_ind_gen), -1: none
+  int32_t largestBusCount = 0;   // most e-buses of one type that both budgets allow
+  float bestValue = 0;           // value of the best plan of the run
+  int32_t realIterations = 0;    // outer iterations run
+  int32_t realSubIterations = 0; // subproblem iterations run, summed over the subproblems
   int64_t evaluations = 0;  // numbers of e-buses evaluated (SubProblemObjective calls)
   float bound = 1e8f;  // 1e8: no bound
-  float solutionTime = 0;
-  std::vector<int32_t> selectedRoutes;
-  std::vector<int32_t> selectedBuses;
-  std::vector<int32_t> enumerationCounts;
-  std::vector<int32_t> enumerationOdometer;
+  float solutionTime = 0;        // seconds of the last solve
+  std::vector<int32_t> selectedRoutes;  // route indexes of the selection (setting routes)
+  std::vector<int32_t> selectedBuses;   // e-bus type indexes of the selection (setting e-buses)
+  std::vector<int32_t> enumerationCounts;    // e-bus choices of each enumerated route
+  std::vector<int32_t> enumerationOdometer;  // the choice of each enumerated route now
   // The routes of the enumeration: the given list of scheme 5, or every valid route.
   std::vector<int32_t> enumerationRoutes;
 };
@@ -239,75 +195,29 @@ class TProblem : public common::TProblemBase {
                           const char* mode, char separator, int form, bool header,
                           std::string* message = nullptr);
 
-  // ---- Look-ups (linear, first match; an empty name finds nothing) ----
-  TNodeStation* FindNodeStation(std::string_view name, bool fullName) const;
-  TNodeStation* FindNodeStationByName(std::string_view name) const;
-  TNodeStation* FindNodeStationByShortName(std::string_view name) const;
-  TRoute* FindRoute(std::string_view name, bool fullName) const;
-  TRoute* FindRouteByName(std::string_view name) const;
-  TRoute* FindRouteByShortName(std::string_view name) const;
-  common::TStation* FindStation(std::string_view name, bool fullName) const;
-  common::TStation* FindStationByName(std::string_view name) const;
-  common::TStation* FindStationByShortName(std::string_view name) const;
-  int FindStationIndex(std::string_view name, bool fullName) const;
-  int FindStationIndexByName(std::string_view name) const;
-  int FindStationIndexByShortName(std::string_view name) const;
-  TBus* FindBus(std::string_view name, bool fullName) const;
-  TBus* FindBusByName(std::string_view name) const;
-  TBus* FindBusByShortName(std::string_view name) const;
-  int FindBusIndex(std::string_view name, bool fullName) const;
-  int FindBusIndexByName(std::string_view name) const;
-  int FindBusIndexByShortName(std::string_view name) const;
-  TTransformer* FindTransformer(std::string_view name, bool fullName) const;
-  TTransformer* FindTransformerByName(std::string_view name) const;
-  TTransformer* FindTransformerByShortName(std::string_view name) const;
-  common::TStation* FindStationByNumber(int number) const;
-  TBus* FindBusByNumber(int number) const;
-  TTransformer* FindTransformerByNumber(int number) const;
-  TNodeStation* FindNodeStationByNumber(int number) const;
-
-  // Per-row look-ups by short name through the name indexes built as the tables are read;
-  // same first-match rule as the linear ones. Position or -1.
-  const common::NameIndex& NodeStationNames() const { return nodeStationNames_.shortNames; }
-  const common::NameIndex& BusNames() const { return busNames_.shortNames; }
-  const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
-
   // ---- Printers ----
   void PrintRoutesInfo(std::FILE* file, bool detail, const char* title = nullptr) const;
   void PrintRouteList(std::FILE* file, bool detail, std::span<const int32_t> routes,
                       const char* title = nullptr) const;
 
   // ---- Tables (read-only views; the import steps and the methods above change them) ----
-  const std::vector<std::unique_ptr<TTransformer>>& Transformers() const { return transformers_; }
-  const std::vector<std::unique_ptr<TNodeStation>>& NodeStations() const { return nodeStations_; }
-  const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
-  int BusCount() const { return static_cast<int>(buses_.size()); }
-  // Special e-bus types of type 1 or 2 ("buses1.txt", "buses2.txt").
-  const std::vector<int32_t>& SpecialBuses(int type) const {
-    return specialBuses_[type == 2 ? 1 : 0];
-  }
-  const std::vector<std::unique_ptr<TCBus>>& CBuses() const { return cbuses_; }
-  const TGraph* Graph() const { return graph_.get(); }
-  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
-  int RouteCount() const { return static_cast<int>(routes_.size()); }
-
-  // Repeated routes ("kroutes.txt"): route index and number of added cycles.
-  const std::vector<int32_t>& RepeatedRoutes() const { return repeatedRoutes_; }
-  const std::vector<int32_t>& RepeatedCycles() const { return repeatedCycles_; }
-
-  // Node number at each graph position, graph position of each node number.
-  const std::vector<int32_t>& NodeNumbers() const { return nodeNumbers_; }
-  const std::vector<int32_t>& NodePositions() const { return nodePositions_; }
-  const std::vector<int32_t>& RoutePositions() const { return routePositions_; }
-  const std::vector<int32_t>& RouteOrder() const { return routeOrder_; }
-  int32_t RoutesWithOld() const { return routesWithOld_; }
-  // Graph positions, the nodes where old e-buses charge first (their count: NodeOrderFirst).
-  const std::vector<int32_t>& NodeOrder() const { return nodeOrder_; }
-  int32_t NodeOrderFirst() const { return nodeOrderFirst_; }
-  int32_t LargestStopCount() const { return largestStopCount_; }
-  // Route-node incidence, routes x graph nodes, '0'/'1'.
-  const std::vector<char>& Incidence() const { return incidence_; }
-  const std::vector<int32_t>& RouteWork() const { return routeWork_; }
+  // All of them, as the elements read them.
+  const FleetTables& Tables() const { return tables_; }
+  const std::vector<std::unique_ptr<TTransformer>>& Transformers() const { return tables_.transformers; }
+  const std::vector<std::unique_ptr<TNodeStation>>& NodeStations() const { return tables_.nodeStations; }
+  const std::vector<std::unique_ptr<TBus>>& Buses() const { return tables_.buses; }
+  int BusCount() const { return static_cast<int>(tables_.buses.size()); }
+  const std::vector<std::unique_ptr<TCBus>>& CBuses() const { return tables_.cbuses; }
+  const TGraph* Graph() const { return tables_.graph.get(); }
+  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return tables_.routes; }
+  int RouteCount() const { return static_cast<int>(tables_.routes.size()); }
+  // The route order, the routes with old e-buses, the order of the nodes where old e-buses
+  // charge and the route-node incidence (FleetTables tells what each holds).
+  const std::vector<int32_t>& RouteOrder() const { return tables_.routeOrder; }
+  int32_t RoutesWithOld() const { return tables_.routesWithOld; }
+  const std::vector<int32_t>& NodeOrder() const { return tables_.nodeOrder; }
+  int32_t NodeOrderFirst() const { return tables_.nodeOrderFirst; }
+  const std::vector<char>& Incidence() const { return tables_.incidence; }
 
   // ---- Before any plan (problem_validity.cpp) ----
   // True when some route has a valid e-bus type; "!!!! No bus is valid for route <%s>\n"
@@ -350,9 +260,9 @@ class TProblem : public common::TProblemBase {
   const PlanTables& GetPlanTables() const { return *planTables_; }
   void PrintTransformers(std::FILE* file, const char* title = nullptr) const;
 
-  const ProblemParams& Params() const { return params_; }
+  const ProblemParams& Params() const { return tables_.params; }
   // Replaces the parameters (as a read "probl.txt" would; the routes are not read again).
-  void SetParams(const ProblemParams& params) { params_ = params; }
+  void SetParams(const ProblemParams& params) { tables_.params = params; }
   const FleetSettings& Settings() const { return settings_; }
   const SearchState& State() const { return state_; }
   char Separator() const { return razd_; }
@@ -373,89 +283,27 @@ class TProblem : public common::TProblemBase {
   // The e-bus type of method 7 and of the candidate schemes that fix one type; -1: none.
   void SetBusIndex(int32_t bus) { state_.busIndex = bus; }
   void SetSeparator(char separator) { razd_ = separator; }
+  // What the combined methods change between their runs (run/methods.h): the run's
+  // objective form, the result files, the solve time and the subproblem iterations.
+  void SetPareto(bool pareto) { settings_.pareto = pareto ? 1 : 0; }
+  void SetPrnSol(int32_t prnSol) { settings_.prn_sol = prnSol; }
+  void SetSolutionTime(float seconds) { state_.solutionTime = seconds; }
+  void SetSubIterations(int32_t iterations) { state_.realSubIterations = iterations; }
 
   // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
   const std::string& WrittenReport() const { return writtenReport_; }
   void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
+  // What the result writers keep of the run they write: its iterations and best value.
+  void SetRealIterations(int32_t iterations) { state_.realIterations = iterations; }
+  void SetBestValue(float value) { state_.bestValue = value; }
 
-  // ---- Methods that combine optimisations or read a plan (methods.cpp) ----
-  // meth 5: one enumerating optimisation per seed from itn to itk - 1 over the seeded routes
-  // that fit the budgets, the plans merged into one set of result files. The number of plans
-  // collected.
-  int MultiStart(bool pareto);
-  void MultiStartRuns(bool pareto, TOuterRun& merged, int32_t firstSeed, int32_t endSeed);
-  // meth 11 to 14: optimisations by search mode (flags 1 swarm, 2 random sampling, 4 random
-  // sampling per e-bus type), merged into one set of result files. The number of plans collected.
-  int SolveModes(bool pareto, int flags);
-  void RunModes(bool pareto, TOuterRun& merged, int flags);
-  // The outer iteration that only collects the plans of other runs (never run).
-  std::unique_ptr<TOuterRun> MergedRun(bool pareto);
-  // Copies the plans of a finished run into the merged ones (when it found any), takes its
-  // time from the time budget and deletes it.
-  void MergeResults(bool pareto, TOuterRun& merged, std::unique_ptr<TOuterRun> finished, int count);
-  // meth 9: one single-iteration optimisation per route and eligible e-bus type, no result
-  // files. The result of the last optimisation (0 when none ran).
-  int SolveRouteBus(bool pareto);
-  // meth 10: the plan of the existing e-buses into "solold.out" when it is feasible. 1 when
-  // feasible, else 0.
-  int SolveOld();
-  // meth 15 (whole plan) and 16 (`structureOnly`: the numbers searched again): the plan of the
-  // ".sol" file `path` reported into "solfile.out" / "solcalc_<gen_old>_<nov_sub>.out". The read
-  // result (1, the evaluation's 0, or a negative code with its text in `message`).
-  int SolutionFromFile(const std::string& path, bool structureOnly, std::string& message);
   // The settings echo (run/settings_echo.cpp): mode 1 the problem statements; any other
   // mode the settings, or for meth 15 the solution file `fileName`, for meth 10 the note of
   // the old e-buses. Nothing without a file.
   void PrintSettings(std::FILE* file, bool pareto, int mode, const std::string& fileName) const;
   void PrintSettingsToFile(const std::string& path, bool pareto, int mode, const std::string& fileName) const;
 
-  // ---- Result files (result_files.cpp) ----
-  // Base names of one set of result files: the text report "<report>.out" (JSON
-  // "<report>.json") and the LaTeX rows "<paper>.out", `number` put before the extension
-  // (none when negative).
-  struct ResultNames {
-    std::string report;
-    std::string paper;
-    int number = -1;
-  };
-  // "solution" and "paper"; Pareto: "pareto_" and "paper_" numbered with nov_sub.
-  ResultNames DefaultResultNames(bool pareto) const;
-  std::string ResultPath(const ResultNames& names, bool text, bool json);
-  // The file opened for writing; when it cannot be created "errors.out" names it.
-  platform::FilePtr OpenResultFile(const std::string& path);
-  // The data directory as the reports show it: every '\' written as '/'.
-  std::string ShownDataDir() const;
-  // With a count below 1 only "No solution is found" in the debug log; otherwise the text
-  // report, the JSON file, the LaTeX rows (prn_sol bit 8) and the text report into the debug
-  // log. A file that cannot be created is named in "errors.out".
-  void OutputResults(const TOuterRun& run, bool pareto, int count);
-  // "solution.out" / "solution.json" / "paper.out" (Pareto: pareto_N.out, pareto_N.json,
-  // paper_N.out, N = nov_sub), or with `debug` the debug log; `text` false: the LaTeX rows.
-  // Nothing when the iteration holds no plan.
-  void WriteResultFile(bool pareto, const TOuterRun& run, int count, bool text, bool json, bool debug,
-                       const ResultNames* names = nullptr);
-  // "Input data from <%s>", "Best value=%g", the settings echo.
-  void PrintBestValue(std::FILE* file, const std::string& dir, float best);
-  // The numbers of real iterations and the solve time.
-  void PrintIterations(std::FILE* file) const;
-
  private:
-  // The writers of the result files (result_files.cpp); `resultName` null when writing
-  // into the debug log (no ".sol" files then).
-  void WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName, bool json);
-  void WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName, bool json);
-  // The paper rows of the plans ("paper.out", "paper_N.out").
-  void WriteOptimalPointsLatex(std::FILE* file, const common::OptIter& iteration);
-  void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set);
-
-  // Steps of the combined methods (methods.cpp): one run merged, the plan count, the result
-  // files.
-  void RunAndMerge(bool pareto, TOuterRun& merged, bool enumerate, std::span<const int32_t> routes);
-  int MergedCount(bool pareto, const TOuterRun& merged) const;
-  void OutputMerged(bool pareto, const TOuterRun& merged, int64_t startMs);
-  // The report of a plan read from a file (run/solution_from_file.cpp).
-  void WriteFilePlanReport(TSolution& plan, const std::string& source, const ResultNames& names);
-
   // Route-table parts of the steps above (with the route tables).
   void ClearRoutes();
   // Marks the graph positions of the stops where old e-buses charge (FormOld).
@@ -465,45 +313,14 @@ class TProblem : public common::TProblemBase {
   // One route of PrintRoutesInfo / PrintRouteList.
   void PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const;
 
-
-  std::vector<std::unique_ptr<TTransformer>> transformers_;
-  std::vector<std::unique_ptr<TNodeStation>> nodeStations_;
-  std::vector<std::unique_ptr<TBus>> buses_;
-  std::array<std::vector<int32_t>, 2> specialBuses_;
-  std::vector<std::unique_ptr<TCBus>> cbuses_;
-  std::unique_ptr<TGraph> graph_;
-  std::vector<std::unique_ptr<TRoute>> routes_;
-  std::vector<int32_t> repeatedRoutes_;
-  std::vector<int32_t> repeatedCycles_;
-  std::vector<int32_t> nodeNumbers_;
-  std::vector<int32_t> nodePositions_;
-  std::vector<int32_t> routePositions_;
-  std::vector<int32_t> routeOrder_;
-  int32_t routesWithOld_ = 0;
-  std::vector<int32_t> nodeOrder_;
-  int32_t nodeOrderFirst_ = 0;
-  int32_t largestStopCount_ = 0;
-  std::vector<char> incidence_;
-  std::vector<int32_t> routeWork_;
-
-  ProblemParams params_;
+  // The tables read and what is derived from them.
+  FleetTables tables_;
   FleetSettings settings_;
   SearchState state_;
   std::unique_ptr<PlanTables> planTables_;
   std::unique_ptr<ProblPoint> problPoint_;
-  char razd_ = ',';
+  char razd_ = ',';  // separator of the fields of the text tables (setting razd)
   std::string writtenReport_;
-
-  // Name indexes of the per-row look-ups.
-  common::NameIndexes nodeStationNames_;
-  common::NameIndexes busNames_;
-  common::NameIndexes routeNames_;
 };
-
-// A row of station-type short names (at most one per station type, no "-1") -> positions in
-// the problem's station types. 0 or a negative code with its message in `out`.
-int StationTypesToPositions(common::TableReadContext& context, const TProblem& problem,
-                            std::string_view line, char separator, std::vector<int32_t>& types,
-                            std::string* out);
 
 }  // namespace fleetplan

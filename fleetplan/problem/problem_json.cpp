@@ -109,7 +109,7 @@ int ConvertCombined(TProblem& problem, Scope scope, char separator, int& formInd
 }  // namespace
 
 int TProblem::ToJsonFiles() {
-  const int formInd = params_.form_ind;
+  const int formInd = tables_.params.form_ind;
   // A writer of an empty optional table writes no file: one from an earlier run must not
   // stand for it.
   for (const TableDescriptor* table : AllTables(formInd)) {
@@ -127,7 +127,7 @@ int TProblem::ToJsonFiles() {
 
 int TProblem::ToJsonOne() {
   if (const int rc = ToJsonFiles(); rc != 0) return rc;
-  const int formInd = params_.form_ind;
+  const int formInd = tables_.params.form_ind;
   std::vector<const TableDescriptor*> tables;
   for (int t = 0; t < kTableCount; ++t) {
     if (Table(t) == Table::kERoutes && formInd != 0) continue;
@@ -144,7 +144,7 @@ int TProblem::ToJsonOne() {
 int TProblem::FromJsonOne(char separator) {
   std::string message;
   const char* operation = "TProblem::FromJsonOne";
-  int formInd = params_.form_ind;
+  int formInd = tables_.params.form_ind;
   const int rc = ConvertCombined(*this, Scope::kParamsOnly, separator, formInd, message, operation);
   if (rc != 0) {
     FailWith(message, operation);
@@ -155,7 +155,7 @@ int TProblem::FromJsonOne(char separator) {
 
 int TProblem::FromJson(char separator, bool withOne) {
   std::string message;
-  int formInd = params_.form_ind;
+  int formInd = tables_.params.form_ind;
   StagedFiles staged;
   const JsonTables source(DataDir());
   int rc = StageTextTables(source, withOne ? Scope::kAllTables : Scope::kTablesWithoutParams, separator,
@@ -172,7 +172,7 @@ int TProblem::FromJson(char separator, bool withOne) {
 int TProblem::FromJsonAll(char separator) {
   std::string message;
   const char* operation = "TProblem::FromJson";
-  int formInd = params_.form_ind;
+  int formInd = tables_.params.form_ind;
   const int rc = ConvertCombined(*this, Scope::kAllTables, separator, formInd, message, operation);
   if (rc != 0) {
     FailWith(message, operation);

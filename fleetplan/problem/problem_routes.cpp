@@ -11,53 +11,53 @@
 namespace fleetplan {
 
 void TProblem::ClearRoutes() {
-  routes_.clear();
-  routeNames_.Clear();
+  tables_.routes.clear();
+  tables_.routeNames.Clear();
 }
 
 void TProblem::FormRouteOrder() {
   const int count = RouteCount();
-  routePositions_.assign(static_cast<size_t>(count), -1);
-  routesWithOld_ = 0;
-  int32_t longest = largestStopCount_;
+  tables_.routePositions.assign(static_cast<size_t>(count), -1);
+  tables_.routesWithOld = 0;
+  int32_t longest = tables_.largestStopCount;
   for (int i = 0; i < count; ++i) {
-    const TRoute* route = routes_[static_cast<size_t>(i)].get();
+    const TRoute* route = tables_.routes[static_cast<size_t>(i)].get();
     if (!route) continue;
     const int32_t number = route->GetNum();
-    if (number >= 0 && number < count) routePositions_[static_cast<size_t>(number)] = i;
-    if (route->HasOld()) ++routesWithOld_;
+    if (number >= 0 && number < count) tables_.routePositions[static_cast<size_t>(number)] = i;
+    if (route->HasOld()) ++tables_.routesWithOld;
     longest = std::max(longest, static_cast<int32_t>(route->GetStopCount()));
   }
-  routeOrder_.clear();
-  routeOrder_.reserve(static_cast<size_t>(count));
-  if (routesWithOld_ > 0 && settings_.gen_old != 0) {
+  tables_.routeOrder.clear();
+  tables_.routeOrder.reserve(static_cast<size_t>(count));
+  if (tables_.routesWithOld > 0 && settings_.gen_old != 0) {
     for (int pass = 0; pass < 2; ++pass) {
       for (int i = 0; i < count; ++i) {
-        const TRoute* route = routes_[static_cast<size_t>(i)].get();
+        const TRoute* route = tables_.routes[static_cast<size_t>(i)].get();
         const bool old = route && route->HasOld();
-        if (old == (pass == 0)) routeOrder_.push_back(i);
+        if (old == (pass == 0)) tables_.routeOrder.push_back(i);
       }
     }
   } else {
-    for (int i = 0; i < count; ++i) routeOrder_.push_back(i);
+    for (int i = 0; i < count; ++i) tables_.routeOrder.push_back(i);
   }
   // Sized for the longest route as it stands (repeated routes included).
-  routeWork_.assign(2 * static_cast<size_t>(longest), 0);
+  tables_.routeWork.assign(2 * static_cast<size_t>(longest), 0);
 }
 
 int TProblem::FormMatrV() {
-  const int nodes = graph_ ? graph_->Count() : 0;
+  const int nodes = tables_.graph ? tables_.graph->Count() : 0;
   const size_t width = static_cast<size_t>(nodes);
-  incidence_.assign(routes_.size() * width, '0');
-  for (size_t r = 0; r < routes_.size(); ++r) {
-    if (!routes_[r]) continue;
-    for (const TNode* stop : routes_[r]->GetStops()) {
+  tables_.incidence.assign(tables_.routes.size() * width, '0');
+  for (size_t r = 0; r < tables_.routes.size(); ++r) {
+    if (!tables_.routes[r]) continue;
+    for (const TNode* stop : tables_.routes[r]->GetStops()) {
       if (!stop) continue;
       int position = stop->GetNum();
-      if (position >= 0 && static_cast<size_t>(position) < nodePositions_.size()) {
-        position = nodePositions_[static_cast<size_t>(position)];
+      if (position >= 0 && static_cast<size_t>(position) < tables_.nodePositions.size()) {
+        position = tables_.nodePositions[static_cast<size_t>(position)];
       }
-      if (position >= 0 && position < nodes) incidence_[r * width + static_cast<size_t>(position)] = '1';
+      if (position >= 0 && position < nodes) tables_.incidence[r * width + static_cast<size_t>(position)] = '1';
     }
   }
   return 0;
@@ -65,7 +65,7 @@ int TProblem::FormMatrV() {
 
 void TProblem::MarkOldChargingNodes(std::vector<uint8_t>& marked) const {
   const bool onlyTerm = settings_.only_term != 0;
-  for (const auto& route : routes_) {
+  for (const auto& route : tables_.routes) {
     if (!route || !route->HasOld()) continue;
     const std::vector<TNode*>& stops = route->GetStops();
     for (int t = 0; t < route->GetOldTypes(); ++t) {
@@ -75,8 +75,8 @@ void TProblem::MarkOldChargingNodes(std::vector<uint8_t>& marked) const {
         if (row[j] == -1 || !node) continue;
         if (onlyTerm && !node->IsTerminal() && !node->IsDepot()) continue;
         int position = node->GetNum();
-        if (position >= 0 && static_cast<size_t>(position) < nodePositions_.size()) {
-          position = nodePositions_[static_cast<size_t>(position)];
+        if (position >= 0 && static_cast<size_t>(position) < tables_.nodePositions.size()) {
+          position = tables_.nodePositions[static_cast<size_t>(position)];
         }
         if (position >= 0 && static_cast<size_t>(position) < marked.size()) {
           marked[static_cast<size_t>(position)] = 1;
@@ -88,7 +88,7 @@ void TProblem::MarkOldChargingNodes(std::vector<uint8_t>& marked) const {
 
 void TProblem::SetRoutesBusType(std::span<const int32_t> buses) {
   if (buses.empty()) return;
-  for (auto& route : routes_) {
+  for (auto& route : tables_.routes) {
     if (route) route->SetBusType(buses);
   }
 }
@@ -96,7 +96,7 @@ void TProblem::SetRoutesBusType(std::span<const int32_t> buses) {
 void TProblem::PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route) const {
   if (!file) return;
   if (detail) {
-    route.PrintDetail(*this, file);
+    route.PrintDetail(tables_, file);
     return;
   }
   std::fprintf(file, "num=%d name=<%s> n_b=%d n_cb=%d\n", route.GetNum(), route.GetName().c_str(),
@@ -106,7 +106,7 @@ void TProblem::PrintRouteInfo(std::FILE* file, bool detail, const TRoute& route)
 void TProblem::PrintRoutesInfo(std::FILE* file, bool detail, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  for (const auto& route : routes_) {
+  for (const auto& route : tables_.routes) {
     if (!route) continue;
     std::fputs("\n", file);
     PrintRouteInfo(file, detail, *route);
@@ -123,9 +123,9 @@ void TProblem::PrintRouteList(std::FILE* file, bool detail, std::span<const int3
   common::PrintMas(file, routes.data(), 'i', static_cast<int>(routes.size()), block);
   for (size_t i = 0; i < routes.size(); ++i) {
     const int32_t k = routes[i];
-    if (k >= 0 && k < RouteCount() && routes_[static_cast<size_t>(k)]) {
+    if (k >= 0 && k < RouteCount() && tables_.routes[static_cast<size_t>(k)]) {
       std::fputs("\n", file);
-      PrintRouteInfo(file, detail, *routes_[static_cast<size_t>(k)]);
+      PrintRouteInfo(file, detail, *tables_.routes[static_cast<size_t>(k)]);
     } else {
       std::fprintf(file, "No route for i=%d k=%d\n", static_cast<int>(i), k);
     }

@@ -68,30 +68,30 @@ void PrintSelection(std::FILE* file, const char* title, const List& list,
 }  // namespace
 
 int TProblem::SelectRoutes(std::string_view list, char separator, std::string* message) {
-  if (routes_.empty()) {
+  if (tables_.routes.empty()) {
     if (message) *message = "There are no routes to select";
     return -1;
   }
-  return SelectByShortName(list, separator, routes_, " in set of routes", true,
+  return SelectByShortName(list, separator, tables_.routes, " in set of routes", true,
                            state_.selectedRoutes, message);
 }
 
 int TProblem::SelectBuses(std::string_view list, char separator, std::string* message) {
-  if (buses_.empty()) {
+  if (tables_.buses.empty()) {
     if (message) *message = "There are no e-buses to select";
     return -1;
   }
   // A type named twice changes nothing: it is offered once either way.
-  return SelectByShortName(list, separator, buses_, " in set of buses", false,
+  return SelectByShortName(list, separator, tables_.buses, " in set of buses", false,
                            state_.selectedBuses, message);
 }
 
 void TProblem::PrintRoutes(std::FILE* file) const {
-  PrintSelection(file, "Routes=", routes_, state_.selectedRoutes);
+  PrintSelection(file, "Routes=", tables_.routes, state_.selectedRoutes);
 }
 
 void TProblem::PrintBuses(std::FILE* file) const {
-  PrintSelection(file, "Buses=", buses_, state_.selectedBuses);
+  PrintSelection(file, "Buses=", tables_.buses, state_.selectedBuses);
 }
 
 }  // namespace fleetplan

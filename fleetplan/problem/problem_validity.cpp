@@ -13,9 +13,9 @@ namespace fleetplan {
 
 bool TProblem::IsValidData(std::FILE* file) {
   bool any = false;
-  for (const auto& route : routes_) {
+  for (const auto& route : tables_.routes) {
     int status = 0;
-    if (route->IsValidData(*this, status)) {
+    if (route->IsValidData(tables_, status)) {
       any = true;
     } else if (file) {
       std::fprintf(file, "!!!! No bus is valid for route <%s>\n", route->GetName().c_str());
@@ -35,15 +35,15 @@ int32_t TProblem::FormMaxBuses() {
   for (int b = 0; b < BusCount(); ++b) {
     float cheapest = std::numeric_limits<float>::infinity();
     bool offered = false;
-    for (const auto& route : routes_) {
+    for (const auto& route : tables_.routes) {
       const int32_t position = route->GetBusPositions()[static_cast<size_t>(b)];
       if (position < 0) continue;
       offered = true;
       cheapest = std::min(cheapest, route->ce_rb()[static_cast<size_t>(position)]);
     }
     if (!offered) continue;
-    const float capital = std::floor(params_.ucc / buses_[static_cast<size_t>(b)]->GetCapitalCost());
-    const float operating = std::floor(params_.uoc / cheapest);
+    const float capital = std::floor(tables_.params.ucc / tables_.buses[static_cast<size_t>(b)]->GetCapitalCost());
+    const float operating = std::floor(tables_.params.uoc / cheapest);
     if (!std::isfinite(capital) || !std::isfinite(operating)) continue;
     largest = std::max(largest, ClampToInt(std::min(capital, operating)));
   }

@@ -56,7 +56,7 @@ int TProblem::WriteData(const TableNames& names, const char* mode, char separato
   run([&] { return ExportCBuses(separator, names.cbuses, mode, form, header, message); });
   run([&] {
     const std::string path = common::MakeFileName(DataDir(), names.graph);
-    if (graph_) return graph_->Export(path, mode, separator, form, header, message);
+    if (tables_.graph) return tables_.graph->Export(path, mode, separator, form, header, message);
     const TGraph empty;  // no graph read yet (a JSON conversion): the frame alone
     return empty.Export(path, mode, separator, form, header, message);
   });
@@ -66,7 +66,7 @@ int TProblem::WriteData(const TableNames& names, const char* mode, char separato
   run([&] {
     return ExportNodesStationTime(separator, names.nodes_ch_time, mode, form, header, message);
   });
-  if (params_.form_ind == 0) {
+  if (tables_.params.form_ind == 0) {
     run([&] { return ExportERoutes(separator, names.eroutes, mode, form, header, message); });
   }
   run([&] { return ExportNodesOblige(separator, names.nodes_nm, mode, form, header, message); });
@@ -79,7 +79,7 @@ int TProblem::WriteData(const TableNames& names, const char* mode, char separato
 }
 
 int TProblem::ToTextFiles(char separator) {
-  return WriteData(TableNames::Text(params_.form_ind), "w", separator, kTextForm, true,
+  return WriteData(TableNames::Text(tables_.params.form_ind), "w", separator, kTextForm, true,
                    &ErrorMessage());
 }
 

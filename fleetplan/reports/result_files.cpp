@@ -1,6 +1,8 @@
 // The result files of one optimisation: the text report, the JSON file and the paper rows of
 // the best plans (or of the Pareto plans), framed with the input directory, the best value,
 // the settings and the iteration counts; the same text report once more into the debug log.
+#include "fleetplan/reports/result_files.h"
+
 #include <cmath>
 #include <string>
 
@@ -25,45 +27,54 @@ std::FILE* OtherLog(std::FILE* file) {
   return log && log != file ? log : nullptr;
 }
 
+// The writers below; `resultName` null when writing into the debug log (no ".sol" files then).
+void WriteOptimalPoints(TProblem& problem, std::FILE* file, const common::OptIter& iteration,
+                        const std::string* resultName, bool json);
+void WriteParetoPoints(TProblem& problem, std::FILE* file, const common::MOptIter& set,
+                       const std::string* resultName, bool json);
+// The paper rows of the plans ("paper.out", "paper_N.out").
+void WriteOptimalPointsLatex(const TProblem& problem, std::FILE* file, const common::OptIter& iteration);
+void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set);
+
 }  // namespace
 
-std::string TProblem::ShownDataDir() const {
-  std::string shown = DataDir();
+std::string ShownDataDir(const TProblem& problem) {
+  std::string shown = problem.DataDir();
   for (char& c : shown)
     if (c == '\\') c = '/';
   return shown;
 }
 
-TProblem::ResultNames TProblem::DefaultResultNames(bool pareto) const {
-  if (pareto) return {"pareto_", "paper_", settings_.nov_sub};
+ResultNames DefaultResultNames(const TProblem& problem, bool pareto) {
+  if (pareto) return {"pareto_", "paper_", problem.Settings().nov_sub};
   return {"solution", "paper", -1};
 }
 
-std::string TProblem::ResultPath(const ResultNames& names, bool text, bool json) {
+std::string ResultPath(TProblem& problem, const ResultNames& names, bool text, bool json) {
   const std::string name = (text ? names.report : names.paper) + (json ? ".json" : ".out");
-  return common::MakeFileName(DataDir(), name, names.number);
+  return common::MakeFileName(problem.DataDir(), name, names.number);
 }
 
-platform::FilePtr TProblem::OpenResultFile(const std::string& path) {
+platform::FilePtr OpenResultFile(TProblem& problem, const std::string& path) {
   platform::FilePtr file = platform::OpenFile(path, "w");
-  if (!file) ReportUncreatedFile(*this, path);
+  if (!file) ReportUncreatedFile(problem, path);
   return file;
 }
 
-void TProblem::PrintBestValue(std::FILE* file, const std::string& dir, float best) {
+void PrintBestValue(const TProblem& problem, std::FILE* file, const std::string& dir, float best) {
   if (!file) return;
   std::fprintf(file, "Input data from <%s>\n", dir.c_str());
   std::fprintf(file, "Best value=%g\n", static_cast<double>(best));
   std::fflush(file);
   std::fputs("\n", file);
-  PrintSettings(file, settings_.pareto != 0, 255, {});
+  problem.PrintSettings(file, problem.Settings().pareto != 0, 255, {});
   std::fputs("\n", file);
 }
 
-void TProblem::PrintIterations(std::FILE* file) const {
+void PrintIterations(const TProblem& problem, std::FILE* file) {
   if (!file) return;
-  std::fprintf(file, "\nNumber of real iterations=%d\n", state_.realIterations);
-  std::fprintf(file, "Time solution=%g sec\n", static_cast<double>(state_.solutionTime));
+  std::fprintf(file, "\nNumber of real iterations=%d\n", problem.State().realIterations);
+  std::fprintf(file, "Time solution=%g sec\n", static_cast<double>(problem.State().solutionTime));
   std::fflush(file);
 }
 
@@ -72,49 +83,51 @@ void TProblem::PrintSettingsToFile(const std::string& path, bool pareto, int mod
   PrintSettings(file.get(), pareto, mode, fileName);
 }
 
-void TProblem::OutputResults(const TOuterRun& run, bool pareto, int count) {
+void OutputResults(TProblem& problem, const TOuterRun& run, bool pareto, int count) {
   if (count < 1) {
     common::DebugPrintf("No solution is found\n");
     return;
   }
-  WriteResultFile(pareto, run, count, true, false, false);
-  WriteResultFile(pareto, run, count, true, true, false);
-  if (settings_.prn_sol & 8) WriteResultFile(pareto, run, count, false, false, false);
-  WriteResultFile(pareto, run, count, true, false, true);
+  WriteResultFile(problem, pareto, run, count, true, false, false);
+  WriteResultFile(problem, pareto, run, count, true, true, false);
+  if (problem.Settings().prn_sol & 8) WriteResultFile(problem, pareto, run, count, false, false, false);
+  WriteResultFile(problem, pareto, run, count, true, false, true);
 }
 
-void TProblem::WriteResultFile(bool pareto, const TOuterRun& run, int /*count*/, bool text, bool json, bool debug,
-                               const ResultNames* names) {
+void WriteResultFile(TProblem& problem, bool pareto, const TOuterRun& run, int /*count*/, bool text, bool json,
+                     bool debug, const ResultNames* names) {
   const common::OptIter* single = pareto ? nullptr : run.Single();
   const common::MOptIter* set = pareto ? run.Pareto() : nullptr;
   if (single ? single->PointCount() < 1 : !set || set->SetCount() < 1) return;
 
-  const std::string path = ResultPath(names ? *names : DefaultResultNames(pareto), text, json);
+  const std::string path = ResultPath(problem, names ? *names : DefaultResultNames(problem, pareto), text, json);
   platform::FilePtr owned;
   if (!debug) {
-    owned = OpenResultFile(path);
+    owned = OpenResultFile(problem, path);
     if (!owned) return;
   }
   std::FILE* file = debug ? common::DebugLog() : owned.get();
   if (!file) return;
   // A merged run counts the iterations of the runs it collected.
-  state_.realIterations = run.IterationsRun();
+  problem.SetRealIterations(run.IterationsRun());
   const std::string* resultName = debug ? nullptr : &path;
   if (!text) {
     if (single)
-      WriteOptimalPointsLatex(file, *single);
+      WriteOptimalPointsLatex(problem, file, *single);
     else
       WriteParetoPointsLatex(file, *set);
   } else if (single) {
-    WriteOptimalPoints(file, *single, resultName, json);
+    WriteOptimalPoints(problem, file, *single, resultName, json);
   } else {
-    WriteParetoPoints(file, *set, resultName, json);
+    WriteParetoPoints(problem, file, *set, resultName, json);
   }
-  if (text && !json && !debug) NoteWrittenReport(path);
+  if (text && !json && !debug) problem.NoteWrittenReport(path);
 }
 
-void TProblem::WriteOptimalPoints(std::FILE* file, const common::OptIter& iteration, const std::string* resultName,
-                                  bool json) {
+namespace {
+
+void WriteOptimalPoints(TProblem& problem, std::FILE* file, const common::OptIter& iteration,
+                        const std::string* resultName, bool json) {
   const auto plans = iteration.Points();
   const int n = static_cast<int>(plans.size());
   if (json) {
@@ -128,8 +141,8 @@ void TProblem::WriteOptimalPoints(std::FILE* file, const common::OptIter& iterat
     return;
   }
   const float best = std::floor(iteration.BestValue());
-  PrintBestValue(file, ShownDataDir(), best);
-  state_.bestValue = best;
+  PrintBestValue(problem, file, ShownDataDir(problem), best);
+  problem.SetBestValue(best);
   if (n > 1) std::fprintf(file, "Number of optimal points=%d\n", n);
   std::fflush(file);
   if (std::FILE* log = OtherLog(file)) {
@@ -137,23 +150,23 @@ void TProblem::WriteOptimalPoints(std::FILE* file, const common::OptIter& iterat
     if (resultName) std::fprintf(log, "Solutions are in <%s>\n", resultName->c_str());
     std::fflush(log);
   }
-  PrintSettings(file, settings_.pareto != 0, 1, {});
+  problem.PrintSettings(file, problem.Settings().pareto != 0, 1, {});
   std::fprintf(file, "\n%s=%-10.0f\n%s=%-10.0f\n", "Upper bound on the total capital cost",
-               static_cast<double>(params_.ucc), "Upper bound on the total operating cost",
-               static_cast<double>(params_.uoc));
+               static_cast<double>(problem.Params().ucc), "Upper bound on the total operating cost",
+               static_cast<double>(problem.Params().uoc));
   for (int i = 0; i < n; ++i) {
     if (n > 1)
       std::fprintf(file, "\nSolution %d\n", i + 1);
     else
       std::fputs("\nSolution \n", file);
-    const std::string solFile = resultName ? common::MakeFileName(DataDir(), "sol_.sol", i) : std::string();
+    const std::string solFile = resultName ? common::MakeFileName(problem.DataDir(), "sol_.sol", i) : std::string();
     Plan(plans[static_cast<size_t>(i)])->Print(file, nullptr, solFile, false);
   }
-  PrintIterations(file);
+  PrintIterations(problem, file);
 }
 
-void TProblem::WriteParetoPoints(std::FILE* file, const common::MOptIter& set, const std::string* resultName,
-                                 bool json) {
+void WriteParetoPoints(TProblem& problem, std::FILE* file, const common::MOptIter& set,
+                       const std::string* resultName, bool json) {
   const int k = set.SetCount();
   if (json) {
     std::fputs("{\n\"Solutions\": [\n", file);
@@ -168,14 +181,14 @@ void TProblem::WriteParetoPoints(std::FILE* file, const common::MOptIter& set, c
     std::fflush(file);
     return;
   }
-  std::fprintf(file, "Input data from <%s>\n", ShownDataDir().c_str());
+  std::fprintf(file, "Input data from <%s>\n", ShownDataDir(problem).c_str());
   if (k > 1) std::fprintf(file, "%d Number of Pareto points\n", k);
   if (std::FILE* log = OtherLog(file)) {
     std::fprintf(log, "%d Number of Pareto points\n", k);
     if (resultName) std::fprintf(log, "Solutions are in <%s>\n", resultName->c_str());
     std::fflush(log);
   }
-  PrintSettings(file, settings_.pareto != 0, 1, {});
+  problem.PrintSettings(file, problem.Settings().pareto != 0, 1, {});
   int written = 0;
   for (int slot = 0; slot < set.SetSize(); ++slot) {
     if (!set.Occupied(slot)) continue;
@@ -183,20 +196,20 @@ void TProblem::WriteParetoPoints(std::FILE* file, const common::MOptIter& set, c
       std::fprintf(file, "\nSolution %d\n", ++written);
     else
       std::fputs("\nSolution\n", file);
-    const std::string solFile = resultName ? common::MakeFileName(DataDir(), "sol_.sol", slot) : std::string();
+    const std::string solFile = resultName ? common::MakeFileName(problem.DataDir(), "sol_.sol", slot) : std::string();
     Plan(set.Candidate(slot))->Print(file, nullptr, solFile, false);
   }
   std::fflush(file);
 }
 
-void TProblem::WriteOptimalPointsLatex(std::FILE* file, const common::OptIter& iteration) {
-  PrintBestValue(file, DataDir(), state_.bestValue);
+void WriteOptimalPointsLatex(const TProblem& problem, std::FILE* file, const common::OptIter& iteration) {
+  PrintBestValue(problem, file, problem.DataDir(), problem.State().bestValue);
   for (void* plan : iteration.Points()) Plan(plan)->LatexCosts(file, ',');
   for (void* plan : iteration.Points()) Plan(plan)->PrintLatex(file, ',');
-  PrintIterations(file);
+  PrintIterations(problem, file);
 }
 
-void TProblem::WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set) {
+void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set) {
   for (int slot = 0; slot < set.SetSize(); ++slot) {
     if (!set.Occupied(slot)) continue;
     // The objectives as the set holds them: the value negated.
@@ -209,5 +222,7 @@ void TProblem::WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& s
     if (set.Occupied(slot)) Plan(set.Candidate(slot))->PrintLatex(file, ',');
   std::fflush(file);
 }
+
+}  // namespace
 
 }  // namespace fleetplan

@@ -122,11 +122,11 @@ float TSolution::PrintJson(std::FILE* file) {
     // The departure order follows the charging list when it can be formed and named.
     std::string order;
     const bool ordered =
-        route.OrderDepartures(nullptr, *problem_,
+        route.OrderDepartures(nullptr, problem_->Tables(),
                               std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
                               std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
                               true) &&
-        route.DepartureOrderText(order, *problem_, true);
+        route.DepartureOrderText(order, problem_->Tables(), true);
     out += charging + (ordered ? ",\n" + order : std::string()) + "\n}";
   }
   out += "\n]";

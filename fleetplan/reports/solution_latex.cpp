@@ -166,9 +166,9 @@ void TSolution::LatexDepartures(std::string& text) const {
     TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
     const size_t count = static_cast<size_t>(n_r_b_[static_cast<size_t>(i)]);
     std::string order;
-    if (route.OrderDepartures(nullptr, *problem_, std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), count),
+    if (route.OrderDepartures(nullptr, problem_->Tables(), std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), count),
                               std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), count), false))
-      route.DepartureOrderText(order, *problem_, false);
+      route.DepartureOrderText(order, problem_->Tables(), false);
     text += PaperName(route) + " & (" + order + ")" + kPaperRowEnd + "\n";
   }
 }

@@ -48,7 +48,7 @@ void TSolution::PrepareReport() {
     TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
     const float served = ServedCapacity(first, count);
     route.SetReportValue(served);
-    if (served > 0) route.SetOperatedVehicles(served, *problem_);
+    if (served > 0) route.SetOperatedVehicles(served, problem_->Tables());
   }
   CalcIntervals();
 }
@@ -124,7 +124,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     if (conventional) {
       std::fprintf(file, "\n%s=%g\n", "Total passenger capacity of conventional vehicles to be replaced",
                    static_cast<double>(route.pas_r()));
-      route.PrintConventional(file, *problem_, full);
+      route.PrintConventional(file, problem_->Tables(), full);
     }
     const float served = route.GetReportValue();
     std::fprintf(file, "%s=%g\n%s=%g\n%s=%g\n", "Total passenger capacity of new e-buses", static_cast<double>(served),
@@ -158,7 +158,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
                      ShownName(stop ? stop->GetNodeStation() : nullptr).c_str());
       }
     }
-    const float operated = route.PrintConventionalOperated(file, *problem_, full);
+    const float operated = route.PrintConventionalOperated(file, problem_->Tables(), full);
     if (operated > 0 && conventional)
       std::fprintf(file, "%s=%g\n", "Total passenger capacity of e-buses and conventional buses",
                    static_cast<double>(served + operated));
@@ -168,7 +168,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         std::fprintf(file, "The number of old e-buses <%s>=%d\n",
                      ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()).c_str(), old);
     }
-    route.OrderDepartures(file, *problem_, std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
+    route.OrderDepartures(file, problem_->Tables(), std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
                           std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)), false);
   }
 

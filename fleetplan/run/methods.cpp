@@ -1,8 +1,11 @@
 // The methods that combine several optimisations into one set of result files (the
 // multi-start, the runs by search mode), the run over every route and e-bus type, and the
 // plan of the existing fleet.
+#include "fleetplan/run/methods.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/optim/pareto.h"
@@ -11,6 +14,7 @@
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/reports/result_files.h"
 #include "fleetplan/run/run_summary.h"
 #include "fleetplan/plan/solution.h"
 #include "platform/clock.h"
@@ -28,24 +32,26 @@ constexpr float kSecondTimeLimit = 1800.0f;
 }  // namespace
 
 // The outer iteration that only collects the plans of other runs: it is never run.
-std::unique_ptr<TOuterRun> TProblem::MergedRun(bool pareto) {
-  ProblPoint& point = *problPoint_;
+std::unique_ptr<TOuterRun> MergedRun(TProblem& problem, bool pareto) {
+  ProblPoint& point = problem.Point();
+  const FleetSettings& settings = problem.Settings();
   if (!pareto) {
-    auto iteration = std::make_unique<common::OptIter>(1, 1, settings_.np, &point, kMergedInitialSingle,
-                                                       settings_.max_time, DeleteCandidate, 1, kSecondTimeLimit,
+    auto iteration = std::make_unique<common::OptIter>(1, 1, settings.np, &point, kMergedInitialSingle,
+                                                       settings.max_time, DeleteCandidate, 1, kSecondTimeLimit,
                                                        true, nullptr);
     iteration->SetMinimize(false);
     return std::make_unique<TOuterRun>(point, std::move(iteration));
   }
-  auto iteration = std::make_unique<common::MOptIter>(kFunctions, 1, 1, settings_.np, &point, kMergedInitialPareto,
-                                                      settings_.max_time, DeleteCandidate, nullptr, 0, 1, 0,
+  auto iteration = std::make_unique<common::MOptIter>(kFunctions, 1, 1, settings.np, &point, kMergedInitialPareto,
+                                                      settings.max_time, DeleteCandidate, nullptr, 0, 1, 0,
                                                       kSecondTimeLimit, true);
   const int flags[kFunctions] = {0, 1, 1, 1};
   iteration->SetObjectiveFlags(flags);
   return std::make_unique<TOuterRun>(point, std::move(iteration));
 }
 
-void TProblem::MergeResults(bool pareto, TOuterRun& merged, std::unique_ptr<TOuterRun> finished, int count) {
+void MergeResults(TProblem& problem, bool pareto, TOuterRun& merged, std::unique_ptr<TOuterRun> finished,
+                  int count) {
   if (count > 0) {
     if (pareto)
       merged.Pareto()->Merge(finished->Pareto(), common::ParetoCompareCallback, common::RandomPickFlagged,
@@ -56,43 +62,48 @@ void TProblem::MergeResults(bool pareto, TOuterRun& merged, std::unique_ptr<TOut
   // All runs of one method share the time budget.
   const common::OuterIteration* done = finished->Single();
   if (!done) done = finished->Pareto();
-  if (done) settings_.max_time -= done->Elapsed();
+  if (done) problem.SetMaxTime(problem.Settings().max_time - done->Elapsed());
   merged.AddMergedIterations(finished->IterationsRun());
   finished.reset();
 }
 
+namespace {
+
 // One optimisation of a combined method, merged; the subproblem iterations summed over the runs.
-void TProblem::RunAndMerge(bool pareto, TOuterRun& merged, bool enumerate, std::span<const int32_t> routes) {
-  const int32_t subIterations = state_.realSubIterations;
+void RunAndMerge(TProblem& problem, bool pareto, TOuterRun& merged, bool enumerate,
+                 std::span<const int32_t> routes) {
+  const int32_t subIterations = problem.State().realSubIterations;
   int count = 0;
-  std::unique_ptr<TOuterRun> run = Optimize(pareto, count, nullptr, enumerate, routes);
-  state_.realSubIterations += subIterations;
-  MergeResults(pareto, merged, std::move(run), count);
+  std::unique_ptr<TOuterRun> run = problem.Optimize(pareto, count, nullptr, enumerate, routes);
+  problem.AddSubIterations(subIterations);
+  MergeResults(problem, pareto, merged, std::move(run), count);
 }
 
-int TProblem::MergedCount(bool pareto, const TOuterRun& merged) const {
+int MergedCount(bool pareto, const TOuterRun& merged) {
   return pareto ? merged.Pareto()->SetCount() : merged.Single()->PointCount();
 }
 
 // The combined methods report their own wall time, from their start to their results.
-void TProblem::OutputMerged(bool pareto, const TOuterRun& merged, int64_t startMs) {
-  state_.solutionTime = static_cast<float>(platform::NowMs() - startMs) * 0.001f;
-  OutputResults(merged, pareto, MergedCount(pareto, merged));
+void OutputMerged(TProblem& problem, bool pareto, const TOuterRun& merged, int64_t startMs) {
+  problem.SetSolutionTime(static_cast<float>(platform::NowMs() - startMs) * 0.001f);
+  OutputResults(problem, merged, pareto, MergedCount(pareto, merged));
 }
 
-int TProblem::MultiStart(bool pareto) {
+}  // namespace
+
+int MultiStart(TProblem& problem, bool pareto) {
   const int64_t start = platform::NowMs();
-  settings_.pareto = pareto ? 1 : 0;
-  state_.realSubIterations = 0;
-  std::unique_ptr<TOuterRun> merged = MergedRun(pareto);
-  MultiStartRuns(pareto, *merged, settings_.itn, settings_.itk);
+  problem.SetPareto(pareto);
+  problem.SetSubIterations(0);
+  std::unique_ptr<TOuterRun> merged = MergedRun(problem, pareto);
+  MultiStartRuns(problem, pareto, *merged, problem.Settings().itn, problem.Settings().itk);
   const int count = MergedCount(pareto, *merged);
-  OutputMerged(pareto, *merged, start);
+  OutputMerged(problem, pareto, *merged, start);
   return count;
 }
 
-void TProblem::MultiStartRuns(bool pareto, TOuterRun& merged, int32_t firstSeed, int32_t endSeed) {
-  TSolution choice(this);
+void MultiStartRuns(TProblem& problem, bool pareto, TOuterRun& merged, int32_t firstSeed, int32_t endSeed) {
+  TSolution choice(&problem);
   for (int32_t seed = firstSeed; seed < endSeed; ++seed) {
     choice.GenerateSeeded(seed, 0);
     if (choice.n_routes_gen() == 0) break;
@@ -100,78 +111,77 @@ void TProblem::MultiStartRuns(bool pareto, TOuterRun& merged, int32_t firstSeed,
     choice.TrimByBudget();
     if (choice.n_routes_gen() == 0) break;
     const std::vector<int32_t> routes = choice.ind_routes_gen();
-    RunAndMerge(pareto, merged, true, routes);
+    RunAndMerge(problem, pareto, merged, true, routes);
     choice.ClearRoutes();
   }
 }
 
-int TProblem::SolveModes(bool pareto, int flags) {
+int SolveModes(TProblem& problem, bool pareto, int flags) {
   const int64_t start = platform::NowMs();
-  settings_.pareto = pareto ? 1 : 0;
-  state_.realSubIterations = 0;
-  std::unique_ptr<TOuterRun> merged = MergedRun(pareto);
-  RunModes(pareto, *merged, flags);
+  problem.SetPareto(pareto);
+  problem.SetSubIterations(0);
+  std::unique_ptr<TOuterRun> merged = MergedRun(problem, pareto);
+  RunModes(problem, pareto, *merged, flags);
   const int count = MergedCount(pareto, *merged);
-  OutputMerged(pareto, *merged, start);
+  OutputMerged(problem, pareto, *merged, start);
   return count;
 }
 
-void TProblem::RunModes(bool pareto, TOuterRun& merged, int flags) {
-  const int32_t mode = settings_.nov_sub;
-  const int32_t bus = state_.busIndex;
-  const int32_t prnSol = settings_.prn_sol;
-  state_.busIndex = -1;
-  settings_.prn_sol = 0;
+void RunModes(TProblem& problem, bool pareto, TOuterRun& merged, int flags) {
+  const int32_t mode = problem.Settings().nov_sub;
+  const int32_t bus = problem.State().busIndex;
+  const int32_t prnSol = problem.Settings().prn_sol;
+  problem.SetBusIndex(-1);
+  problem.SetPrnSol(0);
   if (flags & 1) {
-    settings_.nov_sub = 0;  // particle swarm
-    RunAndMerge(pareto, merged, false, {});
+    problem.SetNovSub(0);  // particle swarm
+    RunAndMerge(problem, pareto, merged, false, {});
   }
   if (flags & 2) {
-    settings_.nov_sub = 1;  // uniform random sampling
-    RunAndMerge(pareto, merged, false, {});
+    problem.SetNovSub(1);  // uniform random sampling
+    RunAndMerge(problem, pareto, merged, false, {});
   }
-  settings_.nov_sub = mode;
+  problem.SetNovSub(mode);
   if (flags & 4) {
     // Random sampling once per e-bus type; the result files are then named with mode 1.
-    settings_.nov_sub = 1;
-    for (int32_t b = 0; b < BusCount(); ++b) {
-      state_.busIndex = b;
-      RunAndMerge(pareto, merged, false, {});
+    problem.SetNovSub(1);
+    for (int32_t b = 0; b < problem.BusCount(); ++b) {
+      problem.SetBusIndex(b);
+      RunAndMerge(problem, pareto, merged, false, {});
     }
   }
-  state_.busIndex = bus;
-  settings_.prn_sol = prnSol;
+  problem.SetBusIndex(bus);
+  problem.SetPrnSol(prnSol);
 }
 
-int TProblem::SolveRouteBus(bool pareto) {
-  settings_.meth = 7;
-  settings_.nit = 1;
-  const int32_t prnSol = settings_.prn_sol;
-  settings_.prn_sol = 0;
-  settings_.pareto = pareto ? 1 : 0;
+int SolveRouteBus(TProblem& problem, bool pareto) {
+  problem.SetMethod(7);
+  problem.SetIterations(1);
+  const int32_t prnSol = problem.Settings().prn_sol;
+  problem.SetPrnSol(0);
+  problem.SetPareto(pareto);
   int result = 0;
-  for (int32_t r = 0; r < RouteCount(); ++r) {
-    for (int32_t b = 0; b < BusCount(); ++b) {
-      if (!routes_[static_cast<size_t>(r)]->IsBusValid(b)) continue;
-      state_.routeIndex = r;
-      state_.busIndex = b;
-      result = SolveOnce(pareto, nullptr);
+  for (int32_t r = 0; r < problem.RouteCount(); ++r) {
+    for (int32_t b = 0; b < problem.BusCount(); ++b) {
+      if (!problem.Routes()[static_cast<size_t>(r)]->IsBusValid(b)) continue;
+      problem.SetRouteAndBus(r, b);
+      result = problem.SolveOnce(pareto, nullptr);
     }
   }
-  settings_.prn_sol = prnSol;
+  problem.SetPrnSol(prnSol);
   return result;
 }
 
-int TProblem::SolveOld() {
-  TSolution plan(this);
+int SolveOld(TProblem& problem) {
+  TSolution plan(&problem);
   float objectives[kFunctions] = {0, 0, 0, 0};
   if (!plan.FromOld(objectives)) return 0;
-  const std::string path = common::MakeFileName(DataDir(), "solold.out");
-  platform::FilePtr file = OpenResultFile(path);
+  const std::string path = common::MakeFileName(problem.DataDir(), "solold.out");
+  platform::FilePtr file = OpenResultFile(problem, path);
   if (!file) return 1;
-  std::fprintf(file.get(), "Input data from <%s>\n", ShownDataDir().c_str());
-  state_.bestValue = plan.Print(file.get(), nullptr, {}, false);
-  NoteWrittenReport(path);
+  std::fprintf(file.get(), "Input data from <%s>\n", ShownDataDir(problem).c_str());
+  problem.SetBestValue(plan.Print(file.get(), nullptr, {}, false));
+  problem.NoteWrittenReport(path);
   return 1;
 }
 

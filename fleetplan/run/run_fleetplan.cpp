@@ -9,6 +9,7 @@
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/problem/fleet_lookup.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/run/run_methods.h"
 #include "fleetplan/run/run_settings.h"
@@ -62,7 +63,7 @@ int ResolveRouteAndBus(TProblem& problem, const RunSettings& settings, std::stri
   if (settings.bus.empty()) {
     code = kRunBusNotGivenOrInvalid;
     message = "Not given bus";
-  } else if (const int bus = problem.FindBusIndexByShortName(settings.bus); bus < 0) {
+  } else if (const int bus = FindBusIndexByShortName(problem.Tables(), settings.bus); bus < 0) {
     code = kRunBusNotFound;
     message = common::Sprintf("Not found bus <%s>", settings.bus.c_str());
   } else {

@@ -6,6 +6,7 @@
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/run/methods.h"
 #include "fleetplan/run/run_settings.h"
 #include "platform/files.h"
 
@@ -93,7 +94,7 @@ int PlanFromFile(TProblem& problem, const RunSettings& settings, std::string& me
     return -1;
   }
   const std::string path = common::MakeFileName(problem.DataDir(), name);
-  const int rc = problem.SolutionFromFile(path, settings.fleet.meth == 16, message);
+  const int rc = SolutionFromFile(problem, path, settings.fleet.meth == 16, message);
   // A plan whose numbers are not feasible is reported as a failure with its message.
   return rc == 0 && !message.empty() ? -1 : rc;
 }
@@ -115,24 +116,24 @@ int RunMethod(TProblem& problem, const RunSettings& settings, common::TOptGauge*
       problem.SetBusIndex(-1);
       return Optimise(problem, settings, gauge, message);
     case 5:
-      return problem.MultiStart(pareto);
+      return MultiStart(problem, pareto);
     case 6: case 7: case 8:
       // One iteration on the route (6), the route and e-bus type (7), or the route order (8).
       problem.SetIterations(1);
       return Optimise(problem, settings, nullptr, message);
     case 9:
-      return problem.SolveRouteBus(pareto);
+      return SolveRouteBus(problem, pareto);
     case 10:
-      return problem.SolveOld();
+      return SolveOld(problem);
     case 11:
-      return problem.SolveModes(pareto, 1);
+      return SolveModes(problem, pareto, 1);
     case 12:
-      return problem.SolveModes(pareto, 3);
+      return SolveModes(problem, pareto, 3);
     case 13:
       problem.SetMethod(0);
-      return problem.SolveModes(pareto, 7);
+      return SolveModes(problem, pareto, 7);
     case 14:
-      return problem.SolveModes(pareto, 4);
+      return SolveModes(problem, pareto, 4);
     case 15: case 16:
       return PlanFromFile(problem, settings, message);
     case 20: case 21: case 22: case 23:

@@ -24,15 +24,15 @@ void TProblem::PrintSettings(std::FILE* file, bool pareto, int mode, const std::
   if (!file) return;
   const FleetSettings& s = settings_;
   if (mode == 1) {
-    PrintStatements(file, s, params_.m, routesWithOld_);
+    PrintStatements(file, s, tables_.params.m, tables_.routesWithOld);
   } else if (s.meth == 15) {
     std::fprintf(file, "From file <%s>\n", fileName.c_str());
   } else if (s.meth == 10) {
     std::fputs("Only old e_buses\n", file);
   } else {
     std::fprintf(file, "m=%d pareto=%d np=%d nit=%d nit_non=%d meth=%d one_st=%d form_ind=%d\n",
-                 params_.m, pareto ? 1 : 0, s.np, s.nit, s.nit_non, s.meth, s.one_st,
-                 params_.form_ind);
+                 tables_.params.m, pareto ? 1 : 0, s.np, s.nit, s.nit_non, s.meth, s.one_st,
+                 tables_.params.form_ind);
     std::fprintf(file, "sub: %s=%d %s=%d %s=%d %s=%d %s=%d\n", "nit", s.nit_sub, "npt", s.npt_sub,
                  "nov", s.nov_sub, "np", s.np_sub, "nit_non", s.nit_non_sub);
     std::fprintf(file, "link: %s=%d %s=%d\n%s=%d %s=%g %s=%g %s=%d %s=%d\n", "heur", s.heur_link,

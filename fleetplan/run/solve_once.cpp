@@ -5,6 +5,7 @@
 #include "common/report/debug_log.h"
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/reports/result_files.h"
 #include "platform/clock.h"
 
 namespace fleetplan {
@@ -19,7 +20,7 @@ int TProblem::SolveOnce(bool pareto, common::TOptGauge* gauge) {
   state_.solutionTime = static_cast<float>(platform::NowMs() - start) * 0.001f;
   // The run's best value also when no report is written (the window program's box shows it).
   if (!pareto && count > 0) state_.bestValue = std::floor(run->Single()->BestValue());
-  if (settings_.prn_sol != 0) OutputResults(*run, pareto, count);
+  if (settings_.prn_sol != 0) OutputResults(*this, *run, pareto, count);
   common::DebugPrintf("\nNumber of real iterations=%d\n", run->IterationsRun());
   return count;
 }

@@ -45,7 +45,7 @@ int32_t TProblem::FormEnumeration(std::span<const int32_t> routes) {
   std::vector<int32_t>& list = state_.enumerationRoutes;
   list.clear();
   auto valid = [&](int32_t r) {
-    return r >= 0 && r < RouteCount() && !routes_[static_cast<size_t>(r)]->GetValidList().empty();
+    return r >= 0 && r < RouteCount() && !tables_.routes[static_cast<size_t>(r)]->GetValidList().empty();
   };
   if (routes.empty()) {
     for (int32_t r = 0; r < RouteCount(); ++r)
@@ -56,7 +56,7 @@ int32_t TProblem::FormEnumeration(std::span<const int32_t> routes) {
   }
   state_.enumerationCounts.clear();
   for (int32_t r : list)
-    state_.enumerationCounts.push_back(static_cast<int32_t>(routes_[static_cast<size_t>(r)]->GetValidList().size()));
+    state_.enumerationCounts.push_back(static_cast<int32_t>(tables_.routes[static_cast<size_t>(r)]->GetValidList().size()));
   state_.enumerationOdometer.assign(list.size(), 0);
   if (!list.empty()) state_.enumerationOdometer.back() = -1;
   int32_t total = 0;

@@ -47,7 +47,7 @@ void PlanTables::Build(const TProblem& problem) {
       for (int b = 0; b < busCount; ++b) {
         if (route->IsBusValid(b))
           routeChargingTime[r * static_cast<size_t>(busCount) + static_cast<size_t>(b)] =
-              route->GetChargingTime(problem, b);
+              route->GetChargingTime(problem.Tables(), b);
       }
     }
     routeStopOffset.push_back(static_cast<int32_t>(stopNode.size()));

@@ -156,7 +156,7 @@ bool TSubProblemLink::AssignLoads(int rounds) {
 void TProblem::PrintTransformers(std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
-  for (const auto& t : transformers_) {
+  for (const auto& t : tables_.transformers) {
     std::fprintf(file, "%s old=%d po=%g cc=%g nlink=%d poo=%g\n", t->GetName().c_str(),
                  t->GetCapitalCost() == 0 ? 1 : 0, t->GetPower(), t->GetCapitalCost(), t->GetStationCount(),
                  t->GetUsedPower());

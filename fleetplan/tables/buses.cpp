@@ -16,8 +16,8 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportBuses(char separator, std::string* out) {
-  buses_.clear();
-  busNames_.Clear();
+  tables_.buses.clear();
+  tables_.busNames.Clear();
   common::TableLines file;
   common::TableReadContext context(*this, {}, separator);
   const int count = context.OpenTable("buses.txt", 2, true, file, out);
@@ -29,19 +29,19 @@ int TProblem::ImportBuses(char separator, std::string* out) {
     }
     return kTooManyBusTypes;
   }
-  buses_.reserve(static_cast<size_t>(count));
+  tables_.buses.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     auto bus = std::make_unique<TBus>();
     bus->SetNum(i);
-    const int rc = bus->Import(context, *this, i, out, &busNames_);
+    const int rc = bus->Import(context, tables_, i, out, &tables_.busNames);
     if (rc < 0) return rc;
-    buses_.push_back(std::move(bus));
-    busNames_.Add(buses_.back()->GetName(), buses_.back()->GetShortName(), i);
+    tables_.buses.push_back(std::move(bus));
+    tables_.busNames.Add(tables_.buses.back()->GetName(), tables_.buses.back()->GetShortName(), i);
   }
 
   std::vector<common::TMyBitSet> sets(Stations().size(), common::TMyBitSet(count));
   for (int b = 0; b < count; ++b) {
-    for (int32_t type : buses_[static_cast<size_t>(b)]->GetStationTypes()) {
+    for (int32_t type : tables_.buses[static_cast<size_t>(b)]->GetStationTypes()) {
       sets[static_cast<size_t>(type)].Add(b);
     }
   }
@@ -56,11 +56,11 @@ int TProblem::ImportBuses(char separator, std::string* out) {
 }
 
 int TProblem::ImportCBuses(char separator, std::string* out) {
-  return common::ImportNamedRecords(*this, "cbuses.txt", 1, cbuses_, separator, out);
+  return common::ImportNamedRecords(*this, tables_, "cbuses.txt", 1, tables_.cbuses, separator, out);
 }
 
 int TProblem::ImportBusesType(int type, char separator, std::string* out) {
-  std::vector<int32_t>& list = specialBuses_[type == 2 ? 1 : 0];
+  std::vector<int32_t>& list = tables_.specialBuses[type == 2 ? 1 : 0];
   list.clear();
   common::TableLines file;
   common::TableReadContext context(*this, {}, separator);
@@ -72,7 +72,7 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
   if (line.empty()) return status;
   const int n = common::CountFields(line, separator);
   std::vector<int32_t> positions;
-  const int rc = context.NamesToPositions(line, buses_, BusNames(), n, separator, positions,
+  const int rc = context.NamesToPositions(line, tables_.buses, tables_.busNames.shortNames, n, separator, positions,
                                           " in set of e-buses", false, out);
   if (rc != 0) return rc;
   list = std::move(positions);
@@ -82,9 +82,9 @@ int TProblem::ImportBusesType(int type, char separator, std::string* out) {
 int TProblem::ExportBuses(char separator, const std::string& fileName, const char* mode, int form,
                           bool header, std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kBuses, 1), buses_,
+                              TableOf(Table::kBuses, 1), tables_.buses,
                               [&](const TBus& bus, common::TableRecord& record) {
-                                bus.ToRecord(*this, record);
+                                bus.ToRecord(tables_, record);
                                 return true;
                               }, message);
 }
@@ -92,7 +92,7 @@ int TProblem::ExportBuses(char separator, const std::string& fileName, const cha
 int TProblem::ExportCBuses(char separator, const std::string& fileName, const char* mode,
                            int form, bool header, std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kCBuses, 1), cbuses_,
+                              TableOf(Table::kCBuses, 1), tables_.cbuses,
                               [](const TCBus& bus, common::TableRecord& record) {
                                 bus.ToRecord(record);
                                 return true;
@@ -101,13 +101,13 @@ int TProblem::ExportCBuses(char separator, const std::string& fileName, const ch
 
 int TProblem::ExportBusesType(int type, char separator, const std::string& fileName,
                               const char* mode, int form, bool header, std::string* message) {
-  const std::vector<int32_t>& list = SpecialBuses(type);
+  const std::vector<int32_t>& list = tables_.SpecialBuses(type);
   if (list.empty()) return 0;
   const common::TableDescriptor& table = TableOf(type == 2 ? Table::kBuses2 : Table::kBuses1, 1);
   std::vector<std::string> names;
   names.reserve(list.size());
   for (int32_t b : list) {
-    names.push_back(b >= 0 && b < BusCount() ? buses_[static_cast<size_t>(b)]->GetShortName()
+    names.push_back(b >= 0 && b < BusCount() ? tables_.buses[static_cast<size_t>(b)]->GetShortName()
                                              : std::string());
   }
   const std::string path = common::MakeFileName(DataDir(), fileName);

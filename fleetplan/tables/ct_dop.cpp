@@ -43,7 +43,7 @@ int TProblem::ImportCtDop() {
     context.ReadFloatRow(line, row, status, ',', 0.0f, 0.0f, nullptr, nullptr, &ErrorMessage());
     if (status < 0) return fail(status, "TProblem::ImportCtDop");
   }
-  for (const auto& node : nodeStations_) node->AddRandomTypes(*this, times, offsets);
+  for (const auto& node : tables_.nodeStations) node->AddRandomTypes(tables_, times, offsets);
   return 0;
 }
 

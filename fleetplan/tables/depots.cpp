@@ -19,7 +19,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
   common::TableReadContext context(*this, {}, separator);
   const int rows = context.OpenTable("tdepots.txt", 1, true, file, out);
   if (rows < 0) return rows;
-  const int depots = graph_ ? graph_->Depots() : 0;
+  const int depots = tables_.graph ? tables_.graph->Depots() : 0;
   // The first rows give the depots their times, each depot exactly once. Further rows may
   // name the other nodes with node stations (the written form lists them all): they are
   // checked but set nothing; a further row for a depot is a duplicate.
@@ -37,7 +37,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
       context.FormDataError(common::kBadData, parsed, 2, nullptr, nullptr, out);
       return common::kTooMuchData;
     }
-    const int pos = graph_ ? graph_->PositionOfShortName(name) : -1;
+    const int pos = tables_.graph ? tables_.graph->PositionOfShortName(name) : -1;
     const bool depotRow = r < depots;
     std::string text;
     int rc = 0;
@@ -51,7 +51,7 @@ int TProblem::ImportDepots(char separator, std::string* out) {
     } else if (seen[static_cast<size_t>(pos)]) {
       text = "Duplicate data for depot <" + name + ">";
       rc = kDepotDuplicateRow;
-    } else if (!graph_->Node(pos)->GetNodeStation()) {
+    } else if (!tables_.graph->Node(pos)->GetNodeStation()) {
       text = "Depot <" + name + "> has no node station";
       rc = kDepotWithoutStation;
     } else if (!(time > 0) || !std::isfinite(time)) {
@@ -60,14 +60,14 @@ int TProblem::ImportDepots(char separator, std::string* out) {
       rc = common::kBelowMinimum;
     }
     if (rc < 0) return context.FormDataError(rc, -1, -1, nullptr, &text, out);
-    graph_->Node(pos)->GetNodeStation()->SetTimeInDepot(time);
+    tables_.graph->Node(pos)->GetNodeStation()->SetTimeInDepot(time);
     seen[static_cast<size_t>(pos)] = 1;
   }
   for (int d = 0; d < depots; ++d) {
     if (!seen[static_cast<size_t>(d)]) {
       if (out) {
         *out = Sprintf("No time in depot for depot <%s>",
-                       graph_->Node(d)->GetShortName().c_str());
+                       tables_.graph->Node(d)->GetShortName().c_str());
       }
       return kDepotMissingRow;
     }
@@ -80,11 +80,11 @@ int TProblem::ExportDepots(char separator, const std::string& fileName, const ch
   const common::TableDescriptor& table = TableOf(Table::kTDepots, 1);
   const std::string path = common::MakeFileName(DataDir(), fileName);
   return common::WriteTable(path, mode, separator, form, header, table, [&](std::FILE* file) {
-    if (!graph_) return 0;
+    if (!tables_.graph) return 0;
     common::ObjectJoiner joiner(form);
     // Every node with a node station, depots first, so that reading back takes the depots.
-    for (int i = 0; i < graph_->ReadCount(); ++i) {
-      const TNode* node = graph_->Node(i);
+    for (int i = 0; i < tables_.graph->ReadCount(); ++i) {
+      const TNode* node = tables_.graph->Node(i);
       const TNodeStation* station = node ? node->GetNodeStation() : nullptr;
       if (!station) continue;
       joiner.Next(file);

@@ -20,7 +20,7 @@ int TProblem::ImportDmDop() {
     return common::kNoFile;
   }
   // Row 1 the distance without recharging, row 2 the operating cost, per e-bus type.
-  std::vector<float> distances(buses_.size()), costs(buses_.size());
+  std::vector<float> distances(tables_.buses.size()), costs(tables_.buses.size());
   context.SetRows(file.get());
   std::string line;
   for (std::vector<float>* row : {&distances, &costs}) {
@@ -31,8 +31,8 @@ int TProblem::ImportDmDop() {
       return status;
     }
   }
-  for (const auto& route : routes_) {
-    if (const int rc = route->RandomizeBuses(context, *this, distances, costs); rc < 0) {
+  for (const auto& route : tables_.routes) {
+    if (const int rc = route->RandomizeBuses(context, tables_, distances, costs); rc < 0) {
       ErrorMessage() = common::Sprintf("No new set of e-buses for route <%s>, code %d",
                                        route->GetShortName().c_str(), rc);
       WriteError(ErrorMessage(), "TProblem::ImportDmDop");

@@ -9,28 +9,28 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportGraph(char separator, std::string* out) {
-  graph_ = std::make_unique<TGraph>();
+  tables_.graph = std::make_unique<TGraph>();
   common::TableReadContext context(*this, common::RowSource(), separator);
   const std::string path = context.SetFileName("graph.txt");
-  const int rc = graph_->Import(context, *this, path, 1, true, out);
+  const int rc = tables_.graph->Import(context, tables_, path, 1, true, out);
   if (rc < 0) return rc;
 
-  const int count = graph_->Count();
-  nodeNumbers_.assign(static_cast<size_t>(count), 0);
-  nodeOrder_.assign(static_cast<size_t>(count), 0);
-  nodePositions_.assign(static_cast<size_t>(count), -1);
+  const int count = tables_.graph->Count();
+  tables_.nodeNumbers.assign(static_cast<size_t>(count), 0);
+  tables_.nodeOrder.assign(static_cast<size_t>(count), 0);
+  tables_.nodePositions.assign(static_cast<size_t>(count), -1);
   for (int i = 0; i < count; ++i) {
-    const int32_t number = graph_->Node(i)->GetNum();
-    nodeNumbers_[static_cast<size_t>(i)] = number;
-    nodeOrder_[static_cast<size_t>(i)] = i;
-    if (number < 0 || number >= count || nodePositions_[static_cast<size_t>(number)] != -1) {
+    const int32_t number = tables_.graph->Node(i)->GetNum();
+    tables_.nodeNumbers[static_cast<size_t>(i)] = number;
+    tables_.nodeOrder[static_cast<size_t>(i)] = i;
+    if (number < 0 || number >= count || tables_.nodePositions[static_cast<size_t>(number)] != -1) {
       if (out) {
         *out = Sprintf("Duplicate number %d of node <%s>", number,
-                       graph_->Node(i)->GetShortName().c_str());
+                       tables_.graph->Node(i)->GetShortName().c_str());
       }
       return kDuplicateNodeNumber;
     }
-    nodePositions_[static_cast<size_t>(number)] = i;
+    tables_.nodePositions[static_cast<size_t>(number)] = i;
   }
   return 0;
 }

@@ -13,22 +13,22 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportNodesStation(char separator, std::string* out) {
-  nodeStations_.clear();
-  nodeStationNames_.Clear();
+  tables_.nodeStations.clear();
+  tables_.nodeStationNames.Clear();
   common::TableLines file;
   common::TableReadContext context(*this, {}, separator);
   const int count = context.OpenTable("nodes_st.txt", 4, true, file, out);
   if (count < 0) return count;
-  nodeStations_.reserve(static_cast<size_t>(count));
-  nodeStationNames_.shortNames.Reserve(static_cast<size_t>(count));
-  nodeStationNames_.fullNames.Reserve(static_cast<size_t>(count));
+  tables_.nodeStations.reserve(static_cast<size_t>(count));
+  tables_.nodeStationNames.shortNames.Reserve(static_cast<size_t>(count));
+  tables_.nodeStationNames.fullNames.Reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     auto station = std::make_unique<TNodeStation>();
     station->SetNum(i);
-    const int rc = station->Import(context, *this, i, out, nodeStationNames_);
+    const int rc = station->Import(context, tables_, i, out, tables_.nodeStationNames);
     if (rc < 0) return rc;
-    nodeStations_.push_back(std::move(station));
-    nodeStationNames_.Add(nodeStations_.back()->GetName(), nodeStations_.back()->GetShortName(), i);
+    tables_.nodeStations.push_back(std::move(station));
+    tables_.nodeStationNames.Add(tables_.nodeStations.back()->GetName(), tables_.nodeStations.back()->GetShortName(), i);
   }
   return 0;
 }
@@ -39,12 +39,12 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
   const int rows = context.OpenTable("nodes_ch_time.txt", 1, true, file, out);
   if (rows < 0) return rows;
   std::string& line = context.Line();
-  for (size_t r = 0; r < nodeStations_.size(); ++r) {
+  for (size_t r = 0; r < tables_.nodeStations.size(); ++r) {
     int status = 0;
     context.ReadRow(line, status, true, out);
     if (status == common::kNoLine) {
       // The file ended: name the first node station still without times.
-      for (const auto& s : nodeStations_) {
+      for (const auto& s : tables_.nodeStations) {
         if (!s->TimesRead()) {
           if (out) {
             *out = Sprintf("No charging times for node station <%s> (the file ends at line %d)",
@@ -58,18 +58,18 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
     if (line.empty()) return status;
     std::string name;
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
-    const int pos = NodeStationNames().Find(name);
+    const int pos = tables_.nodeStationNames.shortNames.Find(name);
     if (pos < 0) {
       std::string text = "Not found <" + name + "> in set of stops for charging stations";
       return context.FormDataError(kChargingTimeUnknownStation, -1, -1, nullptr, &text, out);
     }
-    TNodeStation& station = *nodeStations_[static_cast<size_t>(pos)];
+    TNodeStation& station = *tables_.nodeStations[static_cast<size_t>(pos)];
     if (station.TimesRead()) {
       // A second record would leave another node station without times.
       std::string text = "Duplicate data for node station <" + name + ">";
       return context.FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
     }
-    const int rc = station.ImportTime(context, *this, out);
+    const int rc = station.ImportTime(context, tables_, out);
     if (rc < 0) return rc;
   }
   return 0;
@@ -78,9 +78,9 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
 int TProblem::ExportNodesStation(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kNodesSt, 1), nodeStations_,
+                              TableOf(Table::kNodesSt, 1), tables_.nodeStations,
                               [&](const TNodeStation& station, common::TableRecord& record) {
-                                station.ToRecord(*this, record);
+                                station.ToRecord(tables_, record);
                                 return true;
                               }, message);
 }
@@ -89,9 +89,9 @@ int TProblem::ExportNodesStationTime(char separator, const std::string& fileName
                                      const char* mode, int form, bool header,
                                      std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kNodesChTime, 1), nodeStations_,
+                              TableOf(Table::kNodesChTime, 1), tables_.nodeStations,
                               [&](const TNodeStation& station, common::TableRecord& record) {
-                                station.TimeToRecord(*this, record);
+                                station.TimeToRecord(tables_, record);
                                 return true;
                               }, message);
 }

@@ -19,13 +19,13 @@ int TProblem::ImportParam(char separator, std::string* out) {
   common::TableReadContext context(*this, {}, separator);
   const int rows = context.OpenTable("probl.txt", 1, false, file, out);
   if (rows <= 0) return rows;
-  params_.form_ind = 1;
+  tables_.params.form_ind = 1;
 
   std::string line;
   int status = 0;
   context.ReadRow(line, status, true, out);
   if (line.empty()) return status;
-  ProblemParams read = params_;
+  ProblemParams read = tables_.params;
   const common::FieldTarget targets[] = {&read.m, &read.ucc, &read.uoc, &read.dtp, &read.form_ind};
   const int parsed = common::ParseLine(line, ScalarTypesOf(Table::kProbl), targets, separator);
   // A short row keeps the trailing parameters.
@@ -40,7 +40,7 @@ int TProblem::ImportParam(char separator, std::string* out) {
   if (read.form_ind != 0 && read.form_ind != 1) {
     return context.FormDataError(common::kOutOfRange, read.form_ind, 1, nullptr, nullptr, out);
   }
-  params_ = read;
+  tables_.params = read;
   return 0;
 }
 
@@ -51,9 +51,9 @@ int TProblem::ExportParam(char separator, const std::string& fileName, const cha
                             [&](std::FILE* file) {
     // Shortest exact numbers instead of six decimals: the row reads back unchanged.
     common::TableRecord record;
-    record.Add(params_.m);
-    for (float v : {params_.ucc, params_.uoc, params_.dtp}) record.Add(v);
-    record.Add(params_.form_ind);
+    record.Add(tables_.params.m);
+    for (float v : {tables_.params.ucc, tables_.params.uoc, tables_.params.dtp}) record.Add(v);
+    record.Add(tables_.params.form_ind);
     return record.Write(file, TableOf(Table::kProbl, 1), form, separator);
   }, message);
 }

@@ -28,18 +28,6 @@ int TProblem::ImportStations(char separator, std::string* out) {
   return 0;
 }
 
-int StationTypesToPositions(common::TableReadContext& context, const TProblem& problem,
-                            std::string_view line, char separator, std::vector<int32_t>& types,
-                            std::string* out) {
-  const int n = common::CountFields(line, separator);
-  if (n > problem.StationCount()) {
-    context.FormDataError(common::kTooMuchData, n, problem.StationCount(), nullptr, nullptr, out);
-    return common::kTooMuchData;
-  }
-  return context.NamesToPositions(line, problem.Stations(), problem.StationNames(), n, separator,
-                                  types, " in set of charging stations", false, out);
-}
-
 int TProblem::ExportStations(char separator, const std::string& fileName, const char* mode,
                              int form, bool header, std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,

@@ -13,18 +13,18 @@ namespace fleetplan {
 using common::Sprintf;
 
 int TProblem::ImportTransformers(char separator, std::string* out) {
-  return common::ImportNamedRecords(*this, "transf.txt", 3, transformers_, separator, out);
+  return common::ImportNamedRecords(*this, tables_, "transf.txt", 3, tables_.transformers, separator, out);
 }
 
 int TProblem::CheckTransformers() {
-  const size_t n = nodeStations_.size();
-  const int32_t m = params_.m;
+  const size_t n = tables_.nodeStations.size();
+  const int32_t m = tables_.params.m;
   // Per node station: the transformers that list it, in transformer order, and the number
   // of listings whose connection exists (cost 0).
   std::vector<std::vector<int32_t>> links(n);
   std::vector<int32_t> existing(n, 0);
-  for (size_t t = 0; t < transformers_.size(); ++t) {
-    const TTransformer& transformer = *transformers_[t];
+  for (size_t t = 0; t < tables_.transformers.size(); ++t) {
+    const TTransformer& transformer = *tables_.transformers[t];
     const auto& stations = transformer.GetNodeStations();
     const auto& costs = transformer.GetConnectionCosts();
     for (size_t k = 0; k < stations.size(); ++k) {
@@ -38,7 +38,7 @@ int TProblem::CheckTransformers() {
   }
 
   for (size_t i = 0; i < n; ++i) {
-    TNodeStation& station = *nodeStations_[i];
+    TNodeStation& station = *tables_.nodeStations[i];
     const int32_t j = static_cast<int32_t>(links[i].size());
     const int32_t k = existing[i];
     int rc = 0;
@@ -72,7 +72,7 @@ int TProblem::CheckTransformers() {
 int TProblem::ExportTransformers(char separator, const std::string& fileName, const char* mode,
                                  int form, bool header, std::string* message) {
   return common::WriteRecords(common::MakeFileName(DataDir(), fileName), mode, separator, form, header,
-                              TableOf(Table::kTransf, 1), transformers_,
+                              TableOf(Table::kTransf, 1), tables_.transformers,
                               [](const TTransformer& transformer, common::TableRecord& record) {
                                 transformer.ToRecord(record);
                                 return true;

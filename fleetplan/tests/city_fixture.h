@@ -135,7 +135,7 @@ inline int ImportOwnTables(fleetplan::TProblem& p, char separator = ',') {
   if (rc == 0) rc = p.ImportDepots(separator, out);
   for (int type = 1; type <= 2 && rc == 0; ++type) {
     rc = p.ImportBusesType(type, separator, out);
-    if (rc == 0) p.SetBusesType(type, p.SpecialBuses(type));
+    if (rc == 0) p.SetBusesType(type, p.Tables().SpecialBuses(type));
   }
   if (rc == 0) rc = p.FormOld();
   return rc;

@@ -79,7 +79,7 @@ TEST(FleetExamples, CityImportsWithWhatItsTablesDefine) {
     SCOPED_TRACE(route.GetShortName());
     EXPECT_EQ(route.GetShortName(), routes[r].name);
     int status = 0;
-    EXPECT_TRUE(route.IsValidData(p, status));
+    EXPECT_TRUE(route.IsValidData(p.Tables(), status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(route.pas_r(), routes[r].pas);
     EXPECT_EQ(route.min_nv_rb(), routes[r].min);
@@ -104,13 +104,13 @@ TEST(FleetExamples, OptionsCityReadsItsOptionalTables) {
   // "kroutes.txt" runs line 12 twice: its three stops after the depot are copied.
   EXPECT_EQ(NodeNames(p),
             (std::vector<std::string>{"D1", "T1", "T2", "S1", "S2", "T2-1", "S2-1", "T1-1"}));
-  EXPECT_EQ(p.RepeatedRoutes(), (Ints{1}));
-  EXPECT_EQ(p.RepeatedCycles(), (Ints{1}));
+  EXPECT_EQ(p.Tables().repeatedRoutes, (Ints{1}));
+  EXPECT_EQ(p.Tables().repeatedCycles, (Ints{1}));
   EXPECT_EQ(p.Routes()[1]->GetStopCount(), 7);
   EXPECT_EQ(p.Routes()[1]->GetReadStopCount(), 4);
   // Special e-buses: E18 (type 1) and E9 (type 2) drive everywhere they are eligible.
-  EXPECT_EQ(p.SpecialBuses(1), (Ints{1}));
-  EXPECT_EQ(p.SpecialBuses(2), (Ints{2}));
+  EXPECT_EQ(p.Tables().SpecialBuses(1), (Ints{1}));
+  EXPECT_EQ(p.Tables().SpecialBuses(2), (Ints{2}));
   EXPECT_EQ(p.Buses()[2]->GetSpecialMark(), 2);
   for (char c : p.Routes()[1]->e_rb(0)) ASSERT_EQ(c, '1');  // E18 on the repeated line 12
   EXPECT_EQ(p.Routes()[1]->feas_rb(), (Ints{1, 1}));
@@ -126,8 +126,8 @@ TEST(FleetExamples, OptionsCityReadsItsOptionalTables) {
   ASSERT_EQ(p.Buses()[0]->GetStopCount(), 2);
   EXPECT_EQ(p.Buses()[0]->GetStops()[1]->GetShortName(), "T2");
   int status = 0;
-  EXPECT_TRUE(p.Routes()[0]->IsValidData(p, status));
-  EXPECT_TRUE(p.Routes()[1]->IsValidData(p, status));
+  EXPECT_TRUE(p.Routes()[0]->IsValidData(p.Tables(), status));
+  EXPECT_TRUE(p.Routes()[1]->IsValidData(p.Tables(), status));
   EXPECT_EQ(p.Routes()[1]->GetValidList(), (Ints{1}));
 }
 

@@ -49,7 +49,7 @@ void ExpectWellFormed(const TProblem& problem, const TSolution& plan, const std:
         const fleetplan::TNodeStation& station = *route.GetStops()[static_cast<size_t>(s)]->GetNodeStation();
         EXPECT_GE(station.GetPositions()[static_cast<size_t>(c)], 0) << "stop " << s;
         EXPECT_GE(bus.GetPositions()[static_cast<size_t>(c)], 0) << "stop " << s;
-        EXPECT_EQ(plan.CT_rb()[e], station.GetChargingTime(problem, c, b));
+        EXPECT_EQ(plan.CT_rb()[e], station.GetChargingTime(problem.Tables(), c, b));
         if (s < n - 1) time += plan.CT_rb()[e];
       }
       EXPECT_EQ(plan.T_rb()[static_cast<size_t>(k)], time);

@@ -164,7 +164,7 @@ TEST(FleetImport, OptionalTablesMayBeAbsent) {
   ASSERT_EQ(p.Import(','), 0) << p.ErrorMessage();
   EXPECT_FLOAT_EQ(p.Params().ucc, 0);
   EXPECT_EQ(p.Params().form_ind, 1);
-  EXPECT_TRUE(p.SpecialBuses(1).empty());
+  EXPECT_TRUE(p.Tables().SpecialBuses(1).empty());
   EXPECT_EQ(p.Buses()[0]->GetStopCount(), 0);
   EXPECT_EQ(p.Buses()[2]->GetSpecialMark(), 1);
 }

@@ -169,8 +169,8 @@ TEST(FleetJson, OptionalTablesInTheInputAreConverted) {
   EXPECT_TRUE(dir.Exists("nodes_nm.txt"));
   EXPECT_TRUE(dir.Exists("eroutes.txt"));
   ASSERT_EQ(q.Import(','), 0) << q.ErrorMessage();
-  EXPECT_EQ(q.RepeatedRoutes().size(), 1u);
-  EXPECT_EQ(q.SpecialBuses(1), (std::vector<int32_t>{1}));
+  EXPECT_EQ(q.Tables().repeatedRoutes.size(), 1u);
+  EXPECT_EQ(q.Tables().SpecialBuses(1), (std::vector<int32_t>{1}));
 }
 
 // A data directory that once held the options example and now gets the city as JSON: the
@@ -212,8 +212,8 @@ TEST(FleetJson, StaleOptionalTablesAreNotPickedUp) {
       EXPECT_FALSE(dir.Exists("buses1.json"));
     }
     ASSERT_EQ(q.Import(','), 0) << q.ErrorMessage();
-    EXPECT_TRUE(q.RepeatedRoutes().empty());
-    EXPECT_TRUE(q.SpecialBuses(1).empty());
+    EXPECT_TRUE(q.Tables().repeatedRoutes.empty());
+    EXPECT_TRUE(q.Tables().SpecialBuses(1).empty());
     EXPECT_EQ(q.Routes().size(), 3u);
   }
 }

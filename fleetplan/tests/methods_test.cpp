@@ -13,6 +13,7 @@
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/run/methods.h"
 #include "fleetplan/run/run_fleetplan.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/example_dirs.h"
@@ -174,7 +175,7 @@ TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   EXPECT_TRUE(std::regex_search(Text("probl_10.rez"), std::regex("Best value=[1-9][0-9]*\n")));
   fleetplan::TProblem problem((root_ / "data").string(), 2, fleet_test::CitySettings());
   ASSERT_EQ(problem.Import(','), 0);
-  EXPECT_EQ(problem.SolveOld(), 1);
+  EXPECT_EQ(fleetplan::SolveOld(problem), 1);
   EXPECT_EQ(problem.WrittenReport(), Data("solold.out").string());
 
   // The city's own bounds: two old e-buses cannot keep route R2's interval.
@@ -229,7 +230,7 @@ TEST_F(FleetMethods, MultiStartEndsWhenTheFirstRouteExceedsTheBudgets) {
   params.ucc = 1000;
   city->SetParams(params);
   const int64_t live = fleetplan::TSolution::LiveCount();
-  EXPECT_EQ(city->MultiStart(false), 0);
+  EXPECT_EQ(fleetplan::MultiStart(*city, false), 0);
   EXPECT_EQ(city->State().enumerationTotal, 0);
   EXPECT_EQ(fleetplan::TSolution::LiveCount(), live);
   EXPECT_FALSE(fs::exists(fs::path(dir.str()) / "solution.out"));
@@ -254,10 +255,10 @@ TEST_F(FleetMethods, CombinedMethodsDeleteEveryPlanOnce) {
     SCOPED_TRACE(pareto);
     platform::Srand(5);
     city->SetMethod(5);
-    EXPECT_GT(city->MultiStart(pareto), 0);
+    EXPECT_GT(fleetplan::MultiStart(*city, pareto), 0);
     EXPECT_EQ(fleetplan::TSolution::LiveCount(), live);
     city->SetMethod(0);
-    EXPECT_GT(city->SolveModes(pareto, 7), 0);
+    EXPECT_GT(fleetplan::SolveModes(*city, pareto, 7), 0);
     EXPECT_EQ(fleetplan::TSolution::LiveCount(), live);
   }
   EXPECT_EQ(city->Point().optIter, nullptr);

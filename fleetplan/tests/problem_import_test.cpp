@@ -5,6 +5,7 @@
 
 #include "city_fixture.h"
 #include "common/table/station.h"
+#include "fleetplan/problem/fleet_lookup.h"
 #include "fleetplan/problem/problem.h"
 #include "platform/random.h"
 #include "common/text/sprintf.h"
@@ -41,8 +42,8 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(g.Stops(), 2);
   for (int i = 0; i < g.Count(); ++i) {
     EXPECT_EQ(g.Node(i)->GetNum(), i);
-    EXPECT_EQ(p.NodeNumbers()[i], i);
-    EXPECT_EQ(p.NodePositions()[i], i);
+    EXPECT_EQ(p.Tables().nodeNumbers[i], i);
+    EXPECT_EQ(p.Tables().nodePositions[i], i);
   }
   EXPECT_EQ(g.Node(0)->GetType(), fleetplan::kDepotNode);
   EXPECT_EQ(g.Node(3)->GetType(), fleetplan::kTerminalNode);
@@ -70,8 +71,8 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(p.Buses()[1]->GetChosenStationType(), 1);  // one usable type: no draw
   EXPECT_EQ(p.Buses()[0]->GetSpecialMark(), 1);
   EXPECT_EQ(p.Buses()[2]->GetSpecialMark(), 2);
-  EXPECT_EQ(p.SpecialBuses(1), (std::vector<int32_t>{1}));
-  EXPECT_EQ(p.SpecialBuses(2), (std::vector<int32_t>{2}));
+  EXPECT_EQ(p.Tables().SpecialBuses(1), (std::vector<int32_t>{1}));
+  EXPECT_EQ(p.Tables().SpecialBuses(2), (std::vector<int32_t>{2}));
   ASSERT_EQ(p.CBuses().size(), 2u);
   EXPECT_FLOAT_EQ(p.CBuses()[1]->GetCapacity(), 140.5f);
 
@@ -90,12 +91,12 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_EQ(nd1.GetPositions(), (std::vector<int32_t>{0, -1}));
 
   // Charging times: E12 at PG 9 and at DC 230 at the market; EML only at DC.
-  EXPECT_FLOAT_EQ(ns1.GetChargingTime(p, 1, 0), 9);
-  EXPECT_FLOAT_EQ(ns1.GetChargingTime(p, 0, 0), 230);
-  EXPECT_FLOAT_EQ(ns1.GetChargingTime(p, 1, 2), 0);  // EML cannot use PG
-  EXPECT_FLOAT_EQ(ns1.GetMinChargingTime(p, 0), 9);
-  EXPECT_FLOAT_EQ(ns1.GetMinChargingTime(p, 2), 220);
-  EXPECT_FLOAT_EQ(p.NodeStations()[2]->GetMinChargingTime(p, 2), 0);  // NT1: PG only
+  EXPECT_FLOAT_EQ(ns1.GetChargingTime(p.Tables(), 1, 0), 9);
+  EXPECT_FLOAT_EQ(ns1.GetChargingTime(p.Tables(), 0, 0), 230);
+  EXPECT_FLOAT_EQ(ns1.GetChargingTime(p.Tables(), 1, 2), 0);  // EML cannot use PG
+  EXPECT_FLOAT_EQ(ns1.GetMinChargingTime(p.Tables(), 0), 9);
+  EXPECT_FLOAT_EQ(ns1.GetMinChargingTime(p.Tables(), 2), 220);
+  EXPECT_FLOAT_EQ(p.NodeStations()[2]->GetMinChargingTime(p.Tables(), 2), 0);  // NT1: PG only
 
   // Transformer links: every node station linked to m = 2 transformers, in transformer
   // order; the central depot has both connections already.
@@ -117,15 +118,15 @@ TEST(FleetImport, CityTablesGiveTheDefinedModel) {
   EXPECT_FLOAT_EQ(nd2.GetTimeInDepot(), 45.5f);
 
   // Look-ups.
-  EXPECT_EQ(p.FindBusIndexByShortName("EML"), 2);
-  EXPECT_EQ(p.FindBusIndexByShortName("E99"), -1);
-  EXPECT_EQ(p.FindBusIndexByShortName(""), -1);
-  EXPECT_EQ(p.FindBusIndexByName("MAN Lion"), 2);
-  EXPECT_EQ(p.FindNodeStationByShortName("NT2"), p.NodeStations()[3].get());
-  EXPECT_EQ(p.FindTransformerByName("TP South"), p.Transformers()[2].get());
-  EXPECT_EQ(p.FindStationIndexByShortName("PG"), 1);
-  EXPECT_EQ(p.FindBusByNumber(1), p.Buses()[1].get());
-  EXPECT_EQ(p.FindNodeStationByNumber(7), nullptr);
+  EXPECT_EQ(fleetplan::FindBusIndexByShortName(p.Tables(), "EML"), 2);
+  EXPECT_EQ(fleetplan::FindBusIndexByShortName(p.Tables(), "E99"), -1);
+  EXPECT_EQ(fleetplan::FindBusIndexByShortName(p.Tables(), ""), -1);
+  EXPECT_EQ(fleetplan::FindBusIndexByName(p.Tables(), "MAN Lion"), 2);
+  EXPECT_EQ(fleetplan::FindNodeStationByShortName(p.Tables(), "NT2"), p.NodeStations()[3].get());
+  EXPECT_EQ(fleetplan::FindTransformerByName(p.Tables(), "TP South"), p.Transformers()[2].get());
+  EXPECT_EQ(fleetplan::FindStationIndexByShortName(p.Tables(), "PG"), 1);
+  EXPECT_EQ(fleetplan::FindBusByNumber(p.Tables(), 1), p.Buses()[1].get());
+  EXPECT_EQ(fleetplan::FindNodeStationByNumber(p.Tables(), 7), nullptr);
   EXPECT_EQ(p.Graph()->FindByShortName("T2"), g.Node(3));
   EXPECT_EQ(p.Graph()->FindByName("Market 2"), g.Node(5));
 }
@@ -199,7 +200,7 @@ TEST(FleetImport, RandomStationTypesOfMethod20) {
   const std::vector<int32_t> offsets = {0, 2, 4};
   platform::Srand(20);
   fleetplan::TNodeStation& nt1 = *p.NodeStations()[2];  // PG only, old 1, bound 2
-  nt1.AddRandomTypes(p, times, offsets);
+  nt1.AddRandomTypes(p.Tables(), times, offsets);
   const auto& types = nt1.GetStationTypes();
   ASSERT_GE(types.size(), 2u);
   ASSERT_LE(types.size(), 3u);
@@ -217,11 +218,11 @@ TEST(FleetImport, RandomStationTypesOfMethod20) {
   }
   EXPECT_EQ(nt1.GetTimes(), expected);
   // Each call adds at least one type; a node that allows every type stays as it is.
-  nt1.AddRandomTypes(p, times, offsets);
-  nt1.AddRandomTypes(p, times, offsets);
+  nt1.AddRandomTypes(p.Tables(), times, offsets);
+  nt1.AddRandomTypes(p.Tables(), times, offsets);
   ASSERT_EQ(nt1.GetStationTypeCount(), 3);
   const auto before = nt1.GetTimes();
-  nt1.AddRandomTypes(p, times, offsets);
+  nt1.AddRandomTypes(p.Tables(), times, offsets);
   EXPECT_EQ(nt1.GetTimes(), before);
   EXPECT_EQ(nt1.GetStationTypeCount(), 3);
 }

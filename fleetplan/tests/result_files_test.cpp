@@ -21,6 +21,7 @@
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/model/transformer.h"
+#include "fleetplan/problem/fleet_lookup.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/run/run_fleetplan.h"
 
@@ -52,7 +53,7 @@ void RecomputePlan(const fleetplan::TProblem& city, const nlohmann::json& plan) 
     double served = 0;
     ASSERT_EQ(r["B_r"].size(), r["NV_rb"].size());
     for (size_t k = 0; k < r["B_r"].size(); ++k) {
-      const int b = city.FindBusIndexByShortName(r["B_r"][k].get<std::string>());
+      const int b = fleetplan::FindBusIndexByShortName(city.Tables(), r["B_r"][k].get<std::string>());
       ASSERT_GE(b, 0);
       const fleetplan::TBus& bus = *city.Buses()[static_cast<size_t>(b)];
       const double x = r["NV_rb"][k].get<double>();
@@ -69,7 +70,7 @@ void RecomputePlan(const fleetplan::TProblem& city, const nlohmann::json& plan) 
     const fleetplan::TNodeStation& station = ByShortName(city.NodeStations(), s["j"].get<std::string>());
     double power = 0;
     for (size_t c = 0; c < s["c"].size(); ++c) {
-      const common::TStation& type = *city.FindStationByShortName(s["c"][c].get<std::string>());
+      const common::TStation& type = *fleetplan::FindStationByShortName(city.Tables(), s["c"][c].get<std::string>());
       const int n = s["NC_jc"][c].get<int>();
       capital += n * type.GetCapitalCost();
       operating += n * type.GetOperatingCost();

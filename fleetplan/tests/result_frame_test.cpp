@@ -14,6 +14,7 @@
 #include "common/text/sprintf.h"
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/reports/result_files.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/evaluated_plan.h"
@@ -104,7 +105,7 @@ class ResultFrame : public ::testing::Test {
   // The result files of the run, with the debug log open.
   void Output(const fleetplan::TOuterRun& run, bool pareto, int count) {
     const common::DebugLogScope log(true, dir_.File("debug_fpl.out"));
-    problem_->OutputResults(run, pareto, count);
+    fleetplan::OutputResults(*problem_, run, pareto, count);
   }
 
   // The plans before their problem; the data directory emptied of results.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "city_fixture.h"
+#include "fleetplan/problem/fleet_lookup.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
 
@@ -136,7 +137,7 @@ inline std::map<std::string, std::string> ReadAllFiles(const testing_support::Te
 }
 
 inline const fleetplan::TRoute& RouteNamed(const fleetplan::TProblem& p, const std::string& name) {
-  return *p.FindRouteByShortName(name);
+  return *fleetplan::FindRouteByShortName(p.Tables(), name);
 }
 
 inline std::string Matrix(const fleetplan::TRoute& route, int i) {

@@ -40,8 +40,8 @@ TEST(RouteImport, CityRoutesGiveTheDefinedData) {
   EXPECT_FLOAT_EQ(r1.GetCycleLength(), 12);
   EXPECT_EQ(r3.GetStopCount(), 3);
   EXPECT_FLOAT_EQ(r3.GetCycleLength(), 30);
-  EXPECT_EQ(p.LargestStopCount(), 5);
-  EXPECT_EQ(p.RouteWork().size(), 10u);
+  EXPECT_EQ(p.Tables().largestStopCount, 5);
+  EXPECT_EQ(p.Tables().routeWork.size(), 10u);
 
   // Passenger capacity of the conventional fleet and its order by capacity.
   EXPECT_EQ(r1.pas_r(), 4 * 85);
@@ -63,7 +63,7 @@ TEST(RouteImport, CityRoutesGiveTheDefinedData) {
   // Route order with gen_old: the route with old e-buses first.
   EXPECT_EQ(p.RoutesWithOld(), 1);
   EXPECT_EQ(p.RouteOrder(), (std::vector<int32_t>{1, 0, 2}));
-  EXPECT_EQ(p.RoutePositions(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(p.Tables().routePositions, (std::vector<int32_t>{0, 1, 2}));
 
   // Incidence: graph order D1 D2 T1 T2 S1 S2.
   const std::string incidence(p.Incidence().begin(), p.Incidence().end());
@@ -98,8 +98,8 @@ TEST(RouteImport, CityRoutesGiveTheDefinedData) {
   };
   for (const Expect& e : expected) {
     SCOPED_TRACE(e.route);
-    auto& route = *p.FindRouteByShortName(e.route);
-    EXPECT_EQ(route.IsValidData(p, status), e.valid);
+    auto& route = *fleetplan::FindRouteByShortName(p.Tables(), e.route);
+    EXPECT_EQ(route.IsValidData(p.Tables(), status), e.valid);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(route.min_nv_rb(), e.min);
     EXPECT_EQ(route.max_nv_rb(), e.max);
@@ -182,13 +182,13 @@ TEST(RouteImport, ConventionalVehiclesAndDepartureOrder) {
   WriteTables(dir, RouteCityTables());
   fleetplan::TProblem p(dir.str(), 0, WithGenOld(0));
   ASSERT_EQ(p.Import(','), 0) << p.ErrorMessage();
-  auto& r3 = *p.FindRouteByShortName("R3");  // 10 minibuses of 30 seats: 300 passengers
+  auto& r3 = *fleetplan::FindRouteByShortName(p.Tables(), "R3");  // 10 minibuses of 30 seats: 300 passengers
 
-  r3.SetOperatedVehicles(150, p);  // half the passengers left: 5 minibuses
+  r3.SetOperatedVehicles(150, p.Tables());  // half the passengers left: 5 minibuses
   EXPECT_EQ(r3.nvcn_rb(), (std::vector<int32_t>{5}));
-  r3.SetOperatedVehicles(0, p);
+  r3.SetOperatedVehicles(0, p.Tables());
   EXPECT_EQ(r3.nvcn_rb(), (std::vector<int32_t>{0}));
-  r3.SetOperatedVehicles(270, p);  // 30 passengers left: one minibus
+  r3.SetOperatedVehicles(270, p.Tables());  // 30 passengers left: one minibus
   EXPECT_EQ(r3.nvcn_rb(), (std::vector<int32_t>{1}));
 
   // Two new E12 (2.7 counts as 2) and the minibus: E12, M30, E12.
@@ -197,15 +197,15 @@ TEST(RouteImport, ConventionalVehiclesAndDepartureOrder) {
     auto file = platform::OpenFile(path, "w");
     const float counts[] = {2.7f, 5.0f};
     const int32_t types[] = {0, 1};  // E18 is not eligible on R3: ignored
-    EXPECT_TRUE(r3.OrderDepartures(file.get(), p, counts, types, false));
-    EXPECT_TRUE(r3.OrderDepartures(file.get(), p, counts, types, true));
+    EXPECT_TRUE(r3.OrderDepartures(file.get(), p.Tables(), counts, types, false));
+    EXPECT_TRUE(r3.OrderDepartures(file.get(), p.Tables(), counts, types, true));
   }
   EXPECT_EQ(dir.Read("order.out"),
             "\nThe order of depatures\nE12,M30,E12\n"
             "\"t\": [\n\"E12\",\"M30\",\"E12\"]\n");
   // Nothing to order.
-  r3.SetOperatedVehicles(0, p);
-  EXPECT_FALSE(r3.OrderDepartures(nullptr, p, {}, {}, false));
+  r3.SetOperatedVehicles(0, p.Tables());
+  EXPECT_FALSE(r3.OrderDepartures(nullptr, p.Tables(), {}, {}, false));
 }
 
 TEST(RouteImport, Printers) {
@@ -219,10 +219,10 @@ TEST(RouteImport, Printers) {
     auto file = platform::OpenFile(path, "w");
     r2.PrintStops(file.get(), false);
     r2.PrintStopNumbers(file.get());
-    r2.PrintBuses(p, file.get());
-    r2.PrintOldBuses(p, file.get());
-    r2.PrintVehicles(p, file.get());
-    r2.PrintConventional(file.get(), p, true);
+    r2.PrintBuses(p.Tables(), file.get());
+    r2.PrintOldBuses(p.Tables(), file.get());
+    r2.PrintVehicles(p.Tables(), file.get());
+    r2.PrintConventional(file.get(), p.Tables(), true);
     p.PrintRoutesInfo(file.get(), false);
   }
   EXPECT_EQ(dir.Read("print.out"),
@@ -244,13 +244,13 @@ TEST(RouteImport, RandomBusSets) {
   WriteTables(dir, RouteCityTables());
   fleetplan::TProblem p(dir.str());
   ASSERT_EQ(p.Import(','), 0) << p.ErrorMessage();
-  auto& r1 = *p.FindRouteByShortName("R1");
+  auto& r1 = *fleetplan::FindRouteByShortName(p.Tables(), "R1");
   const float distances[] = {100, 200, 300};
   const float costs[] = {1, 2, 3};
   platform::Srand(7);
   for (int draw = 0; draw < 20; ++draw) {
     common::TableReadContext context(p);
-    ASSERT_EQ(r1.RandomizeBuses(context, p, distances, costs), 0);
+    ASSERT_EQ(r1.RandomizeBuses(context, p.Tables(), distances, costs), 0);
     std::vector<int32_t> seen(3, 0);
     for (int i = 0; i < r1.GetBusCount(); ++i) {
       const int32_t bus = r1.B_r()[static_cast<size_t>(i)];

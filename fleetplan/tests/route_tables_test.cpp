@@ -75,10 +75,10 @@ TEST(RouteTables, RepeatedRouteIsWrittenAsRead) {
   EXPECT_EQ(copy->GetName(), "Station square-1");
   EXPECT_EQ(copy->GetType(), fleetplan::kTerminalNode);
   EXPECT_EQ(copy->GetNodeStation()->GetShortName(), "NT1");
-  EXPECT_EQ(p.NodePositions().size(), 14u);
+  EXPECT_EQ(p.Tables().nodePositions.size(), 14u);
   EXPECT_EQ(p.NodeOrder().size(), 14u);
-  EXPECT_EQ(p.LargestStopCount(), 5);
-  EXPECT_GE(p.RouteWork().size(), 2u * 13u);  // sized after the repetition
+  EXPECT_EQ(p.Tables().largestStopCount, 5);
+  EXPECT_GE(p.Tables().routeWork.size(), 2u * 13u);  // sized after the repetition
   EXPECT_EQ(r1.l_r().size(), 13u);
   EXPECT_FLOAT_EQ(r1.l_r()[5], 2);  // T1-1 copies T1's distance
   // The incidence covers the new nodes: R1 passes all of them, the others none.
@@ -88,8 +88,8 @@ TEST(RouteTables, RepeatedRouteIsWrittenAsRead) {
   // E18 (special type 1, reach 1) keeps its all-'1' indicators over the longer route.
   EXPECT_EQ(Matrix(r1, 1), std::string(13 * 13, '1'));
   EXPECT_EQ(r1.feas_rb(), (std::vector<int32_t>{1, 1}));
-  EXPECT_EQ(p.RepeatedRoutes(), (std::vector<int32_t>{0}));
-  EXPECT_EQ(p.RepeatedCycles(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(p.Tables().repeatedRoutes, (std::vector<int32_t>{0}));
+  EXPECT_EQ(p.Tables().repeatedCycles, (std::vector<int32_t>{2}));
 
   // The tables are written as read: re-reading repeats once, not twice.
   ASSERT_EQ(p.ToTextFiles(','), 0) << p.ErrorMessage();

@@ -13,6 +13,7 @@
 #include "fleetplan/model/route.h"
 #include "fleetplan/search/plan_tables.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/run/methods.h"
 #include "fleetplan/run/run_fleetplan.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/example_dirs.h"
@@ -137,7 +138,7 @@ TEST_F(SolutionFileRead, WrittenPlansReadBackWhole) {
   // The window program learns which report was written.
   std::string message;
   EXPECT_EQ(city_->WrittenReport(), "");
-  EXPECT_EQ(city_->SolutionFromFile(Data("sol_0.sol").string(), false, message), 1) << message;
+  EXPECT_EQ(fleetplan::SolutionFromFile(*city_, Data("sol_0.sol").string(), false, message), 1) << message;
   EXPECT_EQ(city_->WrittenReport(), Data("solfile.out").string());
 }
 

@@ -147,17 +147,17 @@ TEST(FleetWriters, SpecialListWithOtherSeparatorReadsBack) {
   WriteCity(dir, tables);
   fleetplan::TProblem p(dir.str());
   ASSERT_EQ(ImportOwnTables(p), 0) << p.ErrorMessage();
-  EXPECT_EQ(p.SpecialBuses(1), (std::vector<int32_t>{1, 2, 0}));
+  EXPECT_EQ(p.Tables().SpecialBuses(1), (std::vector<int32_t>{1, 2, 0}));
   ASSERT_EQ(p.ExportBusesType(1, ';', "buses1.txt", "w", 0, true, nullptr), 0);
   EXPECT_EQ(dir.Read("buses1.txt"),
             "// Short name of 1 e-bus of special type 1,...,Short name of n e-bus of special type 1\n"
             "E18;EML;E12\n");
   ASSERT_EQ(p.ImportBusesType(1, ';', &p.ErrorMessage()), 0);
-  EXPECT_EQ(p.SpecialBuses(1), (std::vector<int32_t>{1, 2, 0}));
+  EXPECT_EQ(p.Tables().SpecialBuses(1), (std::vector<int32_t>{1, 2, 0}));
   // An empty list writes no file at all.
   dir.Write("buses2.txt", "// special type 2\n");
   ASSERT_EQ(p.ImportBusesType(2, ',', nullptr), 0);
-  ASSERT_TRUE(p.SpecialBuses(2).empty());
+  ASSERT_TRUE(p.Tables().SpecialBuses(2).empty());
   ASSERT_EQ(p.ExportBusesType(2, ',', "other2.txt", "w", 0, true, nullptr), 0);
   EXPECT_FALSE(dir.Exists("other2.txt"));
 }
