@@ -128,9 +128,10 @@ class TProblem : public common::TProblemBase {
 
   // ---- Solve: every station type and power level, every battery variant ----
   // 0 when a result was found and written ("solution.out", "solution.json"), -1 otherwise.
-  int SolveAll(bool lp, int wrt);
+  // The model kind (`lp`) and the debug bits (`wrt`) come from the settings.
+  int SolveAll();
   // One station type at one power level; true when a variant was solved.
-  bool Solve(bool lp, int wrt, int level, int station);
+  bool Solve(int level, int station);
   // The number of variants V at a station type (saturates at INT64_MAX); 0 when an e-bus has
   // no feasible battery there. Fills Kt.
   int64_t FormKt(int station);
@@ -139,15 +140,15 @@ class TProblem : public common::TProblemBase {
   // chargers: that number (> 0); 0 or less when the plain model was not solved; -(i+1) when
   // the charging function of e-bus i does not fit its battery. `value` receives the variant's
   // best daily cost (DBL_MAX when none).
-  int SolveVariant(bool lp, int wrt, int level, int station, std::span<const int32_t> choice, double* value);
+  int SolveVariant(int level, int station, std::span<const int32_t> choice, double* value);
   // Keeps the variant's result as the best one when it is strictly cheaper.
   void SetOpt(double value, int level, int station, std::span<const int32_t> choice);
   // The model of the current battery choice (relaxation bits, slack values two per e-bus).
-  void FormModel(bool lp, int relax, std::span<const double> slack = {});
+  void FormModel(int relax, std::span<const double> slack = {});
   // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
   // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
   // variant's result (`best` is its value, in and out).
-  int SolveLP(int m, bool lp, int wrt, double* best);
+  int SolveLP(int m, double* best);
   void SetChargers(int m);
   // The chargers that the solution uses: min(m, the ceiling of the busiest period's charging
   // time over its length). With a stream, each period's charging and available time.
@@ -156,7 +157,7 @@ class TProblem : public common::TProblemBase {
   // battery's tolerance.
   bool CheckSolution(std::span<const double> x) const;
   // The variant search above n_max_var (particle swarm over the feasible-battery positions).
-  bool SearchBatteryVariants(bool lp, int wrt, int level, int station, double* value);
+  bool SearchBatteryVariants(int level, int station, double* value);
   // Two starting choices: the largest and the smallest battery of each e-bus (by smax).
   bool SeedBatteryChoices(std::vector<float>& points, int station) const;
   // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
@@ -234,10 +235,10 @@ class TProblem : public common::TProblemBase {
   void FormEBusPeriods();
   int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
   // The solve without bit 16: the fewest chargers by bisection, then the relaxed models.
-  int SearchChargers(bool lp, int wrt);
+  int SearchChargers();
   // With bit 16: every count between the fewest and the most chargers.
-  int SearchAllChargers(bool lp, int wrt, int level, int station);
-  void SolveRelaxed(bool lp, int wrt, int level, int station);
+  int SearchAllChargers(int level, int station);
+  void SolveRelaxed(int level, int station);
 
   std::vector<std::unique_ptr<TBattery>> batteries_;
   std::vector<std::unique_ptr<TBus>> buses_;

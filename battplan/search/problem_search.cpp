@@ -21,8 +21,7 @@ constexpr float kUnsolved = FLT_MAX;
 
 struct VariantSearchContext {
   TProblem* problem;
-  bool lp;
-  int wrt, level, station;
+  int level, station;
   std::span<const int32_t> kt;
   std::vector<int32_t>* current;
   std::vector<std::vector<int>>* visits;
@@ -41,7 +40,7 @@ float BatteryVariantObjective(void* data, float* position, int dimension, float)
   }
   ++c.calls;
   double value = DBL_MAX;
-  const int r = c.problem->SolveVariant(c.lp, c.wrt, c.level, c.station, *c.current, &value);
+  const int r = c.problem->SolveVariant(c.level, c.station, *c.current, &value);
   return r < 1 || value >= kUnsolved ? kUnsolved : static_cast<float>(value);
 }
 
@@ -76,7 +75,7 @@ bool TProblem::SeedBatteryChoices(std::vector<float>& points, int station) const
   return true;
 }
 
-bool TProblem::SearchBatteryVariants(bool lp, int wrt, int level, int station, double* value) {
+bool TProblem::SearchBatteryVariants(int level, int station, double* value) {
   SolveState& s = solve_;
   const int n = EBusCount();
   std::vector<float> lo(static_cast<size_t>(n), 0.0f), hi(static_cast<size_t>(n));
@@ -87,7 +86,7 @@ bool TProblem::SearchBatteryVariants(bool lp, int wrt, int level, int station, d
   }
   std::vector<float> seeds;
   const bool seeded = SeedBatteryChoices(seeds, station);
-  VariantSearchContext context{this, lp, wrt, level, station, s.kt, &s.current, &s.searchVisits};
+  VariantSearchContext context{this, level, station, s.kt, &s.current, &s.searchVisits};
   const int64_t start = platform::NowMs();
   common::Swarm swarm = MakeSwarm(settings_, n, lo, hi, &context, 600.0f);
   *value = kUnsolved;
@@ -105,7 +104,7 @@ bool TProblem::SearchBatteryVariants(bool lp, int wrt, int level, int station, d
     if (success) *value = s.variant.value;
   }
   s.searchCalls = context.calls;
-  if (common::DebugLog() && (wrt & 0x100)) {
+  if (common::DebugLog() && (settings_.wrt & 0x100)) {
     common::DebugPrintf("\nThe number of real iterations=%d best=%g ret=%d\n", swarm.GetIterationsRun(),
                         swarm.GetGlobalBestValue(), success ? 1 : 0);
     common::DebugPrintf("Time solution=%g sec\n\n", static_cast<double>(platform::NowMs() - start) * 0.001);

@@ -23,7 +23,7 @@ void PrintChoice(const char* title, std::span<const int32_t> choice, int perRow)
 
 }  // namespace
 
-int TProblem::SolveAll(bool lp, int wrt) {
+int TProblem::SolveAll() {
   SolveState& s = solve_;
   const int64_t start = platform::NowMs();
   s.best = TBestResult{};
@@ -34,7 +34,7 @@ int TProblem::SolveAll(bool lp, int wrt) {
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(levels_.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);
-      if (!Solve(lp, wrt, j, c)) break;
+      if (!Solve(j, c)) break;
     }
   }
   int result = -1;
@@ -45,7 +45,7 @@ int TProblem::SolveAll(bool lp, int wrt) {
     SolutionToJson(common::MakeFileName(DataDir(), "solution.json"));
     result = 0;
   } else {
-    common::DebugPrintf((wrt & 0x400) ? "Only calculation of number of variants\n" : "No solution is found\n");
+    common::DebugPrintf((settings_.wrt & 0x400) ? "Only calculation of number of variants\n" : "No solution is found\n");
   }
   s.totalMs = platform::NowMs() - start;
   common::DebugPrintf("\n%s=%lld\n%s=%d\n%s=%d\n%s=%g sec\n", "Total number of feasible variants",
@@ -83,8 +83,9 @@ void TProblem::ResetVariant() {
   if (!solve_.index.empty()) solve_.index.back() = -1;
 }
 
-bool TProblem::Solve(bool lp, int wrt, int level, int station) {
+bool TProblem::Solve(int level, int station) {
   SolveState& s = solve_;
+  const int wrt = settings_.wrt;
   const int64_t v = FormKt(station);
   if (v > 0) noVariant_ = false;
   const double powerCost = static_cast<double>(levels_.values[static_cast<size_t>(level)]) / 365.0;
@@ -100,7 +101,7 @@ bool TProblem::Solve(bool lp, int wrt, int level, int station) {
   double value = DBL_MAX;
   bool solved = false;
   if (v > settings_.n_max_var) {
-    solved = SearchBatteryVariants(lp, wrt, level, station, &value);
+    solved = SearchBatteryVariants(level, station, &value);
     if (solved) SetOpt(value + powerCost, level, station, s.current);
   } else {
     for (int64_t t = 0; t < v; ++t) {
@@ -114,7 +115,7 @@ bool TProblem::Solve(bool lp, int wrt, int level, int station) {
         }
       }
       if (!usable) continue;
-      SolveVariant(lp, wrt, level, station, s.current, &value);
+      SolveVariant(level, station, s.current, &value);
       if (value < DBL_MAX) solved = true;
       SetOpt(value + powerCost, level, station, s.current);
     }
@@ -126,8 +127,10 @@ bool TProblem::Solve(bool lp, int wrt, int level, int station) {
   return solved;
 }
 
-int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<const int32_t> choice, double* value) {
+int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choice, double* value) {
   SolveState& s = solve_;
+  const bool lp = settings_.lp;
+  const int wrt = settings_.wrt;
   // A variant starts from nothing, so that a failure never passes on an earlier variant's value.
   s.variant = TSolvedModel{};
   *value = DBL_MAX;
@@ -152,9 +155,9 @@ int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<c
       return -static_cast<int>(i + 1);
     }
   }
-  FormModel(lp, 0);
-  const int result = (settings_.typ_cr & 16) ? SearchAllChargers(lp, wrt, level, station) : SearchChargers(lp, wrt);
-  if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(lp, wrt, level, station);
+  FormModel(0);
+  const int result = (settings_.typ_cr & 16) ? SearchAllChargers(level, station) : SearchChargers();
+  if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(level, station);
   *value = s.variant.value;
   if (log) {
     std::fprintf(log, "Solve exit: ret=%d objv=%g dt=%g\n\n", result, *value,
@@ -164,7 +167,7 @@ int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<c
   return result;
 }
 
-int TProblem::SearchAllChargers(bool lp, int wrt, int level, int station) {
+int TProblem::SearchAllChargers(int level, int station) {
   SolveState& s = solve_;
   double& best = s.variant.value;
   const int n = EBusCount();
@@ -176,16 +179,16 @@ int TProblem::SearchAllChargers(bool lp, int wrt, int level, int station) {
   auto mark = [&](int from, int to) {
     for (int c = std::max(from, 0); c <= to && c <= mMax; ++c) s.tried[static_cast<size_t>(c)] = 1;
   };
-  const int r = SolveLP(mMax, lp, wrt, &best);
+  const int r = SolveLP(mMax, &best);
   mark(mMax, mMax);
   if (r <= 0) return r;
   mark(r, mMax - 1);  // the solve at mMax used only r chargers
-  SolveLP(1, lp, wrt, &best);
+  SolveLP(1, &best);
   mark(1, 1);
   int lo = 1, hi = r;
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    const int found = SolveLP(mid, lp, wrt, &best);
+    const int found = SolveLP(mid, &best);
     if (found > 0) {
       mark(found, mid - 1);
       hi = found;
@@ -195,22 +198,22 @@ int TProblem::SearchAllChargers(bool lp, int wrt, int level, int station) {
     mark(mid, mid);
   }
   for (int c = lo + 1; c <= mMax; ++c) {
-    if (!s.tried[static_cast<size_t>(c)]) SolveLP(c, lp, wrt, &best), s.tried[static_cast<size_t>(c)] = 1;
+    if (!s.tried[static_cast<size_t>(c)]) SolveLP(c, &best), s.tried[static_cast<size_t>(c)] = 1;
   }
   return s.variant.chargers > 0 ? s.variant.chargers : r;
 }
 
-int TProblem::SearchChargers(bool lp, int wrt) {
+int TProblem::SearchChargers() {
   double& best = solve_.variant.value;
   const int n = EBusCount();
-  const int r1 = SolveLP(1, lp, wrt, &best);
+  const int r1 = SolveLP(1, &best);
   if (r1 == 1) return 1;
-  int hi = SolveLP(n, lp, wrt, &best);
+  int hi = SolveLP(n, &best);
   if (hi <= 0) return 0;
   int lo = std::max(r1, 1);  // 1 charger is known not to do: never try 0
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    const int found = SolveLP(mid, lp, wrt, &best);
+    const int found = SolveLP(mid, &best);
     if (found > 0)
       hi = found;
     else
@@ -219,14 +222,14 @@ int TProblem::SearchChargers(bool lp, int wrt) {
   return solve_.variant.chargers > 0 ? solve_.variant.chargers : hi;
 }
 
-void TProblem::SolveRelaxed(bool lp, int wrt, int level, int station) {
+void TProblem::SolveRelaxed(int level, int station) {
   SolveState& s = solve_;
   double& best = s.variant.value;
   const int n = EBusCount();
   int used = 0;
   for (const int mode : {kRelaxSlack, kRelaxExcess, kRelaxSlack | kRelaxExcess}) {
-    FormModel(lp, mode);
-    if (SolveLP(n, lp, wrt, &best) > 0) {
+    FormModel(mode);
+    if (SolveLP(n, &best) > 0) {
       used = mode;
       break;
     }
@@ -251,10 +254,10 @@ void TProblem::SolveRelaxed(bool lp, int wrt, int level, int station) {
   FormKPi(station, level);
   FormEBusPeriods();
   s.adjusting = used;
-  FormModel(lp, 0, slack);
-  if (SolveLP(n, lp, wrt, &best) <= 0) {
-    FormModel(lp, kRelaxSlack | kRelaxExcess);
-    SolveLP(n, lp, wrt, &best);
+  FormModel(0, slack);
+  if (SolveLP(n, &best) <= 0) {
+    FormModel(kRelaxSlack | kRelaxExcess);
+    SolveLP(n, &best);
   }
   s.adjusting = 0;
   ApplyPeriods(saved);

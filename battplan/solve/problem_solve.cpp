@@ -20,10 +20,10 @@ constexpr double kCostTolerance = 0.000001;
 
 }  // namespace
 
-void TProblem::FormModel(bool lp, int relax, std::span<const double> slack) {
+void TProblem::FormModel(int relax, std::span<const double> slack) {
   auto model = std::make_shared<TChargingModel>();
   ModelOptions options;
-  options.lp = lp, options.relax = relax, options.typCr = settings_.typ_cr, options.slack = slack;
+  options.lp = settings_.lp, options.relax = relax, options.typCr = settings_.typ_cr, options.slack = slack;
   BuildChargingModel(*this, solve_.station, options, *model);
   solve_.model = std::move(model);
   solve_.x.assign(static_cast<size_t>(solve_.model->numcols), 0.0);
@@ -74,7 +74,9 @@ bool TProblem::CheckSolution(std::span<const double> x) const {
   return true;
 }
 
-int TProblem::SolveLP(int m, bool lp, int wrt, double* best) {
+int TProblem::SolveLP(int m, double* best) {
+  const bool lp = settings_.lp;
+  const int wrt = settings_.wrt;
   SetChargers(m);
   TChargingModel& model = *solve_.model;
   std::FILE* log = common::DebugLog();

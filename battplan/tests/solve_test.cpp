@@ -64,7 +64,8 @@ TEST(BatterySolve, HandComputedDepotInBothModes) {
     TempDir dir(lp ? "hand_lp" : "hand_mip");
     auto problem = Depot{}.Import(dir.str());
     ASSERT_TRUE(problem);
-    ASSERT_EQ(problem->SolveAll(lp, 0), 0);
+    problem->Settings().lp = lp;
+    ASSERT_EQ(problem->SolveAll(), 0);
     const battplan::TBestResult& best = problem->Solved().best;
     EXPECT_EQ(best.kOpt, 1);
     const battplan::ModelLayout& L = best.solved.model->layout;
@@ -93,7 +94,7 @@ TEST(BatterySolve, VariantsInOdometerOrder) {
   problem->Settings().wrt = 0x100;
   const std::string log = dir.str() + "/debug.out";
   common::OpenDebugLog(log);
-  const int rc = problem->SolveAll(false, 0x100);
+  const int rc = problem->SolveAll();
   common::CloseDebugLog();
   ASSERT_EQ(rc, 0);
   // Each variant's choice follows its "Solve ind_bat" title.
@@ -117,7 +118,7 @@ TEST(BatterySolve, ManyVariantsGoToTheSwarm) {
   EXPECT_EQ(problem->FormKt(0), int64_t{1} << 32);
   auto& s = problem->Settings();
   s.npt = 2, s.nit = 1, s.nit_non = 1;
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   EXPECT_GT(problem->Solved().searchCalls, 0);
   EXPECT_GT(problem->Solved().best.kOpt, 0);
 }
@@ -129,7 +130,7 @@ TEST(BatterySolve, TheSwarmDrawsEveryBattery) {
   ASSERT_TRUE(problem);
   auto& s = problem->Settings();
   s.n_max_var = 0, s.novel = 1, s.npt = 4, s.nit = 3, s.nit_non = 3;
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   for (const auto& visits : problem->Solved().searchVisits) {
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_GT(visits[0], 0);
@@ -212,7 +213,7 @@ TEST(BatterySolve, ResultOfRelaxationOneIsFlagged) {
   depot.files["febuses.txt"] = "EB1\n20\n100\n1\n-60\n";
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   EXPECT_EQ(problem->Solved().best.solved.relax, battplan::kRelaxSlack);
   const std::string out = ReadFile(dir.str() + "/solution.out");
   EXPECT_TRUE(Has(out, "The result is taken from relaxation 1")) << out;
@@ -234,7 +235,7 @@ TEST(BatterySolve, ResultOfTheTripTimeAdjustmentReportsItsOwnPeriods) {
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
   const std::vector<float> periods = problem->T();
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   const battplan::TBestResult& best = problem->Solved().best;
   EXPECT_EQ(best.solved.relax, 0);
   EXPECT_EQ(best.solved.adjustedFrom, battplan::kRelaxExcess);
