@@ -69,7 +69,7 @@ std::unique_ptr<battplan::TProblem> Depot(int n, int typCr) {
   problem->Settings().typ_cr = typCr;
   problem->Settings().wrt = 0;
   problem->FormKPi(0, 0);
-  for (auto& e : problem->EBuses()) {
+  for (auto& e : problem->Tables().ebuses) {
     e->SetBattery(0);
     e->SetChargingFunction(*problem, 0);
   }

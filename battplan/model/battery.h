@@ -15,7 +15,7 @@ class TableRecord;
 
 namespace battplan {
 
-class TProblem;
+struct BatteryTables;
 
 // Codes of the battery tables.
 inline constexpr int kSocWindow = -11;           // smin > smax; also a decreasing charging function
@@ -26,15 +26,15 @@ inline constexpr int kBadCostFunction = -27;     // the cycle-cost points give n
 class TBattery : public common::TElem {
  public:
   // "batteries.txt": three rows (names, SOC window and cost; station types; rates).
-  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+  int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
   // "fbatteries.txt": one charging function per listed station type, after the name row.
-  int ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions, bool points,
+  int ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions, bool points,
                       std::string* out);
   // "fcbatteries.txt": the rows p (SOC in % of smax) and f (cycles), after the name row.
   int ImportCostFunction(common::TableReadContext& context, std::string* out);
 
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
   void CostFunctionToRecord(common::TableRecord& record) const;
 

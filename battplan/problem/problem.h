@@ -7,11 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "battplan/model/battery.h"
-#include "battplan/model/ebus.h"
-#include "battplan/model/vehicles.h"
+#include "battplan/problem/battery_tables.h"
 #include "battplan/solve/solve_state.h"
-#include "common/table/name_checks.h"
 #include "common/table/problem_base.h"
 #include "common/table/read_context.h"
 #include "common/table/table_writer.h"
@@ -29,15 +26,6 @@ inline constexpr int kNegativeShare = -321;     // a power share or tariff below
 inline constexpr int kBadPowerLevels = -322;    // power levels not ascending, or negative
 inline constexpr int kMissingRecord = -325;     // a battery or e-bus without its function record
 inline constexpr int kNoChargers = -1;          // the charging order with fewer than one charger
-
-// A trip time as a time of the planning day that starts at `shift`. A time a rounding error
-// away from the day's end (shift + 24 in hh.mm, say 28.30 after 4.30) is the day's end 24, so
-// that it never makes a period of nearly no length before it.
-inline constexpr float kDayEndTolerance = 1e-4f;
-inline float PlanningDayTime(float time, float shift) {
-  const float t = time - shift;
-  return t != 24.0f && t > 24.0f - kDayEndTolerance && t < 24.0f + kDayEndTolerance ? 24.0f : t;
-}
 
 // Arguments of the import.
 struct ImportOptions {
@@ -65,13 +53,6 @@ struct SolveSettings {
   int32_t m = 2;
   int32_t typ_cr = 24;
   bool lp = false;
-};
-
-// A grid of the day: the end points of its periods (hours) with one value per period; for the
-// power levels the levels (kW) with their yearly costs.
-struct Grid {
-  std::vector<float> ends;
-  std::vector<float> values;
 };
 
 // The battery-and-charging problem of one depot.
@@ -174,57 +155,15 @@ class TProblem : public common::TProblemBase {
   TPeriodState CapturePeriods() const;
   void ApplyPeriods(const TPeriodState& state);
 
-  // ---- Look-ups by short name: position or -1 ----
-  int FindBattery(std::string_view shortName) const { return batteryNames_.shortNames.Find(shortName); }
-  int FindEBus(std::string_view shortName) const { return ebusNames_.shortNames.Find(shortName); }
-  int FindBus(std::string_view shortName) const { return busNames_.shortNames.Find(shortName); }
-  int FindStation(std::string_view shortName) const { return StationNames().Find(shortName); }
-  const common::NameIndex& BatteryNames() const { return batteryNames_.shortNames; }
-  const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
-  const common::NameIndex& TripNames() const { return tripNames_.shortNames; }
-
-  // ---- Tables ----
-  const std::vector<std::unique_ptr<TBattery>>& Batteries() const { return batteries_; }
-  const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
-  const std::vector<std::unique_ptr<TEBus>>& EBuses() const { return ebuses_; }
-  std::vector<std::unique_ptr<TEBus>>& EBuses() { return ebuses_; }
-  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
-  const std::vector<std::unique_ptr<TTrip>>& Trips() const { return trips_; }
-  int BatteryCount() const { return static_cast<int>(batteries_.size()); }
-  int EBusCount() const { return static_cast<int>(ebuses_.size()); }
-  int TripCount() const { return static_cast<int>(trips_.size()); }
-  const Grid& PowerGrid() const { return power_; }
-  const Grid& TariffGrid() const { return tariff_; }
-  const Grid& PowerLevels() const { return levels_; }
-
-  // Periods: bounds T[0..K], the start of the planning day, per-period data.
-  const std::vector<float>& T() const { return t_; }
-  int PeriodCount() const { return t_.empty() ? 0 : static_cast<int>(t_.size()) - 1; }
-  float Shift() const { return shift_; }
-  const std::vector<float>& SPi() const { return sPi_; }
-  const std::vector<float>& CEi() const { return cEi_; }
-  const std::vector<int32_t>& KPi() const { return kPi_; }
-  // ind_ti_ebus: e-buses x K, 1 at a departure period, 2 at an arrival period.
-  const std::vector<int32_t>& IndTiEbus() const { return indTiEbus_; }
-
-  bool Hour() const { return hour_; }
-  bool Row() const { return row_; }
-  // 1; 2 for the charging-order problem (bus types with their charging time).
-  int TableMode() const { return tableMode_; }
-  void SetTableMode(int mode) { tableMode_ = mode; }
+  // ---- The tables, their periods and restrictions ----
+  const BatteryTables& Tables() const { return tables_; }
+  // The common record reader hands the problem to each record's Import, which reads only the
+  // tables.
+  operator const BatteryTables&() const { return tables_; }
+  void SetTableMode(int mode) { tables_.tableMode = mode; }
   SolveSettings& Settings() { return settings_; }
   const SolveSettings& Settings() const { return settings_; }
   bool NoVariant() const { return noVariant_; }
-
-  // Restrictions in force.
-  const std::vector<int32_t>& BatterySelection() const { return selection_; }
-  int SelectedEBus() const { return selectedEBus_; }
-  int SelectedBattery() const { return selectedBattery_; }
-  // One flag per e-bus: its batteries come from "modfleet.txt" (empty: none).
-  const std::vector<uint8_t>& ModifiedEBuses() const { return modified_; }
-  bool IsModified(int ebus) const {
-    return ebus >= 0 && static_cast<size_t>(ebus) < modified_.size() && modified_[static_cast<size_t>(ebus)] != 0;
-  }
 
  private:
   template <class Elem>
@@ -240,29 +179,10 @@ class TProblem : public common::TProblemBase {
   int SearchAllChargers(int level, int station);
   void SolveRelaxed(int level, int station);
 
-  std::vector<std::unique_ptr<TBattery>> batteries_;
-  std::vector<std::unique_ptr<TBus>> buses_;
-  std::vector<std::unique_ptr<TEBus>> ebuses_;
-  std::vector<std::unique_ptr<TRoute>> routes_;
-  std::vector<std::unique_ptr<TTrip>> trips_;
-  Grid power_, tariff_, levels_;
-  std::vector<float> t_;
-  float shift_ = 0;
-  std::vector<float> sPi_, cEi_;
-  std::vector<int32_t> kPi_;
-  std::vector<int32_t> indTiEbus_;
-  bool row_ = false;
-  bool hour_ = false;
-  int tableMode_ = 1;
+  BatteryTables tables_;
   SolveSettings settings_;
   bool noVariant_ = true;
-  std::vector<int32_t> selection_;
-  int selectedEBus_ = -1;
-  int selectedBattery_ = -1;
-  std::vector<uint8_t> modified_;
   SolveState solve_;
-
-  common::NameIndexes batteryNames_, busNames_, routeNames_, tripNames_, ebusNames_;
 };
 
 }  // namespace battplan

@@ -30,13 +30,14 @@ struct VariantSearchContext {
 
 float BatteryVariantObjective(void* data, float* position, int dimension, float) {
   auto& c = *static_cast<VariantSearchContext*>(data);
-  const auto& ebuses = c.problem->EBuses();
+  const auto& ebuses = c.problem->Tables().ebuses;
   for (int i = 0; i < dimension; ++i) {
     // Bounds are 0 and Kt[i], so the last battery is drawn too; Kt[i] itself is the last.
     const int last = c.kt[static_cast<size_t>(i)] - 1;
     const int k = std::clamp(static_cast<int>(std::floor(position[i])), 0, last);
     ++(*c.visits)[static_cast<size_t>(i)][static_cast<size_t>(k)];
-    (*c.current)[static_cast<size_t>(i)] = ebuses[static_cast<size_t>(i)]->GetIndBat(*c.problem, c.station, k);
+    (*c.current)[static_cast<size_t>(i)] =
+        ebuses[static_cast<size_t>(i)]->GetIndBat(c.problem->Tables(), c.station, k, c.problem->Settings().wrt & 0x400);
   }
   ++c.calls;
   double value = DBL_MAX;
@@ -56,16 +57,17 @@ common::Swarm MakeSwarm(const SolveSettings& s, int n, std::span<const float> lo
 }  // namespace
 
 bool TProblem::SeedBatteryChoices(std::vector<float>& points, int station) const {
-  const size_t n = ebuses_.size();
+  const size_t n = tables_.ebuses.size();
   points.assign(2 * n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
-    const int count = ebuses_[i]->GetNumBat(*this, station);
+    const int count = tables_.ebuses[i]->GetNumBat(tables_, station, settings_.wrt & 0x400);
     if (count <= 0) return false;
     int largest = 0, smallest = 0;
     float hi = -FLT_MAX, lo = FLT_MAX;
     for (int k = 0; k < count; ++k) {
-      const float smax = batteries_[static_cast<size_t>(ebuses_[i]->GetBatteries()[static_cast<size_t>(
-                             ebuses_[i]->GetIndBat(*this, station, k))])]->GetSmax();
+      const TEBus& ebus = *tables_.ebuses[i];
+      const int position = ebus.GetIndBat(tables_, station, k, settings_.wrt & 0x400);
+      const float smax = tables_.batteries[static_cast<size_t>(ebus.GetBatteries()[static_cast<size_t>(position)])]->GetSmax();
       if (smax > hi) hi = smax, largest = k;
       if (smax < lo) lo = smax, smallest = k;
     }
@@ -77,7 +79,7 @@ bool TProblem::SeedBatteryChoices(std::vector<float>& points, int station) const
 
 bool TProblem::SearchBatteryVariants(int level, int station, double* value) {
   SolveState& s = solve_;
-  const int n = EBusCount();
+  const int n = tables_.EBusCount();
   std::vector<float> lo(static_cast<size_t>(n), 0.0f), hi(static_cast<size_t>(n));
   s.searchVisits.assign(static_cast<size_t>(n), {});
   for (int i = 0; i < n; ++i) {
@@ -120,18 +122,18 @@ int TProblem::PlanChargingOrder(std::string* message) {
   }
   const int64_t start = platform::NowMs();
   ChargingOrderInput in;
-  for (const auto& e : ebuses_) {
+  for (const auto& e : tables_.ebuses) {
     const auto& trips = e->GetTrips();
-    in.due.push_back(trips_[static_cast<size_t>(trips.front())]->GetDeparture() + 24.0f);
-    in.release.push_back(trips_[static_cast<size_t>(trips.back())]->GetArrival());
-    in.processing.push_back(buses_[static_cast<size_t>(e->GetBus())]->GetChargingTime());
+    in.due.push_back(tables_.trips[static_cast<size_t>(trips.front())]->GetDeparture() + 24.0f);
+    in.release.push_back(tables_.trips[static_cast<size_t>(trips.back())]->GetArrival());
+    in.processing.push_back(tables_.buses[static_cast<size_t>(e->GetBus())]->GetChargingTime());
   }
   in.m = s.m;
   in.maximal = s.typ_cr == 1;
   in.swarm = {s.nit, s.npt, s.novel, s.nit_non, s.w, s.fiP, s.fiG};
   const ChargingOrderResult r = RunChargingOrder(in);
   if (std::FILE* log = common::DebugLog(); log && r.valid) {
-    const int n = EBusCount();
+    const int n = tables_.EBusCount();
     std::fprintf(log, "\nNumber of e-buses=%d Number of stations=%d Criterion=<%s>\n", n, s.m,
                  in.maximal ? "Maximal tardiness" : "Total tardiness");
     std::vector<float> release(in.release), due(in.due);

@@ -27,12 +27,12 @@ int TProblem::SolveAll() {
   SolveState& s = solve_;
   const int64_t start = platform::NowMs();
   s.best = TBestResult{};
-  const size_t n = ebuses_.size();
+  const size_t n = tables_.ebuses.size();
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
   s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0;
   s.writtenReport.clear();
   for (int c = 0; c < StationCount(); ++c) {
-    for (int j = static_cast<int>(levels_.ends.size()) - 1; j >= 0; --j) {
+    for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);
       if (!Solve(j, c)) break;
     }
@@ -60,11 +60,11 @@ int64_t TProblem::FormKt(int station) {
   const bool count = (settings_.wrt & 0x400) && common::DebugLog();
   if (station < 0 || station >= StationCount()) return 0;
   if (count) common::DebugPrintf("\nTProblem::FormKt charging station=<%s>\n\n", Stations()[static_cast<size_t>(station)]->GetName().c_str());
-  s.kt.assign(ebuses_.size(), 0);
+  s.kt.assign(tables_.ebuses.size(), 0);
   int64_t v = 1;
   bool saturated = false;
-  for (size_t i = 0; i < ebuses_.size(); ++i) {
-    const int ni = ebuses_[i]->GetNumBat(*this, station);
+  for (size_t i = 0; i < tables_.ebuses.size(); ++i) {
+    const int ni = tables_.ebuses[i]->GetNumBat(tables_, station, settings_.wrt & 0x400);
     if (ni <= 0) return 0;
     s.kt[i] = ni;
     if (!saturated && v > std::numeric_limits<int64_t>::max() / ni) {
@@ -79,7 +79,7 @@ int64_t TProblem::FormKt(int station) {
 }
 
 void TProblem::ResetVariant() {
-  solve_.index.assign(ebuses_.size(), 0);
+  solve_.index.assign(tables_.ebuses.size(), 0);
   if (!solve_.index.empty()) solve_.index.back() = -1;
 }
 
@@ -88,12 +88,13 @@ bool TProblem::Solve(int level, int station) {
   const int wrt = settings_.wrt;
   const int64_t v = FormKt(station);
   if (v > 0) noVariant_ = false;
-  const double powerCost = static_cast<double>(levels_.values[static_cast<size_t>(level)]) / 365.0;
+  const double powerCost = static_cast<double>(tables_.levels.values[static_cast<size_t>(level)]) / 365.0;
   if ((wrt & 0x2000) && common::DebugLog()) {
     std::FILE* log = common::DebugLog();
-    common::PrintMas(log, sPi_.data(), 'f', static_cast<int>(sPi_.size()), common::TitledMas("S_Pi"));
-    common::PrintMas(log, cEi_.data(), 'f', static_cast<int>(cEi_.size()), common::TitledMas("C_Ei"));
-    common::PrintMas(log, kPi_.data(), 'i', static_cast<int>(kPi_.size()), common::TitledMas("K_Pi"));
+    const ChargingPeriods& periods = tables_.periods;
+    common::PrintMas(log, periods.sPi.data(), 'f', static_cast<int>(periods.sPi.size()), common::TitledMas("S_Pi"));
+    common::PrintMas(log, periods.cEi.data(), 'f', static_cast<int>(periods.cEi.size()), common::TitledMas("C_Ei"));
+    common::PrintMas(log, periods.kPi.data(), 'i', static_cast<int>(periods.kPi.size()), common::TitledMas("K_Pi"));
   }
   s.feasibleVariants = v > std::numeric_limits<int64_t>::max() - s.feasibleVariants ? std::numeric_limits<int64_t>::max()
                                                                                       : s.feasibleVariants + v;
@@ -107,8 +108,8 @@ bool TProblem::Solve(int level, int station) {
     for (int64_t t = 0; t < v; ++t) {
       common::NextIndexVector(s.index, s.kt);
       bool usable = true;
-      for (size_t i = 0; i < ebuses_.size(); ++i) {
-        s.current[i] = ebuses_[i]->GetIndBat(*this, station, s.index[i]);
+      for (size_t i = 0; i < tables_.ebuses.size(); ++i) {
+        s.current[i] = tables_.ebuses[i]->GetIndBat(tables_, station, s.index[i], settings_.wrt & 0x400);
         if (s.current[i] < 0) {
           common::DebugPrintf("Error in algorithm j=%d\n", static_cast<int>(i));
           usable = false;
@@ -141,12 +142,12 @@ int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choi
                  settings_.typ_cr, level, station);
   }
   const int64_t start = platform::NowMs();
-  for (size_t i = 0; i < ebuses_.size(); ++i) {
-    TEBus& e = *ebuses_[i];
+  for (size_t i = 0; i < tables_.ebuses.size(); ++i) {
+    TEBus& e = *tables_.ebuses[i];
     e.SetBattery(choice[i]);
-    if (e.SetChargingFunction(*this, station) < 0) {
+    if (e.SetChargingFunction(tables_, station) < 0) {
       if (log) {
-        const TBattery& b = *batteries_[static_cast<size_t>(e.GetChosenBattery())];
+        const TBattery& b = *tables_.batteries[static_cast<size_t>(e.GetChosenBattery())];
         std::fprintf(log, "Error in fibc for <%s> s_min=%g s_max=%g battery=<%s> soc_min=%g soc_max=%g\n",
                      e.GetName().c_str(), e.GetLeftValue(), e.GetRightValue(), b.GetShortName().c_str(), b.GetSmin(),
                      b.GetSmax());
@@ -170,8 +171,8 @@ int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choi
 int TProblem::SearchAllChargers(int level, int station) {
   SolveState& s = solve_;
   double& best = s.variant.value;
-  const int n = EBusCount();
-  const float P = levels_.ends[static_cast<size_t>(level)];
+  const int n = tables_.EBusCount();
+  const float P = tables_.levels.ends[static_cast<size_t>(level)];
   const float p = Stations()[static_cast<size_t>(station)]->GetPower();
   const int mMax = std::min(n, static_cast<int>(std::floor(P / p)));
   if (mMax < 1) return 0;  // not one charger at this level
@@ -205,7 +206,7 @@ int TProblem::SearchAllChargers(int level, int station) {
 
 int TProblem::SearchChargers() {
   double& best = solve_.variant.value;
-  const int n = EBusCount();
+  const int n = tables_.EBusCount();
   const int r1 = SolveLP(1, &best);
   if (r1 == 1) return 1;
   int hi = SolveLP(n, &best);
@@ -225,7 +226,7 @@ int TProblem::SearchChargers() {
 void TProblem::SolveRelaxed(int level, int station) {
   SolveState& s = solve_;
   double& best = s.variant.value;
-  const int n = EBusCount();
+  const int n = tables_.EBusCount();
   int used = 0;
   for (const int mode : {kRelaxSlack, kRelaxExcess, kRelaxSlack | kRelaxExcess}) {
     FormModel(mode);
@@ -239,7 +240,7 @@ void TProblem::SolveRelaxed(int level, int station) {
   // the plain model is solved on those times, with the SOC window the slack needed.
   const TChargingModel& relaxed = *s.model;
   const ModelLayout& L = relaxed.layout;
-  std::vector<double> slack(2 * ebuses_.size(), 0.0);
+  std::vector<double> slack(2 * tables_.ebuses.size(), 0.0);
   if (L.firstSlack >= 0) {
     for (size_t v = 0; v < slack.size(); ++v) slack[v] = s.x[static_cast<size_t>(L.firstSlack) + v];
   }

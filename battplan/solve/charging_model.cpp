@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battplan/problem/problem.h"
+#include "battplan/problem/battery_tables.h"
 #include "common/lp/lp_utilities.h"
 #include "common/report/debug_log.h"
 
@@ -12,8 +12,8 @@ namespace {
 constexpr double kFunctionTolerance = 0.0001;  // a one-piece relation holds within it
 constexpr double kTripDrop = 0.001;            // a trip uses at least this much (linear model)
 
-const TBattery& ChosenBattery(const TProblem& problem, const TEBus& ebus) {
-  return *problem.Batteries()[static_cast<size_t>(ebus.GetChosenBattery())];
+const TBattery& ChosenBattery(const BatteryTables& tables, const TEBus& ebus) {
+  return *tables.batteries[static_cast<size_t>(ebus.GetChosenBattery())];
 }
 
 // True for a cycle-cost function that the model can use.
@@ -27,8 +27,8 @@ const TLinearPieceWiseFunction* CycleCost(const TBattery& battery) {
 // senses and the objective.
 class ModelBuilder {
  public:
-  ModelBuilder(const TProblem& problem, int station, const ModelOptions& options, TChargingModel& model)
-      : problem_(problem), station_(station), options_(options), m_(model), L_(model.layout) {}
+  ModelBuilder(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model)
+      : tables_(tables), station_(station), options_(options), m_(model), L_(model.layout) {}
 
   void Build();
 
@@ -64,7 +64,7 @@ class ModelBuilder {
     if (fill_) m_.obj[static_cast<size_t>(col)] = value;
   }
 
-  const TProblem& problem_;
+  const BatteryTables& tables_;
   int station_;
   const ModelOptions& options_;
   TChargingModel& m_;
@@ -75,11 +75,11 @@ class ModelBuilder {
 };
 
 void ModelBuilder::Layout() {
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int n = static_cast<int>(ebuses.size());
   const bool mip = !options_.lp;
   L_ = ModelLayout{};
-  L_.periods = problem_.PeriodCount();
+  L_.periods = tables_.periods.Count();
   L_.deltaCols = n * (L_.periods + 1);
   int col = L_.deltaCols;
   for (const auto& e : ebuses) {
@@ -95,7 +95,7 @@ void ModelBuilder::Layout() {
       const TLinearPieceWiseFunction* f = e->Function(e->GetChosenPosition(), j);
       if (f && f->Count() > 1) col += 2 * f->Count();
     }
-    const TLinearPieceWiseFunction* c = ChosenBattery(problem_, *e).ChargingFunction(station_);
+    const TLinearPieceWiseFunction* c = ChosenBattery(tables_, *e).ChargingFunction(station_);
     if (mip && c && c->Count() > 1) col += 4 * ns * c->Count();
   }
   L_.selectorCols = col - L_.firstSelector;
@@ -104,7 +104,7 @@ void ModelBuilder::Layout() {
   if (options_.typCr & 8) {
     L_.firstCyclePiece = col;
     for (const auto& e : ebuses) {
-      const TLinearPieceWiseFunction* g = CycleCost(ChosenBattery(problem_, *e));
+      const TLinearPieceWiseFunction* g = CycleCost(ChosenBattery(tables_, *e));
       const int cols = g && g->Count() > 1 ? 2 * g->Count() : 0;
       L_.cyclePieceStart.push_back(col);
       L_.cyclePieceCols.push_back(cols);
@@ -207,7 +207,7 @@ void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f,
 }
 
 void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
-  const TEBus& e = *problem_.EBuses()[static_cast<size_t>(ebus)];
+  const TEBus& e = *tables_.ebuses[static_cast<size_t>(ebus)];
   const TLinearPieceWiseFunction* g = CycleCost(battery);
   const int cyc = L_.firstCycle + ebus;
   if (!g) return;
@@ -243,11 +243,11 @@ void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
 }
 
 void ModelBuilder::Bounds() {
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int K = L_.periods;
   for (size_t i = 0; i < ebuses.size(); ++i) {
     const TEBus& e = *ebuses[i];
-    const TBattery& battery = ChosenBattery(problem_, e);
+    const TBattery& battery = ChosenBattery(tables_, e);
     const int bus = static_cast<int>(i);
     const int ns = L_.trips[i];
     for (int k = 0; k < K; ++k) Bound(L_.Delta(bus, k), 0, 0);
@@ -281,10 +281,10 @@ void ModelBuilder::Walk() {
   row_ = 0;
   selector_ = L_.firstSelector;
   Bounds();
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int n = static_cast<int>(ebuses.size());
   const int K = L_.periods;
-  const std::vector<float>& T = problem_.T();
+  const std::vector<float>& T = tables_.periods.t;
   // 1: trips; 2, 3: arrival and departure on the charging curve.
   for (int i = 0; i < n; ++i) {
     const TEBus& e = *ebuses[static_cast<size_t>(i)];
@@ -296,7 +296,7 @@ void ModelBuilder::Walk() {
   for (const bool arrival : {true, false}) {
     for (int i = 0; i < n; ++i) {
       const TEBus& e = *ebuses[static_cast<size_t>(i)];
-      const TLinearPieceWiseFunction* f = ChosenBattery(problem_, e).ChargingFunction(station_);
+      const TLinearPieceWiseFunction* f = ChosenBattery(tables_, e).ChargingFunction(station_);
       const int ns = L_.trips[static_cast<size_t>(i)];
       for (int j = 0; j < ns && f; ++j) {
         if (arrival)
@@ -363,7 +363,7 @@ void ModelBuilder::Walk() {
   // 8: the SOC window with slack.
   if (L_.firstSlack >= 0) {
     for (int i = 0; i < n; ++i) {
-      const TBattery& battery = ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]);
+      const TBattery& battery = ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]);
       const int first = L_.SocBefore(i, 0), count = 2 * L_.trips[static_cast<size_t>(i)];
       for (int s = 0; s < count; ++s) {
         Elem(first + s, 1.0);
@@ -380,20 +380,20 @@ void ModelBuilder::Walk() {
   // 9, 10: the mean depth of discharge and its cost.
   if (L_.firstCycle >= 0) {
     for (int i = 0; i < n; ++i) {
-      const TBattery& battery = ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]);
+      const TBattery& battery = ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]);
       const int ns = L_.trips[static_cast<size_t>(i)];
       Elem(L_.firstCycle + i, 1.0);
       for (int j = 0; j < ns; ++j) Elem(L_.SocAfter(i, j), 1.0 / ns);
       EndRow('E', battery.GetSmax());
     }
-    for (int i = 0; i < n; ++i) CycleCostRows(i, ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i) CycleCostRows(i, ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]));
   }
   Objective();
 }
 
 void ModelBuilder::Objective() {
   if (!fill_) return;
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int n = static_cast<int>(ebuses.size());
   const int K = L_.periods;
   const int32_t bits = options_.typCr;
@@ -422,9 +422,9 @@ void ModelBuilder::Objective() {
     for (int k = 0; k <= K; ++k) Obj(L_.firstExcess + k, kPenalty);
   }
   if (!costs) return;
-  const std::vector<float>& cEi = problem_.CEi();
+  const std::vector<float>& cEi = tables_.periods.cEi;
   for (int i = 0; i < n; ++i) {
-    const TBattery& battery = ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]);
+    const TBattery& battery = ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]);
     if (!battery.ChargesAt(station_)) continue;
     const float rate = battery.GetRates()[static_cast<size_t>(battery.GetStationMap()[static_cast<size_t>(station_)])];
     for (int k = 0; k < K; ++k) Obj(L_.Delta(i, k), static_cast<double>(cEi[static_cast<size_t>(k)]) * rate);
@@ -439,7 +439,7 @@ void ModelBuilder::Build() {
   m_.ub.assign(cols, 0.0);
   m_.ctype.assign(cols, 'C');
   m_.countedMatcnt.assign(cols, 0);
-  m_.constantCost.assign(problem_.EBuses().size(), 0.0);
+  m_.constantCost.assign(tables_.ebuses.size(), 0.0);
   m_.rejected = 0;
   m_.lp = options_.lp, m_.relax = options_.relax, m_.typCr = options_.typCr;
   fill_ = false;
@@ -476,8 +476,8 @@ int TChargingModel::FixedDeltaColumns() const {
   return fixed;
 }
 
-void BuildChargingModel(const TProblem& problem, int station, const ModelOptions& options, TChargingModel& model) {
-  ModelBuilder(problem, station, options, model).Build();
+void BuildChargingModel(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model) {
+  ModelBuilder(tables, station, options, model).Build();
 }
 
 void SetCapacity(TChargingModel& model, std::span<const float> T, std::span<const int32_t> kPi, int m) {

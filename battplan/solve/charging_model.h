@@ -10,7 +10,7 @@
 
 namespace battplan {
 
-class TProblem;
+struct BatteryTables;
 
 // Relaxation modes of the model (bits).
 inline constexpr int kRelaxSlack = 1;   // the SOC window may be left, at a penalty per kWh
@@ -70,11 +70,11 @@ struct TChargingModel {
   int FixedDeltaColumns() const;
 };
 
-// Builds the model of the problem's current battery choice (TEBus::SetBattery and
-// SetChargingFunction done) at station type `station`, over the problem's current periods.
+// Builds the model of the current battery choice (TEBus::SetBattery and
+// SetChargingFunction done) at station type `station`, over the tables' current periods.
 // Two passes walk the same rows: the first counts each column's coefficients, the second
 // stores them. The capacity rows get their right sides from SetCapacity.
-void BuildChargingModel(const TProblem& problem, int station, const ModelOptions& options, TChargingModel& model);
+void BuildChargingModel(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model);
 
 // Right side of capacity row k (k < K): min(K_Pi[k], m) x the period's length.
 void SetCapacity(TChargingModel& model, std::span<const float> T, std::span<const int32_t> kPi, int m);

@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "battplan/problem/battery_tables.h"
 #include "battplan/solve/charging_model.h"
 
 namespace battplan {
 
 // The charging periods as the model of a result saw them, with the trip times they came from.
-struct TPeriodState {
-  std::vector<float> t;
-  float shift = 0;
-  std::vector<float> sPi, cEi;
-  std::vector<int32_t> kPi, indTiEbus;
+struct TPeriodState : ChargingPeriods {
   std::vector<std::vector<int32_t>> departurePeriods, arrivalPeriods;  // per e-bus
   std::vector<float> departures, arrivals;                            // per trip
 };

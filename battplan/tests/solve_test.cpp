@@ -234,7 +234,7 @@ TEST(BatterySolve, ResultOfTheTripTimeAdjustmentReportsItsOwnPeriods) {
   depot.files["fpower.txt"] = "24\n1\n6,22,24\n0.1,0.2,0.1\n50\n3650\n";
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
-  const std::vector<float> periods = problem->T();
+  const std::vector<float> periods = problem->Tables().periods.t;
   ASSERT_EQ(problem->SolveAll(), 0);
   const battplan::TBestResult& best = problem->Solved().best;
   EXPECT_EQ(best.solved.relax, 0);
@@ -243,8 +243,8 @@ TEST(BatterySolve, ResultOfTheTripTimeAdjustmentReportsItsOwnPeriods) {
   const std::vector<float>& own = best.solved.periods->t;
   EXPECT_TRUE(std::find(own.begin(), own.end(), 23.0f) == own.end());
   EXPECT_NEAR(best.solved.periods->arrivals[0], 22, 1e-3);
-  EXPECT_EQ(problem->T(), periods);  // the problem's own periods are back
-  EXPECT_FLOAT_EQ(problem->Trips()[0]->GetArrival(), 23);
+  EXPECT_EQ(problem->Tables().periods.t, periods);  // the problem's own periods are back
+  EXPECT_FLOAT_EQ(problem->Tables().trips[0]->GetArrival(), 23);
   const std::string out = ReadFile(dir.str() + "/solution.out");
   EXPECT_TRUE(Has(out, "The trip times are moved by the excess charging time of relaxation 2")) << out;
   EXPECT_TRUE(Has(out, "SOC at departure at 0:00 = 100 SOC at arrival at 22:00 = 50\n")) << out;
