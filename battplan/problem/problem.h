@@ -76,20 +76,13 @@ class TProblem : public common::TProblemBase {
   int ImportFleet(char separator, std::string* out);
   int CheckTripUse(std::string* out);
   int ImportEBusFunctions(const ImportOptions& options, std::string* out);
-  int ImportCostFunctions(char separator, std::string* out);
-  int ImportPower(char separator, std::string* out);
 
   // ---- Charging periods ----
-  void FormTi();
   void FormKPi(int station, int level);
-  void SaveTripTimes(std::vector<float>& departures, std::vector<float>& arrivals) const;
+  // Puts trip times back into the trips (SaveTripTimes, AdjustTripTimes of trip_times.h).
   void RestoreTripTimes(std::span<const float> departures, std::span<const float> arrivals);
-  void AdjustTripTimes(std::span<const float> excess, std::vector<float>& departures,
-                       std::vector<float>& arrivals) const;
 
   // ---- Writers and JSON (0 or a negative code; the message in ErrorMessage()) ----
-  int WriteData(std::string_view extension, std::string_view allIn, const char* mode, char separator,
-                bool separators, int form, std::string* message);
   int PrintProblem(const std::string& fileName);
   int ToTextFiles(char separator);
   int ToJsonFiles();
@@ -108,52 +101,24 @@ class TProblem : public common::TProblemBase {
   bool SetEBusFunction(bool replace, const std::string& path, int ebus, int slot, char separator);
 
   // ---- Solve: every station type and power level, every battery variant ----
-  // 0 when a result was found and written ("solution.out", "solution.json"), -1 otherwise.
-  // The model kind (`lp`) and the debug bits (`wrt`) come from the settings.
+  // 0 when a result was found and written ("solution.out", "solution.json", problem_results.h),
+  // -1 otherwise. The model kind (`lp`) and the debug bits (`wrt`) come from the settings.
   int SolveAll();
   // One station type at one power level; true when a variant was solved.
   bool Solve(int level, int station);
   // The number of variants V at a station type (saturates at INT64_MAX); 0 when an e-bus has
   // no feasible battery there. Fills Kt.
   int64_t FormKt(int station);
-  void ResetVariant();
   // Solves one battery choice (battery-list position per e-bus) for its best number of
   // chargers: that number (> 0); 0 or less when the plain model was not solved; -(i+1) when
   // the charging function of e-bus i does not fit its battery. `value` receives the variant's
   // best daily cost (DBL_MAX when none).
   int SolveVariant(int level, int station, std::span<const int32_t> choice, double* value);
-  // Keeps the variant's result as the best one when it is strictly cheaper.
-  void SetOpt(double value, int level, int station, std::span<const int32_t> choice);
-  // The model of the current battery choice (relaxation bits, slack values two per e-bus).
-  void FormModel(int relax, std::span<const double> slack = {});
-  // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
-  // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
-  // variant's result (`best` is its value, in and out).
-  int SolveLP(int m, double* best);
-  void SetChargers(int m);
-  // The chargers that the solution uses: min(m, the ceiling of the busiest period's charging
-  // time over its length). With a stream, each period's charging and available time.
-  int ChargersNeeded(std::span<const double> x, int m, std::FILE* file = nullptr) const;
-  // Every trip's SOC after it lies on its discharge curve at the SOC before it, within the
-  // battery's tolerance.
-  bool CheckSolution(std::span<const double> x) const;
-  // The variant search above n_max_var (particle swarm over the feasible-battery positions).
-  bool SearchBatteryVariants(int level, int station, double* value);
-  // Two starting choices: the largest and the smallest battery of each e-bus (by smax).
-  bool SeedBatteryChoices(std::vector<float>& points, int station) const;
   // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
   int PlanChargingOrder(std::string* message);
-
-  // ---- Results of the solve ----
-  int WriteSolution(const std::string& path);
-  void PrintSol(std::FILE* file);
-  int SolutionToJson(const std::string& path);
   const SolveState& Solved() const { return solve_; }
   const TChargingModel* Model() const { return solve_.model.get(); }
   std::span<const double> Solution() const { return solve_.x; }
-  // The periods and trip times as they stand, and back.
-  TPeriodState CapturePeriods() const;
-  void ApplyPeriods(const TPeriodState& state);
 
   // ---- The tables, their periods and restrictions ----
   const BatteryTables& Tables() const { return tables_; }
@@ -170,9 +135,32 @@ class TProblem : public common::TProblemBase {
   int ImportFunctionRecords(std::string_view fileName, char separator, std::vector<std::unique_ptr<Elem>>& list,
                             const common::NameIndex& names, std::string_view setText, std::string* out,
                             const std::function<int(Elem&, common::TableReadContext&)>& read);
+  int ImportCostFunctions(char separator, std::string* out);
+  int ImportPower(char separator, std::string* out);
+  int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
+  // The period bounds T, the shift, S_Pi and C_Ei from the trip times and the power grid.
+  void FormTi();
   // Each e-bus's departure and arrival periods and its row of ind_ti_ebus (after FormTi).
   void FormEBusPeriods();
-  int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
+  // The periods and trip times as they stand, and back.
+  TPeriodState CapturePeriods() const;
+  void ApplyPeriods(const TPeriodState& state);
+
+  int WriteData(std::string_view extension, std::string_view allIn, const char* mode, char separator,
+                bool separators, int form, std::string* message);
+
+  void ResetVariant();
+  // Keeps the variant's result as the best one when it is strictly cheaper.
+  void SetOpt(double value, int level, int station, std::span<const int32_t> choice);
+  // The model of the current battery choice (relaxation bits, slack values two per e-bus).
+  void FormModel(int relax, std::span<const double> slack = {});
+  // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
+  // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
+  // variant's result (`best` is its value, in and out).
+  int SolveLP(int m, double* best);
+  void SetChargers(int m);
+  // The variant search above n_max_var (particle swarm over the feasible-battery positions).
+  bool SearchBatteryVariants(int level, int station, double* value);
   // The solve without bit 16: the fewest chargers by bisection, then the relaxed models.
   int SearchChargers();
   // With bit 16: every count between the fewest and the most chargers.

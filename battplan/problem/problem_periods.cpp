@@ -114,35 +114,9 @@ void TProblem::FormKPi(int station, int level) {
     periods.kPi[k] = static_cast<int32_t>(std::floor(periods.sPi[k] * P / p));
 }
 
-void TProblem::SaveTripTimes(std::vector<float>& departures, std::vector<float>& arrivals) const {
-  departures.clear(), arrivals.clear();
-  for (const auto& trip : tables_.trips) {
-    departures.push_back(trip->GetDeparture());
-    arrivals.push_back(trip->GetArrival());
-  }
-}
-
 void TProblem::RestoreTripTimes(std::span<const float> departures, std::span<const float> arrivals) {
   for (size_t i = 0; i < tables_.trips.size() && i < departures.size() && i < arrivals.size(); ++i)
     tables_.trips[i]->SetTimes(departures[i], arrivals[i]);
-}
-
-void TProblem::AdjustTripTimes(std::span<const float> excess, std::vector<float>& departures,
-                               std::vector<float>& arrivals) const {
-  const int buses = tables_.EBusCount();
-  for (size_t k = 0; k < excess.size() && k < tables_.periods.kPi.size(); ++k) {
-    if (excess[k] == 0) continue;
-    const int divisor = std::min(tables_.periods.kPi[k], buses);
-    if (divisor <= 0) continue;  // no charger or no e-bus: nothing to spread
-    const float a = excess[k] / static_cast<float>(divisor);
-    const float t = tables_.periods.t[k] + tables_.periods.shift;
-    for (float& d : departures) {
-      if (std::fabs(static_cast<double>(d) - t) <= 0.001) d += a;
-    }
-    for (float& v : arrivals) {
-      if (std::fabs(static_cast<double>(v) - t) <= 0.001) v -= a;
-    }
-  }
 }
 
 }  // namespace battplan

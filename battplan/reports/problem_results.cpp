@@ -1,4 +1,6 @@
 // The best result as "solution.out" (also into the debug log) and "solution.json".
+#include "battplan/reports/problem_results.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,38 +147,22 @@ SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
   return r;
 }
 
-// The best choice, periods and trip times stand while the writers run.
-class BestResultScope {
- public:
-  explicit BestResultScope(TProblem& problem) : problem_(problem), saved_(problem.CapturePeriods()) {
-    const TBestResult& best = problem.Solved().best;
-    for (size_t i = 0; i < problem.Tables().ebuses.size() && i < best.choice.size(); ++i)
-      problem.Tables().ebuses[i]->SetBattery(best.choice[i]);
-    if (best.solved.periods) problem.ApplyPeriods(*best.solved.periods);
-  }
-  ~BestResultScope() { problem_.ApplyPeriods(saved_); }
-
- private:
-  TProblem& problem_;
-  TPeriodState saved_;
-};
-
 }  // namespace
 
-void TProblem::PrintSol(std::FILE* file) {
-  const TBestResult& best = solve_.best;
+void PrintSol(const TProblem& problem, std::FILE* file) {
+  const TBestResult& best = problem.Solved().best;
   if (!file || best.kOpt <= 0 || !best.solved.model) return;
-  BestResultScope scope(*this);
-  const SolutionReport r = MakeReport(*this, best);
-  const int prec = settings_.prec;
+  const BatteryTables& tables = problem.Tables();
+  const SolutionReport r = MakeReport(problem, best);
+  const int prec = problem.Settings().prec;
   auto round = [&](double v) { return static_cast<double>(common::Round(static_cast<float>(v), prec)) + 0.0; };
-  if (file == common::DebugLog() && (settings_.wrt & 0x100)) {
+  if (file == common::DebugLog() && (problem.Settings().wrt & 0x100)) {
     common::PrintMas(file, best.choice.data(), 'i', static_cast<int>(best.choice.size()), common::TitledMas("\nPrintSol ind_opt", 20));
     std::fprintf(file, "\n");
   }
   std::fprintf(file, "%s=%g\nStation <%s>\nNumber of stations=%d\n", "The optimal value of supplied power to the depot",
-               tables_.levels.ends[static_cast<size_t>(best.level)], Stations()[static_cast<size_t>(best.station)]->GetName().c_str(),
-               best.kOpt);
+               tables.levels.ends[static_cast<size_t>(best.level)],
+               problem.Stations()[static_cast<size_t>(best.station)]->GetName().c_str(), best.kOpt);
   const TSolvedModel& solved = best.solved;
   if (solved.relax != 0) {
     std::fprintf(file, "The result is taken from relaxation %d (%s) with the penalty cost %g\n", solved.relax,
@@ -187,12 +173,12 @@ void TProblem::PrintSol(std::FILE* file) {
                  solved.adjustedFrom, RelaxationName(solved.adjustedFrom));
   }
   const ModelLayout& L = solved.model->layout;
-  for (int i = 0; i < tables_.EBusCount(); ++i) {
-    const TEBus& e = *tables_.ebuses[static_cast<size_t>(i)];
+  for (int i = 0; i < tables.EBusCount(); ++i) {
+    const TEBus& e = *tables.ebuses[static_cast<size_t>(i)];
     std::fprintf(file, "\nE-bus <%s>\nBattery <%s>\nDaily cost of battery=%g\n", e.GetName().c_str(),
-                 tables_.batteries[static_cast<size_t>(e.GetChosenBattery())]->GetName().c_str(), round(r.batteryCost[static_cast<size_t>(i)]));
+                 tables.batteries[static_cast<size_t>(e.GetChosenBattery())]->GetName().c_str(), round(r.batteryCost[static_cast<size_t>(i)]));
     for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) {
-      const TTrip& trip = *tables_.trips[static_cast<size_t>(e.GetTrips()[static_cast<size_t>(j)])];
+      const TTrip& trip = *tables.trips[static_cast<size_t>(e.GetTrips()[static_cast<size_t>(j)])];
       std::fprintf(file, "SOC at departure at %s = %g SOC at arrival at %s = %g\n", FormatTime(trip.GetDeparture(), true).c_str(),
                    common::Round(static_cast<float>(solved.x[static_cast<size_t>(L.SocBefore(i, j))]), 2),
                    FormatTime(trip.GetArrival(), true).c_str(),
@@ -216,22 +202,22 @@ void TProblem::PrintSol(std::FILE* file) {
   std::fflush(file);
 }
 
-int TProblem::WriteSolution(const std::string& path) {
+int WriteSolution(const TProblem& problem, const std::string& path) {
   platform::FilePtr file = platform::OpenFile(path, "w");
   if (!file) return -1;
-  PrintSol(file.get());
+  PrintSol(problem, file.get());
   return 0;
 }
 
-int TProblem::SolutionToJson(const std::string& path) {
-  const TBestResult& best = solve_.best;
+int SolutionToJson(const TProblem& problem, const std::string& path) {
+  const TBestResult& best = problem.Solved().best;
   if (best.kOpt <= 0 || !best.solved.model) return -1;
   platform::FilePtr out = platform::OpenFile(path, "w");
   if (!out) return -1;
   std::FILE* file = out.get();
-  BestResultScope scope(*this);
-  const SolutionReport r = MakeReport(*this, best);
-  const int prec = settings_.prec;
+  const BatteryTables& tables = problem.Tables();
+  const SolutionReport r = MakeReport(problem, best);
+  const int prec = problem.Settings().prec;
   auto round = [&](double v) { return common::Round(static_cast<float>(v), prec) + 0.0f; };  // never "-0"
   std::vector<std::string> tu, ts, tf;
   for (const Interval& i : r.unused) {
@@ -242,8 +228,8 @@ int TProblem::SolutionToJson(const std::string& path) {
   std::fprintf(file, "{\"UR\": ");
   int rc = common::WriteJsonObject(
       file,
-      {{"pd", tables_.levels.ends[static_cast<size_t>(best.level)]},
-       {"c", Stations()[static_cast<size_t>(best.station)]->GetShortName()},
+      {{"pd", tables.levels.ends[static_cast<size_t>(best.level)]},
+       {"c", problem.Stations()[static_cast<size_t>(best.station)]->GetShortName()},
        {"K", static_cast<int32_t>(best.kOpt)},
        {"ttu", FormatTime(static_cast<float>(r.unusedTime), false)},
        {"stu", common::Round(static_cast<float>(r.unusedShare), 2)},
@@ -260,8 +246,8 @@ int TProblem::SolutionToJson(const std::string& path) {
        {"tf_i", std::span<const std::string>(tf)}});
   std::fprintf(file, ", \"CHB\": [\n");
   const ModelLayout& L = best.solved.model->layout;
-  for (int i = 0; i < tables_.EBusCount() && rc == 0; ++i) {
-    const TEBus& e = *tables_.ebuses[static_cast<size_t>(i)];
+  for (int i = 0; i < tables.EBusCount() && rc == 0; ++i) {
+    const TEBus& e = *tables.ebuses[static_cast<size_t>(i)];
     const int ns = L.trips[static_cast<size_t>(i)];
     const std::span<const double> soc(best.solved.x.data() + L.SocBefore(i, 0), static_cast<size_t>(2 * ns));
     std::vector<float> durations, starts, finishes;
@@ -269,7 +255,7 @@ int TProblem::SolutionToJson(const std::string& path) {
       durations.push_back(v.duration), starts.push_back(v.start), finishes.push_back(v.finish);
     }
     if (i > 0) std::fprintf(file, ",\n");
-    rc = e.SolutionToJson(tables_, file, {round(r.batteryCost[static_cast<size_t>(i)]), soc, durations, starts, finishes});
+    rc = e.SolutionToJson(tables, file, {round(r.batteryCost[static_cast<size_t>(i)]), soc, durations, starts, finishes});
   }
   std::fprintf(file, "]}\n");
   return rc;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battplan/problem/problem.h"
+#include "battplan/search/battery_seeds.h"
 #include "battplan/solve/charging_order.h"
 #include "common/lp/mas_options.h"
 #include "common/optim/swarm.h"
@@ -56,18 +57,18 @@ common::Swarm MakeSwarm(const SolveSettings& s, int n, std::span<const float> lo
 
 }  // namespace
 
-bool TProblem::SeedBatteryChoices(std::vector<float>& points, int station) const {
-  const size_t n = tables_.ebuses.size();
+bool SeedBatteryChoices(const BatteryTables& tables, std::vector<float>& points, int station, bool trace) {
+  const size_t n = tables.ebuses.size();
   points.assign(2 * n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
-    const int count = tables_.ebuses[i]->GetNumBat(tables_, station, settings_.wrt & 0x400);
+    const int count = tables.ebuses[i]->GetNumBat(tables, station, trace);
     if (count <= 0) return false;
     int largest = 0, smallest = 0;
     float hi = -FLT_MAX, lo = FLT_MAX;
     for (int k = 0; k < count; ++k) {
-      const TEBus& ebus = *tables_.ebuses[i];
-      const int position = ebus.GetIndBat(tables_, station, k, settings_.wrt & 0x400);
-      const float smax = tables_.batteries[static_cast<size_t>(ebus.GetBatteries()[static_cast<size_t>(position)])]->GetSmax();
+      const TEBus& ebus = *tables.ebuses[i];
+      const int position = ebus.GetIndBat(tables, station, k, trace);
+      const float smax = tables.batteries[static_cast<size_t>(ebus.GetBatteries()[static_cast<size_t>(position)])]->GetSmax();
       if (smax > hi) hi = smax, largest = k;
       if (smax < lo) lo = smax, smallest = k;
     }
@@ -87,7 +88,7 @@ bool TProblem::SearchBatteryVariants(int level, int station, double* value) {
     s.searchVisits[static_cast<size_t>(i)].assign(static_cast<size_t>(s.kt[static_cast<size_t>(i)]), 0);
   }
   std::vector<float> seeds;
-  const bool seeded = SeedBatteryChoices(seeds, station);
+  const bool seeded = SeedBatteryChoices(tables_, seeds, station, settings_.wrt & 0x400);
   VariantSearchContext context{this, level, station, s.kt, &s.current, &s.searchVisits};
   const int64_t start = platform::NowMs();
   common::Swarm swarm = MakeSwarm(settings_, n, lo, hi, &context, 600.0f);

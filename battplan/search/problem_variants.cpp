@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "battplan/problem/problem.h"
+#include "battplan/problem/trip_times.h"
+#include "battplan/reports/problem_results.h"
 #include "common/lp/mas_options.h"
 #include "common/report/array_printer.h"
 #include "common/text/file_names.h"
@@ -39,10 +41,15 @@ int TProblem::SolveAll() {
   }
   int result = -1;
   if (s.best.kOpt > 0) {
+    // The reports show the best result on its own battery choice, periods and trip times.
+    const TPeriodState current = CapturePeriods();
+    for (size_t i = 0; i < n && i < s.best.choice.size(); ++i) tables_.ebuses[i]->SetBattery(s.best.choice[i]);
+    if (s.best.solved.periods) ApplyPeriods(*s.best.solved.periods);
     const std::string report = common::MakeFileName(DataDir(), "solution.out");
-    if (WriteSolution(report) == 0) s.writtenReport = report;
-    PrintSol(common::DebugLog());
-    SolutionToJson(common::MakeFileName(DataDir(), "solution.json"));
+    if (WriteSolution(*this, report) == 0) s.writtenReport = report;
+    PrintSol(*this, common::DebugLog());
+    SolutionToJson(*this, common::MakeFileName(DataDir(), "solution.json"));
+    ApplyPeriods(current);
     result = 0;
   } else {
     common::DebugPrintf((settings_.wrt & 0x400) ? "Only calculation of number of variants\n" : "No solution is found\n");
@@ -248,8 +255,8 @@ void TProblem::SolveRelaxed(int level, int station) {
   for (int k = 0; k < L.periods; ++k) excess[static_cast<size_t>(k)] = static_cast<float>(s.x[static_cast<size_t>(L.firstExcess + k)]);
   const TPeriodState saved = CapturePeriods();
   std::vector<float> departures, arrivals;
-  SaveTripTimes(departures, arrivals);
-  AdjustTripTimes(excess, departures, arrivals);
+  SaveTripTimes(tables_, departures, arrivals);
+  AdjustTripTimes(tables_, excess, departures, arrivals);
   RestoreTripTimes(departures, arrivals);
   FormTi();
   FormKPi(station, level);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "battplan/problem/problem.h"
+#include "battplan/problem/trip_times.h"
+#include "battplan/solve/solution_check.h"
 #include "common/lp/lp_text.h"
 #include "common/lp/sparse_model.h"
 #include "common/report/array_printer.h"
@@ -15,7 +17,6 @@
 namespace battplan {
 namespace {
 
-constexpr double kCeilingTolerance = 1e-6;  // solver round-off at a tight capacity row
 constexpr double kCostTolerance = 0.000001;
 
 }  // namespace
@@ -32,47 +33,6 @@ void TProblem::FormModel(int relax, std::span<const double> slack) {
 void TProblem::SetChargers(int m) {
   solve_.m = m;
   if (solve_.model) SetCapacity(*solve_.model, tables_.periods.t, tables_.periods.kPi, m);
-}
-
-int TProblem::ChargersNeeded(std::span<const double> x, int m, std::FILE* file) const {
-  const TChargingModel& model = *solve_.model;
-  const ModelLayout& L = model.layout;
-  const int n = tables_.EBusCount();
-  double busiest = 0;
-  for (int k = 0; k < L.periods; ++k) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += x[static_cast<size_t>(L.Delta(i, k))];
-    const double len =
-        static_cast<double>(tables_.periods.t[static_cast<size_t>(k) + 1]) - tables_.periods.t[static_cast<size_t>(k)];
-    if (file) {
-      std::fprintf(file, "Total charging time=%g Available charging time=%g\n", sum,
-                   std::min(tables_.periods.kPi[static_cast<size_t>(k)], m) * len);
-    }
-    if (len > 0) busiest = std::max(busiest, sum / len);
-  }
-  const int needed = static_cast<int>(std::ceil(busiest - kCeilingTolerance));
-  return std::max(0, std::min(m, needed));
-}
-
-bool TProblem::CheckSolution(std::span<const double> x) const {
-  const ModelLayout& L = solve_.model->layout;
-  for (int i = 0; i < tables_.EBusCount(); ++i) {
-    const TEBus& e = *tables_.ebuses[static_cast<size_t>(i)];
-    const TBattery& battery = *tables_.batteries[static_cast<size_t>(e.GetChosenBattery())];
-    const double tolerance = 1e-4 * std::max(1.0f, battery.GetSmax());
-    for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) {
-      const TLinearPieceWiseFunction* f = e.Function(e.GetChosenPosition(), j);
-      if (!f) return false;
-      // A value a solver tolerance outside the domain is taken at the domain's end.
-      double before = x[static_cast<size_t>(L.SocBefore(i, j))];
-      if (before < f->A().front() && f->A().front() - before <= tolerance) before = f->A().front();
-      if (before > f->B().back() && before - f->B().back() <= tolerance) before = f->B().back();
-      float after = 0;
-      if (!f->Value(static_cast<float>(before), after)) return false;
-      if (std::fabs(after - x[static_cast<size_t>(L.SocAfter(i, j))]) > tolerance) return false;
-    }
-  }
-  return true;
 }
 
 int TProblem::SolveLP(int m, double* best) {
@@ -126,8 +86,8 @@ int TProblem::SolveLP(int m, double* best) {
     std::fflush(log);
   }
   if (!solved) return 0;
-  int k = ChargersNeeded(solve_.x, m);
-  if (!CheckSolution(solve_.x)) k = -1;
+  int k = ChargersNeeded(model.layout, tables_, solve_.x, m);
+  if (!CheckSolution(model.layout, tables_, solve_.x)) k = -1;
   if (k <= 0) return k;
   const common::TStation& station = *Stations()[static_cast<size_t>(solve_.station)];
   const float stationCost = static_cast<float>(k) * (station.GetCapitalCost() + station.GetOperatingCost()) / 365.0f;
@@ -154,7 +114,7 @@ TPeriodState TProblem::CapturePeriods() const {
     s.departurePeriods.push_back(e->DeparturePeriods());
     s.arrivalPeriods.push_back(e->ArrivalPeriods());
   }
-  SaveTripTimes(s.departures, s.arrivals);
+  SaveTripTimes(tables_, s.departures, s.arrivals);
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battplan/problem/problem.h"
+#include "battplan/problem/trip_times.h"
 #include "small_depot.h"
 
 using battplan::TProblem;
@@ -129,14 +130,14 @@ TEST(BatteryPeriods, AdjustTripTimesSharesTheExcessAmongTheChargers) {
   ASSERT_EQ(problem.Tables().periods.kPi, (std::vector<int32_t>{2, 2, 2, 4, 4, 4, 0, 0}));
 
   std::vector<float> departures, arrivals;
-  problem.SaveTripTimes(departures, arrivals);
+  battplan::SaveTripTimes(problem.Tables(), departures, arrivals);
   const std::vector<float> savedDepartures = departures, savedArrivals = arrivals;
   // Trips T0 T1 T2 of EB0, T3 of EB1. Period 1 starts at 6.00, 5 at 16.00, 6 at 20.00.
   std::vector<float> excess(8, 0.0f);
   excess[1] = 0.5f;  // 2 chargers: +0.25 h for both departures at 6.00
   excess[5] = 1.0f;  // 4 chargers, 2 e-buses: -0.5 h for the arrival at 16.00
   excess[6] = 3.0f;  // no charger: nothing moves
-  problem.AdjustTripTimes(excess, departures, arrivals);
+  battplan::AdjustTripTimes(problem.Tables(), excess, departures, arrivals);
   ExpectNear(departures, {6.25f, 14, 20, 6.25f}, "departures");
   ExpectNear(arrivals, {8, 15.5f, 22, 8}, "arrivals");
 
@@ -144,7 +145,7 @@ TEST(BatteryPeriods, AdjustTripTimesSharesTheExcessAmongTheChargers) {
   EXPECT_NEAR(problem.Tables().trips[0]->GetDeparture(), 6.25f, 1e-6);
   problem.RestoreTripTimes(savedDepartures, savedArrivals);
   std::vector<float> again, againArrivals;
-  problem.SaveTripTimes(again, againArrivals);
+  battplan::SaveTripTimes(problem.Tables(), again, againArrivals);
   EXPECT_EQ(again, savedDepartures);
   EXPECT_EQ(againArrivals, savedArrivals);
 }

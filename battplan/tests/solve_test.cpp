@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battplan/search/battery_seeds.h"
 #include "battplan/solve/charging_order.h"
 #include "common/report/debug_log.h"
 #include "solve_fixtures.h"
@@ -143,7 +144,7 @@ TEST(BatterySolve, SeedsAreTheLargestAndTheSmallestBattery) {
   auto problem = Fleet({3, 2}, true).Import(dir.str());
   ASSERT_TRUE(problem);
   std::vector<float> points;
-  ASSERT_TRUE(problem->SeedBatteryChoices(points, 0));
+  ASSERT_TRUE(battplan::SeedBatteryChoices(problem->Tables(), points, 0));
   EXPECT_EQ(points, (std::vector<float>{2, 1, 0, 0}));
 }
 
