@@ -41,19 +41,15 @@ class TBattery : public common::TElem {
   float GetCost() const { return cost_; }
   float GetSmin() const { return smin_; }
   float GetSmax() const { return smax_; }
-  const std::vector<int32_t>& GetStations() const { return stations_; }
-  // Position of each station type of the problem in GetStations(), -1 when absent.
+  // Position of each station type in the battery's list of station types, -1 when absent.
   const std::vector<int32_t>& GetStationMap() const { return stationMap_; }
   const std::vector<float>& GetRates() const { return rates_; }
   bool ChargesAt(int station) const {
     return station >= 0 && static_cast<size_t>(station) < stationMap_.size() && stationMap_[station] >= 0;
   }
-  bool HasFunctions() const { return !functions_.empty(); }
   // The charging function at the station type, or null when the battery does not charge there.
   const TLinearPieceWiseFunction* ChargingFunction(int station) const;
   const TLinearPieceWiseFunction* CostFunction() const { return costFunction_.get(); }
-  const std::vector<float>& CostPoints() const { return p_; }
-  const std::vector<float>& CostCycles() const { return f_; }
   const std::vector<float>& CostSocLevels() const { return socLevels_; }
   void SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> function);
 

@@ -88,7 +88,6 @@ class TEBus : public common::TElem {
   void SetPeriods(std::vector<int32_t> departures, std::vector<int32_t> arrivals) {
     departurePeriods_ = std::move(departures), arrivalPeriods_ = std::move(arrivals);
   }
-  bool HasFunctions() const { return !functions_.empty(); }
   // The discharge function of battery position b and trip position t.
   const TLinearPieceWiseFunction* Function(int b, int t) const;
   void SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> function);

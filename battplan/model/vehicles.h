@@ -44,7 +44,6 @@ class TRoute : public common::TElem {
   int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
   void ToRecord(common::TableRecord& record) const;
-  float GetLength() const { return length_; }
 
  private:
   float length_ = 0;
@@ -61,7 +60,6 @@ class TTrip : public common::TElem {
   float GetDeparture() const { return departure_; }
   float GetArrival() const { return arrival_; }
   void SetTimes(float departure, float arrival) { departure_ = departure, arrival_ = arrival; }
-  const std::vector<int32_t>& GetRoutes() const { return routes_; }
 
  private:
   std::vector<int32_t> routes_;

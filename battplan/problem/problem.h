@@ -117,8 +117,6 @@ class TProblem : public common::TProblemBase {
   // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
   int PlanChargingOrder(std::string* message);
   const SolveState& Solved() const { return solve_; }
-  const TChargingModel* Model() const { return solve_.model.get(); }
-  std::span<const double> Solution() const { return solve_.x; }
 
   // ---- The tables, their periods and restrictions ----
   const BatteryTables& Tables() const { return tables_; }
