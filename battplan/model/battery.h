@@ -55,11 +55,13 @@ class TBattery : public common::TElem {
 
  private:
   float cost_ = 0;
-  float smin_ = 0;
-  float smax_ = 0;
+  float smin_ = 0;  // smin: the lowest SOC level allowed, kWh
+  float smax_ = 0;  // smax: the highest SOC level, kWh
   std::vector<int32_t> stations_;
   std::vector<int32_t> stationMap_;
   std::vector<float> rates_;
+  // The cycle-cost rows of "fcbatteries.txt": p (SOC in % of smax) and f (the cycles the battery
+  // lasts there), with 1 / f and the SOC levels p x smax / 100 (kWh) that the cost function runs on.
   std::vector<float> p_, f_, inverseF_, socLevels_;
   std::vector<std::unique_ptr<TLinearPieceWiseFunction>> functions_;
   std::unique_ptr<TLinearPieceWiseFunction> costFunction_;
