@@ -71,7 +71,7 @@ std::unique_ptr<battplan::TProblem> Depot(int n, int typCr) {
   problem->FormKPi(0, 0);
   for (auto& e : problem->Tables().ebuses) {
     e->SetBattery(0);
-    e->SetChargingFunction(*problem, 0);
+    e->SetChargingFunction(problem->Tables(), 0);
   }
   return problem;
 }
@@ -97,7 +97,7 @@ void ModelBuild(benchmark::State& state) {
   if (!problem) return state.SkipWithError("import failed");
   battplan::TChargingModel model;
   for (auto _ : state) {
-    battplan::BuildChargingModel(*problem, 0, {}, model);
+    battplan::BuildChargingModel(problem->Tables(), 0, {}, model);
     benchmark::DoNotOptimize(model.numnz);
   }
   state.counters["numcols"] = model.numcols;

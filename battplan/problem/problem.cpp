@@ -190,7 +190,7 @@ int TProblem::ImportBatteryFunctions(const ImportOptions& options, std::string* 
   return ImportFunctionRecords<TBattery>(
       "fbatteries.txt", options.separator, tables_.batteries, tables_.batteryNames.shortNames, " in set of batteries",
       out, [&](TBattery& battery, common::TableReadContext& context) {
-        return battery.ImportFunctions(context, *this, options.expressions, options.points, out);
+        return battery.ImportFunctions(context, tables_, options.expressions, options.points, out);
       });
 }
 
@@ -198,7 +198,7 @@ int TProblem::ImportEBusFunctions(const ImportOptions& options, std::string* out
   return ImportFunctionRecords<TEBus>(
       "febuses.txt", options.separator, tables_.ebuses, tables_.ebusNames.shortNames, " in set of e-buses", out,
       [&](TEBus& ebus, common::TableReadContext& context) {
-        return ebus.ImportFunctions(context, *this, options.expressions, options.points, out);
+        return ebus.ImportFunctions(context, tables_, options.expressions, options.points, out);
       });
 }
 

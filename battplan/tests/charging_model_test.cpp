@@ -146,11 +146,11 @@ TEST(ChargingModel, SizeOfEachFixtureAndItsLpTextSolves) {
     ASSERT_TRUE(problem);
     auto& e = *problem->Tables().ebuses[0];
     ASSERT_TRUE(e.SetBattery(0));
-    ASSERT_EQ(e.SetChargingFunction(*problem, 0), 0);
+    ASSERT_EQ(e.SetChargingFunction(problem->Tables(), 0), 0);
     TChargingModel model;
     ModelOptions options = c.options;
     options.typCr = depot.typCr;
-    battplan::BuildChargingModel(*problem, 0, options, model);
+    battplan::BuildChargingModel(problem->Tables(), 0, options, model);
     const Size want = Expected(*problem, options, c.covered);
     EXPECT_EQ(model.numcols, want.cols);
     EXPECT_EQ(model.numrows, want.rows);
@@ -180,10 +180,10 @@ TEST(ChargingModel, GoldenLpTextOfTheSmallestDepot) {
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
   problem->Tables().ebuses[0]->SetBattery(0);
-  ASSERT_EQ(problem->Tables().ebuses[0]->SetChargingFunction(*problem, 0), 0);
+  ASSERT_EQ(problem->Tables().ebuses[0]->SetChargingFunction(problem->Tables(), 0), 0);
   problem->FormKPi(0, 0);
   TChargingModel model;
-  battplan::BuildChargingModel(*problem, 0, {}, model);
+  battplan::BuildChargingModel(problem->Tables(), 0, {}, model);
   battplan::SetCapacity(model, problem->Tables().periods.t, problem->Tables().periods.kPi, 2);
   const std::string text = LpText(model, dir.str() + "/model.lp");
   const auto golden = std::filesystem::path(EBUS_SOURCE_DIR "/battplan/tests") / "golden" / "hand_model.lp";
@@ -200,9 +200,9 @@ TEST(ChargingModel, FunctionsNarrowTheBoundsOfTheirArgumentAndNeverWidenThem) {
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
   problem->Tables().ebuses[0]->SetBattery(0);
-  ASSERT_EQ(problem->Tables().ebuses[0]->SetChargingFunction(*problem, 0), 0);
+  ASSERT_EQ(problem->Tables().ebuses[0]->SetChargingFunction(problem->Tables(), 0), 0);
   TChargingModel model;
-  battplan::BuildChargingModel(*problem, 0, {}, model);
+  battplan::BuildChargingModel(problem->Tables(), 0, {}, model);
   const int before = model.layout.SocBefore(0, 0);
   EXPECT_EQ(model.lb[static_cast<size_t>(before)], 20);
   EXPECT_EQ(model.ub[static_cast<size_t>(before)], 100);

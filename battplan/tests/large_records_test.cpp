@@ -85,8 +85,8 @@ TEST(BatteryRestrictions, ModifiedFleetOfThreeHundredEBuses) {
     EXPECT_TRUE(problem.Tables().restrictions.IsModified(j));
     const battplan::TEBus& ebus = *problem.Tables().ebuses[static_cast<size_t>(j)];
     EXPECT_EQ(ebus.Marks(), (std::vector<int32_t>{1, 1, 0, 0}));
-    EXPECT_EQ(ebus.GetNumBat(problem, 0), 2);
-    EXPECT_EQ(ebus.GetIndBat(problem, 0, 1), 1);
+    EXPECT_EQ(ebus.GetNumBat(problem.Tables(), 0), 2);
+    EXPECT_EQ(ebus.GetIndBat(problem.Tables(), 0, 1), 1);
   }
 
   // An e-bus of the file that lists a battery of the other bus type: -43 after the others.

@@ -141,7 +141,7 @@ TEST(EBusOutput, SolutionElementAndDebugPrint) {
   const std::vector<float> durations = {1.25f, 0.5f}, starts = {9.5f, 23.75f}, finishes = {10.75f, 24.25f};
   {
     auto file = platform::OpenFile(dir.File("solution.json"), "w");
-    ASSERT_EQ(eb1.SolutionToJson(problem, file.get(), {58000, soc, durations, starts, finishes}), 0);
+    ASSERT_EQ(eb1.SolutionToJson(problem.Tables(), file.get(), {58000, soc, durations, starts, finishes}), 0);
   }
   const auto json = nlohmann::json::parse(dir.Read("solution.json"));
   EXPECT_EQ(json["sn_eb"], "EB1");
@@ -158,12 +158,12 @@ TEST(EBusOutput, SolutionElementAndDebugPrint) {
   EXPECT_EQ(json["tf_i"], (std::vector<std::string>{"10:45", "0:15"}));  // past midnight
 
   auto file = platform::OpenFile(dir.File("short.json"), "w");
-  EXPECT_NE(eb1.SolutionToJson(problem, file.get(), {58000, std::span<const double>(soc).first(7), {}, {}, {}}),
+  EXPECT_NE(eb1.SolutionToJson(problem.Tables(), file.get(), {58000, std::span<const double>(soc).first(7), {}, {}, {}}),
             0);
 
   {
     auto print = platform::OpenFile(dir.File("print.txt"), "w");
-    eb1.Print(problem, print.get(), "E-bus 1");
+    eb1.Print(problem.Tables(), print.get(), "E-bus 1");
   }
   const std::string text = dir.Read("print.txt");
   EXPECT_EQ(text.rfind("E-bus 1\nE-bus 1 EB1 SOLO 1\nB200 B300\nT1 T2 T3 T4\nEB1\n30\n180\n1\n-38\n", 0), 0u)
