@@ -61,7 +61,7 @@ bool ImportInto(std::optional<battplan::TProblem>& problem, const std::string& d
     error = problem->ErrorMessage();
     return false;
   }
-  benchmark::DoNotOptimize(problem->EBuses().data());
+  benchmark::DoNotOptimize(problem->Tables().ebuses.data());
   return true;
 }
 

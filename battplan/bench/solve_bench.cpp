@@ -69,9 +69,9 @@ std::unique_ptr<battplan::TProblem> Depot(int n, int typCr) {
   problem->Settings().typ_cr = typCr;
   problem->Settings().wrt = 0;
   problem->FormKPi(0, 0);
-  for (auto& e : problem->EBuses()) {
+  for (auto& e : problem->Tables().ebuses) {
     e->SetBattery(0);
-    e->SetChargingFunction(*problem, 0);
+    e->SetChargingFunction(problem->Tables(), 0);
   }
   return problem;
 }
@@ -97,7 +97,7 @@ void ModelBuild(benchmark::State& state) {
   if (!problem) return state.SkipWithError("import failed");
   battplan::TChargingModel model;
   for (auto _ : state) {
-    battplan::BuildChargingModel(*problem, 0, {}, model);
+    battplan::BuildChargingModel(problem->Tables(), 0, {}, model);
     benchmark::DoNotOptimize(model.numnz);
   }
   state.counters["numcols"] = model.numcols;
@@ -115,6 +115,7 @@ void VariantSolve(benchmark::State& state) {
   const bool lp = state.range(1) != 0;
   auto problem = Depot(n, static_cast<int>(state.range(2)));
   if (!problem) return state.SkipWithError("import failed");
+  problem->Settings().lp = lp;
   const std::vector<int32_t> choice(static_cast<size_t>(n), 0);
   int64_t total = 0, solver = 0;
   int solves = 0, variants = 0;
@@ -125,7 +126,7 @@ void VariantSolve(benchmark::State& state) {
     const int64_t solverBefore = s.solverMs;
     const int solvedBefore = s.lpSolved;
     double value = DBL_MAX;
-    chargers = problem->SolveVariant(lp, 0, 0, 0, choice, &value);
+    chargers = problem->SolveVariant(0, 0, choice, &value);
     total += platform::NowMs() - start;
     solver += s.solverMs - solverBefore;
     solves += s.lpSolved - solvedBefore;
@@ -157,7 +158,7 @@ void VariantSearch(benchmark::State& state) {
   int64_t ms = 0;
   for (auto _ : state) {
     const int64_t start = platform::NowMs();
-    problem->SolveAll(false, 0);
+    problem->SolveAll();
     ms += platform::NowMs() - start;
     calls += problem->Solved().searchCalls;
   }

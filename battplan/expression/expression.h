@@ -80,15 +80,13 @@ class TExpression {
   int EvaluationError() const { return evaluationError_; }
   int ErrorPosition() const { return errorPosition_; }
 
+ private:
   struct Operation {
     int code = 0;
     int first = 0;
     int second = 0;
   };
-  const std::vector<Operation>& Operations() const { return operations_; }
-  const std::vector<double>& Constants() const { return constants_; }
 
- private:
   void Normalize(std::string_view text);
   // Kind of an operand: 0 variable, 1 function, 2 number, -1 none.
   int ReadToken(std::string& operand, int& variable, const TBaseName*& function) const;

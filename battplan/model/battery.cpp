@@ -1,7 +1,7 @@
 #include "battplan/model/battery.h"
 
 #include "battplan/model/record_rows.h"
-#include "battplan/problem/problem.h"
+#include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/report/debug_log.h"
 #include "common/table/station.h"
@@ -15,14 +15,14 @@ namespace battplan {
 
 using common::Sprintf;
 
-int TBattery::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+int TBattery::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                      const common::NameIndexes* names) {
   std::string fullName, shortName;
   float smin = 0, smax = 0, cost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &smin, &smax, &cost};
   if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kBatteries), targets, out); rc != 0)
     return rc;
-  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Batteries(), static_cast<size_t>(index)),
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(tables.batteries, static_cast<size_t>(index)),
                                             fullName, shortName, "batteries", out);
       rc < 0)
     return rc;
@@ -36,7 +36,7 @@ int TBattery::Import(common::TableReadContext& context, const TProblem& problem,
   }
 
   // Row 2: the station types where it charges; row 3: the charging rates there.
-  if (const int rc = ReadNameRow(context, problem.Stations(), problem.StationNames(), " in set of charging stations",
+  if (const int rc = ReadNameRow(context, tables.Stations(), *tables.stationNames, " in set of charging stations",
                                  stations_, out, common::kTooMuchData);
       rc != 0)
     return rc;
@@ -46,11 +46,11 @@ int TBattery::Import(common::TableReadContext& context, const TProblem& problem,
   context.ReadFloatRow(line, rates_, status, context.Separator(), 0.0f, 0.0f, nullptr, nullptr, out);
   if (status != 0) return status;
   if (const int rc = context.CheckRowLength(line, context.Separator(), rates_.size(), out); rc != 0) return rc;
-  stationMap_ = PositionMap(stations_, static_cast<size_t>(problem.StationCount()));
+  stationMap_ = PositionMap(stations_, static_cast<size_t>(tables.StationCount()));
   return 0;
 }
 
-int TBattery::ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions,
+int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions,
                               bool points, std::string* out) {
   functions_.clear();
   for (size_t s = 0; s < stations_.size(); ++s) {
@@ -58,7 +58,7 @@ int TBattery::ImportFunctions(common::TableReadContext& context, const TProblem&
     int rowsRead = 0;
     const int rc = f->Read(expressions, context.Rows(), context.Line(), context.Separator(), points, rowsRead);
     context.SetLineCounter(context.LineCounter() + rowsRead);
-    const std::string& station = problem.Stations()[static_cast<size_t>(stations_[s])]->GetShortName();
+    const std::string& station = tables.Stations()[static_cast<size_t>(stations_[s])]->GetShortName();
     if (rc < 0) {
       std::string text = TLinearPieceWiseFunction::ErrorText(rc);
       if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
@@ -123,7 +123,7 @@ void TBattery::SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> f
   if (slot >= 0 && static_cast<size_t>(slot) < functions_.size()) functions_[static_cast<size_t>(slot)] = std::move(function);
 }
 
-void TBattery::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TBattery::ToRecord(const BatteryTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());
   record.Add(smin_);
@@ -131,7 +131,7 @@ void TBattery::ToRecord(const TProblem& problem, common::TableRecord& record) co
   record.Add(cost_);
   std::vector<std::string> names;
   for (int32_t s : stations_) {
-    names.push_back(s >= 0 && s < problem.StationCount() ? problem.Stations()[static_cast<size_t>(s)]->GetShortName()
+    names.push_back(s >= 0 && s < tables.StationCount() ? tables.Stations()[static_cast<size_t>(s)]->GetShortName()
                                                          : std::string());
   }
   record.AddNames(std::move(names));

@@ -15,7 +15,7 @@ class TableRecord;
 
 namespace battplan {
 
-class TProblem;
+struct BatteryTables;
 
 // Codes of the battery tables.
 inline constexpr int kSocWindow = -11;           // smin > smax; also a decreasing charging function
@@ -26,44 +26,42 @@ inline constexpr int kBadCostFunction = -27;     // the cycle-cost points give n
 class TBattery : public common::TElem {
  public:
   // "batteries.txt": three rows (names, SOC window and cost; station types; rates).
-  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+  int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
   // "fbatteries.txt": one charging function per listed station type, after the name row.
-  int ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions, bool points,
+  int ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions, bool points,
                       std::string* out);
   // "fcbatteries.txt": the rows p (SOC in % of smax) and f (cycles), after the name row.
   int ImportCostFunction(common::TableReadContext& context, std::string* out);
 
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
   void CostFunctionToRecord(common::TableRecord& record) const;
 
   float GetCost() const { return cost_; }
   float GetSmin() const { return smin_; }
   float GetSmax() const { return smax_; }
-  const std::vector<int32_t>& GetStations() const { return stations_; }
-  // Position of each station type of the problem in GetStations(), -1 when absent.
+  // Position of each station type in the battery's list of station types, -1 when absent.
   const std::vector<int32_t>& GetStationMap() const { return stationMap_; }
   const std::vector<float>& GetRates() const { return rates_; }
   bool ChargesAt(int station) const {
     return station >= 0 && static_cast<size_t>(station) < stationMap_.size() && stationMap_[station] >= 0;
   }
-  bool HasFunctions() const { return !functions_.empty(); }
   // The charging function at the station type, or null when the battery does not charge there.
   const TLinearPieceWiseFunction* ChargingFunction(int station) const;
   const TLinearPieceWiseFunction* CostFunction() const { return costFunction_.get(); }
-  const std::vector<float>& CostPoints() const { return p_; }
-  const std::vector<float>& CostCycles() const { return f_; }
   const std::vector<float>& CostSocLevels() const { return socLevels_; }
   void SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> function);
 
  private:
   float cost_ = 0;
-  float smin_ = 0;
-  float smax_ = 0;
+  float smin_ = 0;  // smin: the lowest SOC level allowed, kWh
+  float smax_ = 0;  // smax: the highest SOC level, kWh
   std::vector<int32_t> stations_;
   std::vector<int32_t> stationMap_;
   std::vector<float> rates_;
+  // The cycle-cost rows of "fcbatteries.txt": p (SOC in % of smax) and f (the cycles the battery
+  // lasts there), with 1 / f and the SOC levels p x smax / 100 (kWh) that the cost function runs on.
   std::vector<float> p_, f_, inverseF_, socLevels_;
   std::vector<std::unique_ptr<TLinearPieceWiseFunction>> functions_;
   std::unique_ptr<TLinearPieceWiseFunction> costFunction_;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battplan/model/record_rows.h"
-#include "battplan/problem/problem.h"
+#include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/json/json_writer.h"
 #include "common/report/array_printer.h"
@@ -19,18 +19,18 @@ namespace battplan {
 
 using common::Sprintf;
 
-int TEBus::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+int TEBus::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                   const common::NameIndexes* names) {
   std::string fullName, shortName, busName;
   float cycles = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &busName, &cycles};
   if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kFleet), targets, out); rc != 0)
     return rc;
-  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.EBuses(), static_cast<size_t>(index)),
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(tables.ebuses, static_cast<size_t>(index)),
                                             fullName, shortName, "fleet", out);
       rc < 0)
     return rc;
-  bus_ = problem.FindBus(busName);
+  bus_ = tables.FindBus(busName);
   if (bus_ < 0) {
     std::string text = "Not found <" + busName + "> in set of buses";
     return context.FormDataError(common::kDuplicateShortName, -1, -1, nullptr, &text, out);
@@ -39,23 +39,23 @@ int TEBus::Import(common::TableReadContext& context, const TProblem& problem, in
   cycles_ = cycles;
 
   // Row 2: batteries.
-  if (const int rc = ReadNameRow(context, problem.Batteries(), problem.BatteryNames(), " in set of batteries",
+  if (const int rc = ReadNameRow(context, tables.batteries, tables.batteryNames.shortNames, " in set of batteries",
                                  batteries_, out, common::kTooMuchData);
       rc != 0)
     return rc;
-  batteryMap_ = PositionMap(batteries_, static_cast<size_t>(problem.BatteryCount()));
+  batteryMap_ = PositionMap(batteries_, static_cast<size_t>(tables.BatteryCount()));
   marks_.assign(batteries_.size(), 0);
 
   // Row 3: trips in the order of the day.
-  if (const int rc =
-          ReadNameRow(context, problem.Trips(), problem.TripNames(), " in set of trips", trips_, out, kTooManyTrips);
+  if (const int rc = ReadNameRow(context, tables.trips, tables.tripNames.shortNames, " in set of trips", trips_, out,
+                                 kTooManyTrips);
       rc != 0)
     return rc;
   if (trips_.empty()) {
     std::string text = Sprintf("E-bus <%s> has no trips", GetShortName().c_str());
     return context.FormDataError(kNoTrips, -1, -1, nullptr, &text, out);
   }
-  const auto& trips = problem.Trips();
+  const auto& trips = tables.trips;
   auto trip = [&](size_t i) -> const TTrip& { return *trips[static_cast<size_t>(trips_[i])]; };
   stopTimes_.assign(trips_.size(), 0.0f);
   overnightGap_ = trip(0).GetDeparture() - trip(trips_.size() - 1).GetArrival() + 24.0f;
@@ -74,10 +74,10 @@ int TEBus::Import(common::TableReadContext& context, const TProblem& problem, in
   return 0;
 }
 
-int TEBus::CheckFunction(common::TableReadContext& context, const TProblem& problem, const TLinearPieceWiseFunction& f,
-                         int b, int t, std::string* out) {
-  const TBattery& battery = *problem.Batteries()[static_cast<size_t>(batteries_[static_cast<size_t>(b)])];
-  const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[static_cast<size_t>(t)])];
+int TEBus::CheckFunction(common::TableReadContext& context, const BatteryTables& tables,
+                         const TLinearPieceWiseFunction& f, int b, int t, std::string* out) {
+  const TBattery& battery = *tables.batteries[static_cast<size_t>(batteries_[static_cast<size_t>(b)])];
+  const TTrip& trip = *tables.trips[static_cast<size_t>(trips_[static_cast<size_t>(t)])];
   const float smin = battery.GetSmin(), smax = battery.GetSmax();
   // The place of a fault, composed only when there is one.
   auto where = [&] {
@@ -117,7 +117,7 @@ int TEBus::CheckFunction(common::TableReadContext& context, const TProblem& prob
   return 0;
 }
 
-int TEBus::ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions,
+int TEBus::ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions,
                            bool points, std::string* out) {
   functions_.clear();
   const size_t nb = batteries_.size(), nt = trips_.size();
@@ -132,8 +132,8 @@ int TEBus::ImportFunctions(common::TableReadContext& context, const TProblem& pr
       if (rc < 0) {
         std::string text = TLinearPieceWiseFunction::ErrorText(rc);
         if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
-        const auto& battery = *problem.Batteries()[static_cast<size_t>(batteries_[b])];
-        const auto& trip = *problem.Trips()[static_cast<size_t>(trips_[t])];
+        const auto& battery = *tables.batteries[static_cast<size_t>(batteries_[b])];
+        const auto& trip = *tables.trips[static_cast<size_t>(trips_[t])];
         text += Sprintf(" in discharge function of e-bus <%s>, battery <%s>, trip <%s> line %d of file",
                         GetShortName().c_str(), battery.GetShortName().c_str(), trip.GetShortName().c_str(),
                         context.LineCounter());
@@ -141,7 +141,7 @@ int TEBus::ImportFunctions(common::TableReadContext& context, const TProblem& pr
         if (out) *out = text;
         return kDischargeRead;
       }
-      if (const int code = CheckFunction(context, problem, *f, static_cast<int>(b), static_cast<int>(t), out); code < 0)
+      if (const int code = CheckFunction(context, tables, *f, static_cast<int>(b), static_cast<int>(t), out); code < 0)
         return code;
       functions_.push_back(std::move(f));
     }
@@ -159,13 +159,13 @@ void TEBus::SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> func
     functions_[static_cast<size_t>(slot)] = std::move(function);
 }
 
-void TEBus::FormPeriods(const TProblem& problem, std::span<int32_t> indRow) {
-  const std::vector<float>& T = problem.T();
-  const int K = problem.PeriodCount();
+void TEBus::FormPeriods(const BatteryTables& tables, std::span<int32_t> indRow) {
+  const std::vector<float>& T = tables.periods.t;
+  const int K = tables.periods.Count();
   std::fill(indRow.begin(), indRow.end(), 0);
   // The bound of a time: the first j from p with T[j] equal to it; K for the day's end.
   auto find = [&](float time, int p) {
-    const float t = PlanningDayTime(time, problem.Shift());
+    const float t = PlanningDayTime(time, tables.periods.shift);
     for (int j = p; j <= K; ++j) {
       if (T[static_cast<size_t>(j)] == t) return j;
     }
@@ -173,7 +173,7 @@ void TEBus::FormPeriods(const TProblem& problem, std::span<int32_t> indRow) {
   };
   int p = 0;
   for (size_t i = 0; i < trips_.size(); ++i) {
-    const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[i])];
+    const TTrip& trip = *tables.trips[static_cast<size_t>(trips_[i])];
     const int d = find(trip.GetDeparture(), p);
     departurePeriods_[i] = d;
     if (d >= 0 && d < K) indRow[static_cast<size_t>(d)] = 1;
@@ -186,10 +186,10 @@ void TEBus::FormPeriods(const TProblem& problem, std::span<int32_t> indRow) {
   }
 }
 
-int TEBus::GetIndBat(const TProblem& problem, int c, int k) const {
+int TEBus::GetIndBat(const BatteryTables& tables, int c, int k, bool trace) const {
   auto usable = [&](int position) {
     const int battery = batteries_[static_cast<size_t>(position)];
-    return marks_[static_cast<size_t>(position)] == 1 && problem.Batteries()[static_cast<size_t>(battery)]->ChargesAt(c);
+    return marks_[static_cast<size_t>(position)] == 1 && tables.batteries[static_cast<size_t>(battery)]->ChargesAt(c);
   };
   int count = 0;
   int result = -1;
@@ -198,15 +198,15 @@ int TEBus::GetIndBat(const TProblem& problem, int c, int k) const {
     if (count == k) result = position;
     ++count;
   };
-  if (problem.SelectedEBus() == GetNum()) {
-    const int b = problem.SelectedBattery();
+  if (tables.restrictions.selectedEBus == GetNum()) {
+    const int b = tables.restrictions.selectedBattery;
     const int position = b >= 0 ? batteryMap_[static_cast<size_t>(b)] : -1;
-    const bool charges = position >= 0 && problem.Batteries()[static_cast<size_t>(b)]->ChargesAt(c);
+    const bool charges = position >= 0 && tables.batteries[static_cast<size_t>(b)]->ChargesAt(c);
     if (k < 0) return charges ? 1 : 0;
     return charges && k == 0 ? position : -1;
   }
-  if (!problem.BatterySelection().empty() && !problem.IsModified(GetNum())) {
-    for (int32_t b : problem.BatterySelection()) {
+  if (!tables.restrictions.selection.empty() && !tables.restrictions.IsModified(GetNum())) {
+    for (int32_t b : tables.restrictions.selection) {
       const int position = batteryMap_[static_cast<size_t>(b)];
       if (position >= 0) offer(position);
     }
@@ -214,7 +214,7 @@ int TEBus::GetIndBat(const TProblem& problem, int c, int k) const {
     for (size_t position = 0; position < batteries_.size(); ++position) offer(static_cast<int>(position));
   }
   const int value = k < 0 ? count : result;
-  if ((problem.Settings().wrt & 0x400) && common::DebugLog()) {
+  if (trace && common::DebugLog()) {
     common::DebugPrintf("TEBus::GetIndBat bus=<%s> number of feasible batteries=%d\n", GetShortName().c_str(), value);
   }
   return value;
@@ -227,8 +227,8 @@ bool TEBus::SetBattery(int k) {
   return true;
 }
 
-int TEBus::SetChargingFunction(const TProblem& problem, int c) {
-  const TBattery& battery = *problem.Batteries()[static_cast<size_t>(chosenBattery_)];
+int TEBus::SetChargingFunction(const BatteryTables& tables, int c) {
+  const TBattery& battery = *tables.batteries[static_cast<size_t>(chosenBattery_)];
   const TLinearPieceWiseFunction* f = battery.ChargingFunction(c);
   if (!f) return -1;
   leftValue_ = f->LeftValue();
@@ -240,14 +240,14 @@ int TEBus::SetChargingFunction(const TProblem& problem, int c) {
   return 0;
 }
 
-void TEBus::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TEBus::ToRecord(const BatteryTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());
-  record.Add(bus_ >= 0 ? problem.Buses()[static_cast<size_t>(bus_)]->GetShortName() : std::string("-1"));
+  record.Add(bus_ >= 0 ? tables.buses[static_cast<size_t>(bus_)]->GetShortName() : std::string("-1"));
   record.Add(cycles_);
   std::vector<std::string> batteries, trips;
-  for (int32_t b : batteries_) batteries.push_back(problem.Batteries()[static_cast<size_t>(b)]->GetShortName());
-  for (int32_t t : trips_) trips.push_back(problem.Trips()[static_cast<size_t>(t)]->GetShortName());
+  for (int32_t b : batteries_) batteries.push_back(tables.batteries[static_cast<size_t>(b)]->GetShortName());
+  for (int32_t t : trips_) trips.push_back(tables.trips[static_cast<size_t>(t)]->GetShortName());
   record.AddNames(std::move(batteries));
   record.AddNames(std::move(trips));
 }
@@ -263,13 +263,13 @@ int TEBus::FunctionsToRecord(common::TableRecord& record) const {
   return 0;
 }
 
-int TEBus::SolutionToJson(const TProblem& problem, std::FILE* file, const EBusSolution& solution) const {
+int TEBus::SolutionToJson(const BatteryTables& tables, std::FILE* file, const EBusSolution& solution) const {
   const size_t nt = trips_.size();
   if (solution.soc.size() < 2 * nt) return common::kJsonNoFile;
   std::vector<float> socDeparture(nt), socArrival(nt);
   std::vector<std::string> departures(nt), arrivals(nt);
   for (size_t i = 0; i < nt; ++i) {
-    const TTrip& trip = *problem.Trips()[static_cast<size_t>(trips_[i])];
+    const TTrip& trip = *tables.trips[static_cast<size_t>(trips_[i])];
     socDeparture[i] = common::Round(static_cast<float>(solution.soc[2 * i]), 2);
     socArrival[i] = common::Round(static_cast<float>(solution.soc[2 * i + 1]), 2);
     departures[i] = FormatTime(trip.GetDeparture(), true);
@@ -284,7 +284,7 @@ int TEBus::SolutionToJson(const TProblem& problem, std::FILE* file, const EBusSo
                                  finishes = times(solution.finishes);
   float total = 0;
   for (float d : solution.durations) total += d;
-  const TBattery& battery = *problem.Batteries()[static_cast<size_t>(chosenBattery_)];
+  const TBattery& battery = *tables.batteries[static_cast<size_t>(chosenBattery_)];
   return common::WriteJsonObject(
       file,
       {{"sn_eb", GetShortName()},
@@ -300,11 +300,11 @@ int TEBus::SolutionToJson(const TProblem& problem, std::FILE* file, const EBusSo
        {"tf_i", std::span<const std::string>(finishes)}});
 }
 
-void TEBus::Print(const TProblem& problem, std::FILE* file, const char* title) const {
+void TEBus::Print(const BatteryTables& tables, std::FILE* file, const char* title) const {
   if (!file) return;
   if (title) std::fprintf(file, "%s\n", title);
   common::TableRecord fleet, functions;
-  ToRecord(problem, fleet);
+  ToRecord(tables, fleet);
   FunctionsToRecord(functions);
   const std::string rows = fleet.TextRows(' ') + functions.TextRows(' ');
   std::fwrite(rows.data(), 1, rows.size(), file);

@@ -18,7 +18,7 @@ class TableRecord;
 
 namespace battplan {
 
-class TProblem;
+struct BatteryTables;
 
 // Codes of the fleet tables.
 inline constexpr int kTooManyTrips = -5;
@@ -44,31 +44,34 @@ struct EBusSolution {
 class TEBus : public common::TElem {
  public:
   // "fleet.txt": three rows (names, bus type, cycles; batteries; trips).
-  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+  int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
   // "febuses.txt": the discharge functions, battery by battery, trip by trip.
-  int ImportFunctions(common::TableReadContext& context, const TProblem& problem, bool expressions, bool points,
+  int ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions, bool points,
                       std::string* out);
-  // Period of each trip's departure and arrival (after the problem's FormTi), and this
+  // Period of each trip's departure and arrival (after the tables' periods are formed), and this
   // e-bus's row of ind_ti_ebus (one entry per period).
-  void FormPeriods(const TProblem& problem, std::span<int32_t> indRow);
+  void FormPeriods(const BatteryTables& tables, std::span<int32_t> indRow);
 
   // Batteries usable at station type c (k = -1: their number; k >= 0: the battery-list
-  // position of the k-th of them, -1 when there are fewer).
-  int GetIndBat(const TProblem& problem, int c, int k) const;
-  int GetNumBat(const TProblem& problem, int c) const { return GetIndBat(problem, c, -1); }
+  // position of the k-th of them, -1 when there are fewer). With `trace` (the debug bit 0x400)
+  // the result goes to the debug log.
+  int GetIndBat(const BatteryTables& tables, int c, int k, bool trace = false) const;
+  int GetNumBat(const BatteryTables& tables, int c, bool trace = false) const {
+    return GetIndBat(tables, c, -1, trace);
+  }
   bool SetBattery(int k);
   // The chosen battery's charging function at station type c: 0, -1 (not listed), -15, -16.
-  int SetChargingFunction(const TProblem& problem, int c);
+  int SetChargingFunction(const BatteryTables& tables, int c);
 
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
   // The e-bus's element of "solution.json" (the chosen battery, SOC values, times as "h:mm"):
   // 0 or WriteJsonObject's code; the SOC values must hold two per trip.
-  int SolutionToJson(const TProblem& problem, std::FILE* file, const EBusSolution& solution) const;
+  int SolutionToJson(const BatteryTables& tables, std::FILE* file, const EBusSolution& solution) const;
   // Debug print: the title, the text rows of its fleet and discharge-function records with
   // blanks as separators, and the overnight gap.
-  void Print(const TProblem& problem, std::FILE* file, const char* title) const;
+  void Print(const BatteryTables& tables, std::FILE* file, const char* title) const;
 
   int GetBus() const { return bus_; }
   const std::vector<int32_t>& GetTrips() const { return trips_; }
@@ -85,7 +88,6 @@ class TEBus : public common::TElem {
   void SetPeriods(std::vector<int32_t> departures, std::vector<int32_t> arrivals) {
     departurePeriods_ = std::move(departures), arrivalPeriods_ = std::move(arrivals);
   }
-  bool HasFunctions() const { return !functions_.empty(); }
   // The discharge function of battery position b and trip position t.
   const TLinearPieceWiseFunction* Function(int b, int t) const;
   void SetFunction(int slot, std::unique_ptr<TLinearPieceWiseFunction> function);
@@ -95,7 +97,7 @@ class TEBus : public common::TElem {
   float GetRightValue() const { return rightValue_; }
 
  private:
-  int CheckFunction(common::TableReadContext& context, const TProblem& problem, const TLinearPieceWiseFunction& f,
+  int CheckFunction(common::TableReadContext& context, const BatteryTables& tables, const TLinearPieceWiseFunction& f,
                     int b, int t, std::string* out);
 
   int bus_ = -1;

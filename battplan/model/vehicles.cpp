@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battplan/model/record_rows.h"
-#include "battplan/problem/problem.h"
+#include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/table/table_writer.h"
 #include "common/table/text_table.h"
@@ -50,44 +50,44 @@ int CompareTripTimes(const TTrip& first, const TTrip& second) {
   return byDeparture != 0 ? byDeparture : compare(first.GetArrival(), second.GetArrival());
 }
 
-int TBus::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+int TBus::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                  const common::NameIndexes* names) {
   std::string fullName, shortName;
   float chargingTime = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &chargingTime};
-  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kBuses, problem.TableMode()), targets, out); rc != 0)
+  if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kBuses, tables.tableMode), targets, out); rc != 0)
     return rc;
-  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Buses(), static_cast<size_t>(index)),
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(tables.buses, static_cast<size_t>(index)),
                                             fullName, shortName, "buses", out);
       rc < 0)
     return rc;
   MoveNames(std::move(fullName), std::move(shortName));
   chargingTime_ = chargingTime;
-  if (const int rc = ReadNameRow(context, problem.Batteries(), problem.BatteryNames(), " in set of batteries",
+  if (const int rc = ReadNameRow(context, tables.batteries, tables.batteryNames.shortNames, " in set of batteries",
                                  batteries_, out, common::kTooMuchData);
       rc != 0)
     return rc;
-  batteryMap_ = PositionMap(batteries_, static_cast<size_t>(problem.BatteryCount()));
+  batteryMap_ = PositionMap(batteries_, static_cast<size_t>(tables.BatteryCount()));
   return 0;
 }
 
-void TBus::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TBus::ToRecord(const BatteryTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());
-  if (problem.TableMode() == 2) record.Add(chargingTime_);
+  if (tables.tableMode == 2) record.Add(chargingTime_);
   std::vector<std::string> names;
-  for (int32_t b : batteries_) names.push_back(problem.Batteries()[static_cast<size_t>(b)]->GetShortName());
+  for (int32_t b : batteries_) names.push_back(tables.batteries[static_cast<size_t>(b)]->GetShortName());
   record.AddNames(std::move(names));
 }
 
-int TRoute::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+int TRoute::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                    const common::NameIndexes* names) {
   std::string fullName, shortName;
   float length = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &length};
   if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kRoutes), targets, out); rc != 0)
     return rc;
-  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Routes(), static_cast<size_t>(index)),
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(tables.routes, static_cast<size_t>(index)),
                                             fullName, shortName, "routes", out);
       rc < 0)
     return rc;
@@ -104,14 +104,14 @@ void TRoute::ToRecord(common::TableRecord& record) const {
   record.Add(length_);
 }
 
-int TTrip::Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+int TTrip::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                   const common::NameIndexes* names) {
   std::string fullName, shortName;
   float departure = 0, arrival = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &departure, &arrival};
   if (const int rc = context.ReadFirstRow(ScalarTypesOf(Table::kTrips), targets, out); rc != 0)
     return rc;
-  if (const int rc = context.CheckDuplicate(names, common::ElemListView(problem.Trips(), static_cast<size_t>(index)),
+  if (const int rc = context.CheckDuplicate(names, common::ElemListView(tables.trips, static_cast<size_t>(index)),
                                             fullName, shortName, "trips", out);
       rc < 0)
     return rc;
@@ -123,34 +123,34 @@ int TTrip::Import(common::TableReadContext& context, const TProblem& problem, in
       return context.FormDataError(kNegativeTime, -1, -1, nullptr, &text, out);
     }
     // hh.mm: the minutes are the two decimals, below 60.
-    if (!problem.Hour() && common::Round((t - std::floor(common::Round(t, 2))) * 100.0f, 0) >= 60.0f) {
+    if (!tables.hour && common::Round((t - std::floor(common::Round(t, 2))) * 100.0f, 0) >= 60.0f) {
       std::string text = Sprintf("Time <%g> of trip <%s> is no time hh.mm", t, GetShortName().c_str());
       return context.FormDataError(kBadMinutes, -1, -1, nullptr, &text, out);
     }
   }
-  departure_ = problem.Hour() ? departure : HhMmToHours(departure);
-  arrival_ = problem.Hour() ? arrival : HhMmToHours(arrival);
+  departure_ = tables.hour ? departure : HhMmToHours(departure);
+  arrival_ = tables.hour ? arrival : HhMmToHours(arrival);
   if (!(arrival_ > departure_)) {
     std::string text = Sprintf("Arrival <%g> of trip <%s> is not after its departure <%g>", arrival,
                                GetShortName().c_str(), departure);
     return context.FormDataError(kArrivalNotAfterDeparture, -1, -1, nullptr, &text, out);
   }
-  return ReadNameRow(context, problem.Routes(), problem.RouteNames(), " in set of routes", routes_, out,
+  return ReadNameRow(context, tables.routes, tables.routeNames.shortNames, " in set of routes", routes_, out,
                      common::kTooMuchData);
 }
 
-void TTrip::ToRecord(const TProblem& problem, common::TableRecord& record) const {
+void TTrip::ToRecord(const BatteryTables& tables, common::TableRecord& record) const {
   record.Add(GetName());
   record.Add(GetShortName());
   // The times as read while they are unchanged, else converted back.
   auto written = [&](float hours, float text) {
-    if (problem.Hour()) return hours;
+    if (tables.hour) return hours;
     return HhMmToHours(text) == hours ? text : HoursToHhMm(hours);
   };
   record.Add(written(departure_, departureText_));
   record.Add(written(arrival_, arrivalText_));
   std::vector<std::string> names;
-  for (int32_t r : routes_) names.push_back(problem.Routes()[static_cast<size_t>(r)]->GetShortName());
+  for (int32_t r : routes_) names.push_back(tables.routes[static_cast<size_t>(r)]->GetShortName());
   record.AddNames(std::move(names));
 }
 

@@ -13,7 +13,7 @@ class TableRecord;
 
 namespace battplan {
 
-class TProblem;
+struct BatteryTables;
 
 // Codes of the trip table.
 inline constexpr int kNegativeTime = -820;
@@ -24,9 +24,9 @@ inline constexpr int kDayTooLong = -823;
 // A bus type and the batteries it can carry ("buses.txt", two rows).
 class TBus : public common::TElem {
  public:
-  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+  int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
 
   float GetChargingTime() const { return chargingTime_; }
   const std::vector<int32_t>& GetBatteries() const { return batteries_; }
@@ -41,27 +41,25 @@ class TBus : public common::TElem {
 // A route and its length ("routes.txt", one row).
 class TRoute : public common::TElem {
  public:
-  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+  int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
   void ToRecord(common::TableRecord& record) const;
-  float GetLength() const { return length_; }
 
  private:
   float length_ = 0;
 };
 
 // A timetabled trip: departure and arrival in hours of the day, the routes it serves
-// ("trips.txt", two rows; times in hh.mm unless the problem's hour flag is set).
+// ("trips.txt", two rows; times in hh.mm unless the tables' hour flag is set).
 class TTrip : public common::TElem {
  public:
-  int Import(common::TableReadContext& context, const TProblem& problem, int index, std::string* out,
+  int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
-  void ToRecord(const TProblem& problem, common::TableRecord& record) const;
+  void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
 
   float GetDeparture() const { return departure_; }
   float GetArrival() const { return arrival_; }
   void SetTimes(float departure, float arrival) { departure_ = departure, arrival_ = arrival; }
-  const std::vector<int32_t>& GetRoutes() const { return routes_; }
 
  private:
   std::vector<int32_t> routes_;

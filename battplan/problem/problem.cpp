@@ -15,25 +15,25 @@ namespace battplan {
 
 using common::Sprintf;
 
-TProblem::TProblem(std::string dataDir) : common::TProblemBase(std::move(dataDir)) {}
+TProblem::TProblem(std::string dataDir) : common::TProblemBase(std::move(dataDir)) {
+  tables_.stations = &Stations();
+  tables_.stationNames = &StationNames();
+}
 
 TProblem::~TProblem() = default;
 
 void TProblem::Clear() {
-  batteries_.clear();
+  tables_.batteries.clear();
   ClearStations();
-  buses_.clear();
-  ebuses_.clear();
-  routes_.clear();
-  trips_.clear();
-  power_ = tariff_ = levels_ = Grid{};
-  t_.clear();
-  sPi_.clear(), cEi_.clear(), kPi_.clear(), indTiEbus_.clear();
-  shift_ = 0;
-  selection_.clear();
-  selectedEBus_ = selectedBattery_ = -1;
-  modified_.clear();
-  for (common::NameIndexes* names : {&batteryNames_, &busNames_, &routeNames_, &tripNames_, &ebusNames_})
+  tables_.buses.clear();
+  tables_.ebuses.clear();
+  tables_.routes.clear();
+  tables_.trips.clear();
+  tables_.power = tables_.tariff = tables_.levels = Grid{};
+  tables_.periods = ChargingPeriods{};
+  tables_.restrictions = BatteryRestrictions{};
+  for (common::NameIndexes* names :
+       {&tables_.batteryNames, &tables_.busNames, &tables_.routeNames, &tables_.tripNames, &tables_.ebusNames})
     names->Clear();
 }
 
@@ -51,8 +51,8 @@ void IndexNames(const List& list, common::NameIndexes& names) {
 }  // namespace
 
 int TProblem::Import(const ImportOptions& options) {
-  row_ = options.row;
-  hour_ = options.hour;
+  tables_.row = options.row;
+  tables_.hour = options.hour;
   common::DebugPrintf(
       "\n------\nImport parameters: razd=<%c> exp=%d calc=%d row=%d hour=%d\ndir=<%s>\n------\n\n", options.separator,
       options.expressions, options.points, options.row, options.hour, DataDir().c_str());
@@ -93,30 +93,30 @@ int TProblem::Import(const ImportOptions& options) {
 }
 
 int TProblem::ImportBatteries(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "batteries.txt", 3, batteries_, separator, out);
-  IndexNames(batteries_, batteryNames_);
+  const int rc = common::ImportNamedRecords(*this, "batteries.txt", 3, tables_.batteries, separator, out);
+  IndexNames(tables_.batteries, tables_.batteryNames);
   return rc;
 }
 
 int TProblem::ImportBuses(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "buses.txt", 2, buses_, separator, out);
-  IndexNames(buses_, busNames_);
+  const int rc = common::ImportNamedRecords(*this, "buses.txt", 2, tables_.buses, separator, out);
+  IndexNames(tables_.buses, tables_.busNames);
   return rc;
 }
 
 int TProblem::ImportRoutes(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "routes.txt", 1, routes_, separator, out);
-  IndexNames(routes_, routeNames_);
+  const int rc = common::ImportNamedRecords(*this, "routes.txt", 1, tables_.routes, separator, out);
+  IndexNames(tables_.routes, tables_.routeNames);
   return rc;
 }
 
 int TProblem::ImportTrips(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "trips.txt", 2, trips_, separator, out);
-  IndexNames(trips_, tripNames_);
+  const int rc = common::ImportNamedRecords(*this, "trips.txt", 2, tables_.trips, separator, out);
+  IndexNames(tables_.trips, tables_.tripNames);
   if (rc != 0) return rc;
   // All trips lie in one planning day.
-  float first = trips_.front()->GetDeparture(), last = trips_.front()->GetArrival();
-  for (const auto& trip : trips_) {
+  float first = tables_.trips.front()->GetDeparture(), last = tables_.trips.front()->GetArrival();
+  for (const auto& trip : tables_.trips) {
     first = std::min(first, trip->GetDeparture());
     last = std::max(last, trip->GetArrival());
   }
@@ -130,24 +130,24 @@ int TProblem::ImportTrips(char separator, std::string* out) {
 }
 
 int TProblem::ImportFleet(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "fleet.txt", 3, ebuses_, separator, out);
-  IndexNames(ebuses_, ebusNames_);
+  const int rc = common::ImportNamedRecords(*this, "fleet.txt", 3, tables_.ebuses, separator, out);
+  IndexNames(tables_.ebuses, tables_.ebusNames);
   return rc;
 }
 
 int TProblem::CheckTripUse(std::string* out) {
   common::TableReadContext context(*this);
-  std::vector<int32_t> uses(trips_.size(), 0);
-  for (const auto& ebus : ebuses_) {
+  std::vector<int32_t> uses(tables_.trips.size(), 0);
+  for (const auto& ebus : tables_.ebuses) {
     for (int32_t t : ebus->GetTrips()) ++uses[static_cast<size_t>(t)];
   }
   int rc = 0;
-  for (size_t t = 0; t < trips_.size(); ++t) {
+  for (size_t t = 0; t < tables_.trips.size(); ++t) {
     if (uses[t] == 1) continue;
-    common::DebugPrintf("Error in trip <%s> occurs %d times\n", trips_[t]->GetName().c_str(), uses[t]);
+    common::DebugPrintf("Error in trip <%s> occurs %d times\n", tables_.trips[t]->GetName().c_str(), uses[t]);
     if (rc == 0) {
       std::string text = Sprintf("Trip <%s> is listed %d times in set of e-buses, not once",
-                                 trips_[t]->GetShortName().c_str(), uses[t]);
+                                 tables_.trips[t]->GetShortName().c_str(), uses[t]);
       rc = context.FormDataError(kTripUse, -1, -1, nullptr, &text, out);
     }
   }
@@ -190,23 +190,23 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
 
 int TProblem::ImportBatteryFunctions(const ImportOptions& options, std::string* out) {
   return ImportFunctionRecords<TBattery>(
-      "fbatteries.txt", options.separator, batteries_, batteryNames_.shortNames, " in set of batteries", out,
-      [&](TBattery& battery, common::TableReadContext& context) {
-        return battery.ImportFunctions(context, *this, options.expressions, options.points, out);
+      "fbatteries.txt", options.separator, tables_.batteries, tables_.batteryNames.shortNames, " in set of batteries",
+      out, [&](TBattery& battery, common::TableReadContext& context) {
+        return battery.ImportFunctions(context, tables_, options.expressions, options.points, out);
       });
 }
 
 int TProblem::ImportEBusFunctions(const ImportOptions& options, std::string* out) {
   return ImportFunctionRecords<TEBus>(
-      "febuses.txt", options.separator, ebuses_, ebusNames_.shortNames, " in set of e-buses", out,
+      "febuses.txt", options.separator, tables_.ebuses, tables_.ebusNames.shortNames, " in set of e-buses", out,
       [&](TEBus& ebus, common::TableReadContext& context) {
-        return ebus.ImportFunctions(context, *this, options.expressions, options.points, out);
+        return ebus.ImportFunctions(context, tables_, options.expressions, options.points, out);
       });
 }
 
 int TProblem::ImportCostFunctions(char separator, std::string* out) {
   return ImportFunctionRecords<TBattery>(
-      "fcbatteries.txt", separator, batteries_, batteryNames_.shortNames, " in set of batteries", out,
+      "fcbatteries.txt", separator, tables_.batteries, tables_.batteryNames.shortNames, " in set of batteries", out,
       [&](TBattery& battery, common::TableReadContext& context) { return battery.ImportCostFunction(context, out); });
 }
 
@@ -249,7 +249,7 @@ int TProblem::ImportPower(char separator, std::string* out) {
     Grid* grid;
     int base;
   };
-  const Pair pairs[] = {{&power_, kPowerBase}, {&tariff_, kTariffBase}, {&levels_, kLevelsBase}};
+  const Pair pairs[] = {{&tables_.power, kPowerBase}, {&tables_.tariff, kTariffBase}, {&tables_.levels, kLevelsBase}};
   std::string line;
   int row = 1;
   for (const Pair& pair : pairs) {
@@ -277,7 +277,7 @@ int TProblem::ImportPower(char separator, std::string* out) {
       common::DebugPrintf("TProblem::Import Error in fpower tmp np=%d n=%d\n", common::CountFields(line, separator), n);
       return fail(pair.base - 3, Sprintf("%d values expected in <%s>", n, line.c_str()));
     }
-    if (const int rc = CheckGrid(*pair.grid, row - 1, pair.grid == &levels_, out); rc != 0) return rc;
+    if (const int rc = CheckGrid(*pair.grid, row - 1, pair.grid == &tables_.levels, out); rc != 0) return rc;
     ++row;
   }
   return 0;

@@ -7,11 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "battplan/model/battery.h"
-#include "battplan/model/ebus.h"
-#include "battplan/model/vehicles.h"
+#include "battplan/problem/battery_tables.h"
 #include "battplan/solve/solve_state.h"
-#include "common/table/name_checks.h"
 #include "common/table/problem_base.h"
 #include "common/table/read_context.h"
 #include "common/table/table_writer.h"
@@ -29,15 +26,6 @@ inline constexpr int kNegativeShare = -321;     // a power share or tariff below
 inline constexpr int kBadPowerLevels = -322;    // power levels not ascending, or negative
 inline constexpr int kMissingRecord = -325;     // a battery or e-bus without its function record
 inline constexpr int kNoChargers = -1;          // the charging order with fewer than one charger
-
-// A trip time as a time of the planning day that starts at `shift`. A time a rounding error
-// away from the day's end (shift + 24 in hh.mm, say 28.30 after 4.30) is the day's end 24, so
-// that it never makes a period of nearly no length before it.
-inline constexpr float kDayEndTolerance = 1e-4f;
-inline float PlanningDayTime(float time, float shift) {
-  const float t = time - shift;
-  return t != 24.0f && t > 24.0f - kDayEndTolerance && t < 24.0f + kDayEndTolerance ? 24.0f : t;
-}
 
 // Arguments of the import.
 struct ImportOptions {
@@ -71,13 +59,6 @@ struct SolveSettings {
 // The solve's keys at the defaults of the settings file; a problem starts with them.
 SolveSettings DefaultSolveSettings();
 
-// A grid of the day: the end points of its periods (hours) with one value per period; for the
-// power levels the levels (kW) with their yearly costs.
-struct Grid {
-  std::vector<float> ends;
-  std::vector<float> values;
-};
-
 // The battery-and-charging problem of one depot.
 class TProblem : public common::TProblemBase {
  public:
@@ -99,20 +80,13 @@ class TProblem : public common::TProblemBase {
   int ImportFleet(char separator, std::string* out);
   int CheckTripUse(std::string* out);
   int ImportEBusFunctions(const ImportOptions& options, std::string* out);
-  int ImportCostFunctions(char separator, std::string* out);
-  int ImportPower(char separator, std::string* out);
 
   // ---- Charging periods ----
-  void FormTi();
   void FormKPi(int station, int level);
-  void SaveTripTimes(std::vector<float>& departures, std::vector<float>& arrivals) const;
+  // Puts trip times back into the trips (SaveTripTimes, AdjustTripTimes of trip_times.h).
   void RestoreTripTimes(std::span<const float> departures, std::span<const float> arrivals);
-  void AdjustTripTimes(std::span<const float> excess, std::vector<float>& departures,
-                       std::vector<float>& arrivals) const;
 
   // ---- Writers and JSON (0 or a negative code; the message in ErrorMessage()) ----
-  int WriteData(std::string_view extension, std::string_view allIn, const char* mode, char separator,
-                bool separators, int form, std::string* message);
   int PrintProblem(const std::string& fileName);
   int ToTextFiles(char separator);
   int ToJsonFiles();
@@ -131,141 +105,74 @@ class TProblem : public common::TProblemBase {
   bool SetEBusFunction(bool replace, const std::string& path, int ebus, int slot, char separator);
 
   // ---- Solve: every station type and power level, every battery variant ----
-  // 0 when a result was found and written ("solution.out", "solution.json"), -1 otherwise.
-  int SolveAll(bool lp, int wrt);
+  // 0 when a result was found and written ("solution.out", "solution.json", problem_results.h),
+  // -1 otherwise. The model kind (`lp`) and the debug bits (`wrt`) come from the settings.
+  int SolveAll();
   // One station type at one power level; true when a variant was solved.
-  bool Solve(bool lp, int wrt, int level, int station);
+  bool Solve(int level, int station);
   // The number of variants V at a station type (saturates at INT64_MAX); 0 when an e-bus has
   // no feasible battery there. Fills Kt.
   int64_t FormKt(int station);
-  void ResetVariant();
   // Solves one battery choice (battery-list position per e-bus) for its best number of
   // chargers: that number (> 0); 0 or less when the plain model was not solved; -(i+1) when
   // the charging function of e-bus i does not fit its battery. `value` receives the variant's
   // best daily cost (DBL_MAX when none).
-  int SolveVariant(bool lp, int wrt, int level, int station, std::span<const int32_t> choice, double* value);
-  // Keeps the variant's result as the best one when it is strictly cheaper.
-  void SetOpt(double value, int level, int station, std::span<const int32_t> choice);
-  // The model of the current battery choice (relaxation bits, slack values two per e-bus).
-  void FormModel(bool lp, int relax, std::span<const double> slack = {});
-  // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
-  // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
-  // variant's result (`best` is its value, in and out).
-  int SolveLP(int m, bool lp, int wrt, double* best);
-  void SetChargers(int m);
-  // The chargers that the solution uses: min(m, the ceiling of the busiest period's charging
-  // time over its length). With a stream, each period's charging and available time.
-  int ChargersNeeded(std::span<const double> x, int m, std::FILE* file = nullptr) const;
-  // Every trip's SOC after it lies on its discharge curve at the SOC before it, within the
-  // battery's tolerance.
-  bool CheckSolution(std::span<const double> x) const;
-  // The variant search above n_max_var (particle swarm over the feasible-battery positions).
-  bool SearchBatteryVariants(bool lp, int wrt, int level, int station, double* value);
-  // Two starting choices: the largest and the smallest battery of each e-bus (by smax).
-  bool SeedBatteryChoices(std::vector<float>& points, int station) const;
+  int SolveVariant(int level, int station, std::span<const int32_t> choice, double* value);
   // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
   int PlanChargingOrder(std::string* message);
-
-  // ---- Results of the solve ----
-  int WriteSolution(const std::string& path);
-  void PrintSol(std::FILE* file);
-  int SolutionToJson(const std::string& path);
   const SolveState& Solved() const { return solve_; }
-  const TChargingModel* Model() const { return solve_.model.get(); }
-  std::span<const double> Solution() const { return solve_.x; }
-  // The periods and trip times as they stand, and back.
-  TPeriodState CapturePeriods() const;
-  void ApplyPeriods(const TPeriodState& state);
 
-  // ---- Look-ups by short name: position or -1 ----
-  int FindBattery(std::string_view shortName) const { return batteryNames_.shortNames.Find(shortName); }
-  int FindEBus(std::string_view shortName) const { return ebusNames_.shortNames.Find(shortName); }
-  int FindBus(std::string_view shortName) const { return busNames_.shortNames.Find(shortName); }
-  int FindStation(std::string_view shortName) const { return StationNames().Find(shortName); }
-  const common::NameIndex& BatteryNames() const { return batteryNames_.shortNames; }
-  const common::NameIndex& RouteNames() const { return routeNames_.shortNames; }
-  const common::NameIndex& TripNames() const { return tripNames_.shortNames; }
-
-  // ---- Tables ----
-  const std::vector<std::unique_ptr<TBattery>>& Batteries() const { return batteries_; }
-  const std::vector<std::unique_ptr<TBus>>& Buses() const { return buses_; }
-  const std::vector<std::unique_ptr<TEBus>>& EBuses() const { return ebuses_; }
-  std::vector<std::unique_ptr<TEBus>>& EBuses() { return ebuses_; }
-  const std::vector<std::unique_ptr<TRoute>>& Routes() const { return routes_; }
-  const std::vector<std::unique_ptr<TTrip>>& Trips() const { return trips_; }
-  int BatteryCount() const { return static_cast<int>(batteries_.size()); }
-  int EBusCount() const { return static_cast<int>(ebuses_.size()); }
-  int TripCount() const { return static_cast<int>(trips_.size()); }
-  const Grid& PowerGrid() const { return power_; }
-  const Grid& TariffGrid() const { return tariff_; }
-  const Grid& PowerLevels() const { return levels_; }
-
-  // Periods: bounds T[0..K], the start of the planning day, per-period data.
-  const std::vector<float>& T() const { return t_; }
-  int PeriodCount() const { return t_.empty() ? 0 : static_cast<int>(t_.size()) - 1; }
-  float Shift() const { return shift_; }
-  const std::vector<float>& SPi() const { return sPi_; }
-  const std::vector<float>& CEi() const { return cEi_; }
-  const std::vector<int32_t>& KPi() const { return kPi_; }
-  // ind_ti_ebus: e-buses x K, 1 at a departure period, 2 at an arrival period.
-  const std::vector<int32_t>& IndTiEbus() const { return indTiEbus_; }
-
-  bool Hour() const { return hour_; }
-  bool Row() const { return row_; }
-  // 1; 2 for the charging-order problem (bus types with their charging time).
-  int TableMode() const { return tableMode_; }
-  void SetTableMode(int mode) { tableMode_ = mode; }
+  // ---- The tables, their periods and restrictions ----
+  const BatteryTables& Tables() const { return tables_; }
+  // The common record reader hands the problem to each record's Import, which reads only the
+  // tables.
+  operator const BatteryTables&() const { return tables_; }
+  void SetTableMode(int mode) { tables_.tableMode = mode; }
   SolveSettings& Settings() { return settings_; }
   const SolveSettings& Settings() const { return settings_; }
   bool NoVariant() const { return noVariant_; }
-
-  // Restrictions in force.
-  const std::vector<int32_t>& BatterySelection() const { return selection_; }
-  int SelectedEBus() const { return selectedEBus_; }
-  int SelectedBattery() const { return selectedBattery_; }
-  // One flag per e-bus: its batteries come from "modfleet.txt" (empty: none).
-  const std::vector<uint8_t>& ModifiedEBuses() const { return modified_; }
-  bool IsModified(int ebus) const {
-    return ebus >= 0 && static_cast<size_t>(ebus) < modified_.size() && modified_[static_cast<size_t>(ebus)] != 0;
-  }
 
  private:
   template <class Elem>
   int ImportFunctionRecords(std::string_view fileName, char separator, std::vector<std::unique_ptr<Elem>>& list,
                             const common::NameIndex& names, std::string_view setText, std::string* out,
                             const std::function<int(Elem&, common::TableReadContext&)>& read);
+  int ImportCostFunctions(char separator, std::string* out);
+  int ImportPower(char separator, std::string* out);
+  int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
+  // The period bounds T, the shift, S_Pi and C_Ei from the trip times and the power grid.
+  void FormTi();
   // Each e-bus's departure and arrival periods and its row of ind_ti_ebus (after FormTi).
   void FormEBusPeriods();
-  int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
-  // The solve without bit 16: the fewest chargers by bisection, then the relaxed models.
-  int SearchChargers(bool lp, int wrt);
-  // With bit 16: every count between the fewest and the most chargers.
-  int SearchAllChargers(bool lp, int wrt, int level, int station);
-  void SolveRelaxed(bool lp, int wrt, int level, int station);
+  // The periods and trip times as they stand, and back.
+  TPeriodState CapturePeriods() const;
+  void ApplyPeriods(const TPeriodState& state);
 
-  std::vector<std::unique_ptr<TBattery>> batteries_;
-  std::vector<std::unique_ptr<TBus>> buses_;
-  std::vector<std::unique_ptr<TEBus>> ebuses_;
-  std::vector<std::unique_ptr<TRoute>> routes_;
-  std::vector<std::unique_ptr<TTrip>> trips_;
-  Grid power_, tariff_, levels_;
-  std::vector<float> t_;
-  float shift_ = 0;
-  std::vector<float> sPi_, cEi_;
-  std::vector<int32_t> kPi_;
-  std::vector<int32_t> indTiEbus_;
-  bool row_ = false;
-  bool hour_ = false;
-  int tableMode_ = 1;
+  int WriteData(std::string_view extension, std::string_view allIn, const char* mode, char separator,
+                bool separators, int form, std::string* message);
+
+  void ResetVariant();
+  // Keeps the variant's result as the best one when it is strictly cheaper.
+  void SetOpt(double value, int level, int station, std::span<const int32_t> choice);
+  // The model of the current battery choice (relaxation bits, slack values two per e-bus).
+  void FormModel(int relax, std::span<const double> slack = {});
+  // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
+  // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
+  // variant's result (`best` is its value, in and out).
+  int SolveLP(int m, double* best);
+  void SetChargers(int m);
+  // The variant search above n_max_var (particle swarm over the feasible-battery positions).
+  bool SearchBatteryVariants(int level, int station, double* value);
+  // The solve without bit 16: the fewest chargers by bisection, then the relaxed models.
+  int SearchChargers();
+  // With bit 16: every count between the fewest and the most chargers.
+  int SearchAllChargers(int level, int station);
+  void SolveRelaxed(int level, int station);
+
+  BatteryTables tables_;
   SolveSettings settings_ = DefaultSolveSettings();
   bool noVariant_ = true;
-  std::vector<int32_t> selection_;
-  int selectedEBus_ = -1;
-  int selectedBattery_ = -1;
-  std::vector<uint8_t> modified_;
   SolveState solve_;
-
-  common::NameIndexes batteryNames_, busNames_, routeNames_, tripNames_, ebusNames_;
 };
 
 }  // namespace battplan

@@ -11,7 +11,7 @@ int TProblem::ToJsonOne() {
   // "battplan.json" is written only from a complete set of table files.
   if (const int rc = ToJsonFiles(); rc != 0) return rc;
   std::string message;
-  const int rc = common::JoinTableJsonFiles(DataDir(), kCombinedJsonName, AllTables(tableMode_), message);
+  const int rc = common::JoinTableJsonFiles(DataDir(), kCombinedJsonName, AllTables(tables_.tableMode), message);
   if (rc < 0) {
     FailWith(message, "TProblem::FromJson");
   }
@@ -22,7 +22,7 @@ int TProblem::FromJson(char separator) {
   std::string message;
   const common::JsonTables source(DataDir());
   common::StagedFiles staged;
-  int rc = common::StageTextTables(source, AllTables(tableMode_), separator, staged, message);
+  int rc = common::StageTextTables(source, AllTables(tables_.tableMode), separator, staged, message);
   if (rc == 0 && !staged.Commit(message)) rc = common::kJsonCannotOpen;
   if (rc != 0) {
     staged.Discard();
@@ -34,7 +34,7 @@ int TProblem::FromJson(char separator) {
 int TProblem::FromJsonOne(char separator) {
   std::string message;
   common::JsonTables source(DataDir());
-  const auto tables = AllTables(tableMode_);
+  const auto tables = AllTables(tables_.tableMode);
   const char* operation = "TProblem::FromJsonOne";
   common::StagedFiles staged;
   int rc = source.LoadCombined(kCombinedJsonName, tables, message);

@@ -56,8 +56,9 @@ float ValueAt(const Grid& grid, float t) {
 }  // namespace
 
 void TProblem::FormTi() {
+  ChargingPeriods& periods = tables_.periods;
   std::vector<float> departures, arrivals;
-  for (const auto& trip : trips_) {
+  for (const auto& trip : tables_.trips) {
     departures.push_back(trip->GetDeparture());
     arrivals.push_back(trip->GetArrival());
   }
@@ -65,81 +66,57 @@ void TProblem::FormTi() {
   std::sort(arrivals.begin(), arrivals.end(), common::FloatLess);
   std::vector<float> points;
   MergeTimePoints(departures, arrivals, points);
-  shift_ = !points.empty() && points.back() > 24.0f ? points.front() : 0.0f;
-  for (float& p : points) p = PlanningDayTime(p, shift_);
+  periods.shift = !points.empty() && points.back() > 24.0f ? points.front() : 0.0f;
+  for (float& p : points) p = PlanningDayTime(p, periods.shift);
 
   // Both grids bound periods, so each period has one power share and one tariff.
   std::vector<float> grids;
-  MergeTimePoints(Shifted(power_.ends, shift_), Shifted(tariff_.ends, shift_), grids);
+  MergeTimePoints(Shifted(tables_.power.ends, periods.shift), Shifted(tables_.tariff.ends, periods.shift), grids);
   std::vector<float> merged;
   MergeTimePoints(points, grids, merged);
   // The day runs from 0 to 24: neither is repeated (no period of length 0).
-  t_.clear();
-  t_.reserve(merged.size() + 2);
-  t_.push_back(0.0f);
+  periods.t.clear();
+  periods.t.reserve(merged.size() + 2);
+  periods.t.push_back(0.0f);
   for (float v : merged) {
-    if (v > 0.0f && v < 24.0f) t_.push_back(v);
+    if (v > 0.0f && v < 24.0f) periods.t.push_back(v);
   }
-  t_.push_back(24.0f);
-  const size_t K = t_.size() - 1;
+  periods.t.push_back(24.0f);
+  const size_t K = periods.t.size() - 1;
 
   if ((settings_.wrt & 0x2000) && common::DebugLog()) {
     std::fprintf(common::DebugLog(), "TProblem::FormTi ti\n");
-    common::PrintMas(common::DebugLog(), t_.data(), 'f', static_cast<int>(t_.size()));
+    common::PrintMas(common::DebugLog(), periods.t.data(), 'f', static_cast<int>(periods.t.size()));
   }
-  sPi_.assign(K, 0.0f);
-  cEi_.assign(K, 0.0f);
-  kPi_.assign(K, 0);
-  indTiEbus_.assign(K * ebuses_.size(), 0);
+  periods.sPi.assign(K, 0.0f);
+  periods.cEi.assign(K, 0.0f);
+  periods.kPi.assign(K, 0);
+  periods.indTiEbus.assign(K * tables_.ebuses.size(), 0);
   for (size_t k = 0; k < K; ++k) {
-    float t = t_[k] + shift_;
+    float t = periods.t[k] + periods.shift;
     if (t >= 24.0f) t -= 24.0f;
-    sPi_[k] = ValueAt(power_, t);
-    cEi_[k] = ValueAt(tariff_, t);
+    periods.sPi[k] = ValueAt(tables_.power, t);
+    periods.cEi[k] = ValueAt(tables_.tariff, t);
   }
 }
 
 void TProblem::FormEBusPeriods() {
-  const size_t K = static_cast<size_t>(PeriodCount());
-  for (size_t j = 0; j < ebuses_.size(); ++j)
-    ebuses_[j]->FormPeriods(*this, std::span<int32_t>(indTiEbus_).subspan(j * K, K));
+  const size_t K = static_cast<size_t>(tables_.periods.Count());
+  for (size_t j = 0; j < tables_.ebuses.size(); ++j)
+    tables_.ebuses[j]->FormPeriods(tables_, std::span<int32_t>(tables_.periods.indTiEbus).subspan(j * K, K));
 }
 
 void TProblem::FormKPi(int station, int level) {
   const float p = Stations()[static_cast<size_t>(station)]->GetPower();
-  const float P = levels_.ends[static_cast<size_t>(level)];
-  for (size_t k = 0; k < kPi_.size(); ++k) kPi_[k] = static_cast<int32_t>(std::floor(sPi_[k] * P / p));
-}
-
-void TProblem::SaveTripTimes(std::vector<float>& departures, std::vector<float>& arrivals) const {
-  departures.clear(), arrivals.clear();
-  for (const auto& trip : trips_) {
-    departures.push_back(trip->GetDeparture());
-    arrivals.push_back(trip->GetArrival());
-  }
+  const float P = tables_.levels.ends[static_cast<size_t>(level)];
+  ChargingPeriods& periods = tables_.periods;
+  for (size_t k = 0; k < periods.kPi.size(); ++k)
+    periods.kPi[k] = static_cast<int32_t>(std::floor(periods.sPi[k] * P / p));
 }
 
 void TProblem::RestoreTripTimes(std::span<const float> departures, std::span<const float> arrivals) {
-  for (size_t i = 0; i < trips_.size() && i < departures.size() && i < arrivals.size(); ++i)
-    trips_[i]->SetTimes(departures[i], arrivals[i]);
-}
-
-void TProblem::AdjustTripTimes(std::span<const float> excess, std::vector<float>& departures,
-                               std::vector<float>& arrivals) const {
-  const int buses = EBusCount();
-  for (size_t k = 0; k < excess.size() && k < kPi_.size(); ++k) {
-    if (excess[k] == 0) continue;
-    const int divisor = std::min(kPi_[k], buses);
-    if (divisor <= 0) continue;  // no charger or no e-bus: nothing to spread
-    const float a = excess[k] / static_cast<float>(divisor);
-    const float t = t_[k] + shift_;
-    for (float& d : departures) {
-      if (std::fabs(static_cast<double>(d) - t) <= 0.001) d += a;
-    }
-    for (float& v : arrivals) {
-      if (std::fabs(static_cast<double>(v) - t) <= 0.001) v -= a;
-    }
-  }
+  for (size_t i = 0; i < tables_.trips.size() && i < departures.size() && i < arrivals.size(); ++i)
+    tables_.trips[i]->SetTimes(departures[i], arrivals[i]);
 }
 
 }  // namespace battplan

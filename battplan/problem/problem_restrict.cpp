@@ -23,33 +23,35 @@ int Fail(std::string* message, std::string text, int code) {
 }  // namespace
 
 int TProblem::SelectBatteries(std::string_view list, char separator, std::string* message) {
-  if (batteries_.empty()) return Fail(message, "There are no batteries\n", -1);
-  selection_.clear();
+  if (tables_.batteries.empty()) return Fail(message, "There are no batteries\n", -1);
+  tables_.restrictions.selection.clear();
   const int n = common::CountFields(list, separator);
   if (n < 1) return Fail(message, "The list of batteries is empty\n", -2);
   std::vector<int32_t> positions;
   common::TableReadContext context(*this, {}, separator);
-  const int rc = context.NamesToPositions(list, batteries_, batteryNames_.shortNames, n, separator, positions,
+  const int rc = context.NamesToPositions(list, tables_.batteries, tables_.batteryNames.shortNames, n, separator, positions,
                                           " in set of batteries", false, message);
-  if (rc == 0) selection_ = std::move(positions);
+  if (rc == 0) tables_.restrictions.selection = std::move(positions);
   return rc;
 }
 
 int TProblem::SelectEBus(std::string_view name, std::string* message) {
-  if (ebuses_.empty()) return Fail(message, "There are no e-buses\n", -1);
-  const int at = FindEBus(name);
+  if (tables_.ebuses.empty()) return Fail(message, "There are no e-buses\n", -1);
+  const int at = tables_.FindEBus(name);
   if (at < 0) return Fail(message, Sprintf("Not found e-bus <%.*s>\n", static_cast<int>(name.size()), name.data()), -30);
-  selectedEBus_ = at;
+  tables_.restrictions.selectedEBus = at;
   return 0;
 }
 
 int TProblem::SelectBattery(std::string_view name, std::string* message) {
-  if (batteries_.empty() || selectedEBus_ < 0) return Fail(message, "There is no battery or no selected e-bus\n", -1);
+  BatteryRestrictions& restrictions = tables_.restrictions;
+  if (tables_.batteries.empty() || restrictions.selectedEBus < 0)
+    return Fail(message, "There is no battery or no selected e-bus\n", -1);
   const std::string battery(name);
-  const int at = FindBattery(name);
+  const int at = tables_.FindBattery(name);
   if (at < 0) return Fail(message, Sprintf("Not found battery <%s>\n", battery.c_str()), -31);
-  selectedBattery_ = at;
-  const TEBus& ebus = *ebuses_[static_cast<size_t>(selectedEBus_)];
+  restrictions.selectedBattery = at;
+  const TEBus& ebus = *tables_.ebuses[static_cast<size_t>(restrictions.selectedEBus)];
   const int position = ebus.GetBatteryMap()[static_cast<size_t>(at)];
   if (position < 0) {
     return Fail(message,
@@ -60,13 +62,14 @@ int TProblem::SelectBattery(std::string_view name, std::string* message) {
                 Sprintf("Not feasible battery <%s> for e-bus <%s>\n", battery.c_str(), ebus.GetShortName().c_str()),
                 -32);
   }
-  if (!selection_.empty() && std::find(selection_.begin(), selection_.end(), at) == selection_.end())
+  const std::vector<int32_t>& selection = restrictions.selection;
+  if (!selection.empty() && std::find(selection.begin(), selection.end(), at) == selection.end())
     return Fail(message, Sprintf("Not feasible battery <%s>\n", battery.c_str()), -34);
   return 0;
 }
 
 int TProblem::ImportModFleet(char separator, std::string* message) {
-  if (batteries_.empty() || ebuses_.empty()) return Fail(message, "There are no batteries or no e-buses\n", -1);
+  if (tables_.batteries.empty() || tables_.ebuses.empty()) return Fail(message, "There are no batteries or no e-buses\n", -1);
   common::TableReadContext context(*this, {}, separator);
   const std::string path = context.SetFileName("modfleet.txt");
   common::TableLines file;
@@ -77,21 +80,21 @@ int TProblem::ImportModFleet(char separator, std::string* message) {
   file.Skip(comments);
   context.SetRows(file);
   context.SetLineCounter(comments);
-  modified_.assign(ebuses_.size(), 0);
+  tables_.restrictions.modified.assign(tables_.ebuses.size(), 0);
   std::string line;
   for (int record = 0; record < (rows - comments) / 2; ++record) {
     int status = 0;
     context.ReadRow(line, status, true, message);
     if (line.empty()) return status;
     const std::string name(common::TrimLineEnd(line));
-    const int at = FindEBus(name);
+    const int at = tables_.FindEBus(name);
     if (at < 0) return Fail(message, Sprintf("Not found e-bus <%s>\n", name.c_str()), -41);
-    TEBus& ebus = *ebuses_[static_cast<size_t>(at)];
+    TEBus& ebus = *tables_.ebuses[static_cast<size_t>(at)];
     context.ReadRow(line, status, true, message);
     if (line.empty()) return status;
     std::vector<int32_t> listed;
     const int n = common::CountFields(line, separator);
-    if (const int rc = context.NamesToPositions(line, batteries_, batteryNames_.shortNames, n, separator, listed,
+    if (const int rc = context.NamesToPositions(line, tables_.batteries, tables_.batteryNames.shortNames, n, separator, listed,
                                                 " in set of batteries", false, message);
         rc != 0)
       return rc;
@@ -103,10 +106,11 @@ int TProblem::ImportModFleet(char separator, std::string* message) {
       const int position = ebus.GetBatteryMap()[static_cast<size_t>(b)];
       if (position < 0) {
         if (rc == 0) {
-          rc = Fail(message,
-                    Sprintf("Not feasible battery <%s> for e-bus <%s>", batteries_[static_cast<size_t>(b)]->GetShortName().c_str(),
-                            ebus.GetShortName().c_str()),
-                    -43);
+          rc = Fail(
+              message,
+              Sprintf("Not feasible battery <%s> for e-bus <%s>",
+                      tables_.batteries[static_cast<size_t>(b)]->GetShortName().c_str(), ebus.GetShortName().c_str()),
+              -43);
         }
         continue;
       }
@@ -115,7 +119,7 @@ int TProblem::ImportModFleet(char separator, std::string* message) {
     if (rc == 0 && std::find(marks.begin(), marks.end(), 1) == marks.end())
       rc = Fail(message, Sprintf("No feasible batteries for e-bus <%s>", ebus.GetShortName().c_str()), -45);
     if (rc != 0) return rc;
-    modified_[static_cast<size_t>(at)] = 1;
+    tables_.restrictions.modified[static_cast<size_t>(at)] = 1;
   }
   return 0;
 }
@@ -124,12 +128,12 @@ bool TProblem::SetEBusFunction(bool replace, const std::string& path, int ebus, 
   constexpr size_t kMaxPoints = 25;
   PointTable points;
   if (!ReadPointTable(path, kMaxPoints, separator, points)) return false;
-  if (!replace || ebus < 0 || ebus >= EBusCount() || points.x.size() < 2) return true;
+  if (!replace || ebus < 0 || ebus >= tables_.EBusCount() || points.x.size() < 2) return true;
   // Piece i runs between the break points i and i + 1 on segment i.
   const std::span<const float> x(points.x);
   auto function = std::make_unique<TLinearPieceWiseFunction>(x.first(x.size() - 1), x.subspan(1), points.slopes,
                                                              points.intercepts);
-  if (function->Valid()) ebuses_[static_cast<size_t>(ebus)]->SetFunction(slot, std::move(function));
+  if (function->Valid()) tables_.ebuses[static_cast<size_t>(ebus)]->SetFunction(slot, std::move(function));
   return true;
 }
 

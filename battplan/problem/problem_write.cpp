@@ -37,54 +37,59 @@ int TProblem::WriteData(std::string_view extension, std::string_view allIn, cons
                         bool separators, int form, std::string* message) {
   const Lines lines = separators ? Lines{"-------", "End of data\n"} : Lines{};
   auto path = [&](Table id) {
-    const common::TableDescriptor& table = TableOf(id, tableMode_);
+    const common::TableDescriptor& table = TableOf(id, tables_.tableMode);
     std::string name = allIn.empty() ? std::string(table.textFile) : std::string(allIn);
     if (allIn.empty() && extension != ".txt") name = std::string(table.jsonFile);
     return common::MakeFileName(DataDir(), name);
   };
   int rc = 0;
   auto write = [&](Table id, const common::TableBody& body) {
-    if (rc == 0) rc = common::WriteTable(path(id), mode, separator, form, true, TableOf(id, tableMode_), body, message);
+    if (rc == 0)
+      rc = common::WriteTable(path(id), mode, separator, form, true, TableOf(id, tables_.tableMode), body, message);
   };
-  auto table = [&](Table id) -> const common::TableDescriptor& { return TableOf(id, tableMode_); };
+  auto table = [&](Table id) -> const common::TableDescriptor& { return TableOf(id, tables_.tableMode); };
   write(Table::kStations, ListBody(Stations(), form, separator, table(Table::kStations), lines,
                                    [](const common::TStation& s, common::TableRecord& r) {
                                      s.ToRecord(r);
                                      return 0;
                                    }));
-  write(Table::kBuses, ListBody(buses_, form, separator, table(Table::kBuses), lines, [&](const TBus& b, auto& r) {
-          b.ToRecord(*this, r);
+  write(Table::kBuses,
+        ListBody(tables_.buses, form, separator, table(Table::kBuses), lines, [&](const TBus& b, auto& r) {
+          b.ToRecord(tables_, r);
           return 0;
         }));
-  write(Table::kFBatteries, ListBody(batteries_, form, separator, table(Table::kFBatteries), lines,
+  write(Table::kFBatteries, ListBody(tables_.batteries, form, separator, table(Table::kFBatteries), lines,
                                      [](const TBattery& b, auto& r) { return b.FunctionsToRecord(r); }));
-  write(Table::kBatteries, ListBody(batteries_, form, separator, table(Table::kBatteries), lines,
-                                    [&](const TBattery& b, auto& r) {
-                                      b.ToRecord(*this, r);
-                                      return 0;
-                                    }));
-  write(Table::kRoutes, ListBody(routes_, form, separator, table(Table::kRoutes), lines, [](const TRoute& x, auto& r) {
+  write(Table::kBatteries,
+        ListBody(tables_.batteries, form, separator, table(Table::kBatteries), lines, [&](const TBattery& b, auto& r) {
+          b.ToRecord(tables_, r);
+          return 0;
+        }));
+  write(Table::kRoutes,
+        ListBody(tables_.routes, form, separator, table(Table::kRoutes), lines, [](const TRoute& x, auto& r) {
           x.ToRecord(r);
           return 0;
         }));
-  write(Table::kTrips, ListBody(trips_, form, separator, table(Table::kTrips), lines, [&](const TTrip& t, auto& r) {
-          t.ToRecord(*this, r);
+  write(Table::kTrips,
+        ListBody(tables_.trips, form, separator, table(Table::kTrips), lines, [&](const TTrip& t, auto& r) {
+          t.ToRecord(tables_, r);
           return 0;
         }));
-  write(Table::kFleet, ListBody(ebuses_, form, separator, table(Table::kFleet), lines, [&](const TEBus& e, auto& r) {
-          e.ToRecord(*this, r);
+  write(Table::kFleet,
+        ListBody(tables_.ebuses, form, separator, table(Table::kFleet), lines, [&](const TEBus& e, auto& r) {
+          e.ToRecord(tables_, r);
           return 0;
         }));
-  write(Table::kFEBuses, ListBody(ebuses_, form, separator, table(Table::kFEBuses), lines,
+  write(Table::kFEBuses, ListBody(tables_.ebuses, form, separator, table(Table::kFEBuses), lines,
                                   [](const TEBus& e, auto& r) { return e.FunctionsToRecord(r); }));
-  write(Table::kFCBatteries, ListBody(batteries_, form, separator, table(Table::kFCBatteries), lines,
-                                      [](const TBattery& b, auto& r) {
-                                        b.CostFunctionToRecord(r);
-                                        return 0;
-                                      }));
+  write(Table::kFCBatteries,
+        ListBody(tables_.batteries, form, separator, table(Table::kFCBatteries), lines, [](const TBattery& b, auto& r) {
+          b.CostFunctionToRecord(r);
+          return 0;
+        }));
   write(Table::kFPower, [&](std::FILE* file) {
     common::TableRecord record;
-    for (const Grid* grid : {&power_, &tariff_, &levels_}) {
+    for (const Grid* grid : {&tables_.power, &tables_.tariff, &tables_.levels}) {
       record.AddArray(std::span<const float>(grid->ends));
       record.AddArray(std::span<const float>(grid->values));
     }

@@ -1,4 +1,6 @@
 // The best result as "solution.out" (also into the debug log) and "solution.json".
+#include "battplan/reports/problem_results.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,7 +93,7 @@ SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
                                 std::span<const double>(x).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
                                 kCostTolerance);
   };
-  const int n = problem.EBusCount();
+  const int n = problem.Tables().EBusCount();
   const int K = L.periods;
   double modelBatteries = 0;
   for (int i = 0; i < n; ++i) {
@@ -111,10 +113,10 @@ SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
   r.other = part(0, model.numcols) - modelBatteries - r.penalties - r.energy;
   const common::TStation& station = *problem.Stations()[static_cast<size_t>(best.station)];
   r.stations = static_cast<float>(best.kOpt) * (station.GetCapitalCost() + station.GetOperatingCost()) / 365.0f;
-  r.infrastructure = static_cast<double>(problem.PowerLevels().values[static_cast<size_t>(best.level)]) / 365.0;
+  r.infrastructure = static_cast<double>(problem.Tables().levels.values[static_cast<size_t>(best.level)]) / 365.0;
   r.total = best.value;
 
-  const std::vector<float>& T = problem.T();
+  const std::vector<float>& T = problem.Tables().periods.t;
   std::vector<double> values(static_cast<size_t>(K)), used(static_cast<size_t>(K), 0.0);
   for (int i = 0; i < n; ++i) {
     double u = 0;
@@ -124,59 +126,43 @@ SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
       values[static_cast<size_t>(k)] = x[static_cast<size_t>(L.Delta(i, k))];
       used[static_cast<size_t>(k)] += values[static_cast<size_t>(k)];
     }
-    r.charging.push_back(PeriodIntervals(values, T, problem.Shift(), true));
+    r.charging.push_back(PeriodIntervals(values, T, problem.Tables().periods.shift, true));
   }
   double available = 0, usedTotal = 0;
   for (int k = 0; k < K; ++k) {
     const double len = static_cast<double>(T[static_cast<size_t>(k) + 1]) - T[static_cast<size_t>(k)];
-    const int chargers = std::min(problem.KPi()[static_cast<size_t>(k)], best.kOpt);
+    const int chargers = std::min(problem.Tables().periods.kPi[static_cast<size_t>(k)], best.kOpt);
     const double a = chargers * len;
     const double unused = a - used[static_cast<size_t>(k)];
     if (unused < 0) {
       common::DebugPrintf("PrintSol j=%d tt=%g ttd=%g dt=%g tuj=%g m=%d kk=%d\n", k, a, used[static_cast<size_t>(k)], len,
-                          unused, best.kOpt, problem.KPi()[static_cast<size_t>(k)]);
+                          unused, best.kOpt, problem.Tables().periods.kPi[static_cast<size_t>(k)]);
     }
     values[static_cast<size_t>(k)] = std::max(0.0, unused);
     available += a, usedTotal += used[static_cast<size_t>(k)];
   }
-  r.unused = PeriodIntervals(values, T, problem.Shift(), false);
+  r.unused = PeriodIntervals(values, T, problem.Tables().periods.shift, false);
   for (double v : values) r.unusedTime += v;
   r.unusedShare = available > 0 ? 1.0 - usedTotal / available : 0.0;
   return r;
 }
 
-// The best choice, periods and trip times stand while the writers run.
-class BestResultScope {
- public:
-  explicit BestResultScope(TProblem& problem) : problem_(problem), saved_(problem.CapturePeriods()) {
-    const TBestResult& best = problem.Solved().best;
-    for (size_t i = 0; i < problem.EBuses().size() && i < best.choice.size(); ++i)
-      problem.EBuses()[i]->SetBattery(best.choice[i]);
-    if (best.solved.periods) problem.ApplyPeriods(*best.solved.periods);
-  }
-  ~BestResultScope() { problem_.ApplyPeriods(saved_); }
-
- private:
-  TProblem& problem_;
-  TPeriodState saved_;
-};
-
 }  // namespace
 
-void TProblem::PrintSol(std::FILE* file) {
-  const TBestResult& best = solve_.best;
+void PrintSol(const TProblem& problem, std::FILE* file) {
+  const TBestResult& best = problem.Solved().best;
   if (!file || best.kOpt <= 0 || !best.solved.model) return;
-  BestResultScope scope(*this);
-  const SolutionReport r = MakeReport(*this, best);
-  const int prec = settings_.prec;
+  const BatteryTables& tables = problem.Tables();
+  const SolutionReport r = MakeReport(problem, best);
+  const int prec = problem.Settings().prec;
   auto round = [&](double v) { return static_cast<double>(common::Round(static_cast<float>(v), prec)) + 0.0; };
-  if (file == common::DebugLog() && (settings_.wrt & 0x100)) {
+  if (file == common::DebugLog() && (problem.Settings().wrt & 0x100)) {
     common::PrintMas(file, best.choice.data(), 'i', static_cast<int>(best.choice.size()), common::TitledMas("\nPrintSol ind_opt", 20));
     std::fprintf(file, "\n");
   }
   std::fprintf(file, "%s=%g\nStation <%s>\nNumber of stations=%d\n", "The optimal value of supplied power to the depot",
-               levels_.ends[static_cast<size_t>(best.level)], Stations()[static_cast<size_t>(best.station)]->GetName().c_str(),
-               best.kOpt);
+               tables.levels.ends[static_cast<size_t>(best.level)],
+               problem.Stations()[static_cast<size_t>(best.station)]->GetName().c_str(), best.kOpt);
   const TSolvedModel& solved = best.solved;
   if (solved.relax != 0) {
     std::fprintf(file, "The result is taken from relaxation %d (%s) with the penalty cost %g\n", solved.relax,
@@ -187,12 +173,12 @@ void TProblem::PrintSol(std::FILE* file) {
                  solved.adjustedFrom, RelaxationName(solved.adjustedFrom));
   }
   const ModelLayout& L = solved.model->layout;
-  for (int i = 0; i < EBusCount(); ++i) {
-    const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+  for (int i = 0; i < tables.EBusCount(); ++i) {
+    const TEBus& e = *tables.ebuses[static_cast<size_t>(i)];
     std::fprintf(file, "\nE-bus <%s>\nBattery <%s>\nDaily cost of battery=%g\n", e.GetName().c_str(),
-                 batteries_[static_cast<size_t>(e.GetChosenBattery())]->GetName().c_str(), round(r.batteryCost[static_cast<size_t>(i)]));
+                 tables.batteries[static_cast<size_t>(e.GetChosenBattery())]->GetName().c_str(), round(r.batteryCost[static_cast<size_t>(i)]));
     for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) {
-      const TTrip& trip = *trips_[static_cast<size_t>(e.GetTrips()[static_cast<size_t>(j)])];
+      const TTrip& trip = *tables.trips[static_cast<size_t>(e.GetTrips()[static_cast<size_t>(j)])];
       std::fprintf(file, "SOC at departure at %s = %g SOC at arrival at %s = %g\n", FormatTime(trip.GetDeparture(), true).c_str(),
                    common::Round(static_cast<float>(solved.x[static_cast<size_t>(L.SocBefore(i, j))]), 2),
                    FormatTime(trip.GetArrival(), true).c_str(),
@@ -216,22 +202,22 @@ void TProblem::PrintSol(std::FILE* file) {
   std::fflush(file);
 }
 
-int TProblem::WriteSolution(const std::string& path) {
+int WriteSolution(const TProblem& problem, const std::string& path) {
   platform::FilePtr file = platform::OpenFile(path, "w");
   if (!file) return -1;
-  PrintSol(file.get());
+  PrintSol(problem, file.get());
   return 0;
 }
 
-int TProblem::SolutionToJson(const std::string& path) {
-  const TBestResult& best = solve_.best;
+int SolutionToJson(const TProblem& problem, const std::string& path) {
+  const TBestResult& best = problem.Solved().best;
   if (best.kOpt <= 0 || !best.solved.model) return -1;
   platform::FilePtr out = platform::OpenFile(path, "w");
   if (!out) return -1;
   std::FILE* file = out.get();
-  BestResultScope scope(*this);
-  const SolutionReport r = MakeReport(*this, best);
-  const int prec = settings_.prec;
+  const BatteryTables& tables = problem.Tables();
+  const SolutionReport r = MakeReport(problem, best);
+  const int prec = problem.Settings().prec;
   auto round = [&](double v) { return common::Round(static_cast<float>(v), prec) + 0.0f; };  // never "-0"
   std::vector<std::string> tu, ts, tf;
   for (const Interval& i : r.unused) {
@@ -242,8 +228,8 @@ int TProblem::SolutionToJson(const std::string& path) {
   std::fprintf(file, "{\"UR\": ");
   int rc = common::WriteJsonObject(
       file,
-      {{"pd", levels_.ends[static_cast<size_t>(best.level)]},
-       {"c", Stations()[static_cast<size_t>(best.station)]->GetShortName()},
+      {{"pd", tables.levels.ends[static_cast<size_t>(best.level)]},
+       {"c", problem.Stations()[static_cast<size_t>(best.station)]->GetShortName()},
        {"K", static_cast<int32_t>(best.kOpt)},
        {"ttu", FormatTime(static_cast<float>(r.unusedTime), false)},
        {"stu", common::Round(static_cast<float>(r.unusedShare), 2)},
@@ -260,8 +246,8 @@ int TProblem::SolutionToJson(const std::string& path) {
        {"tf_i", std::span<const std::string>(tf)}});
   std::fprintf(file, ", \"CHB\": [\n");
   const ModelLayout& L = best.solved.model->layout;
-  for (int i = 0; i < EBusCount() && rc == 0; ++i) {
-    const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+  for (int i = 0; i < tables.EBusCount() && rc == 0; ++i) {
+    const TEBus& e = *tables.ebuses[static_cast<size_t>(i)];
     const int ns = L.trips[static_cast<size_t>(i)];
     const std::span<const double> soc(best.solved.x.data() + L.SocBefore(i, 0), static_cast<size_t>(2 * ns));
     std::vector<float> durations, starts, finishes;
@@ -269,7 +255,7 @@ int TProblem::SolutionToJson(const std::string& path) {
       durations.push_back(v.duration), starts.push_back(v.start), finishes.push_back(v.finish);
     }
     if (i > 0) std::fprintf(file, ",\n");
-    rc = e.SolutionToJson(*this, file, {round(r.batteryCost[static_cast<size_t>(i)]), soc, durations, starts, finishes});
+    rc = e.SolutionToJson(tables, file, {round(r.batteryCost[static_cast<size_t>(i)]), soc, durations, starts, finishes});
   }
   std::fprintf(file, "]}\n");
   return rc;

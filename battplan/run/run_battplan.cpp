@@ -25,7 +25,7 @@ void WriteRunError(std::string& dir, const std::string& message) {
 // The operation of typ_pr on the imported problem: the method result, or the code itself for
 // a failing selection of typ_pr 5 and 8 (`code`).
 int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::string& message) {
-  auto solve = [&] { return problem.SolveAll(problem.Settings().lp, problem.Settings().wrt); };
+  auto solve = [&] { return problem.SolveAll(); };
   auto select = [&] { return problem.SelectBatteries(s.batteries, s.razd, &message); };
   switch (s.typ_pr) {
     case 1: return solve();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battplan/problem/problem.h"
+#include "battplan/search/battery_seeds.h"
 #include "battplan/solve/charging_order.h"
 #include "common/lp/mas_options.h"
 #include "common/optim/swarm.h"
@@ -21,8 +22,7 @@ constexpr float kUnsolved = FLT_MAX;
 
 struct VariantSearchContext {
   TProblem* problem;
-  bool lp;
-  int wrt, level, station;
+  int level, station;
   std::span<const int32_t> kt;
   std::vector<int32_t>* current;
   std::vector<std::vector<int>>* visits;
@@ -31,17 +31,18 @@ struct VariantSearchContext {
 
 float BatteryVariantObjective(void* data, float* position, int dimension, float) {
   auto& c = *static_cast<VariantSearchContext*>(data);
-  const auto& ebuses = c.problem->EBuses();
+  const auto& ebuses = c.problem->Tables().ebuses;
   for (int i = 0; i < dimension; ++i) {
     // Bounds are 0 and Kt[i], so the last battery is drawn too; Kt[i] itself is the last.
     const int last = c.kt[static_cast<size_t>(i)] - 1;
     const int k = std::clamp(static_cast<int>(std::floor(position[i])), 0, last);
     ++(*c.visits)[static_cast<size_t>(i)][static_cast<size_t>(k)];
-    (*c.current)[static_cast<size_t>(i)] = ebuses[static_cast<size_t>(i)]->GetIndBat(*c.problem, c.station, k);
+    (*c.current)[static_cast<size_t>(i)] =
+        ebuses[static_cast<size_t>(i)]->GetIndBat(c.problem->Tables(), c.station, k, c.problem->Settings().wrt & 0x400);
   }
   ++c.calls;
   double value = DBL_MAX;
-  const int r = c.problem->SolveVariant(c.lp, c.wrt, c.level, c.station, *c.current, &value);
+  const int r = c.problem->SolveVariant(c.level, c.station, *c.current, &value);
   return r < 1 || value >= kUnsolved ? kUnsolved : static_cast<float>(value);
 }
 
@@ -56,17 +57,18 @@ common::Swarm MakeSwarm(const SolveSettings& s, int n, std::span<const float> lo
 
 }  // namespace
 
-bool TProblem::SeedBatteryChoices(std::vector<float>& points, int station) const {
-  const size_t n = ebuses_.size();
+bool SeedBatteryChoices(const BatteryTables& tables, std::vector<float>& points, int station, bool trace) {
+  const size_t n = tables.ebuses.size();
   points.assign(2 * n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
-    const int count = ebuses_[i]->GetNumBat(*this, station);
+    const int count = tables.ebuses[i]->GetNumBat(tables, station, trace);
     if (count <= 0) return false;
     int largest = 0, smallest = 0;
     float hi = -FLT_MAX, lo = FLT_MAX;
     for (int k = 0; k < count; ++k) {
-      const float smax = batteries_[static_cast<size_t>(ebuses_[i]->GetBatteries()[static_cast<size_t>(
-                             ebuses_[i]->GetIndBat(*this, station, k))])]->GetSmax();
+      const TEBus& ebus = *tables.ebuses[i];
+      const int position = ebus.GetIndBat(tables, station, k, trace);
+      const float smax = tables.batteries[static_cast<size_t>(ebus.GetBatteries()[static_cast<size_t>(position)])]->GetSmax();
       if (smax > hi) hi = smax, largest = k;
       if (smax < lo) lo = smax, smallest = k;
     }
@@ -76,9 +78,9 @@ bool TProblem::SeedBatteryChoices(std::vector<float>& points, int station) const
   return true;
 }
 
-bool TProblem::SearchBatteryVariants(bool lp, int wrt, int level, int station, double* value) {
+bool TProblem::SearchBatteryVariants(int level, int station, double* value) {
   SolveState& s = solve_;
-  const int n = EBusCount();
+  const int n = tables_.EBusCount();
   std::vector<float> lo(static_cast<size_t>(n), 0.0f), hi(static_cast<size_t>(n));
   s.searchVisits.assign(static_cast<size_t>(n), {});
   for (int i = 0; i < n; ++i) {
@@ -86,8 +88,8 @@ bool TProblem::SearchBatteryVariants(bool lp, int wrt, int level, int station, d
     s.searchVisits[static_cast<size_t>(i)].assign(static_cast<size_t>(s.kt[static_cast<size_t>(i)]), 0);
   }
   std::vector<float> seeds;
-  const bool seeded = SeedBatteryChoices(seeds, station);
-  VariantSearchContext context{this, lp, wrt, level, station, s.kt, &s.current, &s.searchVisits};
+  const bool seeded = SeedBatteryChoices(tables_, seeds, station, settings_.wrt & 0x400);
+  VariantSearchContext context{this, level, station, s.kt, &s.current, &s.searchVisits};
   const int64_t start = platform::NowMs();
   common::Swarm swarm = MakeSwarm(settings_, n, lo, hi, &context, 600.0f);
   *value = kUnsolved;
@@ -105,7 +107,7 @@ bool TProblem::SearchBatteryVariants(bool lp, int wrt, int level, int station, d
     if (success) *value = s.variant.value;
   }
   s.searchCalls = context.calls;
-  if (common::DebugLog() && (wrt & 0x100)) {
+  if (common::DebugLog() && (settings_.wrt & 0x100)) {
     common::DebugPrintf("\nThe number of real iterations=%d best=%g ret=%d\n", swarm.GetIterationsRun(),
                         swarm.GetGlobalBestValue(), success ? 1 : 0);
     common::DebugPrintf("Time solution=%g sec\n\n", static_cast<double>(platform::NowMs() - start) * 0.001);
@@ -121,18 +123,18 @@ int TProblem::PlanChargingOrder(std::string* message) {
   }
   const int64_t start = platform::NowMs();
   ChargingOrderInput in;
-  for (const auto& e : ebuses_) {
+  for (const auto& e : tables_.ebuses) {
     const auto& trips = e->GetTrips();
-    in.due.push_back(trips_[static_cast<size_t>(trips.front())]->GetDeparture() + 24.0f);
-    in.release.push_back(trips_[static_cast<size_t>(trips.back())]->GetArrival());
-    in.processing.push_back(buses_[static_cast<size_t>(e->GetBus())]->GetChargingTime());
+    in.due.push_back(tables_.trips[static_cast<size_t>(trips.front())]->GetDeparture() + 24.0f);
+    in.release.push_back(tables_.trips[static_cast<size_t>(trips.back())]->GetArrival());
+    in.processing.push_back(tables_.buses[static_cast<size_t>(e->GetBus())]->GetChargingTime());
   }
   in.m = s.m;
   in.maximal = s.typ_cr == 1;
   in.swarm = {s.nit, s.npt, s.novel, s.nit_non, s.w, s.fiP, s.fiG};
   const ChargingOrderResult r = RunChargingOrder(in);
   if (std::FILE* log = common::DebugLog(); log && r.valid) {
-    const int n = EBusCount();
+    const int n = tables_.EBusCount();
     std::fprintf(log, "\nNumber of e-buses=%d Number of stations=%d Criterion=<%s>\n", n, s.m,
                  in.maximal ? "Maximal tardiness" : "Total tardiness");
     std::vector<float> release(in.release), due(in.due);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "battplan/problem/problem.h"
+#include "battplan/problem/trip_times.h"
+#include "battplan/reports/problem_results.h"
 #include "common/lp/mas_options.h"
 #include "common/report/array_printer.h"
 #include "common/text/file_names.h"
@@ -23,29 +25,34 @@ void PrintChoice(const char* title, std::span<const int32_t> choice, int perRow)
 
 }  // namespace
 
-int TProblem::SolveAll(bool lp, int wrt) {
+int TProblem::SolveAll() {
   SolveState& s = solve_;
   const int64_t start = platform::NowMs();
   s.best = TBestResult{};
-  const size_t n = ebuses_.size();
+  const size_t n = tables_.ebuses.size();
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
   s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0;
   s.writtenReport.clear();
   for (int c = 0; c < StationCount(); ++c) {
-    for (int j = static_cast<int>(levels_.ends.size()) - 1; j >= 0; --j) {
+    for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);
-      if (!Solve(lp, wrt, j, c)) break;
+      if (!Solve(j, c)) break;
     }
   }
   int result = -1;
   if (s.best.kOpt > 0) {
+    // The reports show the best result on its own battery choice, periods and trip times.
+    const TPeriodState current = CapturePeriods();
+    for (size_t i = 0; i < n && i < s.best.choice.size(); ++i) tables_.ebuses[i]->SetBattery(s.best.choice[i]);
+    if (s.best.solved.periods) ApplyPeriods(*s.best.solved.periods);
     const std::string report = common::MakeFileName(DataDir(), "solution.out");
-    if (WriteSolution(report) == 0) s.writtenReport = report;
-    PrintSol(common::DebugLog());
-    SolutionToJson(common::MakeFileName(DataDir(), "solution.json"));
+    if (WriteSolution(*this, report) == 0) s.writtenReport = report;
+    PrintSol(*this, common::DebugLog());
+    SolutionToJson(*this, common::MakeFileName(DataDir(), "solution.json"));
+    ApplyPeriods(current);
     result = 0;
   } else {
-    common::DebugPrintf((wrt & 0x400) ? "Only calculation of number of variants\n" : "No solution is found\n");
+    common::DebugPrintf((settings_.wrt & 0x400) ? "Only calculation of number of variants\n" : "No solution is found\n");
   }
   s.totalMs = platform::NowMs() - start;
   common::DebugPrintf("\n%s=%lld\n%s=%d\n%s=%d\n%s=%g sec\n", "Total number of feasible variants",
@@ -60,11 +67,11 @@ int64_t TProblem::FormKt(int station) {
   const bool count = (settings_.wrt & 0x400) && common::DebugLog();
   if (station < 0 || station >= StationCount()) return 0;
   if (count) common::DebugPrintf("\nTProblem::FormKt charging station=<%s>\n\n", Stations()[static_cast<size_t>(station)]->GetName().c_str());
-  s.kt.assign(ebuses_.size(), 0);
+  s.kt.assign(tables_.ebuses.size(), 0);
   int64_t v = 1;
   bool saturated = false;
-  for (size_t i = 0; i < ebuses_.size(); ++i) {
-    const int ni = ebuses_[i]->GetNumBat(*this, station);
+  for (size_t i = 0; i < tables_.ebuses.size(); ++i) {
+    const int ni = tables_.ebuses[i]->GetNumBat(tables_, station, settings_.wrt & 0x400);
     if (ni <= 0) return 0;
     s.kt[i] = ni;
     if (!saturated && v > std::numeric_limits<int64_t>::max() / ni) {
@@ -79,20 +86,22 @@ int64_t TProblem::FormKt(int station) {
 }
 
 void TProblem::ResetVariant() {
-  solve_.index.assign(ebuses_.size(), 0);
+  solve_.index.assign(tables_.ebuses.size(), 0);
   if (!solve_.index.empty()) solve_.index.back() = -1;
 }
 
-bool TProblem::Solve(bool lp, int wrt, int level, int station) {
+bool TProblem::Solve(int level, int station) {
   SolveState& s = solve_;
+  const int wrt = settings_.wrt;
   const int64_t v = FormKt(station);
   if (v > 0) noVariant_ = false;
-  const double powerCost = static_cast<double>(levels_.values[static_cast<size_t>(level)]) / 365.0;
+  const double powerCost = static_cast<double>(tables_.levels.values[static_cast<size_t>(level)]) / 365.0;
   if ((wrt & 0x2000) && common::DebugLog()) {
     std::FILE* log = common::DebugLog();
-    common::PrintMas(log, sPi_.data(), 'f', static_cast<int>(sPi_.size()), common::TitledMas("S_Pi"));
-    common::PrintMas(log, cEi_.data(), 'f', static_cast<int>(cEi_.size()), common::TitledMas("C_Ei"));
-    common::PrintMas(log, kPi_.data(), 'i', static_cast<int>(kPi_.size()), common::TitledMas("K_Pi"));
+    const ChargingPeriods& periods = tables_.periods;
+    common::PrintMas(log, periods.sPi.data(), 'f', static_cast<int>(periods.sPi.size()), common::TitledMas("S_Pi"));
+    common::PrintMas(log, periods.cEi.data(), 'f', static_cast<int>(periods.cEi.size()), common::TitledMas("C_Ei"));
+    common::PrintMas(log, periods.kPi.data(), 'i', static_cast<int>(periods.kPi.size()), common::TitledMas("K_Pi"));
   }
   s.feasibleVariants = v > std::numeric_limits<int64_t>::max() - s.feasibleVariants ? std::numeric_limits<int64_t>::max()
                                                                                       : s.feasibleVariants + v;
@@ -100,21 +109,21 @@ bool TProblem::Solve(bool lp, int wrt, int level, int station) {
   double value = DBL_MAX;
   bool solved = false;
   if (v > settings_.n_max_var) {
-    solved = SearchBatteryVariants(lp, wrt, level, station, &value);
+    solved = SearchBatteryVariants(level, station, &value);
     if (solved) SetOpt(value + powerCost, level, station, s.current);
   } else {
     for (int64_t t = 0; t < v; ++t) {
       common::NextIndexVector(s.index, s.kt);
       bool usable = true;
-      for (size_t i = 0; i < ebuses_.size(); ++i) {
-        s.current[i] = ebuses_[i]->GetIndBat(*this, station, s.index[i]);
+      for (size_t i = 0; i < tables_.ebuses.size(); ++i) {
+        s.current[i] = tables_.ebuses[i]->GetIndBat(tables_, station, s.index[i], settings_.wrt & 0x400);
         if (s.current[i] < 0) {
           common::DebugPrintf("Error in algorithm j=%d\n", static_cast<int>(i));
           usable = false;
         }
       }
       if (!usable) continue;
-      SolveVariant(lp, wrt, level, station, s.current, &value);
+      SolveVariant(level, station, s.current, &value);
       if (value < DBL_MAX) solved = true;
       SetOpt(value + powerCost, level, station, s.current);
     }
@@ -126,8 +135,10 @@ bool TProblem::Solve(bool lp, int wrt, int level, int station) {
   return solved;
 }
 
-int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<const int32_t> choice, double* value) {
+int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choice, double* value) {
   SolveState& s = solve_;
+  const bool lp = settings_.lp;
+  const int wrt = settings_.wrt;
   // A variant starts from nothing, so that a failure never passes on an earlier variant's value.
   s.variant = TSolvedModel{};
   *value = DBL_MAX;
@@ -138,12 +149,12 @@ int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<c
                  settings_.typ_cr, level, station);
   }
   const int64_t start = platform::NowMs();
-  for (size_t i = 0; i < ebuses_.size(); ++i) {
-    TEBus& e = *ebuses_[i];
+  for (size_t i = 0; i < tables_.ebuses.size(); ++i) {
+    TEBus& e = *tables_.ebuses[i];
     e.SetBattery(choice[i]);
-    if (e.SetChargingFunction(*this, station) < 0) {
+    if (e.SetChargingFunction(tables_, station) < 0) {
       if (log) {
-        const TBattery& b = *batteries_[static_cast<size_t>(e.GetChosenBattery())];
+        const TBattery& b = *tables_.batteries[static_cast<size_t>(e.GetChosenBattery())];
         std::fprintf(log, "Error in fibc for <%s> s_min=%g s_max=%g battery=<%s> soc_min=%g soc_max=%g\n",
                      e.GetName().c_str(), e.GetLeftValue(), e.GetRightValue(), b.GetShortName().c_str(), b.GetSmin(),
                      b.GetSmax());
@@ -152,9 +163,9 @@ int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<c
       return -static_cast<int>(i + 1);
     }
   }
-  FormModel(lp, 0);
-  const int result = (settings_.typ_cr & 16) ? SearchAllChargers(lp, wrt, level, station) : SearchChargers(lp, wrt);
-  if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(lp, wrt, level, station);
+  FormModel(0);
+  const int result = (settings_.typ_cr & 16) ? SearchAllChargers(level, station) : SearchChargers();
+  if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(level, station);
   *value = s.variant.value;
   if (log) {
     std::fprintf(log, "Solve exit: ret=%d objv=%g dt=%g\n\n", result, *value,
@@ -164,11 +175,11 @@ int TProblem::SolveVariant(bool lp, int wrt, int level, int station, std::span<c
   return result;
 }
 
-int TProblem::SearchAllChargers(bool lp, int wrt, int level, int station) {
+int TProblem::SearchAllChargers(int level, int station) {
   SolveState& s = solve_;
   double& best = s.variant.value;
-  const int n = EBusCount();
-  const float P = levels_.ends[static_cast<size_t>(level)];
+  const int n = tables_.EBusCount();
+  const float P = tables_.levels.ends[static_cast<size_t>(level)];
   const float p = Stations()[static_cast<size_t>(station)]->GetPower();
   const int mMax = std::min(n, static_cast<int>(std::floor(P / p)));
   if (mMax < 1) return 0;  // not one charger at this level
@@ -176,16 +187,16 @@ int TProblem::SearchAllChargers(bool lp, int wrt, int level, int station) {
   auto mark = [&](int from, int to) {
     for (int c = std::max(from, 0); c <= to && c <= mMax; ++c) s.tried[static_cast<size_t>(c)] = 1;
   };
-  const int r = SolveLP(mMax, lp, wrt, &best);
+  const int r = SolveLP(mMax, &best);
   mark(mMax, mMax);
   if (r <= 0) return r;
   mark(r, mMax - 1);  // the solve at mMax used only r chargers
-  SolveLP(1, lp, wrt, &best);
+  SolveLP(1, &best);
   mark(1, 1);
   int lo = 1, hi = r;
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    const int found = SolveLP(mid, lp, wrt, &best);
+    const int found = SolveLP(mid, &best);
     if (found > 0) {
       mark(found, mid - 1);
       hi = found;
@@ -195,22 +206,22 @@ int TProblem::SearchAllChargers(bool lp, int wrt, int level, int station) {
     mark(mid, mid);
   }
   for (int c = lo + 1; c <= mMax; ++c) {
-    if (!s.tried[static_cast<size_t>(c)]) SolveLP(c, lp, wrt, &best), s.tried[static_cast<size_t>(c)] = 1;
+    if (!s.tried[static_cast<size_t>(c)]) SolveLP(c, &best), s.tried[static_cast<size_t>(c)] = 1;
   }
   return s.variant.chargers > 0 ? s.variant.chargers : r;
 }
 
-int TProblem::SearchChargers(bool lp, int wrt) {
+int TProblem::SearchChargers() {
   double& best = solve_.variant.value;
-  const int n = EBusCount();
-  const int r1 = SolveLP(1, lp, wrt, &best);
+  const int n = tables_.EBusCount();
+  const int r1 = SolveLP(1, &best);
   if (r1 == 1) return 1;
-  int hi = SolveLP(n, lp, wrt, &best);
+  int hi = SolveLP(n, &best);
   if (hi <= 0) return 0;
   int lo = std::max(r1, 1);  // 1 charger is known not to do: never try 0
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    const int found = SolveLP(mid, lp, wrt, &best);
+    const int found = SolveLP(mid, &best);
     if (found > 0)
       hi = found;
     else
@@ -219,14 +230,14 @@ int TProblem::SearchChargers(bool lp, int wrt) {
   return solve_.variant.chargers > 0 ? solve_.variant.chargers : hi;
 }
 
-void TProblem::SolveRelaxed(bool lp, int wrt, int level, int station) {
+void TProblem::SolveRelaxed(int level, int station) {
   SolveState& s = solve_;
   double& best = s.variant.value;
-  const int n = EBusCount();
+  const int n = tables_.EBusCount();
   int used = 0;
   for (const int mode : {kRelaxSlack, kRelaxExcess, kRelaxSlack | kRelaxExcess}) {
-    FormModel(lp, mode);
-    if (SolveLP(n, lp, wrt, &best) > 0) {
+    FormModel(mode);
+    if (SolveLP(n, &best) > 0) {
       used = mode;
       break;
     }
@@ -236,7 +247,7 @@ void TProblem::SolveRelaxed(bool lp, int wrt, int level, int station) {
   // the plain model is solved on those times, with the SOC window the slack needed.
   const TChargingModel& relaxed = *s.model;
   const ModelLayout& L = relaxed.layout;
-  std::vector<double> slack(2 * ebuses_.size(), 0.0);
+  std::vector<double> slack(2 * tables_.ebuses.size(), 0.0);
   if (L.firstSlack >= 0) {
     for (size_t v = 0; v < slack.size(); ++v) slack[v] = s.x[static_cast<size_t>(L.firstSlack) + v];
   }
@@ -244,17 +255,17 @@ void TProblem::SolveRelaxed(bool lp, int wrt, int level, int station) {
   for (int k = 0; k < L.periods; ++k) excess[static_cast<size_t>(k)] = static_cast<float>(s.x[static_cast<size_t>(L.firstExcess + k)]);
   const TPeriodState saved = CapturePeriods();
   std::vector<float> departures, arrivals;
-  SaveTripTimes(departures, arrivals);
-  AdjustTripTimes(excess, departures, arrivals);
+  SaveTripTimes(tables_, departures, arrivals);
+  AdjustTripTimes(tables_, excess, departures, arrivals);
   RestoreTripTimes(departures, arrivals);
   FormTi();
   FormKPi(station, level);
   FormEBusPeriods();
   s.adjusting = used;
-  FormModel(lp, 0, slack);
-  if (SolveLP(n, lp, wrt, &best) <= 0) {
-    FormModel(lp, kRelaxSlack | kRelaxExcess);
-    SolveLP(n, lp, wrt, &best);
+  FormModel(0, slack);
+  if (SolveLP(n, &best) <= 0) {
+    FormModel(kRelaxSlack | kRelaxExcess);
+    SolveLP(n, &best);
   }
   s.adjusting = 0;
   ApplyPeriods(saved);

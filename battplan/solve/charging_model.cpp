@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battplan/problem/problem.h"
+#include "battplan/problem/battery_tables.h"
 #include "common/lp/lp_utilities.h"
 #include "common/report/debug_log.h"
 
@@ -12,8 +12,8 @@ namespace {
 constexpr double kFunctionTolerance = 0.0001;  // a one-piece relation holds within it
 constexpr double kTripDrop = 0.001;            // a trip uses at least this much (linear model)
 
-const TBattery& ChosenBattery(const TProblem& problem, const TEBus& ebus) {
-  return *problem.Batteries()[static_cast<size_t>(ebus.GetChosenBattery())];
+const TBattery& ChosenBattery(const BatteryTables& tables, const TEBus& ebus) {
+  return *tables.batteries[static_cast<size_t>(ebus.GetChosenBattery())];
 }
 
 // True for a cycle-cost function that the model can use.
@@ -27,8 +27,8 @@ const TLinearPieceWiseFunction* CycleCost(const TBattery& battery) {
 // senses and the objective.
 class ModelBuilder {
  public:
-  ModelBuilder(const TProblem& problem, int station, const ModelOptions& options, TChargingModel& model)
-      : problem_(problem), station_(station), options_(options), m_(model), L_(model.layout) {}
+  ModelBuilder(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model)
+      : tables_(tables), station_(station), options_(options), model_(model), layout_(model.layout) {}
 
   void Build();
 
@@ -43,105 +43,106 @@ class ModelBuilder {
   void Elem(int col, double value);
   void EndRow(char sense, double rhs) {
     if (fill_) {
-      m_.sense[static_cast<size_t>(row_)] = sense;
-      m_.rhs[static_cast<size_t>(row_)] = rhs;
+      model_.sense[static_cast<size_t>(row_)] = sense;
+      model_.rhs[static_cast<size_t>(row_)] = rhs;
     }
     ++row_;
   }
   void Bound(int col, double lo, double hi, char type = 'C') {
     if (fill_) return;
-    m_.lb[static_cast<size_t>(col)] = lo, m_.ub[static_cast<size_t>(col)] = hi, m_.ctype[static_cast<size_t>(col)] = type;
+    const size_t c = static_cast<size_t>(col);
+    model_.lb[c] = lo, model_.ub[c] = hi, model_.ctype[c] = type;
   }
   // A function maps its argument onto its domain: the bounds narrow, never widen.
   void Narrow(int col, double lo, double hi) {
     if (fill_) return;
-    auto& l = m_.lb[static_cast<size_t>(col)];
-    auto& u = m_.ub[static_cast<size_t>(col)];
+    auto& l = model_.lb[static_cast<size_t>(col)];
+    auto& u = model_.ub[static_cast<size_t>(col)];
     l = std::max(l, lo), u = std::min(u, hi);
     if (l > u) l = u;  // disjoint: the column is pinned, and the rows tell it is infeasible
   }
   void Obj(int col, double value) {
-    if (fill_) m_.obj[static_cast<size_t>(col)] = value;
+    if (fill_) model_.obj[static_cast<size_t>(col)] = value;
   }
 
-  const TProblem& problem_;
+  const BatteryTables& tables_;
   int station_;
   const ModelOptions& options_;
-  TChargingModel& m_;
-  ModelLayout& L_;
+  TChargingModel& model_;
+  ModelLayout& layout_;
   bool fill_ = false;
   int row_ = 0;
   int selector_ = 0;
 };
 
 void ModelBuilder::Layout() {
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int n = static_cast<int>(ebuses.size());
   const bool mip = !options_.lp;
-  L_ = ModelLayout{};
-  L_.periods = problem_.PeriodCount();
-  L_.deltaCols = n * (L_.periods + 1);
-  int col = L_.deltaCols;
+  layout_ = ModelLayout{};
+  layout_.periods = tables_.periods.Count();
+  layout_.deltaCols = n * (layout_.periods + 1);
+  int col = layout_.deltaCols;
   for (const auto& e : ebuses) {
     const int ns = static_cast<int>(e->GetTrips().size());
-    L_.stopStart.push_back(col);
-    L_.trips.push_back(ns);
+    layout_.stopStart.push_back(col);
+    layout_.trips.push_back(ns);
     col += 5 * ns;
   }
-  L_.firstSelector = col;
+  layout_.firstSelector = col;
   for (const auto& e : ebuses) {
     const int ns = static_cast<int>(e->GetTrips().size());
     for (int j = 0; j < ns; ++j) {
       const TLinearPieceWiseFunction* f = e->Function(e->GetChosenPosition(), j);
       if (f && f->Count() > 1) col += 2 * f->Count();
     }
-    const TLinearPieceWiseFunction* c = ChosenBattery(problem_, *e).ChargingFunction(station_);
+    const TLinearPieceWiseFunction* c = ChosenBattery(tables_, *e).ChargingFunction(station_);
     if (mip && c && c->Count() > 1) col += 4 * ns * c->Count();
   }
-  L_.selectorCols = col - L_.firstSelector;
-  if (options_.relax & kRelaxSlack) L_.firstSlack = col, col += 2 * n;
-  if (options_.relax & kRelaxExcess) L_.firstExcess = col, col += L_.periods + 1;
+  layout_.selectorCols = col - layout_.firstSelector;
+  if (options_.relax & kRelaxSlack) layout_.firstSlack = col, col += 2 * n;
+  if (options_.relax & kRelaxExcess) layout_.firstExcess = col, col += layout_.periods + 1;
   if (options_.typCr & 8) {
-    L_.firstCyclePiece = col;
+    layout_.firstCyclePiece = col;
     for (const auto& e : ebuses) {
-      const TLinearPieceWiseFunction* g = CycleCost(ChosenBattery(problem_, *e));
+      const TLinearPieceWiseFunction* g = CycleCost(ChosenBattery(tables_, *e));
       const int cols = g && g->Count() > 1 ? 2 * g->Count() : 0;
-      L_.cyclePieceStart.push_back(col);
-      L_.cyclePieceCols.push_back(cols);
+      layout_.cyclePieceStart.push_back(col);
+      layout_.cyclePieceCols.push_back(cols);
       col += cols;
     }
-    L_.firstCycle = col;
+    layout_.firstCycle = col;
     col += n;
   }
-  m_.numcols = col;
+  model_.numcols = col;
 }
 
 void ModelBuilder::Elem(int col, double value) {
-  if (value == 0 || col < 0 || col >= m_.numcols) {
+  if (value == 0 || col < 0 || col >= model_.numcols) {
     if (fill_) {
-      ++m_.rejected;
+      ++model_.rejected;
       common::DebugPrintf("Error in PutElem 2 err=%d row_num=%d numrows=%d col=%d numcols=%d value=%g\n",
-                          value == 0 ? 7 : (col < 0 ? 1 : 2), row_, m_.numrows, col, m_.numcols, value);
+                          value == 0 ? 7 : (col < 0 ? 1 : 2), row_, model_.numrows, col, model_.numcols, value);
     }
     return;
   }
   const size_t c = static_cast<size_t>(col);
   if (!fill_) {
-    ++m_.countedMatcnt[c];
+    ++model_.countedMatcnt[c];
     return;
   }
-  const int pos = m_.matbeg[c] + m_.matcnt[c];
-  const int end = col + 1 < m_.numcols ? m_.matbeg[c + 1] : m_.numnz;
-  const bool twice = m_.matcnt[c] > 0 && m_.matind[static_cast<size_t>(pos - 1)] == row_;
+  const int pos = model_.matbeg[c] + model_.matcnt[c];
+  const int end = col + 1 < model_.numcols ? model_.matbeg[c + 1] : model_.numnz;
+  const bool twice = model_.matcnt[c] > 0 && model_.matind[static_cast<size_t>(pos - 1)] == row_;
   if (pos >= end || twice) {
-    ++m_.rejected;
+    ++model_.rejected;
     common::DebugPrintf("Error in PutElem 2 err=%d row_num=%d col=%d matbeg=%d matcnt=%d value=%g\n", twice ? 8 : 6,
-                        row_, col, m_.matbeg[c], m_.matcnt[c], value);
+                        row_, col, model_.matbeg[c], model_.matcnt[c], value);
     return;
   }
-  m_.matind[static_cast<size_t>(pos)] = row_;
-  m_.matval[static_cast<size_t>(pos)] = common::RoundToDigits(value, -1);
-  ++m_.matcnt[c];
+  model_.matind[static_cast<size_t>(pos)] = row_;
+  model_.matval[static_cast<size_t>(pos)] = common::RoundToDigits(value, -1);
+  ++model_.matcnt[c];
 }
 
 void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip) {
@@ -207,19 +208,19 @@ void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f,
 }
 
 void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
-  const TEBus& e = *problem_.EBuses()[static_cast<size_t>(ebus)];
+  const TEBus& e = *tables_.ebuses[static_cast<size_t>(ebus)];
   const TLinearPieceWiseFunction* g = CycleCost(battery);
-  const int cyc = L_.firstCycle + ebus;
+  const int cyc = layout_.firstCycle + ebus;
   if (!g) return;
   const double W = static_cast<double>(battery.GetCost()) * e.GetCycles() / 365.0;
   const int p = g->Count();
   if (p == 1) {
     Obj(cyc, W * g->K1()[0]);
-    if (fill_) m_.constantCost[static_cast<size_t>(ebus)] = W * g->K2()[0];
+    if (fill_) model_.constantCost[static_cast<size_t>(ebus)] = W * g->K2()[0];
     Narrow(cyc, g->A()[0], g->B()[0]);
     return;
   }
-  const int z = L_.cyclePieceStart[static_cast<size_t>(ebus)], w = z + p;
+  const int z = layout_.cyclePieceStart[static_cast<size_t>(ebus)], w = z + p;
   for (int q = 0; q < p; ++q) Bound(z + q, 0, g->B()[q]), Bound(w + q, 0, 1, 'B');
   Elem(cyc, 1.0);
   for (int q = 0; q < p; ++q) Elem(z + q, -1.0);
@@ -243,15 +244,15 @@ void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
 }
 
 void ModelBuilder::Bounds() {
-  const auto& ebuses = problem_.EBuses();
-  const int K = L_.periods;
+  const auto& ebuses = tables_.ebuses;
+  const int K = layout_.periods;
   for (size_t i = 0; i < ebuses.size(); ++i) {
     const TEBus& e = *ebuses[i];
-    const TBattery& battery = ChosenBattery(problem_, e);
+    const TBattery& battery = ChosenBattery(tables_, e);
     const int bus = static_cast<int>(i);
-    const int ns = L_.trips[i];
-    for (int k = 0; k < K; ++k) Bound(L_.Delta(bus, k), 0, 0);
-    Bound(L_.Delta(bus, K), 0, e.GetOvernightGap());
+    const int ns = layout_.trips[i];
+    for (int k = 0; k < K; ++k) Bound(layout_.Delta(bus, k), 0, 0);
+    Bound(layout_.Delta(bus, K), 0, e.GetOvernightGap());
     double lo = battery.GetSmin(), hi = battery.GetSmax();
     if (options_.relax & kRelaxSlack) {
       lo = e.GetLeftValue(), hi = e.GetRightValue();
@@ -259,76 +260,77 @@ void ModelBuilder::Bounds() {
       lo -= options_.slack[2 * i], hi += options_.slack[2 * i + 1];
     }
     for (int j = 0; j < ns; ++j) {
-      Bound(L_.SocBefore(bus, j), lo, hi);
-      Bound(L_.SocAfter(bus, j), lo, hi);
-      Bound(L_.U1(bus, j), 0, 24.0);
-      Bound(L_.U2(bus, j), 0, 24.0);
-      Bound(L_.U(bus, j), 0, e.GetStopTimes()[static_cast<size_t>(j)]);
+      Bound(layout_.SocBefore(bus, j), lo, hi);
+      Bound(layout_.SocAfter(bus, j), lo, hi);
+      Bound(layout_.U1(bus, j), 0, 24.0);
+      Bound(layout_.U2(bus, j), 0, 24.0);
+      Bound(layout_.U(bus, j), 0, e.GetStopTimes()[static_cast<size_t>(j)]);
     }
-    if (L_.firstSlack >= 0) {
-      Bound(L_.firstSlack + 2 * bus, 0, std::max(0.0, static_cast<double>(battery.GetSmin()) - e.GetLeftValue()));
-      Bound(L_.firstSlack + 2 * bus + 1, 0, std::max(0.0, static_cast<double>(e.GetRightValue()) - battery.GetSmax()));
+    if (layout_.firstSlack >= 0) {
+      Bound(layout_.firstSlack + 2 * bus, 0, std::max(0.0, static_cast<double>(battery.GetSmin()) - e.GetLeftValue()));
+      Bound(layout_.firstSlack + 2 * bus + 1, 0,
+            std::max(0.0, static_cast<double>(e.GetRightValue()) - battery.GetSmax()));
     }
     // The mean depth below smax, within the window of this model (0 to smax - smin in the plain one).
-    if (L_.firstCycle >= 0) Bound(L_.firstCycle + bus, battery.GetSmax() - hi, battery.GetSmax() - lo);
+    if (layout_.firstCycle >= 0) Bound(layout_.firstCycle + bus, battery.GetSmax() - hi, battery.GetSmax() - lo);
   }
-  if (L_.firstExcess >= 0) {
-    for (int k = 0; k <= K; ++k) Bound(L_.firstExcess + k, 0, 24.0);
+  if (layout_.firstExcess >= 0) {
+    for (int k = 0; k <= K; ++k) Bound(layout_.firstExcess + k, 0, 24.0);
   }
 }
 
 void ModelBuilder::Walk() {
   row_ = 0;
-  selector_ = L_.firstSelector;
+  selector_ = layout_.firstSelector;
   Bounds();
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int n = static_cast<int>(ebuses.size());
-  const int K = L_.periods;
-  const std::vector<float>& T = problem_.T();
+  const int K = layout_.periods;
+  const std::vector<float>& T = tables_.periods.t;
   // 1: trips; 2, 3: arrival and departure on the charging curve.
   for (int i = 0; i < n; ++i) {
     const TEBus& e = *ebuses[static_cast<size_t>(i)];
-    for (int j = 0; j < L_.trips[static_cast<size_t>(i)]; ++j) {
+    for (int j = 0; j < layout_.trips[static_cast<size_t>(i)]; ++j) {
       const TLinearPieceWiseFunction* f = e.Function(e.GetChosenPosition(), j);
-      if (f) FunctionRows(L_.SocBefore(i, j), L_.SocAfter(i, j), *f, true);
+      if (f) FunctionRows(layout_.SocBefore(i, j), layout_.SocAfter(i, j), *f, true);
     }
   }
   for (const bool arrival : {true, false}) {
     for (int i = 0; i < n; ++i) {
       const TEBus& e = *ebuses[static_cast<size_t>(i)];
-      const TLinearPieceWiseFunction* f = ChosenBattery(problem_, e).ChargingFunction(station_);
-      const int ns = L_.trips[static_cast<size_t>(i)];
+      const TLinearPieceWiseFunction* f = ChosenBattery(tables_, e).ChargingFunction(station_);
+      const int ns = layout_.trips[static_cast<size_t>(i)];
       for (int j = 0; j < ns && f; ++j) {
         if (arrival)
-          FunctionRows(L_.U1(i, j), L_.SocAfter(i, j), *f, false);
+          FunctionRows(layout_.U1(i, j), layout_.SocAfter(i, j), *f, false);
         else
-          FunctionRows(L_.U2(i, j), L_.SocBefore(i, (j + 1) % ns), *f, false);
+          FunctionRows(layout_.U2(i, j), layout_.SocBefore(i, (j + 1) % ns), *f, false);
       }
     }
   }
   // 4: charging time of each stop along the curve.
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < L_.trips[static_cast<size_t>(i)]; ++j) {
-      Elem(L_.U1(i, j), 1.0);
-      Elem(L_.U2(i, j), -1.0);
-      Elem(L_.U(i, j), 1.0);
+    for (int j = 0; j < layout_.trips[static_cast<size_t>(i)]; ++j) {
+      Elem(layout_.U1(i, j), 1.0);
+      Elem(layout_.U2(i, j), -1.0);
+      Elem(layout_.U(i, j), 1.0);
       EndRow('E', 0);
     }
   }
   // 5: the charging time of a stop is spent in the periods it covers.
   for (int i = 0; i < n; ++i) {
     const TEBus& e = *ebuses[static_cast<size_t>(i)];
-    const int ns = L_.trips[static_cast<size_t>(i)];
+    const int ns = layout_.trips[static_cast<size_t>(i)];
     const auto& dep = e.DeparturePeriods();
     const auto& arr = e.ArrivalPeriods();
     auto periods = [&](int from, int to) {
       for (int k = std::max(from, 0); k < std::min(to, K); ++k) {
-        Elem(L_.Delta(i, k), -1.0);
-        Bound(L_.Delta(i, k), 0, T[static_cast<size_t>(k) + 1] - T[static_cast<size_t>(k)]);
+        Elem(layout_.Delta(i, k), -1.0);
+        Bound(layout_.Delta(i, k), 0, T[static_cast<size_t>(k) + 1] - T[static_cast<size_t>(k)]);
       }
     };
     for (int j = 0; j < ns; ++j) {
-      Elem(L_.U(i, j), 1.0);
+      Elem(layout_.U(i, j), 1.0);
       const int a = arr[static_cast<size_t>(j)];
       if (j + 1 < ns) {
         periods(a, dep[static_cast<size_t>(j) + 1]);
@@ -340,120 +342,120 @@ void ModelBuilder::Walk() {
     }
   }
   // 6: chargers per period.
-  L_.firstCapacityRow = row_;
+  layout_.firstCapacityRow = row_;
   for (int k = 0; k <= K; ++k) {
-    for (int i = 0; i < n; ++i) Elem(L_.Delta(i, k), 1.0);
-    if (L_.firstExcess >= 0) Elem(L_.firstExcess + k, -1.0);
+    for (int i = 0; i < n; ++i) Elem(layout_.Delta(i, k), 1.0);
+    if (layout_.firstExcess >= 0) Elem(layout_.firstExcess + k, -1.0);
     EndRow('L', 0);
   }
   // 7: the linear model: a trip uses energy, and standing never loses any.
   if (options_.lp) {
     for (int i = 0; i < n; ++i) {
-      const int ns = L_.trips[static_cast<size_t>(i)];
+      const int ns = layout_.trips[static_cast<size_t>(i)];
       for (int j = 0; j < ns; ++j) {
-        Elem(L_.SocBefore(i, j), 1.0);
-        Elem(L_.SocAfter(i, j), -1.0);
+        Elem(layout_.SocBefore(i, j), 1.0);
+        Elem(layout_.SocAfter(i, j), -1.0);
         EndRow('G', kTripDrop);
-        Elem(L_.SocBefore(i, (j + 1) % ns), 1.0);
-        Elem(L_.SocAfter(i, j), -1.0);
+        Elem(layout_.SocBefore(i, (j + 1) % ns), 1.0);
+        Elem(layout_.SocAfter(i, j), -1.0);
         EndRow('G', 0);
       }
     }
   }
   // 8: the SOC window with slack.
-  if (L_.firstSlack >= 0) {
+  if (layout_.firstSlack >= 0) {
     for (int i = 0; i < n; ++i) {
-      const TBattery& battery = ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]);
-      const int first = L_.SocBefore(i, 0), count = 2 * L_.trips[static_cast<size_t>(i)];
+      const TBattery& battery = ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]);
+      const int first = layout_.SocBefore(i, 0), count = 2 * layout_.trips[static_cast<size_t>(i)];
       for (int s = 0; s < count; ++s) {
         Elem(first + s, 1.0);
-        Elem(L_.firstSlack + 2 * i, 1.0);
+        Elem(layout_.firstSlack + 2 * i, 1.0);
         EndRow('G', battery.GetSmin());
       }
       for (int s = 0; s < count; ++s) {
         Elem(first + s, 1.0);
-        Elem(L_.firstSlack + 2 * i + 1, -1.0);
+        Elem(layout_.firstSlack + 2 * i + 1, -1.0);
         EndRow('L', battery.GetSmax());
       }
     }
   }
   // 9, 10: the mean depth of discharge and its cost.
-  if (L_.firstCycle >= 0) {
+  if (layout_.firstCycle >= 0) {
     for (int i = 0; i < n; ++i) {
-      const TBattery& battery = ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]);
-      const int ns = L_.trips[static_cast<size_t>(i)];
-      Elem(L_.firstCycle + i, 1.0);
-      for (int j = 0; j < ns; ++j) Elem(L_.SocAfter(i, j), 1.0 / ns);
+      const TBattery& battery = ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]);
+      const int ns = layout_.trips[static_cast<size_t>(i)];
+      Elem(layout_.firstCycle + i, 1.0);
+      for (int j = 0; j < ns; ++j) Elem(layout_.SocAfter(i, j), 1.0 / ns);
       EndRow('E', battery.GetSmax());
     }
-    for (int i = 0; i < n; ++i) CycleCostRows(i, ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i) CycleCostRows(i, ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]));
   }
   Objective();
 }
 
 void ModelBuilder::Objective() {
   if (!fill_) return;
-  const auto& ebuses = problem_.EBuses();
+  const auto& ebuses = tables_.ebuses;
   const int n = static_cast<int>(ebuses.size());
-  const int K = L_.periods;
+  const int K = layout_.periods;
   const int32_t bits = options_.typCr;
   const bool costs = (bits & 8) != 0;
   if (options_.lp || !costs) {
     for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < L_.trips[static_cast<size_t>(i)]; ++j) {
+      for (int j = 0; j < layout_.trips[static_cast<size_t>(i)]; ++j) {
         if (bits & 1) break;
         if (options_.lp) {
-          if (bits & 2) Obj(L_.SocAfter(i, j), -1.0);
-          if (bits & 4) Obj(L_.SocBefore(i, j), -1.0);
+          if (bits & 2) Obj(layout_.SocAfter(i, j), -1.0);
+          if (bits & 4) Obj(layout_.SocBefore(i, j), -1.0);
         } else {
-          if ((bits & 2) && j == 0) Obj(L_.SocBefore(i, 0), 1.0);
-          if (bits & 4) Obj(L_.SocAfter(i, j), -1.0);
+          if ((bits & 2) && j == 0) Obj(layout_.SocBefore(i, 0), 1.0);
+          if (bits & 4) Obj(layout_.SocAfter(i, j), -1.0);
         }
       }
       if (bits & 1) {
-        for (int k = 0; k <= K; ++k) Obj(L_.Delta(i, k), 1.0);
+        for (int k = 0; k <= K; ++k) Obj(layout_.Delta(i, k), 1.0);
       }
     }
   }
-  if (L_.firstSlack >= 0) {
-    for (int s = 0; s < 2 * n; ++s) Obj(L_.firstSlack + s, kPenalty);
+  if (layout_.firstSlack >= 0) {
+    for (int s = 0; s < 2 * n; ++s) Obj(layout_.firstSlack + s, kPenalty);
   }
-  if (L_.firstExcess >= 0) {
-    for (int k = 0; k <= K; ++k) Obj(L_.firstExcess + k, kPenalty);
+  if (layout_.firstExcess >= 0) {
+    for (int k = 0; k <= K; ++k) Obj(layout_.firstExcess + k, kPenalty);
   }
   if (!costs) return;
-  const std::vector<float>& cEi = problem_.CEi();
+  const std::vector<float>& cEi = tables_.periods.cEi;
   for (int i = 0; i < n; ++i) {
-    const TBattery& battery = ChosenBattery(problem_, *ebuses[static_cast<size_t>(i)]);
+    const TBattery& battery = ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]);
     if (!battery.ChargesAt(station_)) continue;
     const float rate = battery.GetRates()[static_cast<size_t>(battery.GetStationMap()[static_cast<size_t>(station_)])];
-    for (int k = 0; k < K; ++k) Obj(L_.Delta(i, k), static_cast<double>(cEi[static_cast<size_t>(k)]) * rate);
+    for (int k = 0; k < K; ++k) Obj(layout_.Delta(i, k), static_cast<double>(cEi[static_cast<size_t>(k)]) * rate);
   }
 }
 
 void ModelBuilder::Build() {
   Layout();
-  const size_t cols = static_cast<size_t>(m_.numcols);
-  m_.obj.assign(cols, 0.0);
-  m_.lb.assign(cols, 0.0);
-  m_.ub.assign(cols, 0.0);
-  m_.ctype.assign(cols, 'C');
-  m_.countedMatcnt.assign(cols, 0);
-  m_.constantCost.assign(problem_.EBuses().size(), 0.0);
-  m_.rejected = 0;
-  m_.lp = options_.lp, m_.relax = options_.relax, m_.typCr = options_.typCr;
+  const size_t cols = static_cast<size_t>(model_.numcols);
+  model_.obj.assign(cols, 0.0);
+  model_.lb.assign(cols, 0.0);
+  model_.ub.assign(cols, 0.0);
+  model_.ctype.assign(cols, 'C');
+  model_.countedMatcnt.assign(cols, 0);
+  model_.constantCost.assign(tables_.ebuses.size(), 0.0);
+  model_.rejected = 0;
+  model_.lp = options_.lp, model_.relax = options_.relax, model_.typCr = options_.typCr;
   fill_ = false;
   Walk();
-  m_.numrows = row_;
-  m_.matbeg.assign(cols, 0);
+  model_.numrows = row_;
+  model_.matbeg.assign(cols, 0);
   int total = 0;
-  for (size_t c = 0; c < cols; ++c) m_.matbeg[c] = total, total += m_.countedMatcnt[c];
-  m_.numnz = total;
-  m_.matcnt.assign(cols, 0);
-  m_.matind.assign(static_cast<size_t>(total), 0);
-  m_.matval.assign(static_cast<size_t>(total), 0.0);
-  m_.sense.assign(static_cast<size_t>(m_.numrows), 'L');
-  m_.rhs.assign(static_cast<size_t>(m_.numrows), 0.0);
+  for (size_t c = 0; c < cols; ++c) model_.matbeg[c] = total, total += model_.countedMatcnt[c];
+  model_.numnz = total;
+  model_.matcnt.assign(cols, 0);
+  model_.matind.assign(static_cast<size_t>(total), 0);
+  model_.matval.assign(static_cast<size_t>(total), 0.0);
+  model_.sense.assign(static_cast<size_t>(model_.numrows), 'L');
+  model_.rhs.assign(static_cast<size_t>(model_.numrows), 0.0);
   fill_ = true;
   Walk();
 }
@@ -476,8 +478,8 @@ int TChargingModel::FixedDeltaColumns() const {
   return fixed;
 }
 
-void BuildChargingModel(const TProblem& problem, int station, const ModelOptions& options, TChargingModel& model) {
-  ModelBuilder(problem, station, options, model).Build();
+void BuildChargingModel(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model) {
+  ModelBuilder(tables, station, options, model).Build();
 }
 
 void SetCapacity(TChargingModel& model, std::span<const float> T, std::span<const int32_t> kPi, int m) {

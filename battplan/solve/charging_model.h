@@ -10,7 +10,7 @@
 
 namespace battplan {
 
-class TProblem;
+struct BatteryTables;
 
 // Relaxation modes of the model (bits).
 inline constexpr int kRelaxSlack = 1;   // the SOC window may be left, at a penalty per kWh
@@ -29,16 +29,16 @@ struct ModelOptions {
 // the positions on the charging curve u1, u2 of stop j at 2ns + 2j, 2ns + 2j + 1, and the
 // charging time u of stop j at 4ns + j.
 struct ModelLayout {
-  int periods = 0;  // K
-  int deltaCols = 0;
-  std::vector<int> stopStart;
-  std::vector<int> trips;  // ns per e-bus
+  int periods = 0;    // K: the charging periods of the day
+  int deltaCols = 0;  // the `delta` columns: hours that an e-bus charges in a period, (K + 1) per e-bus
+  std::vector<int> stopStart;  // per e-bus: its first SOC column (kWh)
+  std::vector<int> trips;      // ns per e-bus: its trips, and so its stops
   int firstSelector = 0, selectorCols = 0;
   int firstSlack = -1;      // 2 per e-bus (below, above the window)
   int firstExcess = -1;     // K + 1
   int firstCyclePiece = -1; // the e-buses' cycle-cost selectors, e-bus after e-bus
   std::vector<int> cyclePieceStart, cyclePieceCols;  // per e-bus (0 columns: one piece or none)
-  int firstCycle = -1;      // one `cyc` per e-bus
+  int firstCycle = -1;      // one `cyc` per e-bus: its cycle cost (cost per day)
   int firstCapacityRow = 0;
 
   int Delta(int ebus, int k) const { return ebus * (periods + 1) + k; }
@@ -49,11 +49,17 @@ struct ModelLayout {
   int U(int ebus, int j) const { return stopStart[static_cast<size_t>(ebus)] + 4 * trips[static_cast<size_t>(ebus)] + j; }
 };
 
+// The solver's arrays, column-major as LPSolveProbl takes them.
 struct TChargingModel {
-  int numcols = 0, numrows = 0, numnz = 0;
-  std::vector<double> obj, rhs, lb, ub, matval;
-  std::vector<char> sense, ctype;
-  std::vector<int> matbeg, matcnt, matind;
+  int numcols = 0, numrows = 0, numnz = 0;  // columns, rows, stored coefficients
+  std::vector<double> obj;                  // objective coefficient of each column (daily cost per unit)
+  std::vector<double> rhs;                  // right side of each row
+  std::vector<double> lb, ub;               // bounds of each column
+  std::vector<double> matval;               // the coefficients, column after column
+  std::vector<char> sense;                  // per row: 'L' (<=), 'E' (=) or 'G' (>=)
+  std::vector<char> ctype;                  // per column: 'C' continuous or 'B' binary
+  std::vector<int> matbeg, matcnt;          // per column: its first coefficient in matval, and their count
+  std::vector<int> matind;                  // the row of each coefficient
   std::vector<int> countedMatcnt;  // the coefficients per column as the counting pass saw them
   ModelLayout layout;
   // The constant part of each e-bus's one-piece cycle cost (weight x intercept): paid
@@ -70,11 +76,11 @@ struct TChargingModel {
   int FixedDeltaColumns() const;
 };
 
-// Builds the model of the problem's current battery choice (TEBus::SetBattery and
-// SetChargingFunction done) at station type `station`, over the problem's current periods.
+// Builds the model of the current battery choice (TEBus::SetBattery and
+// SetChargingFunction done) at station type `station`, over the tables' current periods.
 // Two passes walk the same rows: the first counts each column's coefficients, the second
 // stores them. The capacity rows get their right sides from SetCapacity.
-void BuildChargingModel(const TProblem& problem, int station, const ModelOptions& options, TChargingModel& model);
+void BuildChargingModel(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model);
 
 // Right side of capacity row k (k < K): min(K_Pi[k], m) x the period's length.
 void SetCapacity(TChargingModel& model, std::span<const float> T, std::span<const int32_t> kPi, int m);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "battplan/problem/problem.h"
+#include "battplan/problem/trip_times.h"
+#include "battplan/solve/solution_check.h"
 #include "common/lp/lp_text.h"
 #include "common/lp/sparse_model.h"
 #include "common/report/array_printer.h"
@@ -15,66 +17,27 @@
 namespace battplan {
 namespace {
 
-constexpr double kCeilingTolerance = 1e-6;  // solver round-off at a tight capacity row
 constexpr double kCostTolerance = 0.000001;
 
 }  // namespace
 
-void TProblem::FormModel(bool lp, int relax, std::span<const double> slack) {
+void TProblem::FormModel(int relax, std::span<const double> slack) {
   auto model = std::make_shared<TChargingModel>();
   ModelOptions options;
-  options.lp = lp, options.relax = relax, options.typCr = settings_.typ_cr, options.slack = slack;
-  BuildChargingModel(*this, solve_.station, options, *model);
+  options.lp = settings_.lp, options.relax = relax, options.typCr = settings_.typ_cr, options.slack = slack;
+  BuildChargingModel(tables_, solve_.station, options, *model);
   solve_.model = std::move(model);
   solve_.x.assign(static_cast<size_t>(solve_.model->numcols), 0.0);
 }
 
 void TProblem::SetChargers(int m) {
   solve_.m = m;
-  if (solve_.model) SetCapacity(*solve_.model, t_, kPi_, m);
+  if (solve_.model) SetCapacity(*solve_.model, tables_.periods.t, tables_.periods.kPi, m);
 }
 
-int TProblem::ChargersNeeded(std::span<const double> x, int m, std::FILE* file) const {
-  const TChargingModel& model = *solve_.model;
-  const ModelLayout& L = model.layout;
-  const int n = EBusCount();
-  double busiest = 0;
-  for (int k = 0; k < L.periods; ++k) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += x[static_cast<size_t>(L.Delta(i, k))];
-    const double len = static_cast<double>(t_[static_cast<size_t>(k) + 1]) - t_[static_cast<size_t>(k)];
-    if (file) {
-      std::fprintf(file, "Total charging time=%g Available charging time=%g\n", sum,
-                   std::min(kPi_[static_cast<size_t>(k)], m) * len);
-    }
-    if (len > 0) busiest = std::max(busiest, sum / len);
-  }
-  const int needed = static_cast<int>(std::ceil(busiest - kCeilingTolerance));
-  return std::max(0, std::min(m, needed));
-}
-
-bool TProblem::CheckSolution(std::span<const double> x) const {
-  const ModelLayout& L = solve_.model->layout;
-  for (int i = 0; i < EBusCount(); ++i) {
-    const TEBus& e = *ebuses_[static_cast<size_t>(i)];
-    const TBattery& battery = *batteries_[static_cast<size_t>(e.GetChosenBattery())];
-    const double tolerance = 1e-4 * std::max(1.0f, battery.GetSmax());
-    for (int j = 0; j < L.trips[static_cast<size_t>(i)]; ++j) {
-      const TLinearPieceWiseFunction* f = e.Function(e.GetChosenPosition(), j);
-      if (!f) return false;
-      // A value a solver tolerance outside the domain is taken at the domain's end.
-      double before = x[static_cast<size_t>(L.SocBefore(i, j))];
-      if (before < f->A().front() && f->A().front() - before <= tolerance) before = f->A().front();
-      if (before > f->B().back() && before - f->B().back() <= tolerance) before = f->B().back();
-      float after = 0;
-      if (!f->Value(static_cast<float>(before), after)) return false;
-      if (std::fabs(after - x[static_cast<size_t>(L.SocAfter(i, j))]) > tolerance) return false;
-    }
-  }
-  return true;
-}
-
-int TProblem::SolveLP(int m, bool lp, int wrt, double* best) {
+int TProblem::SolveLP(int m, double* best) {
+  const bool lp = settings_.lp;
+  const int wrt = settings_.wrt;
   SetChargers(m);
   TChargingModel& model = *solve_.model;
   std::FILE* log = common::DebugLog();
@@ -106,14 +69,14 @@ int TProblem::SolveLP(int m, bool lp, int wrt, double* best) {
                                     std::span<const double>(solve_.x).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
                                     kCostTolerance);
       };
-      const int cycleEnd = L.firstCycle + EBusCount();
+      const int cycleEnd = L.firstCycle + tables_.EBusCount();
       std::fprintf(log, "\nCost of batteries %g\n", part(L.firstCyclePiece, cycleEnd - L.firstCyclePiece) + model.ConstantCost());
       std::fprintf(log, "\nCost of energy %g\n", part(0, L.deltaCols));
       if (wrt & 0x800) {
-        for (int i = 0; i < EBusCount(); ++i) {
-          const TEBus& e = *ebuses_[static_cast<size_t>(i)];
+        for (int i = 0; i < tables_.EBusCount(); ++i) {
+          const TEBus& e = *tables_.ebuses[static_cast<size_t>(i)];
           std::fprintf(log, "\nBattery <%s> bus=<%s>\nCost %g\n",
-                       batteries_[static_cast<size_t>(e.GetChosenBattery())]->GetShortName().c_str(),
+                       tables_.batteries[static_cast<size_t>(e.GetChosenBattery())]->GetShortName().c_str(),
                        e.GetShortName().c_str(),
                        part(L.cyclePieceStart[static_cast<size_t>(i)], L.cyclePieceCols[static_cast<size_t>(i)]) +
                            part(L.firstCycle + i, 1) + model.constantCost[static_cast<size_t>(i)]);
@@ -123,8 +86,8 @@ int TProblem::SolveLP(int m, bool lp, int wrt, double* best) {
     std::fflush(log);
   }
   if (!solved) return 0;
-  int k = ChargersNeeded(solve_.x, m);
-  if (!CheckSolution(solve_.x)) k = -1;
+  int k = ChargersNeeded(model.layout, tables_, solve_.x, m);
+  if (!CheckSolution(model.layout, tables_, solve_.x)) k = -1;
   if (k <= 0) return k;
   const common::TStation& station = *Stations()[static_cast<size_t>(solve_.station)];
   const float stationCost = static_cast<float>(k) * (station.GetCapitalCost() + station.GetOperatingCost()) / 365.0f;
@@ -146,19 +109,19 @@ int TProblem::SolveLP(int m, bool lp, int wrt, double* best) {
 
 TPeriodState TProblem::CapturePeriods() const {
   TPeriodState s;
-  s.t = t_, s.shift = shift_, s.sPi = sPi_, s.cEi = cEi_, s.kPi = kPi_, s.indTiEbus = indTiEbus_;
-  for (const auto& e : ebuses_) {
+  static_cast<ChargingPeriods&>(s) = tables_.periods;
+  for (const auto& e : tables_.ebuses) {
     s.departurePeriods.push_back(e->DeparturePeriods());
     s.arrivalPeriods.push_back(e->ArrivalPeriods());
   }
-  SaveTripTimes(s.departures, s.arrivals);
+  SaveTripTimes(tables_, s.departures, s.arrivals);
   return s;
 }
 
 void TProblem::ApplyPeriods(const TPeriodState& s) {
-  t_ = s.t, shift_ = s.shift, sPi_ = s.sPi, cEi_ = s.cEi, kPi_ = s.kPi, indTiEbus_ = s.indTiEbus;
-  for (size_t i = 0; i < ebuses_.size() && i < s.departurePeriods.size(); ++i)
-    ebuses_[i]->SetPeriods(s.departurePeriods[i], s.arrivalPeriods[i]);
+  tables_.periods = static_cast<const ChargingPeriods&>(s);
+  for (size_t i = 0; i < tables_.ebuses.size() && i < s.departurePeriods.size(); ++i)
+    tables_.ebuses[i]->SetPeriods(s.departurePeriods[i], s.arrivalPeriods[i]);
   RestoreTripTimes(s.departures, s.arrivals);
 }
 

@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "battplan/problem/battery_tables.h"
 #include "battplan/solve/charging_model.h"
 
 namespace battplan {
 
 // The charging periods as the model of a result saw them, with the trip times they came from.
-struct TPeriodState {
-  std::vector<float> t;
-  float shift = 0;
-  std::vector<float> sPi, cEi;
-  std::vector<int32_t> kPi, indTiEbus;
+struct TPeriodState : ChargingPeriods {
   std::vector<std::vector<int32_t>> departurePeriods, arrivalPeriods;  // per e-bus
   std::vector<float> departures, arrivals;                            // per trip
 };
@@ -35,22 +32,24 @@ struct TSolvedModel {
 struct TBestResult {
   double value = FLT_MAX;
   int station = -1, level = -1;
-  int kOpt = -1;
+  int kOpt = -1;  // k_opt: the chargers of the best result
   std::vector<int32_t> choice;  // battery-list position per e-bus
   TSolvedModel solved;
 };
 
 struct SolveState {
   std::shared_ptr<TChargingModel> model;
-  std::vector<double> x;
-  double objval = 0, bestobjval = 0, gap = 0;
+  std::vector<double> x;  // the solver's solution of `model`, one value per column
+  double objval = 0, bestobjval = 0, gap = 0;  // the solver's objective value, best bound and gap
   int m = 0;  // chargers of the last SetChargers
   int station = -1, level = -1;
   int adjusting = 0;  // while the periods are the trip-time adjustment's: the relaxation that moved them
 
   // The variant block.
-  std::vector<int32_t> kt, index, current;
-  std::vector<uint8_t> tried;
+  std::vector<int32_t> kt;       // Kt: per e-bus, its batteries usable at the station type
+  std::vector<int32_t> index;    // the enumeration's index vector, one entry below Kt per e-bus
+  std::vector<int32_t> current;  // the variant being solved: battery-list position per e-bus
+  std::vector<uint8_t> tried;    // per charger count: already solved (the search of typ_cr bit 16)
   TSolvedModel variant;
   TBestResult best;
 

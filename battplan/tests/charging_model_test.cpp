@@ -41,9 +41,9 @@ Size Relation(const TLinearPieceWiseFunction& f, bool lp, bool trip) {
 
 // The expected size of the model of a one-e-bus depot whose stops cover `covered` periods.
 Size Expected(const battplan::TProblem& problem, const ModelOptions& o, int covered) {
-  const battplan::TEBus& e = *problem.EBuses()[0];
-  const battplan::TBattery& b = *problem.Batteries()[static_cast<size_t>(e.GetChosenBattery())];
-  const int K = problem.PeriodCount();
+  const battplan::TEBus& e = *problem.Tables().ebuses[0];
+  const battplan::TBattery& b = *problem.Tables().batteries[static_cast<size_t>(e.GetChosenBattery())];
+  const int K = problem.Tables().periods.Count();
   const int ns = static_cast<int>(e.GetTrips().size());
   Size s;
   s.cols = (K + 1) + 5 * ns;
@@ -144,13 +144,13 @@ TEST(ChargingModel, SizeOfEachFixtureAndItsLpTextSolves) {
     for (const auto& [name, text] : c.changes) depot.files[name] = text;
     auto problem = depot.Import(dir.str());
     ASSERT_TRUE(problem);
-    auto& e = *problem->EBuses()[0];
+    auto& e = *problem->Tables().ebuses[0];
     ASSERT_TRUE(e.SetBattery(0));
-    ASSERT_EQ(e.SetChargingFunction(*problem, 0), 0);
+    ASSERT_EQ(e.SetChargingFunction(problem->Tables(), 0), 0);
     TChargingModel model;
     ModelOptions options = c.options;
     options.typCr = depot.typCr;
-    battplan::BuildChargingModel(*problem, 0, options, model);
+    battplan::BuildChargingModel(problem->Tables(), 0, options, model);
     const Size want = Expected(*problem, options, c.covered);
     EXPECT_EQ(model.numcols, want.cols);
     EXPECT_EQ(model.numrows, want.rows);
@@ -159,7 +159,7 @@ TEST(ChargingModel, SizeOfEachFixtureAndItsLpTextSolves) {
     EXPECT_EQ(model.rejected, 0);
 
     problem->FormKPi(0, 0);
-    battplan::SetCapacity(model, problem->T(), problem->KPi(), 1);
+    battplan::SetCapacity(model, problem->Tables().periods.t, problem->Tables().periods.kPi, 1);
     std::vector<double> x(static_cast<size_t>(model.numcols));
     double objval = 0, bound = 0, gap = 0;
     char work[256];
@@ -179,12 +179,12 @@ TEST(ChargingModel, GoldenLpTextOfTheSmallestDepot) {
   Depot depot;
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
-  problem->EBuses()[0]->SetBattery(0);
-  ASSERT_EQ(problem->EBuses()[0]->SetChargingFunction(*problem, 0), 0);
+  problem->Tables().ebuses[0]->SetBattery(0);
+  ASSERT_EQ(problem->Tables().ebuses[0]->SetChargingFunction(problem->Tables(), 0), 0);
   problem->FormKPi(0, 0);
   TChargingModel model;
-  battplan::BuildChargingModel(*problem, 0, {}, model);
-  battplan::SetCapacity(model, problem->T(), problem->KPi(), 2);
+  battplan::BuildChargingModel(problem->Tables(), 0, {}, model);
+  battplan::SetCapacity(model, problem->Tables().periods.t, problem->Tables().periods.kPi, 2);
   const std::string text = LpText(model, dir.str() + "/model.lp");
   const auto golden = std::filesystem::path(EBUS_SOURCE_DIR "/battplan/tests") / "golden" / "hand_model.lp";
   if (std::getenv("EBUS_WRITE_GOLDEN")) testing_support::WriteFile(golden, text);
@@ -199,10 +199,10 @@ TEST(ChargingModel, FunctionsNarrowTheBoundsOfTheirArgumentAndNeverWidenThem) {
   depot.files["febuses.txt"] = "EB1\n0\n120\n1\n-50\n";
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
-  problem->EBuses()[0]->SetBattery(0);
-  ASSERT_EQ(problem->EBuses()[0]->SetChargingFunction(*problem, 0), 0);
+  problem->Tables().ebuses[0]->SetBattery(0);
+  ASSERT_EQ(problem->Tables().ebuses[0]->SetChargingFunction(problem->Tables(), 0), 0);
   TChargingModel model;
-  battplan::BuildChargingModel(*problem, 0, {}, model);
+  battplan::BuildChargingModel(problem->Tables(), 0, {}, model);
   const int before = model.layout.SocBefore(0, 0);
   EXPECT_EQ(model.lb[static_cast<size_t>(before)], 20);
   EXPECT_EQ(model.ub[static_cast<size_t>(before)], 100);

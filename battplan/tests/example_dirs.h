@@ -21,8 +21,6 @@ inline void CopyExample(const testing_support::TempDir& dir) {
   }
 }
 
-inline battplan::ImportOptions DefaultImport() { return battplan::ImportOptions{}; }
-
 inline std::map<std::string, std::string> FilesOf(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

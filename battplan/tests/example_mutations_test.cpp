@@ -99,15 +99,15 @@ TEST(BatteryRestrictions, SelectionsAndModifiedFleet) {
   batt_test::CopyExample(dir);
   TProblem problem(dir.str());
   ASSERT_EQ(problem.Import({}), 0);
-  const battplan::TEBus& eb2 = *problem.EBuses()[1];
+  const battplan::TEBus& eb2 = *problem.Tables().ebuses[1];
   // B400 charges only at DC50 (station 0).
-  EXPECT_EQ(eb2.GetNumBat(problem, 0), 2);
-  EXPECT_EQ(eb2.GetNumBat(problem, 1), 1);
+  EXPECT_EQ(eb2.GetNumBat(problem.Tables(), 0), 2);
+  EXPECT_EQ(eb2.GetNumBat(problem.Tables(), 1), 1);
   std::string message;
   ASSERT_EQ(problem.SelectBatteries("B400,B300", ',', &message), 0);
-  EXPECT_EQ(eb2.GetIndBat(problem, 0, 0), 1);  // the selection's order: B400 first
-  EXPECT_EQ(eb2.GetIndBat(problem, 0, 1), 0);
-  EXPECT_EQ(eb2.GetIndBat(problem, 0, 2), -1);
+  EXPECT_EQ(eb2.GetIndBat(problem.Tables(), 0, 0), 1);  // the selection's order: B400 first
+  EXPECT_EQ(eb2.GetIndBat(problem.Tables(), 0, 1), 0);
+  EXPECT_EQ(eb2.GetIndBat(problem.Tables(), 0, 2), -1);
 
   struct Case {
     std::function<int()> run;
@@ -155,13 +155,13 @@ TEST(BatteryRestrictions, SelectionsAndModifiedFleet) {
     EXPECT_EQ(fresh.ImportModFleet(',', &message), c.code) << c.text;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     if (c.code == 0) {
-      EXPECT_TRUE(fresh.IsModified(0));
-      EXPECT_FALSE(fresh.IsModified(1));
-      EXPECT_EQ(fresh.EBuses()[0]->Marks(), (std::vector<int32_t>{0, 1}));
+      EXPECT_TRUE(fresh.Tables().restrictions.IsModified(0));
+      EXPECT_FALSE(fresh.Tables().restrictions.IsModified(1));
+      EXPECT_EQ(fresh.Tables().ebuses[0]->Marks(), (std::vector<int32_t>{0, 1}));
       // A modified e-bus ignores the battery selection.
       ASSERT_EQ(fresh.SelectBatteries("B200", ',', &message), 0);
-      EXPECT_EQ(fresh.EBuses()[0]->GetIndBat(fresh, 0, 0), 1);
-      EXPECT_EQ(fresh.EBuses()[1]->GetNumBat(fresh, 0), 0);
+      EXPECT_EQ(fresh.Tables().ebuses[0]->GetIndBat(fresh.Tables(), 0, 0), 1);
+      EXPECT_EQ(fresh.Tables().ebuses[1]->GetNumBat(fresh.Tables(), 0), 0);
     }
   }
 }

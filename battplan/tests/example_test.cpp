@@ -28,7 +28,7 @@ int ImportExample(TProblem& problem, char separator = ',') {
 }
 
 int PeriodOf(const TProblem& problem, float hours) {
-  const auto& T = problem.T();
+  const auto& T = problem.Tables().periods.t;
   const auto it = std::find_if(T.begin(), T.end(), [&](float t) { return std::fabs(t - hours) < 1e-4f; });
   return it == T.end() ? -1 : static_cast<int>(it - T.begin());
 }
@@ -39,19 +39,19 @@ TEST(BatteryExample, ImportComputesMapsMarksStopsAndPeriods) {
   TProblem problem(dir.str());
   ASSERT_EQ(ImportExample(problem), 0) << problem.ErrorMessage();
   EXPECT_FALSE(dir.Exists("errors.out"));
-  ASSERT_EQ(problem.BatteryCount(), 3);
-  ASSERT_EQ(problem.EBusCount(), 3);
-  ASSERT_EQ(problem.TripCount(), 12);
+  ASSERT_EQ(problem.Tables().BatteryCount(), 3);
+  ASSERT_EQ(problem.Tables().EBusCount(), 3);
+  ASSERT_EQ(problem.Tables().TripCount(), 12);
 
   // B400 charges only at the depot charger.
-  EXPECT_EQ(problem.Batteries()[0]->GetStationMap(), (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(problem.Batteries()[2]->GetStationMap(), (std::vector<int32_t>{0, -1}));
+  EXPECT_EQ(problem.Tables().batteries[0]->GetStationMap(), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(problem.Tables().batteries[2]->GetStationMap(), (std::vector<int32_t>{0, -1}));
   // B200 cannot drive EB3's long trip T10 even when full.
-  EXPECT_EQ(problem.EBuses()[0]->Marks(), (std::vector<int32_t>{1, 1}));
-  EXPECT_EQ(problem.EBuses()[2]->Marks(), (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(problem.Batteries()[1]->CostSocLevels(), (std::vector<float>{54, 135, 216, 270}));
+  EXPECT_EQ(problem.Tables().ebuses[0]->Marks(), (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(problem.Tables().ebuses[2]->Marks(), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(problem.Tables().batteries[1]->CostSocLevels(), (std::vector<float>{54, 135, 216, 270}));
 
-  const battplan::TEBus& eb1 = *problem.EBuses()[0];
+  const battplan::TEBus& eb1 = *problem.Tables().ebuses[0];
   const std::vector<float> stops = eb1.GetStopTimes();
   ASSERT_EQ(stops.size(), 4u);
   EXPECT_NEAR(stops[0], 0.5f, 1e-4);
@@ -60,41 +60,41 @@ TEST(BatteryExample, ImportComputesMapsMarksStopsAndPeriods) {
   EXPECT_NEAR(eb1.GetOvernightGap(), 5.5f - (18 + 50 / 60.0f) + 24, 1e-4);
   EXPECT_EQ(stops[3], eb1.GetOvernightGap());
 
-  EXPECT_EQ(problem.Shift(), 0.0f);
-  const auto& T = problem.T();
+  EXPECT_EQ(problem.Tables().periods.shift, 0.0f);
+  const auto& T = problem.Tables().periods.t;
   EXPECT_EQ(T.front(), 0.0f);
   EXPECT_EQ(T.back(), 24.0f);
   EXPECT_TRUE(std::adjacent_find(T.begin(), T.end(), [](float a, float b) { return !(a < b); }) == T.end());
   // 24 distinct trip times and the grid end points 7, 17, 22 between 0 and 24 (6 and 21 are
   // also trip times).
-  EXPECT_EQ(problem.PeriodCount(), 27);
-  for (const auto& trip : problem.Trips()) {
+  EXPECT_EQ(problem.Tables().periods.Count(), 27);
+  for (const auto& trip : problem.Tables().trips) {
     EXPECT_GE(PeriodOf(problem, trip->GetDeparture()), 0);
     EXPECT_GE(PeriodOf(problem, trip->GetArrival()), 0);
   }
   // A period takes the share and tariff of the grid period that holds it: the one starting
   // at 7.0 the share after 7.0, the one at 22.0 the night tariff.
-  EXPECT_EQ(problem.SPi()[0], 1.0f);
-  EXPECT_EQ(problem.SPi()[static_cast<size_t>(PeriodOf(problem, 7))], 0.8f);
-  EXPECT_EQ(problem.SPi()[static_cast<size_t>(PeriodOf(problem, 17))], 0.5f);
-  EXPECT_EQ(problem.SPi()[static_cast<size_t>(PeriodOf(problem, 21))], 1.0f);
-  EXPECT_EQ(problem.CEi()[0], 0.08f);
-  EXPECT_EQ(problem.CEi()[static_cast<size_t>(PeriodOf(problem, 6))], 0.16f);
-  EXPECT_EQ(problem.CEi()[static_cast<size_t>(PeriodOf(problem, 22))], 0.08f);
+  EXPECT_EQ(problem.Tables().periods.sPi[0], 1.0f);
+  EXPECT_EQ(problem.Tables().periods.sPi[static_cast<size_t>(PeriodOf(problem, 7))], 0.8f);
+  EXPECT_EQ(problem.Tables().periods.sPi[static_cast<size_t>(PeriodOf(problem, 17))], 0.5f);
+  EXPECT_EQ(problem.Tables().periods.sPi[static_cast<size_t>(PeriodOf(problem, 21))], 1.0f);
+  EXPECT_EQ(problem.Tables().periods.cEi[0], 0.08f);
+  EXPECT_EQ(problem.Tables().periods.cEi[static_cast<size_t>(PeriodOf(problem, 6))], 0.16f);
+  EXPECT_EQ(problem.Tables().periods.cEi[static_cast<size_t>(PeriodOf(problem, 22))], 0.08f);
 
   // 300 kW of the depot connection, 50 kW chargers.
   problem.FormKPi(0, 2);
-  EXPECT_EQ(problem.KPi()[0], 6);
-  EXPECT_EQ(problem.KPi()[static_cast<size_t>(PeriodOf(problem, 7))], 4);
-  EXPECT_EQ(problem.KPi()[static_cast<size_t>(PeriodOf(problem, 17))], 3);
+  EXPECT_EQ(problem.Tables().periods.kPi[0], 6);
+  EXPECT_EQ(problem.Tables().periods.kPi[static_cast<size_t>(PeriodOf(problem, 7))], 4);
+  EXPECT_EQ(problem.Tables().periods.kPi[static_cast<size_t>(PeriodOf(problem, 17))], 3);
 
   // T5 arrives at 8.30 when T6 departs: both in the same period.
-  const battplan::TEBus& eb2 = *problem.EBuses()[1];
+  const battplan::TEBus& eb2 = *problem.Tables().ebuses[1];
   const int at830 = PeriodOf(problem, 8.5f);
   EXPECT_EQ(eb2.ArrivalPeriods()[0], at830);
   EXPECT_EQ(eb2.DeparturePeriods()[1], at830);
-  EXPECT_EQ(problem.IndTiEbus()[static_cast<size_t>(problem.PeriodCount() + at830)], 1);
-  EXPECT_EQ(problem.IndTiEbus()[static_cast<size_t>(problem.PeriodCount() + PeriodOf(problem, 11))], 2);
+  EXPECT_EQ(problem.Tables().periods.indTiEbus[static_cast<size_t>(problem.Tables().periods.Count() + at830)], 1);
+  EXPECT_EQ(problem.Tables().periods.indTiEbus[static_cast<size_t>(problem.Tables().periods.Count() + PeriodOf(problem, 11))], 2);
 }
 
 TEST(BatteryExample, GoldenPrintout) {

@@ -34,7 +34,7 @@ TEST(BatteryJson, AnEBusWithTwelveTripsKeepsAllItsFunctions) {
   TProblem again(fromJson.str());
   ASSERT_EQ(again.FromJsonOne(','), 0) << again.ErrorMessage();
   ASSERT_EQ(again.Import({}), 0) << again.ErrorMessage();
-  const battplan::TEBus& ebus = *again.EBuses()[0];
+  const battplan::TEBus& ebus = *again.Tables().ebuses[0];
   ASSERT_EQ(ebus.GetTrips().size(), 12u);
   ASSERT_NE(ebus.Function(0, 11), nullptr);
   EXPECT_EQ(batt_test::WrittenTables(again), batt_test::WrittenTables(problem));
@@ -75,18 +75,18 @@ TEST(BatteryRestrictions, ModifiedFleetOfThreeHundredEBuses) {
   battplan_bench::GenerateDepot(dir.path());
   TProblem problem(dir.str());
   ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
-  ASSERT_EQ(problem.EBusCount(), 300);
+  ASSERT_EQ(problem.Tables().EBusCount(), 300);
   std::string message;
   ASSERT_EQ(problem.SelectBatteries("B3,B7", ',', &message), 0) << message;
   ASSERT_EQ(problem.ImportModFleet(',', &message), 0) << message;
-  ASSERT_EQ(problem.ModifiedEBuses().size(), 300u);
+  ASSERT_EQ(problem.Tables().restrictions.modified.size(), 300u);
   for (int j : {0, 255, 256, 299}) {
     SCOPED_TRACE(j);
-    EXPECT_TRUE(problem.IsModified(j));
-    const battplan::TEBus& ebus = *problem.EBuses()[static_cast<size_t>(j)];
+    EXPECT_TRUE(problem.Tables().restrictions.IsModified(j));
+    const battplan::TEBus& ebus = *problem.Tables().ebuses[static_cast<size_t>(j)];
     EXPECT_EQ(ebus.Marks(), (std::vector<int32_t>{1, 1, 0, 0}));
-    EXPECT_EQ(ebus.GetNumBat(problem, 0), 2);
-    EXPECT_EQ(ebus.GetIndBat(problem, 0, 1), 1);
+    EXPECT_EQ(ebus.GetNumBat(problem.Tables(), 0), 2);
+    EXPECT_EQ(ebus.GetIndBat(problem.Tables(), 0, 1), 1);
   }
 
   // An e-bus of the file that lists a battery of the other bus type: -43 after the others.
@@ -95,7 +95,7 @@ TEST(BatteryRestrictions, ModifiedFleetOfThreeHundredEBuses) {
   dir.Write("modfleet.txt", modfleet);
   EXPECT_EQ(problem.ImportModFleet(',', &message), -43);
   EXPECT_EQ(message, "Not feasible battery <B0> for e-bus <EB299>");
-  EXPECT_TRUE(problem.IsModified(298));
+  EXPECT_TRUE(problem.Tables().restrictions.IsModified(298));
 }
 
 }  // namespace

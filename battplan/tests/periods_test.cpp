@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battplan/problem/problem.h"
+#include "battplan/problem/trip_times.h"
 #include "small_depot.h"
 
 using battplan::TProblem;
@@ -100,17 +101,17 @@ TEST(BatteryPeriods, BoundsSharesTariffsChargersAndTripPeriods) {
     WriteDepot(dir.str(), c.ebuses, c.grids);
     TProblem problem(dir.str());
     ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
-    EXPECT_NEAR(problem.Shift(), c.shift, 1e-4);
-    ExpectNear(problem.T(), c.T, "T");
-    ExpectNear(problem.SPi(), c.sPi, "S_Pi");
-    ExpectNear(problem.CEi(), c.cEi, "C_Ei");
+    EXPECT_NEAR(problem.Tables().periods.shift, c.shift, 1e-4);
+    ExpectNear(problem.Tables().periods.t, c.T, "T");
+    ExpectNear(problem.Tables().periods.sPi, c.sPi, "S_Pi");
+    ExpectNear(problem.Tables().periods.cEi, c.cEi, "C_Ei");
     problem.FormKPi(0, 0);
-    EXPECT_EQ(problem.KPi(), c.kPi);
-    const battplan::TEBus& ebus = *problem.EBuses()[0];
+    EXPECT_EQ(problem.Tables().periods.kPi, c.kPi);
+    const battplan::TEBus& ebus = *problem.Tables().ebuses[0];
     EXPECT_EQ(ebus.DeparturePeriods(), c.departures);
     EXPECT_EQ(ebus.ArrivalPeriods(), c.arrivals);
-    const size_t K = static_cast<size_t>(problem.PeriodCount());
-    EXPECT_EQ(std::vector<int32_t>(problem.IndTiEbus().begin(), problem.IndTiEbus().begin() + K), c.ind);
+    const size_t K = static_cast<size_t>(problem.Tables().periods.Count());
+    EXPECT_EQ(std::vector<int32_t>(problem.Tables().periods.indTiEbus.begin(), problem.Tables().periods.indTiEbus.begin() + K), c.ind);
   }
 }
 
@@ -124,27 +125,27 @@ TEST(BatteryPeriods, AdjustTripTimesSharesTheExcessAmongTheChargers) {
              "12,20,24\n0.5,1,0\n24\n0.1\n");
   TProblem problem(dir.str());
   ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
-  ASSERT_EQ(problem.T(), (std::vector<float>{0, 6, 8, 12, 14, 16, 20, 22, 24}));
+  ASSERT_EQ(problem.Tables().periods.t, (std::vector<float>{0, 6, 8, 12, 14, 16, 20, 22, 24}));
   problem.FormKPi(0, 0);
-  ASSERT_EQ(problem.KPi(), (std::vector<int32_t>{2, 2, 2, 4, 4, 4, 0, 0}));
+  ASSERT_EQ(problem.Tables().periods.kPi, (std::vector<int32_t>{2, 2, 2, 4, 4, 4, 0, 0}));
 
   std::vector<float> departures, arrivals;
-  problem.SaveTripTimes(departures, arrivals);
+  battplan::SaveTripTimes(problem.Tables(), departures, arrivals);
   const std::vector<float> savedDepartures = departures, savedArrivals = arrivals;
   // Trips T0 T1 T2 of EB0, T3 of EB1. Period 1 starts at 6.00, 5 at 16.00, 6 at 20.00.
   std::vector<float> excess(8, 0.0f);
   excess[1] = 0.5f;  // 2 chargers: +0.25 h for both departures at 6.00
   excess[5] = 1.0f;  // 4 chargers, 2 e-buses: -0.5 h for the arrival at 16.00
   excess[6] = 3.0f;  // no charger: nothing moves
-  problem.AdjustTripTimes(excess, departures, arrivals);
+  battplan::AdjustTripTimes(problem.Tables(), excess, departures, arrivals);
   ExpectNear(departures, {6.25f, 14, 20, 6.25f}, "departures");
   ExpectNear(arrivals, {8, 15.5f, 22, 8}, "arrivals");
 
   problem.RestoreTripTimes(departures, arrivals);
-  EXPECT_NEAR(problem.Trips()[0]->GetDeparture(), 6.25f, 1e-6);
+  EXPECT_NEAR(problem.Tables().trips[0]->GetDeparture(), 6.25f, 1e-6);
   problem.RestoreTripTimes(savedDepartures, savedArrivals);
   std::vector<float> again, againArrivals;
-  problem.SaveTripTimes(again, againArrivals);
+  battplan::SaveTripTimes(problem.Tables(), again, againArrivals);
   EXPECT_EQ(again, savedDepartures);
   EXPECT_EQ(againArrivals, savedArrivals);
 }

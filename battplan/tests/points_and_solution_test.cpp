@@ -76,7 +76,7 @@ TEST(PointTable, SetEBusFunctionReplacesOneSlot) {
   TProblem problem(dir.str());
   ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
   dir.Write("f.txt", "30,100,180\n10,75,150\n");
-  const battplan::TEBus& eb1 = *problem.EBuses()[0];
+  const battplan::TEBus& eb1 = *problem.Tables().ebuses[0];
   const std::vector<float> before = eb1.Function(0, 1)->A();
 
   EXPECT_TRUE(problem.SetEBusFunction(false, dir.File("f.txt"), 0, 1, ','));  // read, not set
@@ -115,7 +115,7 @@ TEST(TripOrder, ByDepartureThenByArrival) {
   batt_test::CopyExample(dir);
   TProblem problem(dir.str());
   ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
-  const auto& trips = problem.Trips();  // T5 6.00-8.30, T6 8.30-11.00, T1 5.30-7.10
+  const auto& trips = problem.Tables().trips;  // T5 6.00-8.30, T6 8.30-11.00, T1 5.30-7.10
   EXPECT_EQ(battplan::CompareTripTimes(*trips[0], *trips[4]), -1);
   EXPECT_EQ(battplan::CompareTripTimes(*trips[5], *trips[4]), 1);
   EXPECT_EQ(battplan::CompareTripTimes(*trips[4], *trips[4]), 0);
@@ -125,8 +125,8 @@ TEST(TripOrder, ByDepartureThenByArrival) {
   testing_support::ReplaceOnce(trips2, "Trip 2,T2,7.40,9.20", "Trip 2,T2,5.30,9.20");
   dir.Write("trips.txt", trips2);
   ASSERT_EQ(same.Import({}), -8);  // T2 now departs before T1 arrives; the trips are still read
-  EXPECT_EQ(battplan::CompareTripTimes(*same.Trips()[0], *same.Trips()[1]), -1);
-  EXPECT_EQ(battplan::CompareTripTimes(*same.Trips()[1], *same.Trips()[0]), 1);
+  EXPECT_EQ(battplan::CompareTripTimes(*same.Tables().trips[0], *same.Tables().trips[1]), -1);
+  EXPECT_EQ(battplan::CompareTripTimes(*same.Tables().trips[1], *same.Tables().trips[0]), 1);
 }
 
 TEST(EBusOutput, SolutionElementAndDebugPrint) {
@@ -134,14 +134,14 @@ TEST(EBusOutput, SolutionElementAndDebugPrint) {
   batt_test::CopyExample(dir);
   TProblem problem(dir.str());
   ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
-  battplan::TEBus& eb1 = *problem.EBuses()[0];
+  battplan::TEBus& eb1 = *problem.Tables().ebuses[0];
   ASSERT_TRUE(eb1.SetBattery(1));  // B300
 
   const std::vector<double> soc = {270, 201.444, 201.444, 130, 260, 190, 190, 120.006};
   const std::vector<float> durations = {1.25f, 0.5f}, starts = {9.5f, 23.75f}, finishes = {10.75f, 24.25f};
   {
     auto file = platform::OpenFile(dir.File("solution.json"), "w");
-    ASSERT_EQ(eb1.SolutionToJson(problem, file.get(), {58000, soc, durations, starts, finishes}), 0);
+    ASSERT_EQ(eb1.SolutionToJson(problem.Tables(), file.get(), {58000, soc, durations, starts, finishes}), 0);
   }
   const auto json = nlohmann::json::parse(dir.Read("solution.json"));
   EXPECT_EQ(json["sn_eb"], "EB1");
@@ -158,12 +158,12 @@ TEST(EBusOutput, SolutionElementAndDebugPrint) {
   EXPECT_EQ(json["tf_i"], (std::vector<std::string>{"10:45", "0:15"}));  // past midnight
 
   auto file = platform::OpenFile(dir.File("short.json"), "w");
-  EXPECT_NE(eb1.SolutionToJson(problem, file.get(), {58000, std::span<const double>(soc).first(7), {}, {}, {}}),
+  EXPECT_NE(eb1.SolutionToJson(problem.Tables(), file.get(), {58000, std::span<const double>(soc).first(7), {}, {}, {}}),
             0);
 
   {
     auto print = platform::OpenFile(dir.File("print.txt"), "w");
-    eb1.Print(problem, print.get(), "E-bus 1");
+    eb1.Print(problem.Tables(), print.get(), "E-bus 1");
   }
   const std::string text = dir.Read("print.txt");
   EXPECT_EQ(text.rfind("E-bus 1\nE-bus 1 EB1 SOLO 1\nB200 B300\nT1 T2 T3 T4\nEB1\n30\n180\n1\n-38\n", 0), 0u)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battplan/search/battery_seeds.h"
 #include "battplan/solve/charging_order.h"
 #include "common/report/debug_log.h"
 #include "solve_fixtures.h"
@@ -64,7 +65,8 @@ TEST(BatterySolve, HandComputedDepotInBothModes) {
     TempDir dir(lp ? "hand_lp" : "hand_mip");
     auto problem = Depot{}.Import(dir.str());
     ASSERT_TRUE(problem);
-    ASSERT_EQ(problem->SolveAll(lp, 0), 0);
+    problem->Settings().lp = lp;
+    ASSERT_EQ(problem->SolveAll(), 0);
     const battplan::TBestResult& best = problem->Solved().best;
     EXPECT_EQ(best.kOpt, 1);
     const battplan::ModelLayout& L = best.solved.model->layout;
@@ -93,7 +95,7 @@ TEST(BatterySolve, VariantsInOdometerOrder) {
   problem->Settings().wrt = 0x100;
   const std::string log = dir.str() + "/debug.out";
   common::OpenDebugLog(log);
-  const int rc = problem->SolveAll(false, 0x100);
+  const int rc = problem->SolveAll();
   common::CloseDebugLog();
   ASSERT_EQ(rc, 0);
   // Each variant's choice follows its "Solve ind_bat" title.
@@ -117,7 +119,7 @@ TEST(BatterySolve, ManyVariantsGoToTheSwarm) {
   EXPECT_EQ(problem->FormKt(0), int64_t{1} << 32);
   auto& s = problem->Settings();
   s.npt = 2, s.nit = 1, s.nit_non = 1;
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   EXPECT_GT(problem->Solved().searchCalls, 0);
   EXPECT_GT(problem->Solved().best.kOpt, 0);
 }
@@ -129,7 +131,7 @@ TEST(BatterySolve, TheSwarmDrawsEveryBattery) {
   ASSERT_TRUE(problem);
   auto& s = problem->Settings();
   s.n_max_var = 0, s.novel = 1, s.npt = 4, s.nit = 3, s.nit_non = 3;
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   for (const auto& visits : problem->Solved().searchVisits) {
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_GT(visits[0], 0);
@@ -142,7 +144,7 @@ TEST(BatterySolve, SeedsAreTheLargestAndTheSmallestBattery) {
   auto problem = Fleet({3, 2}, true).Import(dir.str());
   ASSERT_TRUE(problem);
   std::vector<float> points;
-  ASSERT_TRUE(problem->SeedBatteryChoices(points, 0));
+  ASSERT_TRUE(battplan::SeedBatteryChoices(problem->Tables(), points, 0));
   EXPECT_EQ(points, (std::vector<float>{2, 1, 0, 0}));
 }
 
@@ -212,7 +214,7 @@ TEST(BatterySolve, ResultOfRelaxationOneIsFlagged) {
   depot.files["febuses.txt"] = "EB1\n20\n100\n1\n-60\n";
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  ASSERT_EQ(problem->SolveAll(), 0);
   EXPECT_EQ(problem->Solved().best.solved.relax, battplan::kRelaxSlack);
   const std::string out = ReadFile(dir.str() + "/solution.out");
   EXPECT_TRUE(Has(out, "The result is taken from relaxation 1")) << out;
@@ -233,8 +235,8 @@ TEST(BatterySolve, ResultOfTheTripTimeAdjustmentReportsItsOwnPeriods) {
   depot.files["fpower.txt"] = "24\n1\n6,22,24\n0.1,0.2,0.1\n50\n3650\n";
   auto problem = depot.Import(dir.str());
   ASSERT_TRUE(problem);
-  const std::vector<float> periods = problem->T();
-  ASSERT_EQ(problem->SolveAll(false, 0), 0);
+  const std::vector<float> periods = problem->Tables().periods.t;
+  ASSERT_EQ(problem->SolveAll(), 0);
   const battplan::TBestResult& best = problem->Solved().best;
   EXPECT_EQ(best.solved.relax, 0);
   EXPECT_EQ(best.solved.adjustedFrom, battplan::kRelaxExcess);
@@ -242,8 +244,8 @@ TEST(BatterySolve, ResultOfTheTripTimeAdjustmentReportsItsOwnPeriods) {
   const std::vector<float>& own = best.solved.periods->t;
   EXPECT_TRUE(std::find(own.begin(), own.end(), 23.0f) == own.end());
   EXPECT_NEAR(best.solved.periods->arrivals[0], 22, 1e-3);
-  EXPECT_EQ(problem->T(), periods);  // the problem's own periods are back
-  EXPECT_FLOAT_EQ(problem->Trips()[0]->GetArrival(), 23);
+  EXPECT_EQ(problem->Tables().periods.t, periods);  // the problem's own periods are back
+  EXPECT_FLOAT_EQ(problem->Tables().trips[0]->GetArrival(), 23);
   const std::string out = ReadFile(dir.str() + "/solution.out");
   EXPECT_TRUE(Has(out, "The trip times are moved by the excess charging time of relaxation 2")) << out;
   EXPECT_TRUE(Has(out, "SOC at departure at 0:00 = 100 SOC at arrival at 22:00 = 50\n")) << out;
