@@ -21,10 +21,11 @@ inline constexpr int kMSwarmPrintIteration = 4;  // the particles after each ite
 // Search modes and moves are those of Swarm, with the guide in place of the global best.
 class MSwarm : public SwarmBase<MParticle> {
  public:
-  MSwarm(int dimension, int functions, int numberParticles, int numberIterations, int iterationsPerCall,
-         int archiveSize, std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG,
-         void* data, int seed, int viol, float maxValue, int novel, float maxTime, int breakCount,
-         float checkpointInterval, bool srnd, int resolution, bool opt);
+  // `dimension` coordinates in [minVal, maxVal] (both copied), `functions` objectives;
+  // `data` is handed to every callback. The options are copied; the clock for max_time
+  // starts here.
+  MSwarm(int dimension, int functions, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+         const MSwarmOptions& options = {});
   virtual ~MSwarm();
 
   // Copies the per-function flags when count equals the number of functions and the data

@@ -35,11 +35,10 @@ inline constexpr int kSwarmPrintIteration = 4;  // the particles after each iter
 // particle continues from). The particles are drawn towards the global best.
 class Swarm : public SwarmBase<Particle> {
  public:
-  // A break count of 0 means numberIterations. The clock for max_time starts here.
-  Swarm(int dimension, int numberParticles, int numberIterations, int iterationsPerCall,
-        std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG, void* data,
-        int seed, int viol, float maxValue, int novel, float maxTime, int breakCount, float checkpointInterval,
-        bool srnd, int resolution, bool opt);
+  // `dimension` coordinates in [minVal, maxVal] (both copied); `data` is handed to every
+  // callback. The options are copied; the clock for max_time starts here.
+  Swarm(int dimension, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+        const SwarmOptions& options = {});
   virtual ~Swarm();
 
   // Runs the search and returns the global best value; max_val for invalid data, -500 for

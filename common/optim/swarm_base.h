@@ -9,6 +9,7 @@
 #include "common/optim/mparticle.h"
 #include "common/optim/particle.h"
 #include "common/optim/swarm_motion.h"
+#include "common/optim/swarm_options.h"
 
 namespace common {
 
@@ -63,12 +64,10 @@ class SwarmBase {
   const TLPTposl* GetPointSet() const { return pointSet_.get(); }
 
  protected:
-  // A break count of 0 means numberIterations. The bounds are copied; the clock for
-  // max_time starts here. The particles are left for the derived swarm to size.
-  SwarmBase(int dimension, int numberParticles, int numberIterations, int iterationsPerCall,
-            std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG, void* data,
-            int seed, int viol, float maxValue, int novel, float maxTime, int breakCount, float checkpointInterval,
-            bool srnd, int resolution, bool opt);
+  // A break count of 0 means numberIterations. The bounds and the options are copied; the
+  // clock for max_time starts here. The particles are left for the derived swarm to size.
+  SwarmBase(int dimension, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+            const SwarmOptions& options);
   ~SwarmBase();
 
   // Dimension and particle count at least 1, finite ordered bounds; mode 2 also within the
