@@ -74,20 +74,13 @@ class MOptIter : public OuterIteration {
   // With it, the gauge is shown the set count instead of a bare "found" state.
   void SetShowCount(bool show) { showCount_ = show; }
 
-  int Functions() const { return functions_; }
   int SetSize() const { return setSize_; }
   int SetCount() const { return setCount_; }
-  int BatchCapacity() const { return batchCapacity_; }
   bool Occupied(int slot) const { return InSet(slot) && occupied_[slot] == 1; }
   void* Candidate(int slot) const { return InSet(slot) ? candidates_[slot] : nullptr; }
   // The slot's objectives in minimisation form (empty for a slot outside the set).
   std::span<const float> Objectives(int slot) const;
-  std::span<const int> OccupancyFlags() const { return occupied_; }
-  std::span<void* const> Candidates() const { return candidates_; }
-  std::span<const int> InsertionOrder() const { return order_; }
-  std::span<const int> ObjectiveFlags() const { return flags_; }
   int Offered() const { return offered_; }
-  bool ShowCount() const { return showCount_; }
 
  private:
   bool InSet(int slot) const { return slot >= 0 && slot < setSize_; }

@@ -16,8 +16,6 @@ class MParticle {
   // objectives to `start`.
   void Init(int dimension, int functions, float start);
 
-  int GetDimension() const { return dimension_; }
-  int GetFunctions() const { return functions_; }
   std::span<float> GetPosition() { return Slice(0, Dim()); }
   std::span<const float> GetPosition() const { return Slice(0, Dim()); }
   std::span<float> GetVelocity() { return Slice(Dim(), Dim()); }

@@ -72,22 +72,13 @@ class MSwarm : public SwarmBase<MParticle> {
   void PrintParticles(std::FILE* file) const;
   void PrintArays(std::FILE* file, const char* title = nullptr) const;
 
-  int GetFunctions() const { return functions_; }
   int GetArchiveSize() const { return archiveSize_; }
   int GetArchiveCount() const { return archiveCount_; }
-  // The archive: positions (dimension per slot), objectives (functions per slot), occupancy
-  // flags (1 occupied) and the insertion-order list.
-  std::span<const float> GetArchivePositions() const { return archivePositions_; }
-  std::span<const float> GetArchiveObjectives() const { return archiveObjectives_; }
-  std::span<const int> GetOccupied() const { return occupied_; }
-  std::span<const int> GetInsertionOrder() const { return order_; }
   // One slot's position / objectives; empty outside the archive.
   std::span<const float> GetArchivePosition(int slot) const;
   std::span<const float> GetArchiveObjective(int slot) const;
   bool IsOccupied(int slot) const { return slot >= 0 && slot < archiveSize_ && occupied_[slot] == 1; }
   std::span<const float> GetGuidePosition() const { return guide_; }
-  std::span<const float> GetWorkObjectives() const { return workObjectives_; }
-  std::span<const int> GetObjectiveFlags() const { return flags_; }
   bool GetInitArchive() const { return initArchive_; }
 
  private:

@@ -48,9 +48,7 @@ class OptIter : public OuterIteration {
   // The points held, in the order they were kept.
   std::span<void* const> Points() const { return {candidates_.data(), static_cast<size_t>(count_)}; }
   int PointCount() const { return count_; }
-  int OptPoints() const { return nOptPoints_; }
   float BestValue() const { return best_; }
-  bool Minimize() const { return minimize_; }
   int Produced() const { return produced_; }
 
  private:

@@ -20,10 +20,6 @@ class OuterIteration {
 
   void SetGauge(TOptGauge* gauge) { gauge_ = gauge; }
 
-  float InitialValue() const { return initialValue_; }
-  void* Data() const { return data_; }
-  DeleteCandidateFn DeleteCallback() const { return delete_; }
-  TOptGauge* Gauge() const { return gauge_; }
   const OuterIterationControl& Control() const { return control_; }
   int Iteration() const { return control_.Iteration(); }
   int IterationsRun() const { return control_.IterationsRun(); }

@@ -29,10 +29,7 @@ class OuterIterationControl {
   bool Stopped() const { return stop_; }
 
   int NumberIterations() const { return numberIterations_; }
-  int IterationsPerCall() const { return iterationsPerCall_; }
   int BreakCount() const { return breakCount_; }
-  float MaxTime() const { return maxTime_; }
-  float SecondTimeLimit() const { return secondTimeLimit_; }
   int Iteration() const { return iteration_; }
   int IterationsRun() const { return iterationsRun_; }
   int Stagnation() const { return stagnation_; }
@@ -43,7 +40,7 @@ class OuterIterationControl {
   int iterationsPerCall_;
   int breakCount_;
   float maxTime_;
-  float secondTimeLimit_;  // kept with the settings; only maxTime_ limits a run
+  [[maybe_unused]] float secondTimeLimit_;  // kept with the settings; only maxTime_ limits a run
   int64_t startMs_;
   int64_t lastMs_;
   float elapsed_ = 0.0f;

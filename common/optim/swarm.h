@@ -82,7 +82,6 @@ class Swarm : public SwarmBase<Particle> {
   int GetBestIteration() const { return bestIteration_; }
   int GetBestParticle() const { return bestParticle_; }
   bool GetInitImproved() const { return initImproved_; }
-  int GetTypOpt() const { return typOpt_ ? 1 : 0; }
 
  private:
   bool Better(float a, float b) const { return typOpt_ ? a < b : a > b; }

@@ -113,12 +113,6 @@ std::span<const float> SwarmBase<ParticleT>::GetParticleBestPosition(int i) cons
 }
 
 template <class ParticleT>
-const ParticleT* SwarmBase<ParticleT>::GetParticle(int i) const {
-  if (i < 0 || i >= numberParticles_) return nullptr;
-  return &particles_[i];
-}
-
-template <class ParticleT>
 void SwarmBase<ParticleT>::StartRun() {
   platform::Srand(static_cast<uint32_t>(seed_));
   firstVelocity_ = true;

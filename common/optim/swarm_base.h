@@ -34,8 +34,6 @@ class SwarmBase {
   void SetMaxVal(float value, int i);
   // Best position of particle i; empty outside 0..numberParticles-1.
   std::span<const float> GetParticleBestPosition(int i) const;
-  // Particle i; null outside 0..numberParticles-1.
-  const ParticleT* GetParticle(int i) const;
 
   // Whole-number velocities and initial positions.
   void SetIntegerFlag(bool integer) { integer_ = integer; }
@@ -45,23 +43,12 @@ class SwarmBase {
   // taken again from it).
   void SetClock(ClockFn clock);
 
-  int GetDimension() const { return dimension_; }
-  int GetNumberParticles() const { return numberParticles_; }
-  int GetNumberIterations() const { return numberIterations_; }
-  int GetBreakCount() const { return breakCount_; }
-  void* GetData() const { return data_; }
   std::span<const float> GetMinVal() const { return minVal_; }
   std::span<const float> GetMaxVal() const { return maxVal_; }
   int GetIterationsRun() const { return iterationsRun_; }
-  int GetIteration() const { return iteration_; }
   int GetStagnation() const { return stagnation_; }
   int GetFeasibleEvaluations() const { return feasible_; }
   int GetCurrentParticle() const { return currentParticle_; }
-  float GetElapsed() const { return elapsed_; }
-  bool GetStopFlag() const { return stop_; }
-  bool GetIntegerFlag() const { return integer_; }
-  float GetMaxValue() const { return maxValue_; }
-  const TLPTposl* GetPointSet() const { return pointSet_.get(); }
 
  protected:
   // A break count of 0 means numberIterations. The bounds and the options are copied; the
