@@ -90,22 +90,22 @@ class MOptIter : public OuterIteration {
   void ReportCount(int before);
 
   PrintCandidateFn print_;
-  int functions_;
-  int setSize_;
-  int setCount_ = 0;
+  int functions_;  // objectives of a candidate
+  int setSize_;  // slots of the Pareto set
+  int setCount_ = 0;  // occupied slots
   // The Pareto set, one entry (or row of functions_) per slot, beside the candidates.
-  std::vector<float> objectives_;
-  std::vector<int> occupied_;
-  std::vector<int> order_;
+  std::vector<float> objectives_;  // functions_ per slot, minimisation form
+  std::vector<int> occupied_;  // per slot: 1 occupied, 0 free
+  std::vector<int> order_;  // slots in the order their candidates entered
   std::vector<float> work_;    // objectives written by the single-candidate callback
   std::vector<int> flags_;     // per function: 0 maximise (negated), 1 minimise
   std::vector<float> offer_;   // the offered objectives in minimisation form
-  int batchCapacity_;
+  int batchCapacity_;  // candidates a batch callback may return
   std::vector<void*> batchCandidates_;  // a batch callback's output, kept between steps
   std::vector<float> batchObjectives_;
-  int offered_ = 0;
+  int offered_ = 0;  // candidates offered in this run
   bool showCount_ = false;
-  std::vector<char> printBuffer_;
+  std::vector<char> printBuffer_;  // the print callback's text
 };
 
 }  // namespace common

@@ -48,7 +48,7 @@ class MParticle {
   std::span<const float> Slice(size_t offset, size_t size) const { return {store_.data() + offset, size}; }
 
   int dimension_ = 0;
-  int functions_ = 0;
+  int functions_ = 0;  // objectives per vector
   // position | velocity | best position | objectives | best objectives
   std::vector<float> store_;
 };

@@ -90,14 +90,15 @@ class MSwarm : public SwarmBase<MParticle> {
 
   std::vector<float> workObjectives_;  // the objective vector being evaluated
   std::vector<int> flags_;             // per function: 0 maximise, 1 minimise
-  std::vector<float> archivePositions_;
-  std::vector<float> archiveObjectives_;
-  std::vector<int> occupied_;
-  std::vector<int> order_;
-  int functions_;
+  // The Pareto archive, archiveSize_ slots.
+  std::vector<float> archivePositions_;  // dimension_ per slot
+  std::vector<float> archiveObjectives_;  // functions_ per slot, minimisation form
+  std::vector<int> occupied_;  // per slot: 1 occupied, 0 free
+  std::vector<int> order_;  // slots in the order their points entered
+  int functions_;  // objectives of a position
   int archiveSize_;
-  int archiveCount_ = 0;
-  bool initArchive_ = false;
+  int archiveCount_ = 0;  // occupied slots
+  bool initArchive_ = false;  // an initial point entered the archive
 };
 
 }  // namespace common

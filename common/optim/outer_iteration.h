@@ -53,9 +53,9 @@ class OuterIteration {
   void* data_;
   OuterIterationControl control_;
   std::vector<void*> candidates_;  // one per slot, null when empty
-  float initialValue_;
-  TOptGauge* gauge_ = nullptr;
-  bool opt_;
+  float initialValue_;  // the value preset for every candidate callback
+  TOptGauge* gauge_ = nullptr;  // the progress display, when one is attached
+  bool opt_;  // false: the run ends after the first candidate
 };
 
 template <class Iterate>

@@ -38,15 +38,15 @@ class OuterIterationControl {
  private:
   int numberIterations_;
   int iterationsPerCall_;
-  int breakCount_;
-  float maxTime_;
+  int breakCount_;  // iterations without improvement that end the run
+  float maxTime_;  // max_time, seconds since construction
   [[maybe_unused]] float secondTimeLimit_;  // kept with the settings; only maxTime_ limits a run
-  int64_t startMs_;
-  int64_t lastMs_;
-  float elapsed_ = 0.0f;
+  int64_t startMs_;  // clock reading at construction, ms
+  int64_t lastMs_;  // clock reading after the last iteration, ms
+  float elapsed_ = 0.0f;  // seconds since construction
   int iterationsRun_ = 0;
   int iteration_ = 0;
-  int stagnation_ = 0;
+  int stagnation_ = 0;  // iterations without improvement
   bool stop_ = false;
 };
 

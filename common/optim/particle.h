@@ -36,8 +36,8 @@ class Particle {
 
   int dimension_ = 0;
   std::vector<float> store_;  // position | velocity | best position
-  float value_ = 0.0f;
-  float bestValue_ = 0.0f;
+  float value_ = 0.0f;  // of the last evaluation
+  float bestValue_ = 0.0f;  // best value seen, at the best position
 };
 
 }  // namespace common

@@ -90,10 +90,10 @@ class Swarm : public SwarmBase<Particle> {
   void PrintParticle(std::FILE* file, const Particle& particle, int index) const;
 
   float globalBestValue_;  // the global best position is the guide
-  int bestIteration_ = 0;
-  int bestParticle_ = 0;
-  bool typOpt_ = true;
-  bool initImproved_ = false;
+  int bestIteration_ = 0;  // iteration of the global best, from 1; 0 before any
+  int bestParticle_ = 0;  // particle of the global best, from 1; 0 for an initial point
+  bool typOpt_ = true;  // typ_opt: true minimise, false maximise
+  bool initImproved_ = false;  // an initial point improved the global best
 };
 
 }  // namespace common
