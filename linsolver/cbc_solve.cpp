@@ -21,14 +21,13 @@ constexpr int kCbcStoppedOnTime = 4;
 
 }  // namespace
 
-SolveResult SolveWithCbc(const SolverModel& m, const double* obj, const double* lb, const double* ub,
-                         const SolveOptions& options) {
+SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, const SolveOptions& options) {
   CbcModelPtr model(Cbc_newModel());
   Cbc_setLogLevel(model.get(), 0);
-  Cbc_loadProblem(model.get(), m.numcols, m.numrows, m.start.data(), m.index.data(), m.value.data(), lb,
-                  ub, obj, m.rowLower.data(), m.rowUpper.data());
+  Cbc_loadProblem(model.get(), m.numcols, m.numrows, in.start.data(), in.index.data(), in.value.data(), m.lb.data(),
+                  m.ub.data(), m.obj.data(), in.rowLower.data(), in.rowUpper.data());
   // A 'B' column keeps the caller's bounds: only integrality is added.
-  for (int j : m.integerColumns) Cbc_setInteger(model.get(), j);
+  for (int j : in.integerColumns) Cbc_setInteger(model.get(), j);
   if (options.timeLimit > 0) {
     // CBC counts CPU seconds unless told otherwise.
     Cbc_setParameter(model.get(), "timeMode", "elapsed");

@@ -6,12 +6,11 @@
 
 namespace linsolver {
 
-SolveResult SolveWithClp(const SolverModel& m, const double* obj, const double* lb, const double* ub,
-                         const SolveOptions& options) {
+SolveResult SolveWithClp(const common::SparseModel& m, const SolverInput& in, const SolveOptions& options) {
   ClpSimplex model;
   model.setLogLevel(0);
-  model.loadProblem(m.numcols, m.numrows, m.start.data(), m.index.data(), m.value.data(), lb, ub, obj,
-                    m.rowLower.data(), m.rowUpper.data());
+  model.loadProblem(m.numcols, m.numrows, in.start.data(), in.index.data(), in.value.data(), m.lb.data(),
+                    m.ub.data(), m.obj.data(), in.rowLower.data(), in.rowUpper.data());
   // The C interface only knows CPU seconds; the wall-clock limit is the C++ one.
   if (options.timeLimit > 0) model.setMaximumWallSeconds(options.timeLimit);
   model.initialSolve();

@@ -1,11 +1,12 @@
 #pragma once
 #include "linsolver/solve_result.h"
-#include "linsolver/solver_model.h"
+#include "common/lp/sparse_model.h"
+#include "linsolver/solver_input.h"
 
 namespace linsolver {
 
-// Solves the model as a linear program by CLP (integer columns are continuous), silently.
-SolveResult SolveWithClp(const SolverModel& model, const double* obj, const double* lb, const double* ub,
-                         const SolveOptions& options);
+// Solves the model as a linear program by CLP (integer columns are continuous), silently;
+// `input` is the model's checked solver input.
+SolveResult SolveWithClp(const common::SparseModel& model, const SolverInput& input, const SolveOptions& options);
 
 }  // namespace linsolver

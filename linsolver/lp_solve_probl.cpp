@@ -4,13 +4,16 @@
 #include <CoinError.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 
+#include "common/lp/sparse_model.h"
 #include "linsolver/cbc_solve.h"
 #include "linsolver/clp_solve.h"
-#include "linsolver/solver_model.h"
+#include "linsolver/solver_input.h"
 
 namespace {
 
@@ -24,24 +27,36 @@ void WriteStatusText(char* work, const std::string& text) {
   work[n] = '\0';
 }
 
-int Solve(int mip, char* work, double timeLimit, double relGap, const linsolver::ModelArrays& arrays,
-          double* x, double* objval, double* bestobjval, double* gap) {
-  if (!x || !objval || !bestobjval || !gap) {
-    WriteStatusText(work, "bad arguments: an output is NULL");
-    return LP_ERR_NULL_ARRAY;
-  }
-  linsolver::SolverModel model;
+// `count` entries of the caller's array; a null array stays null (and is refused later), a
+// negative count is no entry.
+template <class T>
+std::span<const T> CallerArray(const T* array, int64_t count) {
+  return {array, array ? static_cast<size_t>(std::max<int64_t>(count, 0)) : 0};
+}
+
+// The coefficient slots that the columns reach: the furthest end of a column slice with a
+// valid range (a column without one is refused when the model is checked).
+int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
+  if (!matbeg || !matcnt) return 0;
+  int64_t slots = 0;
+  for (int j = 0; j < numcols; ++j)
+    if (matbeg[j] >= 0 && matcnt[j] >= 0) slots = std::max(slots, int64_t{matbeg[j]} + matcnt[j]);
+  return slots;
+}
+
+int Solve(int mip, char* work, double timeLimit, double relGap, const common::SparseModel& model, double* x,
+          double* objval, double* bestobjval, double* gap) {
+  linsolver::SolverInput input;
   std::string fault;
-  if (int code = linsolver::BuildSolverModel(arrays, model, fault)) {
+  if (int code = linsolver::BuildSolverInput(model, input, fault)) {
     WriteStatusText(work, "bad arguments: " + fault);
     return code;
   }
   const linsolver::SolveOptions options{timeLimit, relGap};
   // A mixed-integer model without integer columns is a linear one: CLP reports it directly.
-  const linsolver::SolveResult result =
-      mip != 0 && !model.integerColumns.empty()
-          ? linsolver::SolveWithCbc(model, arrays.obj, arrays.lb, arrays.ub, options)
-          : linsolver::SolveWithClp(model, arrays.obj, arrays.lb, arrays.ub, options);
+  const linsolver::SolveResult result = mip != 0 && !input.integerColumns.empty()
+                                            ? linsolver::SolveWithCbc(model, input, options)
+                                            : linsolver::SolveWithClp(model, input, options);
   WriteStatusText(work, result.text);
   if (result.status == LP_SOLVED) {
     std::copy(result.x.begin(), result.x.end(), x);
@@ -60,11 +75,27 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
     const double* rhs, const char* sense, const int* matbeg, const int* matcnt, const int* matind,
     const double* matval, const double* lb, const double* ub, const char* ctype, const void* /*reserved22*/,
     double* x, double* objval, double* bestobjval, double* gap, int /*reserved27*/) {
-  const linsolver::ModelArrays arrays{numcols, numrows, obj, rhs, sense, matbeg, matcnt,
-                                      matind,  matval,  lb,  ub,  ctype};
   // Nothing may cross the C boundary.
   try {
-    return Solve(mip, work, timeLimit, relGap, arrays, x, objval, bestobjval, gap);
+    if (!x || !objval || !bestobjval || !gap) {
+      WriteStatusText(work, "bad arguments: an output is NULL");
+      return LP_ERR_NULL_ARRAY;
+    }
+    // A view of the caller's arrays; only the solver input below is built from them.
+    const int64_t slots = SlotsReached(matbeg, matcnt, numcols);
+    const common::SparseModel model{numcols,
+                                    numrows,
+                                    CallerArray(obj, numcols),
+                                    CallerArray(rhs, numrows),
+                                    CallerArray(sense, numrows),
+                                    CallerArray(matbeg, numcols),
+                                    CallerArray(matcnt, numcols),
+                                    CallerArray(matind, slots),
+                                    CallerArray(matval, slots),
+                                    CallerArray(lb, numcols),
+                                    CallerArray(ub, numcols),
+                                    CallerArray(ctype, numcols)};
+    return Solve(mip, work, timeLimit, relGap, model, x, objval, bestobjval, gap);
   } catch (const CoinError& e) {
     WriteStatusText(work, "solver error: " + e.message());
     return LP_ERR_SOLVER;

@@ -51,8 +51,10 @@ common::Swarm MakeSwarm(const SolveSettings& s, int n, std::span<const float> lo
   const int particles = s.novel ? 1 : s.npt;
   const int iterations = s.novel ? s.npt * s.nit : s.nit;
   const int breakCount = s.novel ? s.npt * s.nit_non : s.nit_non;
-  return common::Swarm(n, particles, iterations, iterations, lo, hi, s.w, s.fiP, s.fiG, data, 1000, 0, kUnsolved,
-                       s.novel, maxTime, breakCount, 1800.0f, false, 1000, true);
+  return common::Swarm(n, lo, hi, data,
+                       {.particles = particles, .iterations = iterations, .iterationsPerCall = iterations, .w = s.w,
+                        .fiP = s.fiP, .fiG = s.fiG, .maxValue = kUnsolved, .novel = s.novel, .maxTime = maxTime,
+                        .breakCount = breakCount});
 }
 
 }  // namespace

@@ -77,8 +77,10 @@ ChargingOrderResult RunChargingOrder(const ChargingOrderInput& in) {
   const int particles = s.novel ? 1 : s.npt;
   const int iterations = s.novel ? s.npt * s.nit : s.nit;
   const int breakCount = s.novel ? s.npt * s.nitNon : s.nitNon;
-  common::Swarm swarm(static_cast<int>(n), particles, iterations, iterations, c.release, c.due, s.w, s.fiP, s.fiG, &c,
-                      1000, 0, FLT_MAX, s.novel, 30.0f, breakCount, 1800.0f, false, 1000, true);
+  common::Swarm swarm(static_cast<int>(n), c.release, c.due, &c,
+                      {.particles = particles, .iterations = iterations, .iterationsPerCall = iterations, .w = s.w,
+                       .fiP = s.fiP, .fiG = s.fiG, .maxValue = FLT_MAX, .novel = s.novel, .maxTime = 30.0f,
+                       .breakCount = breakCount});
   c.swarm = &swarm;
   if (!swarm.IsValidData(common::DebugLog())) return r;
   swarm.SetTypOpt(1);

@@ -27,7 +27,7 @@ void PrintConstraintValues(std::FILE* file, std::span<const double> x, const Spa
 
 struct SolutionCheckOptions {
   int firstRow = 0, endRow = 0;              // rows checked; endRow 0: to the last row
-  double tolerance = 1e-6;
+  double tolerance = 1e-6;                   // allowed violation, in the row's (or bound's) units
   bool stopAtFirst = false;                  // a bound violation ends the check
   int debugBits = 0;                         // 8: the rounded solution; 0x2000: every row
   std::vector<double>* denseMatrix = nullptr;  // receives the coefficients (numrows x numcols)

@@ -12,15 +12,15 @@ namespace common {
 // matbeg[j] + matcnt[j] - 1]; columns may leave unused slots between them. A coefficient slot
 // outside matind/matval, or a row outside [0, numrows), is skipped wherever it is read.
 struct SparseModel {
-  int numcols = 0, numrows = 0;
-  std::span<const double> obj;     // numcols
-  std::span<const double> rhs;     // numrows
+  int numcols = 0, numrows = 0;    // columns (variables x1, ...) and rows (c1, ...)
+  std::span<const double> obj;     // numcols: objective coefficients (minimised)
+  std::span<const double> rhs;     // numrows: right sides
   std::span<const char> sense;     // numrows: 'E' =, 'G' >=, 'L' <=
-  std::span<const int> matbeg;     // numcols
-  std::span<const int> matcnt;     // numcols
-  std::span<const int> matind;     // every coefficient slot
-  std::span<const double> matval;  // every coefficient slot
-  std::span<const double> lb, ub;  // numcols
+  std::span<const int> matbeg;     // numcols: first slot of each column
+  std::span<const int> matcnt;     // numcols: coefficients of each column
+  std::span<const int> matind;     // every coefficient slot: its row
+  std::span<const double> matval;  // every coefficient slot: its value
+  std::span<const double> lb, ub;  // numcols: column bounds, may be -/+ infinity
   std::span<const char> ctype;     // numcols ('C', 'B' 0-1, 'I' integer), or empty: all 'C'
 };
 

@@ -1,13 +1,17 @@
 #include "common/optim/lptau.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
-#include "common/table/text_table.h"
+#include "common/text/decimal_comma.h"
+#include "common/text/field_number.h"
+#include "common/text/line_fields.h"
 #include "platform/files.h"
 
 namespace common {
@@ -53,6 +57,24 @@ int CountFields(const std::string& line) {
     inField = !blank;
   }
   return fields;
+}
+
+// One row of blank-separated numbers, each field read as a table field is (under the
+// decimal comma ',' reads as '.'). False when a field is missing or holds no number.
+bool ReadRow(std::string_view line, std::span<float> row) {
+  std::string copy;
+  if (GetDecimalComma()) {
+    copy.assign(line);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    line = copy;
+  }
+  size_t scan = 0, start = 0, end = 0;
+  for (float& value : row) {
+    if (!NextField(line, ' ', scan, start, end)) return false;
+    const std::string_view field = TrimLineEnd(line.substr(start, end - start));
+    if (field.empty() || !ParseFieldNumber(field, value)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -159,7 +181,7 @@ int TLPTposl::ReadPoints(std::FILE* file) {
   for (int i = 0; i < n_; ++i) {
     if (!platform::ReadLine(file, line)) return -3;
     const std::span<float> row(read.data() + static_cast<size_t>(i) * dimension_, static_cast<size_t>(dimension_));
-    if (ReadFloatMas(line, dimension_, row, ' ') != dimension_ || CountFields(line) != dimension_) return -4;
+    if (CountFields(line) != dimension_ || !ReadRow(line, row)) return -4;
   }
   points_ = std::move(read);
   return 0;

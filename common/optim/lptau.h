@@ -65,10 +65,10 @@ class TLPTposl {
  private:
   void Allocate(int n, int dimension);
 
-  int n_ = 0;
-  int dimension_ = 0;
-  std::vector<float> minVal_;
-  std::vector<float> maxVal_;
+  int n_ = 0;  // points held
+  int dimension_ = 0;  // coordinates of a point
+  std::vector<float> minVal_;  // the box the points are scaled into: lower bound per coordinate
+  std::vector<float> maxVal_;  // upper bound per coordinate
   std::vector<float> points_;  // n_ rows of dimension_
 };
 

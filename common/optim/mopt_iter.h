@@ -74,20 +74,13 @@ class MOptIter : public OuterIteration {
   // With it, the gauge is shown the set count instead of a bare "found" state.
   void SetShowCount(bool show) { showCount_ = show; }
 
-  int Functions() const { return functions_; }
   int SetSize() const { return setSize_; }
   int SetCount() const { return setCount_; }
-  int BatchCapacity() const { return batchCapacity_; }
   bool Occupied(int slot) const { return InSet(slot) && occupied_[slot] == 1; }
   void* Candidate(int slot) const { return InSet(slot) ? candidates_[slot] : nullptr; }
   // The slot's objectives in minimisation form (empty for a slot outside the set).
   std::span<const float> Objectives(int slot) const;
-  std::span<const int> OccupancyFlags() const { return occupied_; }
-  std::span<void* const> Candidates() const { return candidates_; }
-  std::span<const int> InsertionOrder() const { return order_; }
-  std::span<const int> ObjectiveFlags() const { return flags_; }
   int Offered() const { return offered_; }
-  bool ShowCount() const { return showCount_; }
 
  private:
   bool InSet(int slot) const { return slot >= 0 && slot < setSize_; }
@@ -97,22 +90,22 @@ class MOptIter : public OuterIteration {
   void ReportCount(int before);
 
   PrintCandidateFn print_;
-  int functions_;
-  int setSize_;
-  int setCount_ = 0;
+  int functions_;  // objectives of a candidate
+  int setSize_;  // slots of the Pareto set
+  int setCount_ = 0;  // occupied slots
   // The Pareto set, one entry (or row of functions_) per slot, beside the candidates.
-  std::vector<float> objectives_;
-  std::vector<int> occupied_;
-  std::vector<int> order_;
+  std::vector<float> objectives_;  // functions_ per slot, minimisation form
+  std::vector<int> occupied_;  // per slot: 1 occupied, 0 free
+  std::vector<int> order_;  // slots in the order their candidates entered
   std::vector<float> work_;    // objectives written by the single-candidate callback
   std::vector<int> flags_;     // per function: 0 maximise (negated), 1 minimise
   std::vector<float> offer_;   // the offered objectives in minimisation form
-  int batchCapacity_;
+  int batchCapacity_;  // candidates a batch callback may return
   std::vector<void*> batchCandidates_;  // a batch callback's output, kept between steps
   std::vector<float> batchObjectives_;
-  int offered_ = 0;
+  int offered_ = 0;  // candidates offered in this run
   bool showCount_ = false;
-  std::vector<char> printBuffer_;
+  std::vector<char> printBuffer_;  // the print callback's text
 };
 
 }  // namespace common

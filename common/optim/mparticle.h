@@ -16,8 +16,6 @@ class MParticle {
   // objectives to `start`.
   void Init(int dimension, int functions, float start);
 
-  int GetDimension() const { return dimension_; }
-  int GetFunctions() const { return functions_; }
   std::span<float> GetPosition() { return Slice(0, Dim()); }
   std::span<const float> GetPosition() const { return Slice(0, Dim()); }
   std::span<float> GetVelocity() { return Slice(Dim(), Dim()); }
@@ -50,7 +48,7 @@ class MParticle {
   std::span<const float> Slice(size_t offset, size_t size) const { return {store_.data() + offset, size}; }
 
   int dimension_ = 0;
-  int functions_ = 0;
+  int functions_ = 0;  // objectives per vector
   // position | velocity | best position | objectives | best objectives
   std::vector<float> store_;
 };

@@ -12,20 +12,17 @@ size_t Count(int n) { return static_cast<size_t>(std::max(n, 0)); }
 
 }  // namespace
 
-MSwarm::MSwarm(int dimension, int functions, int numberParticles, int numberIterations, int iterationsPerCall,
-               int archiveSize, std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP,
-               float fiG, void* data, int seed, int viol, float maxValue, int novel, float maxTime, int breakCount,
-               float checkpointInterval, bool srnd, int resolution, bool opt)
-    : SwarmBase(dimension, numberParticles, numberIterations, iterationsPerCall, minVal, maxVal, w, fiP, fiG, data,
-                seed, viol, maxValue, novel, maxTime, breakCount, checkpointInterval, srnd, resolution, opt),
+MSwarm::MSwarm(int dimension, int functions, std::span<const float> minVal, std::span<const float> maxVal,
+               void* data, const MSwarmOptions& options)
+    : SwarmBase(dimension, minVal, maxVal, data, options.search),
       workObjectives_(Count(functions), 0.0f),
       flags_(Count(functions), 1),
-      archivePositions_(Count(dimension) * Count(archiveSize), 0.0f),
-      archiveObjectives_(Count(functions) * Count(archiveSize), 0.0f),
-      occupied_(Count(archiveSize), 0),
-      order_(Count(archiveSize), 0),
+      archivePositions_(Count(dimension) * Count(options.archiveSize), 0.0f),
+      archiveObjectives_(Count(functions) * Count(options.archiveSize), 0.0f),
+      occupied_(Count(options.archiveSize), 0),
+      order_(Count(options.archiveSize), 0),
       functions_(functions),
-      archiveSize_(archiveSize) {
+      archiveSize_(options.archiveSize) {
   for (MParticle& p : particles_) p.Init(dimension_, functions_, maxValue_);
 }
 

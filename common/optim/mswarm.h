@@ -21,10 +21,11 @@ inline constexpr int kMSwarmPrintIteration = 4;  // the particles after each ite
 // Search modes and moves are those of Swarm, with the guide in place of the global best.
 class MSwarm : public SwarmBase<MParticle> {
  public:
-  MSwarm(int dimension, int functions, int numberParticles, int numberIterations, int iterationsPerCall,
-         int archiveSize, std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG,
-         void* data, int seed, int viol, float maxValue, int novel, float maxTime, int breakCount,
-         float checkpointInterval, bool srnd, int resolution, bool opt);
+  // `dimension` coordinates in [minVal, maxVal] (both copied), `functions` objectives;
+  // `data` is handed to every callback. The options are copied; the clock for max_time
+  // starts here.
+  MSwarm(int dimension, int functions, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+         const MSwarmOptions& options = {});
   virtual ~MSwarm();
 
   // Copies the per-function flags when count equals the number of functions and the data
@@ -71,22 +72,13 @@ class MSwarm : public SwarmBase<MParticle> {
   void PrintParticles(std::FILE* file) const;
   void PrintArays(std::FILE* file, const char* title = nullptr) const;
 
-  int GetFunctions() const { return functions_; }
   int GetArchiveSize() const { return archiveSize_; }
   int GetArchiveCount() const { return archiveCount_; }
-  // The archive: positions (dimension per slot), objectives (functions per slot), occupancy
-  // flags (1 occupied) and the insertion-order list.
-  std::span<const float> GetArchivePositions() const { return archivePositions_; }
-  std::span<const float> GetArchiveObjectives() const { return archiveObjectives_; }
-  std::span<const int> GetOccupied() const { return occupied_; }
-  std::span<const int> GetInsertionOrder() const { return order_; }
   // One slot's position / objectives; empty outside the archive.
   std::span<const float> GetArchivePosition(int slot) const;
   std::span<const float> GetArchiveObjective(int slot) const;
   bool IsOccupied(int slot) const { return slot >= 0 && slot < archiveSize_ && occupied_[slot] == 1; }
   std::span<const float> GetGuidePosition() const { return guide_; }
-  std::span<const float> GetWorkObjectives() const { return workObjectives_; }
-  std::span<const int> GetObjectiveFlags() const { return flags_; }
   bool GetInitArchive() const { return initArchive_; }
 
  private:
@@ -98,14 +90,15 @@ class MSwarm : public SwarmBase<MParticle> {
 
   std::vector<float> workObjectives_;  // the objective vector being evaluated
   std::vector<int> flags_;             // per function: 0 maximise, 1 minimise
-  std::vector<float> archivePositions_;
-  std::vector<float> archiveObjectives_;
-  std::vector<int> occupied_;
-  std::vector<int> order_;
-  int functions_;
+  // The Pareto archive, archiveSize_ slots.
+  std::vector<float> archivePositions_;  // dimension_ per slot
+  std::vector<float> archiveObjectives_;  // functions_ per slot, minimisation form
+  std::vector<int> occupied_;  // per slot: 1 occupied, 0 free
+  std::vector<int> order_;  // slots in the order their points entered
+  int functions_;  // objectives of a position
   int archiveSize_;
-  int archiveCount_ = 0;
-  bool initArchive_ = false;
+  int archiveCount_ = 0;  // occupied slots
+  bool initArchive_ = false;  // an initial point entered the archive
 };
 
 }  // namespace common

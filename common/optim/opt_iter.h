@@ -48,19 +48,17 @@ class OptIter : public OuterIteration {
   // The points held, in the order they were kept.
   std::span<void* const> Points() const { return {candidates_.data(), static_cast<size_t>(count_)}; }
   int PointCount() const { return count_; }
-  int OptPoints() const { return nOptPoints_; }
   float BestValue() const { return best_; }
-  bool Minimize() const { return minimize_; }
   int Produced() const { return produced_; }
 
  private:
   void DeletePoints();
 
   EqualCandidatesFn equal_;
-  bool minimize_ = true;
-  float best_;
-  int produced_ = 0;
-  int nOptPoints_;
+  bool minimize_ = true;  // false: larger values are better
+  float best_;  // the value every held point shares; starts at the initial value
+  int produced_ = 0;  // candidates the callback produced in this run
+  int nOptPoints_;  // capacity of the point set
   int count_ = 0;  // of the nOptPoints slots, the first count_ are held
   double tolerance_ = 0.0;  // values within it count as equal to the best
 };

@@ -20,10 +20,6 @@ class OuterIteration {
 
   void SetGauge(TOptGauge* gauge) { gauge_ = gauge; }
 
-  float InitialValue() const { return initialValue_; }
-  void* Data() const { return data_; }
-  DeleteCandidateFn DeleteCallback() const { return delete_; }
-  TOptGauge* Gauge() const { return gauge_; }
   const OuterIterationControl& Control() const { return control_; }
   int Iteration() const { return control_.Iteration(); }
   int IterationsRun() const { return control_.IterationsRun(); }
@@ -57,9 +53,9 @@ class OuterIteration {
   void* data_;
   OuterIterationControl control_;
   std::vector<void*> candidates_;  // one per slot, null when empty
-  float initialValue_;
-  TOptGauge* gauge_ = nullptr;
-  bool opt_;
+  float initialValue_;  // the value preset for every candidate callback
+  TOptGauge* gauge_ = nullptr;  // the progress display, when one is attached
+  bool opt_;  // false: the run ends after the first candidate
 };
 
 template <class Iterate>

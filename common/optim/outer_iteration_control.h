@@ -29,10 +29,7 @@ class OuterIterationControl {
   bool Stopped() const { return stop_; }
 
   int NumberIterations() const { return numberIterations_; }
-  int IterationsPerCall() const { return iterationsPerCall_; }
   int BreakCount() const { return breakCount_; }
-  float MaxTime() const { return maxTime_; }
-  float SecondTimeLimit() const { return secondTimeLimit_; }
   int Iteration() const { return iteration_; }
   int IterationsRun() const { return iterationsRun_; }
   int Stagnation() const { return stagnation_; }
@@ -41,15 +38,15 @@ class OuterIterationControl {
  private:
   int numberIterations_;
   int iterationsPerCall_;
-  int breakCount_;
-  float maxTime_;
-  float secondTimeLimit_;  // kept with the settings; only maxTime_ limits a run
-  int64_t startMs_;
-  int64_t lastMs_;
-  float elapsed_ = 0.0f;
+  int breakCount_;  // iterations without improvement that end the run
+  float maxTime_;  // max_time, seconds since construction
+  [[maybe_unused]] float secondTimeLimit_;  // kept with the settings; only maxTime_ limits a run
+  int64_t startMs_;  // clock reading at construction, ms
+  int64_t lastMs_;  // clock reading after the last iteration, ms
+  float elapsed_ = 0.0f;  // seconds since construction
   int iterationsRun_ = 0;
   int iteration_ = 0;
-  int stagnation_ = 0;
+  int stagnation_ = 0;  // iterations without improvement
   bool stop_ = false;
 };
 

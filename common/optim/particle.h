@@ -13,7 +13,6 @@ class Particle {
   // Sizes the arrays (all 0) and sets the value and the best value to `start`.
   void Init(int dimension, float start);
 
-  int GetDimension() const { return dimension_; }
   std::span<float> GetPosition() { return {store_.data(), Size()}; }
   std::span<const float> GetPosition() const { return {store_.data(), Size()}; }
   std::span<float> GetVelocity() { return {store_.data() + Size(), Size()}; }
@@ -37,8 +36,8 @@ class Particle {
 
   int dimension_ = 0;
   std::vector<float> store_;  // position | velocity | best position
-  float value_ = 0.0f;
-  float bestValue_ = 0.0f;
+  float value_ = 0.0f;  // of the last evaluation
+  float bestValue_ = 0.0f;  // best value seen, at the best position
 };
 
 }  // namespace common

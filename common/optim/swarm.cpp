@@ -6,13 +6,9 @@
 
 namespace common {
 
-Swarm::Swarm(int dimension, int numberParticles, int numberIterations, int iterationsPerCall,
-             std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG, void* data,
-             int seed, int viol, float maxValue, int novel, float maxTime, int breakCount, float checkpointInterval,
-             bool srnd, int resolution, bool opt)
-    : SwarmBase(dimension, numberParticles, numberIterations, iterationsPerCall, minVal, maxVal, w, fiP, fiG, data,
-                seed, viol, maxValue, novel, maxTime, breakCount, checkpointInterval, srnd, resolution, opt),
-      globalBestValue_(maxValue) {
+Swarm::Swarm(int dimension, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+             const SwarmOptions& options)
+    : SwarmBase(dimension, minVal, maxVal, data, options), globalBestValue_(options.maxValue) {
   for (Particle& p : particles_) p.Init(dimension_, maxValue_);
 }
 

@@ -35,11 +35,10 @@ inline constexpr int kSwarmPrintIteration = 4;  // the particles after each iter
 // particle continues from). The particles are drawn towards the global best.
 class Swarm : public SwarmBase<Particle> {
  public:
-  // A break count of 0 means numberIterations. The clock for max_time starts here.
-  Swarm(int dimension, int numberParticles, int numberIterations, int iterationsPerCall,
-        std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG, void* data,
-        int seed, int viol, float maxValue, int novel, float maxTime, int breakCount, float checkpointInterval,
-        bool srnd, int resolution, bool opt);
+  // `dimension` coordinates in [minVal, maxVal] (both copied); `data` is handed to every
+  // callback. The options are copied; the clock for max_time starts here.
+  Swarm(int dimension, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+        const SwarmOptions& options = {});
   virtual ~Swarm();
 
   // Runs the search and returns the global best value; max_val for invalid data, -500 for
@@ -83,7 +82,6 @@ class Swarm : public SwarmBase<Particle> {
   int GetBestIteration() const { return bestIteration_; }
   int GetBestParticle() const { return bestParticle_; }
   bool GetInitImproved() const { return initImproved_; }
-  int GetTypOpt() const { return typOpt_ ? 1 : 0; }
 
  private:
   bool Better(float a, float b) const { return typOpt_ ? a < b : a > b; }
@@ -92,10 +90,10 @@ class Swarm : public SwarmBase<Particle> {
   void PrintParticle(std::FILE* file, const Particle& particle, int index) const;
 
   float globalBestValue_;  // the global best position is the guide
-  int bestIteration_ = 0;
-  int bestParticle_ = 0;
-  bool typOpt_ = true;
-  bool initImproved_ = false;
+  int bestIteration_ = 0;  // iteration of the global best, from 1; 0 before any
+  int bestParticle_ = 0;  // particle of the global best, from 1; 0 for an initial point
+  bool typOpt_ = true;  // typ_opt: true minimise, false maximise
+  bool initImproved_ = false;  // an initial point improved the global best
 };
 
 }  // namespace common

@@ -20,37 +20,35 @@ std::vector<float> CopyBounds(std::span<const float> from, int dimension) {
 }  // namespace
 
 template <class ParticleT>
-SwarmBase<ParticleT>::SwarmBase(int dimension, int numberParticles, int numberIterations, int iterationsPerCall,
-                                std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP,
-                                float fiG, void* data, int seed, int viol, float maxValue, int novel, float maxTime,
-                                int breakCount, float checkpointInterval, bool srnd, int resolution, bool opt)
+SwarmBase<ParticleT>::SwarmBase(int dimension, std::span<const float> minVal, std::span<const float> maxVal,
+                                void* data, const SwarmOptions& o)
     : data_(data),
       dimension_(dimension),
-      numberParticles_(numberParticles),
-      numberIterations_(numberIterations),
-      iterationsPerCall_(iterationsPerCall),
-      breakCount_(breakCount == 0 ? numberIterations : breakCount),
+      numberParticles_(o.particles),
+      numberIterations_(o.iterations),
+      iterationsPerCall_(o.iterationsPerCall),
+      breakCount_(o.breakCount == 0 ? o.iterations : o.breakCount),
       minVal_(CopyBounds(minVal, dimension)),
       maxVal_(CopyBounds(maxVal, dimension)),
       guide_(minVal_.size(), 0.0f),
       work_(minVal_.size(), 0.0f),
-      particles_(Count(numberParticles)),
-      w_(w),
-      fiP_(fiP),
-      fiG_(fiG),
-      maxValue_(maxValue),
-      maxTime_(maxTime),
-      checkpointInterval_(checkpointInterval),
+      particles_(Count(o.particles)),
+      w_(o.w),
+      fiP_(o.fiP),
+      fiG_(o.fiG),
+      maxValue_(o.maxValue),
+      maxTime_(o.maxTime),
+      checkpointInterval_(o.checkpointInterval),
       clock_(&platform::NowMs),
       startTime_(clock_()),
       lastClock_(startTime_),
-      viol_(viol),
-      novel_(novel),
-      seed_(seed),
-      srnd_(srnd),
-      resolution_(resolution),
-      fraction_(resolution),
-      opt_(opt) {
+      viol_(o.viol),
+      novel_(o.novel),
+      seed_(o.seed),
+      srnd_(o.srnd),
+      resolution_(o.resolution),
+      fraction_(o.resolution),
+      opt_(o.opt) {
   if (novel_ == 2 && dimension_ > 0) pointSet_ = std::make_unique<TLPTposl>(0, dimension_, minVal_, maxVal_);
 }
 
@@ -112,12 +110,6 @@ template <class ParticleT>
 std::span<const float> SwarmBase<ParticleT>::GetParticleBestPosition(int i) const {
   if (i < 0 || i >= numberParticles_) return {};
   return particles_[i].GetBestPosition();
-}
-
-template <class ParticleT>
-const ParticleT* SwarmBase<ParticleT>::GetParticle(int i) const {
-  if (i < 0 || i >= numberParticles_) return nullptr;
-  return &particles_[i];
 }
 
 template <class ParticleT>

@@ -9,6 +9,7 @@
 #include "common/optim/mparticle.h"
 #include "common/optim/particle.h"
 #include "common/optim/swarm_motion.h"
+#include "common/optim/swarm_options.h"
 
 namespace common {
 
@@ -33,8 +34,6 @@ class SwarmBase {
   void SetMaxVal(float value, int i);
   // Best position of particle i; empty outside 0..numberParticles-1.
   std::span<const float> GetParticleBestPosition(int i) const;
-  // Particle i; null outside 0..numberParticles-1.
-  const ParticleT* GetParticle(int i) const;
 
   // Whole-number velocities and initial positions.
   void SetIntegerFlag(bool integer) { integer_ = integer; }
@@ -44,31 +43,18 @@ class SwarmBase {
   // taken again from it).
   void SetClock(ClockFn clock);
 
-  int GetDimension() const { return dimension_; }
-  int GetNumberParticles() const { return numberParticles_; }
-  int GetNumberIterations() const { return numberIterations_; }
-  int GetBreakCount() const { return breakCount_; }
-  void* GetData() const { return data_; }
   std::span<const float> GetMinVal() const { return minVal_; }
   std::span<const float> GetMaxVal() const { return maxVal_; }
   int GetIterationsRun() const { return iterationsRun_; }
-  int GetIteration() const { return iteration_; }
   int GetStagnation() const { return stagnation_; }
   int GetFeasibleEvaluations() const { return feasible_; }
   int GetCurrentParticle() const { return currentParticle_; }
-  float GetElapsed() const { return elapsed_; }
-  bool GetStopFlag() const { return stop_; }
-  bool GetIntegerFlag() const { return integer_; }
-  float GetMaxValue() const { return maxValue_; }
-  const TLPTposl* GetPointSet() const { return pointSet_.get(); }
 
  protected:
-  // A break count of 0 means numberIterations. The bounds are copied; the clock for
-  // max_time starts here. The particles are left for the derived swarm to size.
-  SwarmBase(int dimension, int numberParticles, int numberIterations, int iterationsPerCall,
-            std::span<const float> minVal, std::span<const float> maxVal, float w, float fiP, float fiG, void* data,
-            int seed, int viol, float maxValue, int novel, float maxTime, int breakCount, float checkpointInterval,
-            bool srnd, int resolution, bool opt);
+  // A break count of 0 means numberIterations. The bounds and the options are copied; the
+  // clock for max_time starts here. The particles are left for the derived swarm to size.
+  SwarmBase(int dimension, std::span<const float> minVal, std::span<const float> maxVal, void* data,
+            const SwarmOptions& options);
   ~SwarmBase();
 
   // Dimension and particle count at least 1, finite ordered bounds; mode 2 also within the
@@ -109,47 +95,47 @@ class SwarmBase {
   static void PrintVector(std::FILE* file, std::span<const float> v);
   static void PrintEndOfOptimisation(std::FILE* file);
 
-  void* data_;
-  int dimension_;
+  void* data_;  // handed back unchanged to every callback
+  int dimension_;  // coordinates of a position
   int numberParticles_;
   int numberIterations_;
-  int iterationsPerCall_;
-  int breakCount_;
-  int feasible_ = 0;
-  std::vector<float> minVal_;
-  std::vector<float> maxVal_;
+  int iterationsPerCall_;  // at most this many iterations per Iterate call
+  int breakCount_;  // iterations without improvement that end the run
+  int feasible_ = 0;  // evaluations better than max_val
+  std::vector<float> minVal_;  // the box: lower bound per coordinate
+  std::vector<float> maxVal_;  // the box: upper bound per coordinate
   std::vector<float> guide_;  // the global best, or the archive's leader; starts at 0
-  std::vector<float> work_;   // the position handed to a checkpoint call
+  std::vector<float> work_;  // the position handed to a checkpoint call
   std::vector<ParticleT> particles_;
-  float w_, fiP_, fiG_;
-  bool firstVelocity_ = false;
-  float maxValue_;
-  float maxTime_;
-  float checkpointInterval_;
+  float w_, fiP_, fiG_;  // inertia, pull to the particle's best, pull to the guide
+  bool firstVelocity_ = false;  // the next velocity update draws random velocities
+  float maxValue_;  // max_val: the value of an unevaluated or rejected point
+  float maxTime_;  // max_time, seconds since construction
+  float checkpointInterval_;  // seconds between checkpoints
   ClockFn clock_;
-  int64_t startTime_;
-  int64_t lastClock_;
-  float elapsed_ = 0.0f;
-  int viol_;
-  int novel_;
-  int seed_;
+  int64_t startTime_;  // clock reading at construction, ms
+  int64_t lastClock_;  // clock reading after the last iteration, ms
+  float elapsed_ = 0.0f;  // seconds since construction
+  int viol_;  // 0: outside the box not evaluated (mode 0); > 0: clamped into it
+  int novel_;  // search mode: 0 swarm, 1 random, 2 LP-tau, 3 diagonal sweep
+  int seed_;  // Seed of the generator at each Run
   int iterationsRun_ = 0;
-  int currentParticle_ = 0;
+  int currentParticle_ = 0;  // -1 while the initial points are evaluated
   int lastEvaluated_ = 0;  // particle index, -1 for the initial-point particle
   int iteration_ = 0;
-  int stagnation_ = 0;
-  int lastCheckpoint_ = 0;
+  int stagnation_ = 0;  // iterations without improvement
+  int lastCheckpoint_ = 0;  // number of the last whole checkpoint interval
   bool stop_ = false;
-  std::unique_ptr<TLPTposl> pointSet_;
+  std::unique_ptr<TLPTposl> pointSet_;  // the LP-tau points of mode 2
   TOptGauge* gauge_ = nullptr;  // nothing attaches a progress display to a swarm
-  bool srnd_;
-  int resolution_;
+  bool srnd_;  // mode 1: the generator seeded by iteration number
+  int resolution_;  // R: random fractions are (rand % R) / R
   RandomFraction fraction_;  // r(resolution_)
-  bool opt_;
-  std::vector<float> posInit_;
-  int npInit_ = 0;
+  bool opt_;  // false: the run ends at the first improvement
+  std::vector<float> posInit_;  // pos_init: np_init points evaluated before the run
+  int npInit_ = 0;  // np_init
   std::unique_ptr<ParticleT> initParticle_;
-  bool integer_ = false;
+  bool integer_ = false;  // whole-number velocities and initial positions
 
  private:
   // Counts a finished iteration and reads the clock; true when max_time has passed.

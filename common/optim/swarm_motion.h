@@ -41,9 +41,9 @@ class RandomFraction {
     return static_cast<float>(remainder) / resolutionF_;
   }
 
-  uint32_t resolution_;
-  uint64_t multiplier_;
-  float resolutionF_;
+  uint32_t resolution_;  // R
+  uint64_t multiplier_;  // 2^64 / R, rounded up
+  float resolutionF_;  // R as float
 };
 
 // The whole part of a range, clamped into int (a huge range never overflows the cast).

@@ -172,10 +172,11 @@ void BM_Generation(benchmark::State& state) {
       plan = std::make_unique<fleetplan::TSolution>(c.problem.get());
       if (!plan->Generate(seed++)) return;
       subproblem = std::make_unique<fleetplan::TSubProblem>(*plan);
-      swarm = std::make_unique<common::Swarm>(subproblem->Dimension(), 1, s.nit_sub * s.npt_sub, s.nit_sub * s.npt_sub,
-                                              subproblem->LowerBounds(), subproblem->UpperBounds(), s.w, s.fiP, s.fiG,
-                                              nullptr, 1000, 0, -100000.0f, s.nov_sub, 30.0f, 100, 1800.0f, false, 1000,
-                                              true);
+      swarm = std::make_unique<common::Swarm>(
+          subproblem->Dimension(), subproblem->LowerBounds(), subproblem->UpperBounds(), nullptr,
+          common::SwarmOptions{.particles = 1, .iterations = s.nit_sub * s.npt_sub,
+                               .iterationsPerCall = s.nit_sub * s.npt_sub, .w = s.w, .fiP = s.fiP, .fiG = s.fiG,
+                               .maxValue = -100000.0f, .novel = s.nov_sub, .maxTime = 30.0f, .breakCount = 100});
       subproblem->AllocResults();
       ++built;
     });

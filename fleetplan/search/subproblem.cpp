@@ -194,9 +194,12 @@ std::unique_ptr<common::Swarm> SolveSubProblem(TSubProblem& subproblem) {
   const SearchShape shape = ShapeOf(s);
   SubProblPoint record{&subproblem, kSingleBound};
   auto swarm = std::make_unique<common::Swarm>(
-      subproblem.Dimension(), shape.particles, shape.iterations, shape.iterations, subproblem.LowerBounds(),
-      subproblem.UpperBounds(), s.w, s.fiP, s.fiG, &record, kSwarmSeed, 0, kSingleBound, s.nov_sub, kSwarmTime,
-      shape.breakCount, kCheckpointInterval, false, kResolution, true);
+      subproblem.Dimension(), subproblem.LowerBounds(), subproblem.UpperBounds(), &record,
+      common::SwarmOptions{.particles = shape.particles, .iterations = shape.iterations,
+                           .iterationsPerCall = shape.iterations, .w = s.w, .fiP = s.fiP, .fiG = s.fiG,
+                           .seed = kSwarmSeed, .maxValue = kSingleBound, .novel = s.nov_sub, .maxTime = kSwarmTime,
+                           .breakCount = shape.breakCount, .checkpointInterval = kCheckpointInterval,
+                           .resolution = kResolution});
   subproblem.AllocResults();
   swarm->SetTypOpt(0);
   swarm->SetIntegerFlag(true);
@@ -214,9 +217,14 @@ std::unique_ptr<common::MSwarm> SolveSubProblemPareto(TSubProblem& subproblem) {
   const SearchShape shape = ShapeOf(s);
   SubProblPoint record{&subproblem, kParetoBound};
   auto swarm = std::make_unique<common::MSwarm>(
-      subproblem.Dimension(), kFunctions, shape.particles, shape.iterations, shape.iterations, s.np_sub,
-      subproblem.LowerBounds(), subproblem.UpperBounds(), s.w, s.fiP, s.fiG, &record, kSwarmSeed, 0, kParetoBound,
-      s.nov_sub, kSwarmTime, shape.breakCount, kCheckpointInterval, false, kResolution, true);
+      subproblem.Dimension(), kFunctions, subproblem.LowerBounds(), subproblem.UpperBounds(), &record,
+      common::MSwarmOptions{
+          .search = {.particles = shape.particles, .iterations = shape.iterations,
+                     .iterationsPerCall = shape.iterations, .w = s.w, .fiP = s.fiP, .fiG = s.fiG, .seed = kSwarmSeed,
+                     .maxValue = kParetoBound, .novel = s.nov_sub, .maxTime = kSwarmTime,
+                     .breakCount = shape.breakCount, .checkpointInterval = kCheckpointInterval,
+                     .resolution = kResolution},
+          .archiveSize = s.np_sub});
   const int flags[kFunctions] = {0, 1, 1, 1};
   swarm->SetObjectiveFlags(flags, kFunctions);
   swarm->SetIntegerFlag(true);

@@ -4,6 +4,7 @@
  * empty; every call must leave the model arrays as they were. Exit code 0 when all pass. */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -213,7 +214,7 @@ static Model MarketSplitModel(int rows) {
 
 enum Mutation {
   NONE, NULL_OBJ, NULL_MATIND, NULL_CTYPE, NULL_X, NEGATIVE_COLS, NEGATIVE_ROWS, NEGATIVE_BEG,
-  NEGATIVE_CNT, ROW_TOO_LARGE, ROW_NEGATIVE, DUPLICATE_ROW, SENSE_R, TYPE_S, OBJ_NAN, RHS_INF,
+  NEGATIVE_CNT, END_PAST_INT_MAX, ROW_TOO_LARGE, ROW_NEGATIVE, DUPLICATE_ROW, SENSE_R, TYPE_S, OBJ_NAN, RHS_INF,
   COEF_NAN, COEF_INF, LB_NAN
 };
 
@@ -268,6 +269,8 @@ static const Case kCases[] = {
     {"negative numrows", SmallInteger, 0, NEGATIVE_ROWS, 100, LP_ERR_COUNT, 0, 0},
     {"negative matbeg", SmallInteger, 1, NEGATIVE_BEG, 100, LP_ERR_COLUMN_RANGE, 0, 0},
     {"negative matcnt", SmallInteger, 0, NEGATIVE_CNT, 100, LP_ERR_COLUMN_RANGE, 0, 0},
+    /* A slice far past the arrays: refused before any of it is read. */
+    {"matbeg + matcnt past INT_MAX", SmallInteger, 1, END_PAST_INT_MAX, 100, LP_ERR_COLUMN_RANGE, 0, 0},
     {"row index = numrows", SmallInteger, 1, ROW_TOO_LARGE, 100, LP_ERR_ROW_INDEX, 0, 0},
     {"row index -1", SmallContinuous, 0, ROW_NEGATIVE, 100, LP_ERR_ROW_INDEX, 0, 0},
     {"row twice in a column", SmallInteger, 1, DUPLICATE_ROW, 100, LP_ERR_DUPLICATE_ROW, 0, 0},
@@ -286,6 +289,7 @@ static void Mutate(Model* m, enum Mutation mutation) {
   switch (mutation) {
     case NEGATIVE_BEG: m->matbeg[1] = -1; break;
     case NEGATIVE_CNT: m->matcnt[0] = -1; break;
+    case END_PAST_INT_MAX: m->matbeg[1] = INT_MAX - 1; break;
     case ROW_TOO_LARGE: m->matind[3] = m->numrows; break;
     case ROW_NEGATIVE: m->matind[0] = -1; break;
     case DUPLICATE_ROW: m->matind[1] = m->matind[0]; break;

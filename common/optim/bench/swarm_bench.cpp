@@ -79,8 +79,10 @@ void SwarmPerEvaluation(benchmark::State& state) {
   const int particles = static_cast<int>(state.range(1));
   const bool integer = state.range(2) != 0;
   const std::vector<float> lo(dimension, 0.0f), hi(dimension, 20.0f);
-  common::Swarm swarm(dimension, particles, kIterations, kIterations, lo, hi, 0.7f, 1.5f, 1.5f, nullptr, kSeed, 1,
-                      1e30f, 0, 1e9f, 0, 1800.0f, false, kResolution, true);
+  common::Swarm swarm(dimension, lo, hi, nullptr,
+                      {.particles = particles, .iterations = kIterations, .iterationsPerCall = kIterations,
+                       .w = 0.7f, .fiP = 1.5f, .fiG = 1.5f, .seed = kSeed, .viol = 1, .maxValue = 1e30f,
+                       .maxTime = 1e9f, .resolution = kResolution});
   swarm.SetIntegerFlag(integer);
   swarm.Run(CheapObjective);
   const int64_t draws = DrawsSinceSeed(kSeed, int64_t{1} << 30);
@@ -118,8 +120,10 @@ void ArchiveOffers(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   constexpr int kDimension = 10, kFunctions = 4, kPool = 8192;
   const std::vector<float> lo(kDimension, 0.0f), hi(kDimension, 1.0f);
-  common::MSwarm swarm(kDimension, kFunctions, 10, 10, 10, size, lo, hi, 0.7f, 1.5f, 1.5f, nullptr, 1000, 1, 1e5f, 0,
-                       1e9f, 0, 1800.0f, false, kResolution, true);
+  common::MSwarm swarm(kDimension, kFunctions, lo, hi, nullptr,
+                       {.search = {.particles = 10, .iterations = 10, .iterationsPerCall = 10, .w = 0.7f, .fiP = 1.5f,
+                                   .fiG = 1.5f, .viol = 1, .maxValue = 1e5f, .maxTime = 1e9f, .resolution = kResolution},
+                        .archiveSize = size});
   platform::Srand(7);
   std::vector<float> objectives(kPool * kFunctions), positions(kPool * kDimension);
   for (float& v : objectives) v = static_cast<float>(platform::Rand() % 100000) / 1000.0f;

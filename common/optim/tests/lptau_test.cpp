@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/testing/test_dir.h"
+#include "common/text/decimal_comma.h"
 #include "platform/files.h"
 
 namespace {
@@ -142,6 +143,31 @@ TEST(LpTau, ReadPointsCodes) {
   TLPTposl empty(0, 2, l2, h2);
   EXPECT_EQ(empty.ReadPoints(dir.File("p.txt")), -2);
   EXPECT_EQ(empty.WritePoints(dir.File("out.txt")), -2);
+}
+
+// A point file's fields read as table fields do: a sign, an exponent and text after the
+// number are taken, blank runs and a line's trailing blanks are no field, and under the
+// decimal comma ',' reads as '.'.
+TEST(LpTau, ReadPointsReadsFieldsAsTableFields) {
+  const testing_support::TempDir dir("lptau_read_fields");
+  const float l2[] = {0, 0}, h2[] = {1, 1};
+  dir.Write("p.txt", "+1   -2.5e1 \n0.5x 3\n");
+  TLPTposl set(2, 2, l2, h2);
+  ASSERT_EQ(set.ReadPoints(dir.File("p.txt")), 0);
+  EXPECT_EQ(set.GetPoint(0, 0), 1.0f);
+  EXPECT_EQ(set.GetPoint(0, 1), -25.0f);
+  EXPECT_EQ(set.GetPoint(1, 0), 0.5f);
+  EXPECT_EQ(set.GetPoint(1, 1), 3.0f);
+
+  dir.Write("comma.txt", "1,5 2\n3 4,25\n");
+  common::SetDecimalComma(true);
+  const int withComma = set.ReadPoints(dir.File("comma.txt"));
+  common::SetDecimalComma(false);
+  ASSERT_EQ(withComma, 0);
+  EXPECT_EQ(set.GetPoint(0, 0), 1.5f);
+  EXPECT_EQ(set.GetPoint(1, 1), 4.25f);
+  ASSERT_EQ(set.ReadPoints(dir.File("comma.txt")), 0);
+  EXPECT_EQ(set.GetPoint(0, 0), 1.0f) << "without the decimal comma \",5\" is text after the number";
 }
 
 TEST(LpTau, ReadBoundsCodes) {

@@ -46,17 +46,32 @@ struct MSwarmArgs : SwarmArgs {
   explicit MSwarmArgs(const SwarmArgs& shared) : SwarmArgs(shared) {}
 };
 
+inline common::SwarmOptions OptionsOf(const SwarmArgs& a) {
+  return {.particles = a.particles,
+          .iterations = a.iterations,
+          .iterationsPerCall = a.perCall,
+          .w = a.w,
+          .fiP = a.fiP,
+          .fiG = a.fiG,
+          .seed = a.seed,
+          .viol = a.viol,
+          .maxValue = a.maxValue,
+          .novel = a.novel,
+          .maxTime = a.maxTime,
+          .breakCount = a.breakCount,
+          .checkpointInterval = a.interval,
+          .srnd = a.srnd,
+          .resolution = a.resolution,
+          .opt = a.opt};
+}
+
 inline std::unique_ptr<common::Swarm> MakeSwarm(const SwarmArgs& a, void* data) {
-  return std::make_unique<common::Swarm>(a.dimension, a.particles, a.iterations, a.perCall, a.lo, a.hi, a.w, a.fiP,
-                                         a.fiG, data, a.seed, a.viol, a.maxValue, a.novel, a.maxTime, a.breakCount,
-                                         a.interval, a.srnd, a.resolution, a.opt);
+  return std::make_unique<common::Swarm>(a.dimension, a.lo, a.hi, data, OptionsOf(a));
 }
 
 inline std::unique_ptr<common::MSwarm> MakeMSwarm(const MSwarmArgs& a, void* data) {
-  return std::make_unique<common::MSwarm>(a.dimension, a.functions, a.particles, a.iterations, a.perCall,
-                                          a.archiveSize, a.lo, a.hi, a.w, a.fiP, a.fiG, data, a.seed, a.viol,
-                                          a.maxValue, a.novel, a.maxTime, a.breakCount, a.interval, a.srnd,
-                                          a.resolution, a.opt);
+  return std::make_unique<common::MSwarm>(a.dimension, a.functions, a.lo, a.hi, data,
+                                          common::MSwarmOptions{.search = OptionsOf(a), .archiveSize = a.archiveSize});
 }
 
 // A random occupied slot, for the choose-replaced and choose-leader callbacks.

@@ -1,0 +1,37 @@
+#pragma once
+#include <cfloat>
+#include <climits>
+
+namespace common {
+
+// The settings of a swarm search (Swarm, MSwarm). The box, its dimension and the objective's
+// data pointer are the constructor's own arguments. The swarm copies these once, when it is
+// built. The defaults are the fleet engine's search settings and a minimising search.
+struct SwarmOptions {
+  int particles = 10;  // numberParticles
+  int iterations = 20;  // numberIterations
+  int iterationsPerCall = INT_MAX;  // at most this many iterations per Iterate call
+  float w = 0.729f;  // inertia: share of the old velocity kept
+  float fiP = 1.49445f;  // pull towards the particle's own best position
+  float fiG = 1.49445f;  // pull towards the global best (the guide)
+  int seed = 1000;  // Seed: the generator is seeded with it at each Run
+  // 0: a position outside the box is not evaluated (mode 0); > 0: positions are clamped
+  // into the box; < 0: neither.
+  int viol = 0;
+  float maxValue = FLT_MAX;  // max_val: the value of an unevaluated or rejected point
+  int novel = 0;  // search mode: 0 swarm, 1 random, 2 LP-tau, 3 diagonal sweep
+  float maxTime = 30.0f;  // max_time, seconds from construction
+  int breakCount = 0;  // iterations without improvement that end the run; 0: iterations
+  float checkpointInterval = 1800.0f;  // seconds (a checkpoint needs max_time > 600 and this >= 600)
+  bool srnd = false;  // mode 1: seed the generator by iteration number
+  int resolution = 1000;  // R: random fractions are (rand % R) / R
+  bool opt = true;  // false: the run ends at the first improvement
+};
+
+// MSwarm's settings: the search, and the size of its Pareto archive.
+struct MSwarmOptions {
+  SwarmOptions search;
+  int archiveSize = 10;  // slots of the Pareto archive
+};
+
+}  // namespace common
