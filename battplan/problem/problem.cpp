@@ -93,25 +93,25 @@ int TProblem::Import(const ImportOptions& options) {
 }
 
 int TProblem::ImportBatteries(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "batteries.txt", 3, tables_.batteries, separator, out);
+  const int rc = common::ImportNamedRecords(*this, tables_, "batteries.txt", 3, tables_.batteries, separator, out);
   IndexNames(tables_.batteries, tables_.batteryNames);
   return rc;
 }
 
 int TProblem::ImportBuses(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "buses.txt", 2, tables_.buses, separator, out);
+  const int rc = common::ImportNamedRecords(*this, tables_, "buses.txt", 2, tables_.buses, separator, out);
   IndexNames(tables_.buses, tables_.busNames);
   return rc;
 }
 
 int TProblem::ImportRoutes(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "routes.txt", 1, tables_.routes, separator, out);
+  const int rc = common::ImportNamedRecords(*this, tables_, "routes.txt", 1, tables_.routes, separator, out);
   IndexNames(tables_.routes, tables_.routeNames);
   return rc;
 }
 
 int TProblem::ImportTrips(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "trips.txt", 2, tables_.trips, separator, out);
+  const int rc = common::ImportNamedRecords(*this, tables_, "trips.txt", 2, tables_.trips, separator, out);
   IndexNames(tables_.trips, tables_.tripNames);
   if (rc != 0) return rc;
   // All trips lie in one planning day.
@@ -130,7 +130,7 @@ int TProblem::ImportTrips(char separator, std::string* out) {
 }
 
 int TProblem::ImportFleet(char separator, std::string* out) {
-  const int rc = common::ImportNamedRecords(*this, "fleet.txt", 3, tables_.ebuses, separator, out);
+  const int rc = common::ImportNamedRecords(*this, tables_, "fleet.txt", 3, tables_.ebuses, separator, out);
   IndexNames(tables_.ebuses, tables_.ebusNames);
   return rc;
 }

@@ -124,9 +124,6 @@ class TProblem : public common::TProblemBase {
 
   // ---- The tables, their periods and restrictions ----
   const BatteryTables& Tables() const { return tables_; }
-  // The common record reader hands the problem to each record's Import, which reads only the
-  // tables.
-  operator const BatteryTables&() const { return tables_; }
   void SetTableMode(int mode) { tables_.tableMode = mode; }
   SolveSettings& Settings() { return settings_; }
   const SolveSettings& Settings() const { return settings_; }
