@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -127,6 +128,40 @@ class TSolution {
   // with NV_rb > 0) and equal links.
   bool IsEqual(const TSolution& other) const;
 
+  // ---- The routes that the reports show (reported_routes.cpp) ----
+  // A generated route with e-buses: the NV_rb of its pairs sum above 0.
+  struct ReportedRoute {
+    int index;                          // generated route i: its entry of ATE_r and n_r_b
+    int first;                          // its first pair
+    int count;                          // its pairs, n_r_b[i]
+    TRoute& route;                      // the problem's route
+    std::span<const float> numbers;     // NV_rb of its pairs
+    std::span<const int32_t> busTypes;  // ind_b_rb of its pairs
+  };
+  class ReportedRouteIterator {
+   public:
+    ReportedRouteIterator(const TSolution& plan, int index) : plan_(&plan), index_(index) { SkipUnreported(); }
+    ReportedRoute operator*() const;
+    ReportedRouteIterator& operator++() {
+      ++index_;
+      SkipUnreported();
+      return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return index_ >= plan_->n_routes_gen_; }
+
+   private:
+    void SkipUnreported();
+    const TSolution* plan_;
+    int index_;
+  };
+  struct ReportedRouteRange {
+    const TSolution& plan;
+    ReportedRouteIterator begin() const { return ReportedRouteIterator(plan, 0); }
+    std::default_sentinel_t end() const { return {}; }
+  };
+  // The generated routes with e-buses, in generation order.
+  ReportedRouteRange ReportedRoutes() const { return ReportedRouteRange{*this}; }
+
   // ---- Reports (solution_report.cpp, solution_json.cpp) and the ".sol" file ----
   // The text report, or with `json` the plan's JSON object; returns the plan's value. Both
   // first recompute the objectives, the served capacities, the conventional vehicles still
@@ -250,8 +285,6 @@ class TSolution {
   std::string ShownName(const common::TElem* elem) const;
   // The paper rows' name: the short name, or the full name with prn_sol bit 4.
   std::string PaperName(const common::TElem& elem) const;
-  // First pair of generated route i when the route has e-buses, else -1.
-  int FirstPairWithBuses(int i) const;
   bool TransformerLinked(int t) const;
   // Used power plus the power of the new stations of the node stations linked to it.
   float TransformerDemand(int t) const;

@@ -55,18 +55,14 @@ float TSolution::PrintJson(std::FILE* file) {
   const auto& buses = problem_->Buses();
   const auto& stationTypes = problem_->Stations();
   bool firstRoute = true;
-  for (int i = 0; i < n_routes_gen_; ++i) {
-    const int count = n_r_b_[static_cast<size_t>(i)];
-    if (count == 0) continue;
-    const int first = routeFirst_[static_cast<size_t>(i)];
-    TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
-    if (!(route.GetReportValue() > 0)) continue;
+  for (const ReportedRoute& reported : ReportedRoutes()) {
+    TRoute& route = reported.route;
     if (!firstRoute) out += ",\n";
     firstRoute = false;
     out += "{\n" + Key("r") + common::JsonQuote(ShownName(&route)) + ",\n";
-    out += Key("ATE_r") + common::Sprintf("%g", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(i)]))) + ",\n";
+    out += Key("ATE_r") + common::Sprintf("%g", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(reported.index)]))) + ",\n";
     out += Key("Z_r") + common::Sprintf("%g", static_cast<double>(route.GetReportValue())) + ",\n";
-    out += Key("NV_r") + common::Sprintf("%g", static_cast<double>(NumberSum(first, count))) + ",\n";
+    out += Key("NV_r") + common::Sprintf("%g", static_cast<double>(NumberSum(reported.first, reported.count))) + ",\n";
     if (route.HasOld()) {
       JsonList types("BO_r"), counts("nv_rb");
       for (int b = 0; b < route.GetBusCount(); ++b) {
@@ -81,7 +77,7 @@ float TSolution::PrintJson(std::FILE* file) {
     std::string charging = Key("CH") + "[\n";
     const size_t stopCount = static_cast<size_t>(route.GetStopCount());
     bool firstPair = true;
-    for (int k = first; k < first + count; ++k) {
+    for (int k = reported.first; k < reported.first + reported.count; ++k) {
       const float x = NV_rb_[static_cast<size_t>(k)];
       if (!(x > 0)) continue;
       const std::string busName = ShownName(buses[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])].get());
@@ -122,10 +118,7 @@ float TSolution::PrintJson(std::FILE* file) {
     // The departure order follows the charging list when it can be formed and named.
     std::string order;
     const bool ordered =
-        route.OrderDepartures(nullptr, *problem_,
-                              std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
-                              std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
-                              true) &&
+        route.OrderDepartures(nullptr, *problem_, reported.numbers, reported.busTypes, true) &&
         route.DepartureOrderText(order, *problem_, true);
     out += charging + (ordered ? ",\n" + order : std::string()) + "\n}";
   }
