@@ -113,7 +113,6 @@ class TSolution {
   void SetL(std::span<const int32_t> links);
   void SetATE(std::span<const float> ate);
   void SetNV(std::span<const float> numbers);
-  void SetLinkCost(float cost) { cost_link_ = cost; }
   // A charging plan given from outside (a plan read from a file): TC_rb and CT_rb of every
   // stop entry, then the pair times and tables.
   void SetChargingPlan(std::span<const int32_t> types, std::span<const float> times);
@@ -206,9 +205,6 @@ class TSolution {
   void LatexRoutes(std::string& text) const;
   // Per route with e-buses: the order of its departures.
   void LatexDepartures(std::string& text) const;
-  // A paper file of this plan alone: LatexCosts and PrintLatex with ','. 1; -1 without a
-  // name, -2 when the file cannot be created.
-  int WritePaperFile(const std::string& path);
 
   // ---- Debug listings (solution_print.cpp) ----
   void PrintArrays(std::FILE* file, const char* title = nullptr) const;

@@ -12,7 +12,6 @@
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/reports/report_text.h"
 #include "fleetplan/plan/solution.h"
-#include "platform/files.h"
 
 namespace fleetplan {
 
@@ -154,15 +153,6 @@ void TSolution::LatexDepartures(std::string& text) const {
       route.DepartureOrderText(order, *problem_, false);
     text += PaperName(route) + " & (" + order + ")" + kPaperRowEnd + "\n";
   }
-}
-
-int TSolution::WritePaperFile(const std::string& path) {
-  if (path.empty()) return -1;
-  platform::FilePtr file = platform::OpenFile(path, "w");
-  if (!file) return -2;
-  LatexCosts(file.get(), ',');
-  PrintLatex(file.get(), ',');
-  return 1;
 }
 
 }  // namespace fleetplan
