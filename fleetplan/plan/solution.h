@@ -290,30 +290,34 @@ class TSolution {
 
   TProblem* problem_ = nullptr;
   const TGraph* graph_ = nullptr;
+  // The model's notation (r route, b e-bus type, j node station, c station type, t
+  // transformer, v graph node; times in the route tables' unit).
+  // Per generated route: the traffic interval with its e-buses, old e-buses and conventional
+  // vehicles still operated (ATE_r), and with its e-buses and old e-buses only (ATEB_r).
   std::vector<float> ATE_r_;
   std::vector<float> ATEB_r_;
-  std::vector<float> NV_rb_;
-  std::vector<int32_t> PS_vc_;
-  std::vector<float> BN_jc_;
-  std::vector<int32_t> L_jt_;
-  std::vector<int32_t> TC_rb_;
-  int n_r_b_st_ = 0;
-  std::vector<float> CT_rb_;
-  std::vector<float> T_rb_;
-  std::vector<int32_t> ind_r_rb_;
-  std::vector<int32_t> ind_b_rb_;
-  std::vector<int32_t> n_r_b_;
+  std::vector<float> NV_rb_;     // per pair: number of e-buses (whole once rounded; 0 unused)
+  std::vector<int32_t> PS_vc_;   // site row x station types: 1 where a station of type c is possible
+  std::vector<float> BN_jc_;     // node stations x station types: number of new charging stations
+  std::vector<int32_t> L_jt_;    // node stations x transformers: > 0 where j is linked to t
+  std::vector<int32_t> TC_rb_;   // per stop entry: station type charged at, -1 none
+  int n_r_b_st_ = 0;             // stop entries: the pairs' route stops summed
+  std::vector<float> CT_rb_;     // per stop entry: charging time (0 where TC_rb is -1)
+  std::vector<float> T_rb_;      // per pair: duration of one trip with its charging times
+  std::vector<int32_t> ind_r_rb_;  // per pair: route index in the problem
+  std::vector<int32_t> ind_b_rb_;  // per pair: e-bus type index in the problem
+  std::vector<int32_t> n_r_b_;   // per generated route: its number of pairs
   int nodes_ = 0, transformers_ = 0, routes_ = 0, busTypes_ = 0, stationTypes_ = 0,
       nodeStations_ = 0;
-  std::vector<int32_t> ind_routes_gen_;
-  int n_routes_gen_ = 0;
-  std::vector<int32_t> ind_rb_;
-  std::vector<int32_t> ind_v_st_;
-  int n_v_st_gen_ = 0;
-  std::vector<int32_t> pos_v_st_;
+  std::vector<int32_t> ind_routes_gen_;  // route indices of the generated routes, in order
+  int n_routes_gen_ = 0;                 // generated routes
+  std::vector<int32_t> ind_rb_;    // generated routes x e-bus types: 1 where the type is chosen
+  std::vector<int32_t> ind_v_st_;  // graph nodes of the charging sites, in collection order
+  int n_v_st_gen_ = 0;             // sites in ind_v_st
+  std::vector<int32_t> pos_v_st_;  // per graph node: its position in ind_v_st, -1 no site
   std::vector<uint8_t> routeGenerated_;  // per route of the problem: in ind_routes_gen
-  int n_var_sub_ = 0;
-  float cost_link_ = 0;
+  int n_var_sub_ = 0;              // route-bus pairs: the dimension of the numbers' search
+  float cost_link_ = 0;            // capital cost of the transformer links
 
   // Tables fixed when the plan is built (CalcPairTimes), read by every evaluation.
   void SortPairOrders();
