@@ -20,7 +20,7 @@ run_suite() {
   (cd "$dir" && TMPDIR="$PWD/tmp" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 
-# A warning fails the build (EBUS_WERROR).
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBUS_WERROR=ON
+# A warning fails the build (EBUS_WERROR). The normal build is the one users install.
+run_suite build -DCMAKE_BUILD_TYPE=Release -DEBUS_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DEBUS_SANITIZE=ON -DEBUS_BENCHMARKS=OFF -DEBUS_WERROR=ON

@@ -77,6 +77,27 @@ void AppendKey(std::string& out, const std::string& key) {
 
 }  // namespace
 
+int AppendJsonArrayField(std::string& out, const JsonArrayField& field) {
+  if (field.key.empty()) return kJsonEmptyKey;
+  std::string text;
+  AppendJsonQuote(text, field.key);
+  text += ": [";
+  const std::string format = OneValueFormat(field.format);
+  const bool ok = std::visit(
+      [&](const auto& values) {
+        for (std::size_t j = 0; j < values.size(); ++j) {
+          if (j > 0) text += (field.perRow > 0 && j % static_cast<std::size_t>(field.perRow) == 0) ? ",\n" : ",";
+          if (!AppendValue(text, values[j], format)) return false;
+        }
+        return true;
+      },
+      field.values);
+  if (!ok) return kJsonBadFormat;
+  text += ']';
+  out += text;
+  return 0;
+}
+
 int AppendJsonObject(std::string& out, const std::vector<JsonField>& scalars,
                      const std::vector<JsonArrayField>& arrays) {
   out += "{\n";
@@ -106,30 +127,9 @@ int AppendJsonObject(std::string& out, const std::vector<JsonField>& scalars,
     add();
   }
   for (std::size_t a = 0; result == 0 && a < arrays.size(); ++a) {
-    const JsonArrayField& f = arrays[a];
-    if (f.key.empty()) {
-      result = kJsonEmptyKey;
-      break;
-    }
-    field.clear();
-    AppendKey(field, f.key);
-    field += '[';
-    const std::string format = OneValueFormat(f.format);
-    const bool ok = std::visit(
-        [&](const auto& values) {
-          for (std::size_t j = 0; j < values.size(); ++j) {
-            if (j > 0) field += (f.perRow > 0 && j % static_cast<std::size_t>(f.perRow) == 0) ? ",\n" : ",";
-            if (!AppendValue(field, values[j], format)) return false;
-          }
-          return true;
-        },
-        f.values);
-    if (!ok) {
-      result = kJsonBadFormat;
-      break;
-    }
-    field += ']';
-    add();
+    field.assign("  ");
+    result = AppendJsonArrayField(field, arrays[a]);
+    if (result == 0) add();
   }
   if (written > 0) out += '\n';
   out += "}\n";

@@ -68,6 +68,11 @@ inline constexpr int kJsonBadFormat = -11;  // a format that does not fit its va
 int AppendJsonObject(std::string& out, const std::vector<JsonField>& scalars,
                      const std::vector<JsonArrayField>& arrays = {});
 
+// One array field of such an object without its indentation, `"key": [1,2,3]`, appended to
+// `out`; for objects of another layout. 0, or kJsonEmptyKey or kJsonBadFormat with nothing
+// appended.
+int AppendJsonArrayField(std::string& out, const JsonArrayField& field);
+
 // The same written to an open file. 0, kJsonEmptyKey, kJsonBadFormat or kJsonNoFile.
 int WriteJsonObject(std::FILE* file, const std::vector<JsonField>& scalars,
                     const std::vector<JsonArrayField>& arrays = {});

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -112,7 +113,6 @@ class TSolution {
   void SetL(std::span<const int32_t> links);
   void SetATE(std::span<const float> ate);
   void SetNV(std::span<const float> numbers);
-  void SetLinkCost(float cost) { cost_link_ = cost; }
   // A charging plan given from outside (a plan read from a file): TC_rb and CT_rb of every
   // stop entry, then the pair times and tables.
   void SetChargingPlan(std::span<const int32_t> types, std::span<const float> times);
@@ -126,6 +126,40 @@ class TSolution {
   // The duplicate test of the outer iterations: equal numbers per route and e-bus type (pairs
   // with NV_rb > 0) and equal links.
   bool IsEqual(const TSolution& other) const;
+
+  // ---- The routes that the reports show (reported_routes.cpp) ----
+  // A generated route with e-buses: the NV_rb of its pairs sum above 0.
+  struct ReportedRoute {
+    int index;                          // generated route i: its entry of ATE_r and n_r_b
+    int first;                          // its first pair
+    int count;                          // its pairs, n_r_b[i]
+    TRoute& route;                      // the problem's route
+    std::span<const float> numbers;     // NV_rb of its pairs
+    std::span<const int32_t> busTypes;  // ind_b_rb of its pairs
+  };
+  class ReportedRouteIterator {
+   public:
+    ReportedRouteIterator(const TSolution& plan, int index) : plan_(&plan), index_(index) { SkipUnreported(); }
+    ReportedRoute operator*() const;
+    ReportedRouteIterator& operator++() {
+      ++index_;
+      SkipUnreported();
+      return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return index_ >= plan_->n_routes_gen_; }
+
+   private:
+    void SkipUnreported();
+    const TSolution* plan_;
+    int index_;
+  };
+  struct ReportedRouteRange {
+    const TSolution& plan;
+    ReportedRouteIterator begin() const { return ReportedRouteIterator(plan, 0); }
+    std::default_sentinel_t end() const { return {}; }
+  };
+  // The generated routes with e-buses, in generation order.
+  ReportedRouteRange ReportedRoutes() const { return ReportedRouteRange{*this}; }
 
   // ---- Reports (solution_report.cpp, solution_json.cpp) and the ".sol" file ----
   // The text report, or with `json` the plan's JSON object; returns the plan's value. Both
@@ -171,9 +205,6 @@ class TSolution {
   void LatexRoutes(std::string& text) const;
   // Per route with e-buses: the order of its departures.
   void LatexDepartures(std::string& text) const;
-  // A paper file of this plan alone: LatexCosts and PrintLatex with ','. 1; -1 without a
-  // name, -2 when the file cannot be created.
-  int WritePaperFile(const std::string& path);
 
   // ---- Debug listings (solution_print.cpp) ----
   void PrintArrays(std::FILE* file, const char* title = nullptr) const;
@@ -250,8 +281,6 @@ class TSolution {
   std::string ShownName(const common::TElem* elem) const;
   // The paper rows' name: the short name, or the full name with prn_sol bit 4.
   std::string PaperName(const common::TElem& elem) const;
-  // First pair of generated route i when the route has e-buses, else -1.
-  int FirstPairWithBuses(int i) const;
   bool TransformerLinked(int t) const;
   // Used power plus the power of the new stations of the node stations linked to it.
   float TransformerDemand(int t) const;
@@ -261,30 +290,34 @@ class TSolution {
 
   TProblem* problem_ = nullptr;
   const TGraph* graph_ = nullptr;
+  // The model's notation (r route, b e-bus type, j node station, c station type, t
+  // transformer, v graph node; times in the route tables' unit).
+  // Per generated route: the traffic interval with its e-buses, old e-buses and conventional
+  // vehicles still operated (ATE_r), and with its e-buses and old e-buses only (ATEB_r).
   std::vector<float> ATE_r_;
   std::vector<float> ATEB_r_;
-  std::vector<float> NV_rb_;
-  std::vector<int32_t> PS_vc_;
-  std::vector<float> BN_jc_;
-  std::vector<int32_t> L_jt_;
-  std::vector<int32_t> TC_rb_;
-  int n_r_b_st_ = 0;
-  std::vector<float> CT_rb_;
-  std::vector<float> T_rb_;
-  std::vector<int32_t> ind_r_rb_;
-  std::vector<int32_t> ind_b_rb_;
-  std::vector<int32_t> n_r_b_;
+  std::vector<float> NV_rb_;     // per pair: number of e-buses (whole once rounded; 0 unused)
+  std::vector<int32_t> PS_vc_;   // site row x station types: 1 where a station of type c is possible
+  std::vector<float> BN_jc_;     // node stations x station types: number of new charging stations
+  std::vector<int32_t> L_jt_;    // node stations x transformers: > 0 where j is linked to t
+  std::vector<int32_t> TC_rb_;   // per stop entry: station type charged at, -1 none
+  int n_r_b_st_ = 0;             // stop entries: the pairs' route stops summed
+  std::vector<float> CT_rb_;     // per stop entry: charging time (0 where TC_rb is -1)
+  std::vector<float> T_rb_;      // per pair: duration of one trip with its charging times
+  std::vector<int32_t> ind_r_rb_;  // per pair: route index in the problem
+  std::vector<int32_t> ind_b_rb_;  // per pair: e-bus type index in the problem
+  std::vector<int32_t> n_r_b_;   // per generated route: its number of pairs
   int nodes_ = 0, transformers_ = 0, routes_ = 0, busTypes_ = 0, stationTypes_ = 0,
       nodeStations_ = 0;
-  std::vector<int32_t> ind_routes_gen_;
-  int n_routes_gen_ = 0;
-  std::vector<int32_t> ind_rb_;
-  std::vector<int32_t> ind_v_st_;
-  int n_v_st_gen_ = 0;
-  std::vector<int32_t> pos_v_st_;
+  std::vector<int32_t> ind_routes_gen_;  // route indices of the generated routes, in order
+  int n_routes_gen_ = 0;                 // generated routes
+  std::vector<int32_t> ind_rb_;    // generated routes x e-bus types: 1 where the type is chosen
+  std::vector<int32_t> ind_v_st_;  // graph nodes of the charging sites, in collection order
+  int n_v_st_gen_ = 0;             // sites in ind_v_st
+  std::vector<int32_t> pos_v_st_;  // per graph node: its position in ind_v_st, -1 no site
   std::vector<uint8_t> routeGenerated_;  // per route of the problem: in ind_routes_gen
-  int n_var_sub_ = 0;
-  float cost_link_ = 0;
+  int n_var_sub_ = 0;              // route-bus pairs: the dimension of the numbers' search
+  float cost_link_ = 0;            // capital cost of the transformer links
 
   // Tables fixed when the plan is built (CalcPairTimes), read by every evaluation.
   void SortPairOrders();

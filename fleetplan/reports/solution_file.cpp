@@ -6,6 +6,7 @@
 #include "common/report/array_printer.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/plan/solution.h"
+#include "fleetplan/reports/solution_file_rows.h"
 #include "platform/files.h"
 
 namespace fleetplan {
@@ -21,21 +22,30 @@ void PrintLine(std::FILE* file, const void* array, char code, int n, const std::
   if (n <= 0 || common::PrintMas(file, array, code, n, options) == 0) std::fputs("\n", file);
 }
 
+// One row of the plan's arrays: n values from `values`.
+template <class T>
+void PrintRow(std::FILE* file, const SolRowKind<T>&, const T* values, int n) {
+  PrintLine(file, values, SolRowKind<T>::kPrintCode, n);
+}
+
 }  // namespace
 
 int TSolution::WriteSolFile(std::FILE* file, const float* objectives) const {
   if (!file) return -1;
+  // kSolCountsRow, without the array printer's trailing blank.
   std::fprintf(file, "%d %d %d %d\n", n_routes_gen_, n_var_sub_, n_r_b_st_, n_v_st_gen_);
-  PrintLine(file, ind_r_rb_.data(), 'i', n_var_sub_);
-  PrintLine(file, ind_b_rb_.data(), 'i', n_var_sub_);
-  PrintLine(file, n_r_b_.data(), 'i', n_routes_gen_);
-  PrintLine(file, TC_rb_.data(), 'i', n_r_b_st_);
-  PrintLine(file, CT_rb_.data(), 'f', n_r_b_st_);
-  PrintLine(file, NV_rb_.data(), 'f', n_var_sub_);
+  PrintRow(file, kSolRouteRow, ind_r_rb_.data(), n_var_sub_);
+  PrintRow(file, kSolBusRow, ind_b_rb_.data(), n_var_sub_);
+  PrintRow(file, kSolPairCountRow, n_r_b_.data(), n_routes_gen_);
+  PrintRow(file, kSolTypeRow, TC_rb_.data(), n_r_b_st_);
+  PrintRow(file, kSolTimeRow, CT_rb_.data(), n_r_b_st_);
+  PrintRow(file, kSolNumberRow, NV_rb_.data(), n_var_sub_);
   for (int j = 0; j < nodeStations_; ++j)
-    PrintLine(file, BN_jc_.data() + static_cast<size_t>(j) * static_cast<size_t>(stationTypes_), 'f', stationTypes_);
+    PrintRow(file, kSolStationRow, BN_jc_.data() + static_cast<size_t>(j) * static_cast<size_t>(stationTypes_),
+             stationTypes_);
   for (int j = 0; j < nodeStations_; ++j)
-    PrintLine(file, L_jt_.data() + static_cast<size_t>(j) * static_cast<size_t>(transformers_), 'i', transformers_);
+    PrintRow(file, kSolLinkRow, L_jt_.data() + static_cast<size_t>(j) * static_cast<size_t>(transformers_),
+             transformers_);
   PrintLine(file, objectives, 'f', 3, "y");
   std::fprintf(file, "Input data from directory <%s>\n", problem_->DataDir().c_str());
   problem_->PrintSettings(file, problem_->Settings().pareto != 0, 255, {});

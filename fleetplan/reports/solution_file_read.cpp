@@ -9,6 +9,7 @@
 
 #include "common/report/debug_log.h"
 #include "common/table/text_table.h"
+#include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
@@ -16,6 +17,7 @@
 #include "fleetplan/search/plan_tables.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/plan/solution.h"
+#include "fleetplan/reports/solution_file_rows.h"
 #include "fleetplan/search/subproblem.h"
 #include "platform/files.h"
 
@@ -25,48 +27,24 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-// A row of the file: its name in the messages and its codes when it is missing or holds
-// another number of values.
-struct RowKind {
-  const char* name;
-  int missing;
-  int wrongCount;
-};
-
-constexpr RowKind kFirstLine{"the counts", -3, -2};
-constexpr RowKind kRouteRow{"ind_r_rb", -5, -4};
-constexpr RowKind kBusRow{"ind_b_rb", -7, -6};
-constexpr RowKind kPairCountRow{"n_r_b", -15, -14};
-constexpr RowKind kTypeRow{"TC_rb", -11, -10};
-constexpr RowKind kTimeRow{"CT_rb", -13, -12};
-constexpr RowKind kNumberRow{"NV_rb", -9, -8};
-constexpr RowKind kStationRow{"BN_jc", -15, -14};
-constexpr RowKind kLinkRow{"L_jt", -17, -16};
-
-// Blank-separated fields of a line.
-int CountFields(std::string_view line) {
-  int count = 0;
-  bool inField = false;
-  for (char c : line) {
-    const bool blank = c == kBlank || c == '\t';
-    if (!blank && !inField) ++count;
-    inField = !blank;
+// The row with its tabs as blanks: the reader's fields are separated by either. A '\r' still
+// in the line (one ending in "\r\r\n", or the last line without its newline) belongs to its
+// field; `maskReturns` hides it from common::CountFields, which would drop it at the end.
+std::string FieldsAtBlanks(std::string_view line, bool maskReturns) {
+  std::string fields(line);
+  for (char& c : fields) {
+    if (c == '\t') c = kBlank;
+    else if (c == '\r' && maskReturns) c = '#';
   }
-  return count;
+  return fields;
 }
 
 // The field that a row parser rejected (~i), for the message.
 std::string FieldText(std::string_view line, int index) {
-  int count = -1;
-  size_t start = 0;
-  for (size_t i = 0; i <= line.size(); ++i) {
-    const bool blank = i == line.size() || line[i] == kBlank || line[i] == '\t';
-    if (!blank && (i == 0 || line[i - 1] == kBlank || line[i - 1] == '\t')) {
-      start = i;
-      ++count;
-    }
-    if (blank && count == index && i > start) return std::string(line.substr(start, i - start));
-  }
+  const std::string fields = FieldsAtBlanks(line, false);
+  size_t scan = 0, start = 0, end = 0;
+  for (int i = 0; common::NextField(fields, kBlank, scan, start, end); ++i)
+    if (i == index) return fields.substr(start, end - start);
   return {};
 }
 
@@ -79,12 +57,12 @@ class TSolRows {
 
   // The next row into `values` (n numbers). 0, or the row's code with its message.
   template <class T>
-  int Read(const RowKind& kind, std::span<T> values) {
+  int Read(const SolRowKind<T>& kind, std::span<T> values) {
     if (!platform::ReadLine(file_, line_)) return Fail(kind.missing, common::Sprintf("line %d (%s) is missing", number_ + 1, kind.name));
     ++number_;
     const int n = static_cast<int>(values.size());
     if (ReadPlainRow(values)) return 0;
-    const int fields = CountFields(line_);
+    const int fields = common::CountFields(FieldsAtBlanks(line_, true), kBlank);
     if (fields != n)
       return Fail(kind.wrongCount, common::Sprintf("line %d (%s) holds %d values, not %d", number_, kind.name, fields, n));
     if (n == 0) return 0;
@@ -160,7 +138,7 @@ int TSolution::FromFile(std::FILE* file, bool structureOnly, std::string* messag
   int code = ReadStructure(rows);
   bool numbersRead = false;
   if (code == 0 && !structureOnly) {
-    code = rows.Read(kNumberRow, std::span<float>(NV_rb_));
+    code = rows.Read(kSolNumberRow, std::span<float>(NV_rb_));
     if (code == 0 && std::any_of(NV_rb_.begin(), NV_rb_.end(), Negative))
       code = rows.Mismatch("a negative number of e-buses in NV_rb");
     numbersRead = code == 0;
@@ -184,7 +162,7 @@ int TSolution::FromFile(std::FILE* file, bool structureOnly, std::string* messag
 // Lines 1 to 6: the counts, the pairs and the charging plan, each checked against the problem.
 int TSolution::ReadStructure(TSolRows& rows) {
   std::vector<int32_t> counts(4, 0);
-  if (const int rc = rows.Read(kFirstLine, std::span<int32_t>(counts)); rc != 0) return rc;
+  if (const int rc = rows.Read(kSolCountsRow, std::span<int32_t>(counts)); rc != 0) return rc;
   const int64_t pairsMax = static_cast<int64_t>(routes_) * static_cast<int64_t>(busTypes_);
   if (counts[0] < 1 || counts[0] > routes_)
     return rows.Mismatch(common::Sprintf("%d generated routes, not 1 to %d", counts[0], routes_));
@@ -203,7 +181,7 @@ int TSolution::ReadStructure(TSolRows& rows) {
   AllocArrays();
   cost_link_ = 0;
 
-  if (const int rc = rows.Read(kRouteRow, std::span<int32_t>(ind_r_rb_)); rc != 0) return rc;
+  if (const int rc = rows.Read(kSolRouteRow, std::span<int32_t>(ind_r_rb_)); rc != 0) return rc;
   int64_t entries = 0;
   for (int32_t r : ind_r_rb_) {
     if (r < 0 || r >= routes_) return rows.Mismatch(common::Sprintf("route index %d is not a route", r));
@@ -213,7 +191,7 @@ int TSolution::ReadStructure(TSolRows& rows) {
     return rows.MismatchAt(1, common::Sprintf("%d stop entries, but the pairs' routes have %lld stops", n_r_b_st_,
                                               static_cast<long long>(entries)));
 
-  if (const int rc = rows.Read(kBusRow, std::span<int32_t>(ind_b_rb_)); rc != 0) return rc;
+  if (const int rc = rows.Read(kSolBusRow, std::span<int32_t>(ind_b_rb_)); rc != 0) return rc;
   for (int k = 0; k < n_var_sub_; ++k) {
     const int32_t b = ind_b_rb_[static_cast<size_t>(k)];
     const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(k)]);
@@ -221,13 +199,13 @@ int TSolution::ReadStructure(TSolRows& rows) {
       return rows.Mismatch(common::Sprintf("e-bus type %d is not eligible on route <%s>", b, route.GetShortName().c_str()));
   }
 
-  if (const int rc = rows.Read(kPairCountRow, std::span<int32_t>(n_r_b_)); rc != 0) return rc;
+  if (const int rc = rows.Read(kSolPairCountRow, std::span<int32_t>(n_r_b_)); rc != 0) return rc;
   if (const int rc = CheckBlocks(rows); rc != 0) return rc;
 
-  if (const int rc = rows.Read(kTypeRow, std::span<int32_t>(TC_rb_)); rc != 0) return rc;
+  if (const int rc = rows.Read(kSolTypeRow, std::span<int32_t>(TC_rb_)); rc != 0) return rc;
   if (const int rc = CheckChargingTypes(rows); rc != 0) return rc;
 
-  if (const int rc = rows.Read(kTimeRow, std::span<float>(CT_rb_)); rc != 0) return rc;
+  if (const int rc = rows.Read(kSolTimeRow, std::span<float>(CT_rb_)); rc != 0) return rc;
   if (std::any_of(CT_rb_.begin(), CT_rb_.end(), Negative))
     return rows.Mismatch("a negative charging time in CT_rb");
   return 0;
@@ -298,7 +276,7 @@ int TSolution::ReadStationsAndLinks(TSolRows& rows) {
   int code = 0;
   const size_t types = static_cast<size_t>(stationTypes_);
   for (size_t j = 0; j < static_cast<size_t>(nodeStations_); ++j) {
-    const int rc = rows.Read(kStationRow, std::span<float>(BN_jc_).subspan(j * types, types));
+    const int rc = rows.Read(kSolStationRow, std::span<float>(BN_jc_).subspan(j * types, types));
     if (rc == kSolFileMismatch) return rc;
     if (rc != 0) code = rc;
   }
@@ -309,7 +287,7 @@ int TSolution::ReadStationsAndLinks(TSolRows& rows) {
   const size_t count = static_cast<size_t>(transformers_);
   std::vector<int32_t> links(L_jt_.size(), 0);
   for (size_t j = 0; j < static_cast<size_t>(nodeStations_); ++j) {
-    if (const int rc = rows.Read(kLinkRow, std::span<int32_t>(links).subspan(j * count, count)); rc != 0) return rc;
+    if (const int rc = rows.Read(kSolLinkRow, std::span<int32_t>(links).subspan(j * count, count)); rc != 0) return rc;
     for (size_t t = 0; t < count; ++t) {
       const int32_t v = links[j * count + t];
       if (v == 0) continue;

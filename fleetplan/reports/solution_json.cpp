@@ -2,8 +2,10 @@
 // transformers ("X"). Every name is quoted and escaped; an empty list is written as [].
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/json/json_text.h"
+#include "common/json/json_writer.h"
 #include "common/table/station.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
@@ -18,24 +20,13 @@ namespace fleetplan {
 
 namespace {
 
-// "key": [item,item]: a list of quoted names or of numbers.
-class JsonList {
- public:
-  explicit JsonList(const char* key) { text_ = common::JsonQuote(key) + ": ["; }
-  void Name(const std::string& name) { Separate(); common::AppendJsonQuote(text_, name); }
-  void Number(double value) { Separate(); text_ += common::Sprintf("%g", value); }
-  void Integer(int value) { Separate(); text_ += common::Sprintf("%d", value); }
-  bool Empty() const { return empty_; }
-  std::string Close() const { return text_ + "]"; }
-
- private:
-  void Separate() {
-    if (!empty_) text_ += ',';
-    empty_ = false;
-  }
-  std::string text_;
-  bool empty_ = true;
-};
+// "key": [item,item] by the common writer: names quoted, counts as integers, and numbers of
+// e-buses as "%g" prints them.
+std::string List(const char* key, common::JsonArray items, const char* format = "") {
+  std::string text;
+  common::AppendJsonArrayField(text, common::JsonArrayField(key, items, format));
+  return text;
+}
 
 std::string Key(const char* key) { return common::JsonQuote(key) + ": "; }
 
@@ -55,38 +46,36 @@ float TSolution::PrintJson(std::FILE* file) {
   const auto& buses = problem_->Buses();
   const auto& stationTypes = problem_->Stations();
   bool firstRoute = true;
-  for (int i = 0; i < n_routes_gen_; ++i) {
-    const int count = n_r_b_[static_cast<size_t>(i)];
-    if (count == 0) continue;
-    const int first = routeFirst_[static_cast<size_t>(i)];
-    TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
-    if (!(route.GetReportValue() > 0)) continue;
+  for (const ReportedRoute& reported : ReportedRoutes()) {
+    TRoute& route = reported.route;
     if (!firstRoute) out += ",\n";
     firstRoute = false;
     out += "{\n" + Key("r") + common::JsonQuote(ShownName(&route)) + ",\n";
-    out += Key("ATE_r") + common::Sprintf("%g", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(i)]))) + ",\n";
+    out += Key("ATE_r") + common::Sprintf("%g", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(reported.index)]))) + ",\n";
     out += Key("Z_r") + common::Sprintf("%g", static_cast<double>(route.GetReportValue())) + ",\n";
-    out += Key("NV_r") + common::Sprintf("%g", static_cast<double>(NumberSum(first, count))) + ",\n";
+    out += Key("NV_r") + common::Sprintf("%g", static_cast<double>(NumberSum(reported.first, reported.count))) + ",\n";
     if (route.HasOld()) {
-      JsonList types("BO_r"), counts("nv_rb");
+      std::vector<std::string> types;
+      std::vector<int32_t> counts;
       for (int b = 0; b < route.GetBusCount(); ++b) {
         const int32_t old = route.nbo_rb()[static_cast<size_t>(b)];
         if (old <= 0) continue;
-        types.Name(ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()));
-        counts.Integer(old);
+        types.push_back(ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()));
+        counts.push_back(old);
       }
-      out += types.Close() + ",\n" + counts.Close() + ",\n";
+      out += List("BO_r", types) + ",\n" + List("nv_rb", counts) + ",\n";
     }
-    JsonList types("B_r"), numbers("NV_rb");
+    std::vector<std::string> types;
+    std::vector<float> numbers;
     std::string charging = Key("CH") + "[\n";
     const size_t stopCount = static_cast<size_t>(route.GetStopCount());
     bool firstPair = true;
-    for (int k = first; k < first + count; ++k) {
+    for (int k = reported.first; k < reported.first + reported.count; ++k) {
       const float x = NV_rb_[static_cast<size_t>(k)];
       if (!(x > 0)) continue;
       const std::string busName = ShownName(buses[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])].get());
-      types.Name(busName);
-      numbers.Number(static_cast<double>(x));
+      types.push_back(busName);
+      numbers.push_back(x);
       if (!firstPair) charging += ",\n";
       firstPair = false;
       charging += "{" + Key("b") + common::JsonQuote(busName) + ", " + common::JsonQuote("Nbc_r") + ":[";
@@ -107,25 +96,23 @@ float TSolution::PrintJson(std::FILE* file) {
       charging += "]}\n";
     }
     charging += "]";
-    out += types.Close() + ",\n" + numbers.Close() + ",\n";
+    out += List("B_r", types) + ",\n" + List("NV_rb", numbers, "%g") + ",\n";
     bool vehicles = false;
     for (int32_t n : route.nvcn_rb()) vehicles = vehicles || n > 0;
     if (vehicles) {
-      JsonList vehicleTypes("CV_r"), vehicleCounts("nvc_rb");
+      std::vector<std::string> vehicleTypes;
+      std::vector<int32_t> vehicleCounts;
       for (size_t j = 0; j < route.VC_r().size() && j < route.nvcn_rb().size(); ++j) {
         if (route.nvcn_rb()[j] <= 0) continue;
-        vehicleTypes.Name(ShownName(problem_->CBuses()[static_cast<size_t>(route.VC_r()[j])].get()));
-        vehicleCounts.Integer(route.nvcn_rb()[j]);
+        vehicleTypes.push_back(ShownName(problem_->CBuses()[static_cast<size_t>(route.VC_r()[j])].get()));
+        vehicleCounts.push_back(route.nvcn_rb()[j]);
       }
-      out += vehicleTypes.Close() + ",\n" + vehicleCounts.Close() + ",\n";
+      out += List("CV_r", vehicleTypes) + ",\n" + List("nvc_rb", vehicleCounts) + ",\n";
     }
     // The departure order follows the charging list when it can be formed and named.
     std::string order;
     const bool ordered =
-        route.OrderDepartures(nullptr, problem_->Tables(),
-                              std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
-                              std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
-                              true) &&
+        route.OrderDepartures(nullptr, problem_->Tables(), reported.numbers, reported.busTypes, true) &&
         route.DepartureOrderText(order, problem_->Tables(), true);
     out += charging + (ordered ? ",\n" + order : std::string()) + "\n}";
   }
@@ -133,20 +120,21 @@ float TSolution::PrintJson(std::FILE* file) {
 
   std::string stations;
   for (int j = 0; j < nodeStations_; ++j) {
-    JsonList types("c"), counts("NC_jc"), links("L_j");
+    std::vector<std::string> types, links;
+    std::vector<int32_t> counts;
     for (int c = 0; c < stationTypes_; ++c) {
       const int n = NewStations(j, c);
       if (n < 1) continue;
-      types.Name(ShownName(stationTypes[static_cast<size_t>(c)].get()));
-      counts.Integer(n);
+      types.push_back(ShownName(stationTypes[static_cast<size_t>(c)].get()));
+      counts.push_back(n);
     }
-    if (types.Empty()) continue;
+    if (types.empty()) continue;
     for (int t = 0; t < transformers_; ++t)
-      if (Linked(j, t)) links.Name(ShownName(problem_->Transformers()[static_cast<size_t>(t)].get()));
+      if (Linked(j, t)) links.push_back(ShownName(problem_->Transformers()[static_cast<size_t>(t)].get()));
     stations += stations.empty() ? "\n" : ",\n";
     stations += "{" + Key("j") + common::JsonQuote(ShownName(problem_->NodeStations()[static_cast<size_t>(j)].get())) +
-                "," + types.Close() + "," + counts.Close();
-    if (!links.Empty()) stations += ",\n" + links.Close();
+                "," + List("c", types) + "," + List("NC_jc", counts);
+    if (!links.empty()) stations += ",\n" + List("L_j", links);
     stations += "}";
   }
   if (!stations.empty()) out += ",\n" + Key("S") + "[" + stations + "\n]";

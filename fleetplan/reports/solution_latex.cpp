@@ -12,7 +12,6 @@
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/reports/report_text.h"
 #include "fleetplan/plan/solution.h"
-#include "platform/files.h"
 
 namespace fleetplan {
 
@@ -35,19 +34,10 @@ std::string TSolution::PaperName(const common::TElem& elem) const {
   return (problem_->Settings().prn_sol & 4) != 0 ? elem.GetName() : elem.GetShortName();
 }
 
-int TSolution::FirstPairWithBuses(int i) const {
-  const int count = n_r_b_[static_cast<size_t>(i)];
-  if (count == 0) return -1;
-  const int first = routeFirst_[static_cast<size_t>(i)];
-  return NumberSum(first, count) > 0 ? first : -1;
-}
-
 int TSolution::LatexRouteList(std::string& text, char separator) const {
   text.clear();
-  for (int i = 0; i < n_routes_gen_; ++i) {
-    const int first = FirstPairWithBuses(i);
-    if (first < 0) continue;
-    text += PaperName(Route(ind_r_rb_[static_cast<size_t>(first)]));
+  for (const ReportedRoute& reported : ReportedRoutes()) {
+    text += PaperName(reported.route);
     text += separator;
   }
   if (!text.empty()) text.pop_back();
@@ -106,13 +96,11 @@ void TSolution::LatexStations(std::string& text, char separator) const {
     if (!anyStation) continue;
     row += " & ";
     bool anyRoute = false;
-    for (int i = 0; i < n_routes_gen_; ++i) {
-      const int first = FirstPairWithBuses(i);
-      if (first < 0) continue;
-      const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
+    for (const ReportedRoute& reported : ReportedRoutes()) {
+      const TRoute& route = reported.route;
       const size_t stops = static_cast<size_t>(route.GetStopCount());
       bool charges = false;
-      for (int k = first; k < first + n_r_b_[static_cast<size_t>(i)] && !charges; ++k)
+      for (int k = reported.first; k < reported.first + reported.count && !charges; ++k)
         charges = route.ChargesAtNode(std::span<const int32_t>(TC_rb_).subspan(
                                           static_cast<size_t>(pairStop_[static_cast<size_t>(k)]), stops),
                                       &nodeStation);
@@ -129,10 +117,8 @@ void TSolution::LatexStations(std::string& text, char separator) const {
 
 void TSolution::LatexRoutes(std::string& text) const {
   const auto& buses = problem_->Buses();
-  for (int i = 0; i < n_routes_gen_; ++i) {
-    const int first = FirstPairWithBuses(i);
-    if (first < 0) continue;
-    const TRoute& route = Route(ind_r_rb_[static_cast<size_t>(first)]);
+  for (const ReportedRoute& reported : ReportedRoutes()) {
+    const TRoute& route = reported.route;
     std::string old, added, vehicles;
     if (route.HasOld()) {
       for (int b = 0; b < route.GetBusCount(); ++b) {
@@ -143,10 +129,10 @@ void TSolution::LatexRoutes(std::string& text) const {
                                           count));
       }
     }
-    for (int k = first; k < first + n_r_b_[static_cast<size_t>(i)]; ++k) {
-      const float x = NV_rb_[static_cast<size_t>(k)];
+    for (size_t k = 0; k < reported.numbers.size(); ++k) {
+      const float x = reported.numbers[k];
       if (x > 0)
-        AppendItem(added, common::Sprintf("%s - %g", buses[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])]->GetShortName().c_str(),
+        AppendItem(added, common::Sprintf("%s - %g", buses[static_cast<size_t>(reported.busTypes[k])]->GetShortName().c_str(),
                                           static_cast<double>(x)));
     }
     for (size_t v = 0; v < route.VC_r().size() && v < route.nvcn_rb().size(); ++v) {
@@ -160,26 +146,13 @@ void TSolution::LatexRoutes(std::string& text) const {
 }
 
 void TSolution::LatexDepartures(std::string& text) const {
-  for (int i = 0; i < n_routes_gen_; ++i) {
-    const int first = FirstPairWithBuses(i);
-    if (first < 0) continue;
-    TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
-    const size_t count = static_cast<size_t>(n_r_b_[static_cast<size_t>(i)]);
+  for (const ReportedRoute& reported : ReportedRoutes()) {
+    TRoute& route = reported.route;
     std::string order;
-    if (route.OrderDepartures(nullptr, problem_->Tables(), std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), count),
-                              std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), count), false))
+    if (route.OrderDepartures(nullptr, problem_->Tables(), reported.numbers, reported.busTypes, false))
       route.DepartureOrderText(order, problem_->Tables(), false);
     text += PaperName(route) + " & (" + order + ")" + kPaperRowEnd + "\n";
   }
-}
-
-int TSolution::WritePaperFile(const std::string& path) {
-  if (path.empty()) return -1;
-  platform::FilePtr file = platform::OpenFile(path, "w");
-  if (!file) return -2;
-  LatexCosts(file.get(), ',');
-  PrintLatex(file.get(), ',');
-  return 1;
 }
 
 }  // namespace fleetplan

@@ -111,12 +111,8 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
 
   CostFormula capital, stationOperating, busOperating;
   const auto& buses = problem_->Buses();
-  for (int i = 0; i < n_routes_gen_; ++i) {
-    const int count = n_r_b_[static_cast<size_t>(i)];
-    if (count == 0) continue;
-    const int first = routeFirst_[static_cast<size_t>(i)];
-    if (!(NumberSum(first, count) > 0)) continue;
-    TRoute& route = MutableRoute(ind_r_rb_[static_cast<size_t>(first)]);
+  for (const ReportedRoute& reported : ReportedRoutes()) {
+    TRoute& route = reported.route;
     std::fputs("\nRoute ", file);
     std::fprintf(file, "<%s>", ShownName(&route).c_str());
     std::fputs("\n", file);
@@ -128,10 +124,10 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     }
     const float served = route.GetReportValue();
     std::fprintf(file, "%s=%g\n%s=%g\n%s=%g\n", "Total passenger capacity of new e-buses", static_cast<double>(served),
-                 "Length of the traffic interval", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(i)])),
+                 "Length of the traffic interval", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(reported.index)])),
                  "The required length of the traffic interval", static_cast<double>(route.ut_r()));
     const size_t stopCount = static_cast<size_t>(route.GetStopCount());
-    for (int k = first; k < first + count; ++k) {
+    for (int k = reported.first; k < reported.first + reported.count; ++k) {
       const float x = NV_rb_[static_cast<size_t>(k)];
       if (!(x > 0)) continue;
       const TBus& bus = *buses[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])];
@@ -168,8 +164,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         std::fprintf(file, "The number of old e-buses <%s>=%d\n",
                      ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()).c_str(), old);
     }
-    route.OrderDepartures(file, problem_->Tables(), std::span<const float>(NV_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)),
-                          std::span<const int32_t>(ind_b_rb_).subspan(static_cast<size_t>(first), static_cast<size_t>(count)), false);
+    route.OrderDepartures(file, problem_->Tables(), reported.numbers, reported.busTypes, false);
   }
 
   // New stations and their transformer links.

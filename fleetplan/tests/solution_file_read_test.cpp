@@ -277,6 +277,46 @@ TEST_F(SolutionFileRead, DamagedFiles) {
   }
 }
 
+// The reader counts the values of a row between blanks and tabs, and a '\r' left in a line
+// (a line ending in "\r\r\n", or the file's last line without its newline) is a value of its
+// own after a blank: a row with one value too many is refused with its row's code.
+TEST_F(SolutionFileRead, TabsAndCarriageReturnsInRows) {
+  const std::vector<std::string> good = Lines(ReadFile(Data("sol_0.sol")));
+  const size_t pairs = Numbers<int>(good[1]).size();
+  const std::string ret = "Error in TSolution::FromFile ret=";
+  struct Case {
+    std::string name;
+    std::string text;
+    int result;
+    std::string message;
+  };
+  auto with = [&](size_t line, const std::string& text) {
+    std::vector<std::string> lines = good;
+    lines[line] = text;
+    return Join(lines, lines.size());
+  };
+  const std::string numbers = good[6].substr(0, good[6].find_last_not_of(' ') + 1);
+  const std::vector<Case> cases = {
+      {"a value after a tab", with(1, good[1] + "\t7"), -4,
+       ret + "-4: line 2 (ind_r_rb) holds " + std::to_string(pairs + 1) + " values, not " + std::to_string(pairs)},
+      {"a carriage return after a blank", with(0, good[0] + " \r\r"), -2,
+       ret + "-2: line 1 (the counts) holds 5 values, not 4"},
+      {"the last line ends in a blank and a carriage return", Join(good, 6) + numbers + " \r", -8,
+       ret + "-8: line 7 (NV_rb) holds " + std::to_string(pairs + 1) + " values, not " + std::to_string(pairs)},
+      {"a carriage return ending the last value", Join(good, 6) + numbers + "\r", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Data("bad.sol"), c.text);
+    fleetplan::TSolution plan(city_.get());
+    std::string message;
+    EXPECT_EQ(plan.FromFileName(Data("bad.sol").string(), &message), c.result) << message;
+    if (c.result < 0) {
+      EXPECT_EQ(message, c.message + " (file <" + Data("bad.sol").string() + ">)");
+    }
+  }
+}
+
 // meth 16 reads the structure only and searches the numbers again; a structure whose numbers
 // no search makes feasible writes nothing and is no failure.
 TEST_F(SolutionFileRead, StructureSearchedAgain) {

@@ -146,6 +146,31 @@ TEST(WriteJsonObject, EmptyKeyStopsButTheObjectStaysValid) {
   }
 }
 
+// One array field for objects of another layout: appended to the text as it stands, without
+// indentation; a field it cannot write leaves the text as it was.
+TEST(AppendJsonArrayField, OneFieldAppended) {
+  const std::vector<std::string> names = {"a\"b", "c"};
+  const std::vector<float> numbers = {2, 0.5f, 1e6f};
+  const std::vector<int32_t> none;
+  std::string out = "{";
+  EXPECT_EQ(common::AppendJsonArrayField(out, JsonArrayField("n\"s", names)), 0);
+  EXPECT_EQ(out, "{\"n\\\"s\": [\"a\\\"b\",\"c\"]");
+  out.clear();
+  EXPECT_EQ(common::AppendJsonArrayField(out, JsonArrayField("NV", numbers, "%g")), 0);
+  EXPECT_EQ(out, "\"NV\": [2,0.5,1e+06]");
+  out.clear();
+  EXPECT_EQ(common::AppendJsonArrayField(out, JsonArrayField("v", numbers, "", 2)), 0);
+  EXPECT_EQ(out, "\"v\": [2,0.5,\n1e+06]");
+  out.clear();
+  EXPECT_EQ(common::AppendJsonArrayField(out, JsonArrayField("e", none)), 0);
+  EXPECT_EQ(out, "\"e\": []");
+
+  out = "kept";
+  EXPECT_EQ(common::AppendJsonArrayField(out, JsonArrayField("", names)), common::kJsonEmptyKey);
+  EXPECT_EQ(common::AppendJsonArrayField(out, JsonArrayField("x", numbers, "%x")), common::kJsonBadFormat);
+  EXPECT_EQ(out, "kept");
+}
+
 TEST(WriteJsonObject, TableFileOfObjects) {
   TempDir dir("json_writer_table");
   const std::string path = dir.File("routes.json");
