@@ -14,7 +14,7 @@ case "$example" in
   *) echo "usage: bash scripts/run-view.sh deporder|city|battery [DEBUG]" >&2; exit 2 ;;
 esac
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "${JOBS:-$(nproc)}" --target "$(basename "$program")"
 
 run_dir=$PWD/build/view-run
