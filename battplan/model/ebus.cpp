@@ -62,7 +62,9 @@ int TEBus::Import(common::TableReadContext& context, const BatteryTables& tables
   for (size_t i = 1; i < trips_.size(); ++i) {
     const float d = trip(i).GetDeparture() - trip(i - 1).GetArrival();
     if (d < 0) {
-      std::string text = Sprintf("Trip <%s> departs before trip <%s> arrives", trip(i).GetShortName().c_str(),
+      // The code shares its value with the empty-line code, whose row suffix starts without a
+      // blank: "line N ".
+      std::string text = Sprintf("Trip <%s> departs before trip <%s> arrives ", trip(i).GetShortName().c_str(),
                                  trip(i - 1).GetShortName().c_str());
       return context.FormDataError(kTripsOverlap, -1, -1, nullptr, &text, out);
     }

@@ -42,7 +42,7 @@ TEST(BatteryExampleMutations, EachGivesItsCodeAndMessage) {
       {"discharge domain above smin", "febuses.txt", [](std::string& t) { ReplaceOnce(t, "EB1\n30\n", "EB1\n31\n"); }, -15,
        "Value <30> is less than <31> in discharge function of e-bus <EB1>, battery <B200>, trip <T1>"},
       {"trips out of order", "fleet.txt", [](std::string& t) { ReplaceOnce(t, "T1,T2,T3,T4", "T2,T1,T3,T4"); }, -8,
-       "Trip <T1> departs before trip <T2> arrives"},
+       "Trip <T1> departs before trip <T2> arrives line "},
       {"fcbatteries.txt removed", "fcbatteries.txt", nullptr, -1000, "Cannot open file"},
       {"fcbatteries.txt removed, typ_cr without bit 8", "fcbatteries.txt", nullptr, 0, "", 16},
       {"-1 in an e-bus battery list", "fleet.txt", [](std::string& t) { ReplaceOnce(t, "B300,B400", "B300,-1"); }, -6,

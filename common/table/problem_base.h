@@ -48,10 +48,13 @@ class TProblemBase {
   // Replaces "errors.out" in the data directory by the text (deleting it when the text is
   // empty); with an operation name, the debug log also gets "%s %s\n".
   void WriteError(std::string_view text, std::string_view operation = {});
-  // A failed step's message: kept as the latest error message and written by WriteError.
+  // A failed step's message: kept as the latest error message and written by WriteError. A
+  // message that ends in its own line end gets no second one in "errors.out".
   void FailWith(const std::string& message, std::string_view operation) {
     ErrorMessage() = message;
-    WriteError(message, operation);
+    std::string_view text = message;
+    if (text.size() > 1 && text.ends_with('\n')) text.remove_suffix(1);
+    WriteError(text, operation);
   }
 
   // Forgets the latest row error, the messages and the line counter (a new import).

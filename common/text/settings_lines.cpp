@@ -39,13 +39,23 @@ std::optional<std::string_view> FindQuotedKey(std::string_view line, std::span<c
   return line.substr(close + 2);
 }
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 bool ReadSettingsFile(const std::string& path, std::span<const std::string_view> keys,
                       const std::function<void(int index, std::string_view value)>& apply,
                       std::string* lastLine) {
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) return false;
   std::string line;
+  bool first = true;
   while (platform::ReadLine(file.get(), line)) {
+    // An editor's UTF-8 byte-order mark would otherwise hide the first key.
+    if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+    first = false;
     if (!line.empty() && line.back() == ',') line.pop_back();
     if (lastLine) *lastLine = line;
     int index = -1;

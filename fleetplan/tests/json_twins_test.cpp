@@ -255,17 +255,17 @@ TEST(FleetJson, FailedConversionLeavesTheTextTables) {
   };
   const std::vector<Case> cases = {
       {"no problem.json", true, "", "", "problem.json", -1000,
-       "Cannot open file <%sproblem.json>\n\n"},
+       "Cannot open file <%sproblem.json>\n"},
       {"problem.json without stops", true, "problem.json", "{\"probl\": {\"m\": 2}}", "", -6,
-       "Cannot find object <stations>\nin file <%sproblem.json>\n\n"},
+       "Cannot find object <stations>\nin file <%sproblem.json>\n"},
       {"broken problem.json", true, "problem.json", "{\"probl\": ", "", -4,
-       "Invalid JSON: unexpected end of text at line 1, column 11\nin file <%sproblem.json>\n\n"},
-      {"no graph.json", false, "", "", "graph.json", -1, "Cannot open file <%sgraph.json>\n\n"},
+       "Invalid JSON: unexpected end of text at line 1, column 11\nin file <%sproblem.json>\n"},
+      {"no graph.json", false, "", "", "graph.json", -1, "Cannot open file <%sgraph.json>\n"},
       {"broken graph.json", false, "graph.json", "{ \"NN\": [ {\"fn_j\": \"A\"} ]}", "", -11,
-       "Cannot find object <sn_j>\n in file <%sgraph.json>\n\n"},
+       "Cannot find object <sn_j>\n in file <%sgraph.json>\n"},
       {"node name with the separator", false, "tdepots.json",
        "{ \"ND\": [ {\"sn_j\": \"D,N\", \"t_depot_j\": 480} ]}", "", -13,
-       "Text of <sn_j> contains the separator <,>\n in file <%stdepots.json>\n\n"},
+       "Text of <sn_j> contains the separator <,>\n in file <%stdepots.json>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +286,7 @@ TEST(FleetJson, FailedConversionLeavesTheTextTables) {
     std::string errors = c.errors;
     errors.replace(errors.find("%s"), 2, q.DataDir());
     EXPECT_EQ(dir.Read("errors.out"), errors);
-    EXPECT_EQ(q.ErrorMessage() + "\n", errors);
+    EXPECT_EQ(q.ErrorMessage(), errors);  // one line end, no empty line after it
     auto after = FilesOf(dir.str());
     after.erase("errors.out");
     EXPECT_EQ(after, before);  // no table changed, nothing left behind

@@ -263,4 +263,16 @@ TEST(ProblemErrorLog, WriteErrorKeepsOnlyTheLatestMessage) {
   EXPECT_FALSE(dir.Exists("errors.out"));
 }
 
+// A failed conversion's message often ends in its own line end: "errors.out" gets one line end,
+// never an empty line after it, and the latest message stays as it was given.
+TEST(ProblemErrorLog, FailWithWritesOneLineEnd) {
+  TempDir dir("fail_with");
+  TProblemBase problem(dir.str());
+  problem.FailWith("Key <TR_j> is missing\n", "TProblem::FromJson");
+  EXPECT_EQ(dir.Read("errors.out"), "Key <TR_j> is missing\n");
+  EXPECT_EQ(problem.ErrorMessage(), "Key <TR_j> is missing\n");
+  problem.FailWith("no line end", "TProblem::FromJson");
+  EXPECT_EQ(dir.Read("errors.out"), "no line end\n");
+}
+
 }  // namespace

@@ -110,6 +110,22 @@ TEST(SettingsLines, ReadSettingsFileAppliesTheLastOccurrence) {
   fs::remove_all(dir);
 }
 
+// A byte-order mark that an editor put before the first key does not hide that key; elsewhere
+// the same bytes are part of the line.
+TEST(SettingsLines, ReadSettingsFileSkipsAByteOrderMark) {
+  const fs::path dir = fs::temp_directory_path() / "ebus_settings_ReadSettingsFileSkipsAByteOrderMark";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path path = dir / "battplan.ini";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFtyp_pr=0\r\n\xEF\xBB\xBFjson=0\n";
+  const std::vector<std::string_view> keys = {"typ_pr", "json"};
+  std::map<int, std::string> seen;
+  ASSERT_TRUE(common::ReadSettingsFile(path.string(), keys,
+                                       [&](int index, std::string_view value) { seen[index] = value; }));
+  EXPECT_EQ(seen, (std::map<int, std::string>{{0, "0"}}));
+  fs::remove_all(dir);
+}
+
 // A stray NUL byte spoils only its own line: the next line is still a setting of its own.
 TEST(SettingsLines, ReadSettingsFileKeepsTheLineAfterANulByte) {
   const fs::path dir = fs::temp_directory_path() / "ebus_settings_ReadSettingsFileKeepsTheLineAfterANulByte";
