@@ -29,6 +29,7 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 bool ReplaceFileContent(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);
+// Deletes a file (never a directory). False when there was none or it could not be deleted.
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 

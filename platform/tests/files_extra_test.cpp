@@ -38,6 +38,23 @@ TEST(PlatformFiles, IsReadWriteFile) {
   fs::remove_all(dir);
 }
 
+// A result file's name that is taken by a directory: removing "the old file" leaves the
+// directory, empty or not.
+TEST(PlatformFiles, RemoveFileDeletesFilesOnly) {
+  const auto dir = FreshDir("remove");
+  const std::string file = (dir / "solution.out").string();
+  std::ofstream(file) << "x";
+  EXPECT_TRUE(platform::RemoveFile(file));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(platform::RemoveFile(file));
+
+  const std::string emptyDir = (dir / "solution.json").string();
+  fs::create_directory(emptyDir);
+  EXPECT_FALSE(platform::RemoveFile(emptyDir));
+  EXPECT_TRUE(fs::is_directory(emptyDir));
+  fs::remove_all(dir);
+}
+
 TEST(PlatformFiles, SameFile) {
   const auto dir = FreshDir("same");
   const std::string a = (dir / "a.txt").string();
