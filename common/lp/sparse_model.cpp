@@ -40,11 +40,13 @@ void ClearRow(DenseRow& row, int numcols) {
 
 void GetRow(DenseRow& row, int r, const SparseModel& m, bool debug) {
   std::FILE* log = debug ? DebugLog() : nullptr;
-  if (log) PrintMas(log, row.values.data(), 'd', static_cast<int>(row.values.size()), TitledMas("coef\n"));
-  ClearRow(row, m.numcols);
-  if (log)
+  if (log) {
+    // The list of columns about to be zeroed: only meaningful before ClearRow empties it.
+    PrintMas(log, row.values.data(), 'd', static_cast<int>(row.values.size()), TitledMas("coef\n"));
     PrintMas(log, row.positions.data(), 'i', static_cast<int>(row.positions.size()),
              TitledMas("ZeroCoef col_num_zan\n"));
+  }
+  ClearRow(row, m.numcols);
   if (!HasModelArrays(m)) return;
   for (int j = 0; j < m.numcols; ++j) {
     const SlotRange slots = ColumnSlots(m, j);

@@ -49,8 +49,8 @@ void ClearRow(DenseRow& row, int numcols);
 
 // Clears the row, then stores each coefficient of row r at its column and lists the column.
 // A row twice in a column keeps the later value and is listed once. With `debug` and an open
-// debug log, the row before ("coef"), the cleared list ("ZeroCoef col_num_zan") and the new
-// row ("coef++") are printed there.
+// debug log, the row before ("coef"), the columns it listed, which are the ones cleared
+// ("ZeroCoef col_num_zan"), and the new row ("coef++") are printed there.
 void GetRow(DenseRow& row, int r, const SparseModel& model, bool debug = false);
 
 // Sum of value x x over the listed positions where both are non-zero.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "platform/files.h"
 
@@ -229,6 +230,12 @@ int PrintMasPath(const std::string& path, const void* array, char code, int n, c
   if (!file) return 0;
   PrintMasRows(file.get(), array, code, n, options);
   return 1;
+}
+
+int PrintMasFile(std::string& dir, std::string_view fileName, int number, std::string& path, const void* array,
+                 char code, int n, const PrintMasOptions& options) {
+  path = MakeFileName(dir, fileName, number);
+  return PrintMasPath(path, array, code, n, options);
 }
 
 int PrintMasStep(std::FILE* file, const void* base, char code, int start, int step, int count,

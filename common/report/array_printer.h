@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -84,6 +85,11 @@ int PrintMasRows(std::FILE* file, const void* array, char code, int n, const Pri
 // created, else 1.
 int PrintMasPath(const std::string& path, const void* array, char code, int n,
                  const PrintMasOptions& options = {});
+
+// PrintMasPath into the file `fileName` of `dir`, numbered by `number` when it is >= 0
+// (MakeFileName: `dir` gains its trailing '/', `path` receives the file's path).
+int PrintMasFile(std::string& dir, std::string_view fileName, int number, std::string& path, const void* array,
+                 char code, int n, const PrintMasOptions& options = {});
 
 // Prints count elements at the positions start, start + step, ... of an array of code d,
 // f, h, i or l (other codes print nothing). options.index is not used.

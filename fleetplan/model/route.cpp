@@ -9,6 +9,7 @@
 
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
+#include "common/sets/bit_set.h"
 #include "common/sets/sorting.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
@@ -267,6 +268,13 @@ bool TRoute::IsValidData(const FleetTables& tables, int& status) {
     common::PrintMas(log, max_nv_rb_.data(), 'i', static_cast<int>(a), rows);
   }
   return valid_;
+}
+
+int AddValuesToSet(common::TMyBitSet* set, const int32_t* values, int count) {
+  if (!set) return -1;
+  if (!values) return -2;
+  for (int i = 0; i < count; ++i) set->Add(values[i]);
+  return 0;
 }
 
 }  // namespace fleetplan

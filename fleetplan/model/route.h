@@ -283,4 +283,8 @@ class TRoute : public common::TElem {
 int CheckChargingChain(std::span<TNode* const> stops, const TBus& bus, int stationTypes,
                        std::span<const char> matrix, int n, bool onlyTerm);
 
+// Adds each value to the set (a value outside the set's range leaves it unchanged). 0; -1
+// without a set, -2 without an array.
+int AddValuesToSet(common::TMyBitSet* set, const int32_t* values, int count);
+
 }  // namespace fleetplan

@@ -130,6 +130,8 @@ class TProblem : public common::TProblemBase {
   void FormRouteOrder();
   // Marks the listed e-bus types as special (type 1 or 2) and feasible on their routes.
   void SetBusesType(int type, std::span<const int32_t> buses);
+  // A check that always passes, for callers that take a check of the problem and need none.
+  bool CheckAlways() const { return true; }
 
   // ---- Writers: 0 or the writer's negative code (message in `message` when given) ----
   int WriteData(const TableNames& names, const char* mode, char separator, int form, bool header,

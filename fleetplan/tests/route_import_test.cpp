@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sets/bit_set.h"
 #include "platform/random.h"
 #include "route_fixture.h"
 
@@ -267,3 +268,28 @@ TEST(RouteImport, RandomBusSets) {
 }
 
 }  // namespace
+
+TEST(RouteImport, AddValuesToSet) {
+  // Values outside the set's range leave it unchanged and do not stop the others; a missing
+  // set or array is told apart by its code.
+  const std::vector<int32_t> values = {3, 12, -1, 4, 3};
+  struct Case {
+    bool withSet, withArray;
+    int count, result;
+    std::vector<int> members;
+  };
+  const std::vector<Case> cases = {
+      {true, true, 5, 0, {3, 4}},
+      {true, true, 2, 0, {3}},
+      {true, true, 0, 0, {}},
+      {false, true, 5, -1, {}},
+      {true, false, 5, -2, {}},
+      {false, false, 5, -1, {}},
+  };
+  for (const Case& c : cases) {
+    common::TMyBitSet set(10);
+    const int rc = fleetplan::AddValuesToSet(c.withSet ? &set : nullptr, c.withArray ? values.data() : nullptr, c.count);
+    EXPECT_EQ(rc, c.result) << c.withSet << c.withArray << c.count;
+    EXPECT_EQ(set.ToArray(), c.members) << c.withSet << c.withArray << c.count;
+  }
+}

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "common/lp/lp_text.h"
+#include "common/lp/mas_options.h"
 #include "common/lp/sparse_model.h"
+#include "common/report/debug_log.h"
 #include "common/testing/printer_test_support.h"
 #include "common/testing/sparse_model_support.h"
 #include "common/text/sprintf.h"
@@ -120,6 +122,35 @@ TEST(LpText, GetRowReadsEachColumnFromItsStart) {
   common::ClearRow(row, 12);
   EXPECT_EQ(row.values, std::vector<double>(12, 0.0));
   EXPECT_TRUE(row.positions.empty());
+}
+
+TEST(LpText, GetRowDebugPrintListsTheColumnsItClears) {
+  // The debug print names the columns of the row before, which GetRow is about to zero; a
+  // print after the clear would always show an empty list.
+  OwnedModel m;
+  m.AddRow('E', 1);
+  m.AddRow('E', 2);
+  m.AddColumn(0, 0, 1, 'C', {{0, 2}});
+  m.AddColumn(0, 0, 1, 'C', {{1, 3}});
+  m.AddColumn(0, 0, 1, 'C', {{0, 4}});
+  DenseRow row;
+  common::GetRow(row, 0, m.View());
+  ASSERT_EQ(row.positions, (std::vector<int>{0, 2}));
+  const std::string log = (printer_test::FreshDir() / "debug.out").string();
+  ASSERT_TRUE(common::OpenDebugLog(log));
+  common::GetRow(row, 1, m.View(), true);
+  common::CloseDebugLog();
+  const std::string text = printer_test::ReadAll(log);
+  const size_t zero = text.find("ZeroCoef col_num_zan\n");
+  const size_t after = text.find("coef++\n");
+  ASSERT_NE(zero, std::string::npos) << text;
+  ASSERT_NE(after, std::string::npos) << text;
+  const std::vector<int> cleared{0, 2};
+  const std::string listed = Capture([&](std::FILE* f) {
+    common::PrintMas(f, cleared.data(), 'i', 2, common::TitledMas("ZeroCoef col_num_zan\n"));
+  });
+  EXPECT_EQ(text.substr(zero, after - zero), listed) << text;
+  EXPECT_EQ(row.positions, (std::vector<int>{1}));
 }
 
 TEST(LpText, TransposedRowsEqualRowByRowText) {

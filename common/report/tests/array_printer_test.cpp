@@ -290,3 +290,31 @@ TEST(PrintMasWrappers, RowsPathStepAndColumns) {
 }
 
 }  // namespace
+
+TEST(PrintMasWrappers, FileNumberedInTheDirectory) {
+  // The number goes in front of the extension (none below 0); the directory text gains its
+  // trailing '/' and the path built is handed back.
+  const std::string root = printer_test::FreshDir().string();
+  struct Case {
+    std::string dir, name;
+    int number;
+    std::string dirAfter, path;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {root, "mas.txt", 3, root + "/", root + "/mas3.txt", 1},
+      {root + "/", "mas.txt", -1, root + "/", root + "/mas.txt", 1},
+      {root, "mas", 0, root + "/", root + "/mas0", 1},
+      {root + "/missing", "mas.txt", 1, root + "/missing/", root + "/missing/mas1.txt", 0},
+  };
+  for (const Case& c : cases) {
+    std::string dir = c.dir, path;
+    EXPECT_EQ(common::PrintMasFile(dir, c.name, c.number, path, kOneToFive.data(), 'i', 3, Rows(2, "v\n")), c.result)
+        << c.path;
+    EXPECT_EQ(dir, c.dirAfter);
+    EXPECT_EQ(path, c.path);
+    if (c.result) {
+      EXPECT_EQ(printer_test::ReadAll(path), "v\n1 2 \n3 \n") << c.path;
+    }
+  }
+}
