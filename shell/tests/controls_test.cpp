@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWheelEvent>
 #include <functional>
+#include <typeinfo>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -429,6 +430,9 @@ TEST(FontControls, EachControlAppliesItsFontOrKeepsTheDialogs) {
       {"TFontEdit", [](QWidget* d, const QFont* f) { return new TFontEdit(d, 31, 0, f); },
        [](QWidget* c, const QFont* f) { return static_cast<TFontEdit*>(c)->SetFont(f); }},
       {"TFontCheckBox", [](QWidget* d, const QFont* f) { return new TFontCheckBox(d, 31, nullptr, f); }, nullptr},
+      {"TColorEdit", [](QWidget* d, const QFont* f) { return new TColorEdit(d, 31, f, Qt::red); },
+       [](QWidget* c, const QFont* f) { return static_cast<TColorEdit*>(c)->SetFont(f); }},
+      {"TColorLabel", [](QWidget* d, const QFont* f) { return new TColorLabel(d, 31, f, Qt::red); }, nullptr},
   };
   QFont dialogFont("Liberation Sans");
   dialogFont.setPointSize(13);
@@ -581,6 +585,98 @@ TEST(ColorControls, TheLineSampleDrawsItsPenAcrossTheMiddle) {
   QApplication::processEvents();
   EXPECT_GT(counter.paints, 0);
   EXPECT_EQ(sample.grab().toImage().pixelColor(15, 5), QColor(Qt::green));
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// What a validator says of a text: valid, or its range message.
+std::string Verdict(const ui::TPictureValidator& validator, const char* text) {
+  if (const auto* whole = dynamic_cast<const TRangeIntValidator*>(&validator))
+    return whole->IsValid(text) ? "valid" : whole->Check().ErrorText(text);
+  if (const auto* real = dynamic_cast<const TRangeRealValidator*>(&validator))
+    return real->IsValid(text) ? "valid" : real->Check().ErrorText(text);
+  return "not a range validator";
+}
+
+// A validator as WriteStreamable writes it, and what ReadStreamable makes of bytes.
+QByteArray Written(const ui::TPictureValidator& validator) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  EXPECT_TRUE(WriteStreamable(out, validator));
+  return bytes;
+}
+
+std::unique_ptr<ui::TPictureValidator> ReadBack(const QByteArray& bytes) {
+  QDataStream in(bytes);
+  return ReadStreamable(in);
+}
+
+// The validators as streamable classes: written with their class name and version, each reads
+// back as a validator of its class with the same picture, the same range and the same message.
+TEST(RangeValidators, WriteAndReadBackAsStreamableClasses) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<ui::TPictureValidator>()> make;
+    std::vector<const char*> texts;
+  };
+  const Case cases[] = {
+      {"whole 15..50", [] { return std::make_unique<TRangeIntValidator>(15, 50, 10); },
+       {"14", "15", "50", "51", "+20", "x"}},
+      {"whole, signed", [] { return std::make_unique<TRangeIntValidator>(-5, 5, 3); }, {"-6", "-5", "5", "6"}},
+      {"whole, no range", [] { return std::make_unique<TRangeIntValidator>(5); }, {"99999", "-7", "2147483647"}},
+      {"decimal 0..1", [] { return std::make_unique<TRangeRealValidator>(0.0, 1.0, 6, 2); },
+       {"1.0009", "1.002", "-0.5", "0.25"}},
+      {"decimal, whole range", [] { return std::make_unique<TRangeRealValidator>(5, 2); }, {"1e300", "-3.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<ui::TPictureValidator> original = c.make();
+    const std::unique_ptr<ui::TPictureValidator> back = ReadBack(Written(*original));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(typeid(*back), typeid(*original));
+    EXPECT_EQ(back->Picture(), original->Picture());
+    for (const char* text : c.texts) EXPECT_EQ(Verdict(*back, text), Verdict(*original, text)) << text;
+  }
+  EXPECT_EQ(Verdict(*ReadBack(Written(TRangeIntValidator(15, 50, 10))), "51"),
+            "Value 51 is not in the range 15 to 50.");
+}
+
+// What is not a validator of a registered class, of this version, written whole, reads as none.
+TEST(RangeValidators, OnlyWholeStreamsOfRegisteredClassesReadBack) {
+  const QByteArray whole = Written(TRangeIntValidator(15, 50, 10));
+  const auto streamOf = [](const QString& className, qint32 version) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << className << version << QString("{+,#}#") << qint32{1} << qint32{9} << qint32{2};
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool reads;
+  } cases[] = {
+      {"as written", whole, true},
+      {"the same by hand", streamOf("TRangeIntValidator", 1), true},
+      {"a later version", streamOf("TRangeIntValidator", 2), false},
+      {"version 0", streamOf("TRangeIntValidator", 0), false},
+      {"another class", streamOf("TPXPictureValidator", 1), false},
+      {"cut short", whole.left(whole.size() - 2), false},
+      {"empty", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadBack(c.bytes) != nullptr, c.reads);
+  }
+  EXPECT_TRUE(BuildStreamable("TRangeRealValidator"));
+  EXPECT_FALSE(BuildStreamable("TRangeIntValidatorX"));
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  EXPECT_FALSE(WriteStreamable(out, ui::TPictureValidator("###")));  // not a streamable class
+  EXPECT_TRUE(bytes.isEmpty());
 }
 
 }  // namespace
