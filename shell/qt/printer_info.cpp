@@ -1,12 +1,12 @@
 #include "shell/qt/printer_info.h"
 
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPrinter>
 #include <QScreen>
 #include <QWidget>
-#include <QPrinter>
 
 #include "shell/core/print_file.h"
 #include "shell/qt/qt_text.h"
