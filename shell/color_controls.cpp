@@ -47,6 +47,8 @@ TColorEdit::TColorEdit(QWidget* parent, int id, const QFont* font, QColor color)
   setFocusPolicy(Qt::NoFocus);
 }
 
+int TColorEdit::SetFont(const QFont* font) { return ApplyControlFont(this, font); }
+
 void TColorEdit::paintEvent(QPaintEvent* event) {
   if (isEnabled() || color_ == QColor(Qt::black)) {
     QLineEdit::paintEvent(event);

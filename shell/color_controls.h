@@ -61,6 +61,8 @@ class TLineSample : public QWidget {
 class TColorEdit : public TColoredControl<QLineEdit> {
  public:
   TColorEdit(QWidget* parent, int id, const QFont* font = nullptr, QColor color = Qt::black);
+  // Applies the font (none: nothing) and repaints; 1 when a font was applied.
+  int SetFont(const QFont* font);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

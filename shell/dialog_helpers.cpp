@@ -146,9 +146,7 @@ TLogFont InitLogFont(int height, int weight, int charSet, bool italic, int faceS
 
 bool ChooseFontDlg(QWidget* parent, TLogFont& font) {
   constexpr int kPointsDpi = 72;  // the dialog works in points
-  QFont initial = ui::MakeQFont(font, kPointsDpi);
-  initial.setPointSize(std::max(1, std::abs(font.height)));
-  const std::optional<QFont> chosen = ui::RunFontDialog(initial, parent);
+  const std::optional<QFont> chosen = ui::RunFontDialog(ui::FontInUse(font, kPointsDpi), parent);
   if (!chosen) return false;
   font = ui::LogFontOf(*chosen, kPointsDpi, font);
   return true;

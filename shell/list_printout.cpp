@@ -14,7 +14,7 @@ bool TListPrintout::Print(QPrinter& printer, const TPageRange& range) const {
   if (!painter.begin(&printer)) return false;
   const ui::TDeviceFonts fonts(fonts_, printer.logicalDpiY());
   const TLineMetrics metrics = ui::LineMetricsOf(fonts, &printer);
-  painter.setPen(QPen(Qt::black, 1));
+  painter.setPen(QPen(QBrush(Qt::black), PrintedRuleWidth(printer.logicalDpiX())));
   for (int page = range.from; page <= range.to; ++page) {
     if (page != range.from) printer.newPage();
     ui::TQtCanvas canvas(painter, fonts, &printer);

@@ -99,7 +99,7 @@ void TListWin::CalcPageSize() {
   const bool printer = HasPrinter();
   const TPaperInfo paper = ui::PaperInfoOf(printer_);
   printerScale_ = printer ? ui::DeviceScaleOf(printer_) : TDeviceScale{};
-  screenScale_ = ui::DeviceScaleOf(*view_->viewport());
+  screenScale_ = ui::ScreenScaleOf(*view_);
   geometry_ = shell::CalcPageSize(GetPaperSize(printer ? &paper : nullptr), model_.Params().page, printerScale_,
                                   screenScale_);
 }
@@ -205,7 +205,7 @@ void TListWin::CmPrint() {
   job.headerPosition = static_cast<int>(static_cast<float>(geometry_.headerPosition) * printerScale_.pxPerMmY);
   job.footerPosition = static_cast<int>(static_cast<float>(geometry_.footerPosition) * printerScale_.pxPerMmY);
   const TListPrintout printout(std::move(job), model_.Fonts());
-  printer_.setDocName(ui::ToQString(fileName_));
+  ui::PreparePrintJob(printer_, fileName_);
   const ui::TPrintAnswer answer = ui::RunPrintDialog(printer_, printout.PageCount(), this);
   if (!answer.accepted) return;
   printout.Print(printer_, CutPageRange(answer.fromPage, answer.toPage, printout.PageCount()));

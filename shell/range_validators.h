@@ -1,5 +1,8 @@
 #pragma once
+#include <QDataStream>
 #include <QLineEdit>
+#include <memory>
+#include <string_view>
 
 #include "shell/qt/picture_validator.h"
 #include "shell/core/range_check.h"
@@ -19,6 +22,7 @@ class TRangeIntValidator : public ui::TPictureValidator {
   void Error(QLineEdit* owner) const;
 
  private:
+  friend QDataStream& operator>>(QDataStream& in, TRangeIntValidator& validator);
   TRangeIntCheck check_;
 };
 
@@ -32,8 +36,30 @@ class TRangeRealValidator : public ui::TPictureValidator {
   void Error(QLineEdit* owner) const;
 
  private:
+  friend QDataStream& operator>>(QDataStream& in, TRangeRealValidator& validator);
   TRangeRealCheck check_;
 };
+
+// Persistence of the validators as streamable classes. Each writes its picture, then a whole-
+// number validator its minimum, maximum and digit count (32-bit integers; a validator without
+// a range writes the smallest and largest int, and reads back without a range), a decimal one
+// its minimum and maximum (doubles), digit count and fraction digits (32-bit integers).
+QDataStream& operator<<(QDataStream& out, const TRangeIntValidator& validator);
+QDataStream& operator>>(QDataStream& in, TRangeIntValidator& validator);
+QDataStream& operator<<(QDataStream& out, const TRangeRealValidator& validator);
+QDataStream& operator>>(QDataStream& in, TRangeRealValidator& validator);
+
+// The version that the validators' streamers write and read.
+inline constexpr qint32 kValidatorStreamVersion = 1;
+// An empty validator of a class registered by its name ("TRangeIntValidator",
+// "TRangeRealValidator"), ready to be read into; null for any other name.
+std::unique_ptr<ui::TPictureValidator> BuildStreamable(std::string_view className);
+// A validator with its class name and version in front of its data; a validator of another
+// class writes nothing (false).
+bool WriteStreamable(QDataStream& out, const ui::TPictureValidator& validator);
+// The validator that WriteStreamable wrote; null for an unknown class, a later version or a
+// stream that ends early.
+std::unique_ptr<ui::TPictureValidator> ReadStreamable(QDataStream& in);
 
 // The edit's own range check with its error message; the focus goes to the edit when it
 // fails. An edit without a range validator is valid.

@@ -10,8 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -341,6 +344,95 @@ TEST(BreakGaugeDialog, PictureInTheMiddleOfARun) {
   auto dialog = MakeDialog(stepper, 40);
   EXPECT_EQ(dialog->Execute(), ui::kIdOk);
   EXPECT_TRUE(saved) << path;
+}
+
+// SetMsgFnd replaces the not-found text; the found line shows it at the next set-up (the next
+// Execute), never in the middle of a run. An empty text leaves the line as it is.
+TEST(BreakGaugeDialog, SetMsgFndShowsItsTextFromTheNextRun) {
+  struct Case {
+    const char* name;
+    bool beforeFirstRun;  // else from inside the first run's step
+    const char* text;
+    const char* firstRun;   // the found line at the first step of each run
+    const char* secondRun;
+  };
+  const Case cases[] = {
+      {"before the first run", true, "Searching", "Searching", "Searching"},
+      {"during the first run", false, "Searching", kNotFound, "Searching"},
+      {"a Cyrillic text", false, "Поиск решения", kNotFound, "Поиск решения"},
+      {"an empty text", false, "", kNotFound, kNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStepper stepper;
+    std::vector<std::string> shown;
+    stepper.onStep = [&](TBreakGaugeDialog& d, int) {
+      shown.push_back(Text(d, "208"));
+      if (!c.beforeFirstRun && shown.size() == 1) {
+        d.SetMsgFnd(c.text);
+        shown.push_back(Text(d, "208"));  // unchanged during the run
+      }
+    };
+    stepper.endAt = 1;
+    auto dialog = MakeDialog(stepper);
+    if (c.beforeFirstRun) dialog->SetMsgFnd(c.text);
+    EXPECT_EQ(dialog->Execute(), ui::kIdOk);
+    stepper.steps = 0;
+    EXPECT_EQ(dialog->Execute(), ui::kIdOk);
+    std::vector<std::string> expected = {c.firstRun};
+    if (!c.beforeFirstRun) expected.push_back(c.firstRun);
+    expected.push_back(c.secondRun);
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+// Print writes the dialog's settings as two lines (a pointer that is not set prints as
+// "(nil)") and then the texts that are set; without a file it writes nothing.
+TEST(BreakGaugeDialog, PrintTracesTheSettingsAndTheTextsThatAreSet) {
+  TStepper stepper;
+  const std::string p = "0x[0-9a-f]+";
+  const std::string nil = "\\(nil\\)";
+  struct Case {
+    const char* name;
+    TBreakGaugeOptions options;
+    std::string first, second, texts;  // patterns of the three lines
+  };
+  const Case cases[] = {
+      {"the fleet run's dialog",
+       {.totIter = 100, .idMsg = kGaugeMessageId, .idFnd = kGaugeFoundId, .msgFnd = kNotFound,
+        .msgFndUpd = kFoundFormat},
+       "Id=650 Per=" + p + " Tot=" + p + " Msg=" + p + " Fnd=" + p + " Id_msg=205 Id_fnd=208",
+       "tot_iter=100 data=" + p + " fcalc=" + p + " Title=" + nil + " msgt=" + nil + " Msg_fnd=" + p +
+           " Msg_fnd_upd=" + p,
+       "Msg_fnd=<No solution is found> Msg_fnd_upd=<Found solution with total value %g> "},
+      {"a caption and a message, no controls",
+       {.showIteration = false, .title = "Run", .msgt = "Working"},
+       "Id=650 Per=" + nil + " Tot=" + nil + " Msg=" + nil + " Fnd=" + nil + " Id_msg=0 Id_fnd=0",
+       "tot_iter=0 data=" + p + " fcalc=" + p + " Title=" + p + " msgt=" + p + " Msg_fnd=" + nil +
+           " Msg_fnd_upd=" + nil,
+       "Title=<Run> msgt=<Working> "},
+      {"nothing set", {.showIteration = false},
+       "Id=650 Per=" + nil + " Tot=" + nil + " Msg=" + nil + " Fnd=" + nil + " Id_msg=0 Id_fnd=0",
+       "tot_iter=0 data=" + p + " fcalc=" + p + " Title=" + nil + " msgt=" + nil + " Msg_fnd=" + nil +
+           " Msg_fnd_upd=" + nil,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBreakGaugeDialog dialog(nullptr, &stepper, Step, c.options);
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* file = open_memstream(&buffer, &size);
+    ASSERT_TRUE(file);
+    dialog.Print(file);
+    dialog.Print(nullptr);
+    std::fclose(file);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    const std::regex expected("TBreakGaugeDialog this=" + p + " " + c.first + "\nTBreakGaugeDialog " + c.second +
+                              "\n" + c.texts + "\n");
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+  }
 }
 
 }  // namespace

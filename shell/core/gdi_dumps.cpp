@@ -33,7 +33,13 @@ void PrintPen(std::FILE* file, const TLogPen* pen, const char* title) {
     std::fprintf(file, "PrintPen pen=%p\n", static_cast<const void*>(pen));
     return;
   }
-  std::fprintf(file, "%8u\n%8d\n%8d\n%8d\n", pen->style, pen->widthX, pen->widthY, pen->color);
+  PrintLogPen(file, *pen);
+}
+
+void PrintLogPen(std::FILE* file, const TLogPen& pen, const char* title) {
+  if (!file) return;
+  PrintTitle(file, title);
+  std::fprintf(file, "%8u\n%8d\n%8d\n%8d\n", pen.style, pen.widthX, pen.widthY, pen.color);
 }
 
 void PrintBrush(std::FILE* file, const TLogBrush* brush, const char* title) {
@@ -43,7 +49,13 @@ void PrintBrush(std::FILE* file, const TLogBrush* brush, const char* title) {
     std::fprintf(file, "PrintBrush brush=%p\n", static_cast<const void*>(brush));
     return;
   }
-  std::fprintf(file, "%8u\n%8d\n%8d\n", brush->style, brush->color, brush->hatch);
+  PrintLogBrush(file, *brush);
+}
+
+void PrintLogBrush(std::FILE* file, const TLogBrush& brush, const char* title) {
+  if (!file) return;
+  PrintTitle(file, title);
+  std::fprintf(file, "%8u\n%8d\n%8d\n", brush.style, brush.color, brush.hatch);
 }
 
 bool ReadLogPen(std::FILE* file, TLogPen& pen) {

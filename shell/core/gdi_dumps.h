@@ -25,8 +25,12 @@ struct TLogBrush {
 void PrintLogFont(std::FILE* file, const TLogFont& font, const char* title = nullptr);
 // The face name line, then the 13 fields; false when there is no font.
 bool PrintFont(std::FILE* file, const TLogFont* font, const char* title = nullptr);
+// A pen or brush: "PrintPen pen=(nil)" or "PrintBrush brush=(nil)" for none, else its fields
+// as PrintLogPen and PrintLogBrush write them ("%8u", then "%8d" for each further field).
 void PrintPen(std::FILE* file, const TLogPen* pen, const char* title = nullptr);
 void PrintBrush(std::FILE* file, const TLogBrush* brush, const char* title = nullptr);
+void PrintLogPen(std::FILE* file, const TLogPen& pen, const char* title = nullptr);
+void PrintLogBrush(std::FILE* file, const TLogBrush& brush, const char* title = nullptr);
 
 // Read back what the dumps write, in the same order (the face name is not read); false when a
 // field is missing.

@@ -12,6 +12,11 @@ TPageRange CutPageRange(int from, int to, int pageCount) {
   return {std::max(1, from), std::min(pageCount, to)};
 }
 
+double PrintedRuleWidth(int dpi) {
+  constexpr double kQuarterPointsPerInch = 72.0 * 4.0;
+  return std::max(1.0, static_cast<double>(dpi) / kQuarterPointsPerInch);
+}
+
 namespace {
 
 void DrawPlainLine(TCanvas& canvas, const std::u32string& text, int x0, int charWidth, int y) {

@@ -33,6 +33,11 @@ struct TPageRange {
 };
 TPageRange CutPageRange(int from, int to, int pageCount);
 
+// Width in device pixels of the rules of a printout at `dpi`: a quarter point at least, since
+// one pixel of a 1200-dpi printer is a hairline that is hard to see on paper; one pixel where
+// that is wider (the screen).
+double PrintedRuleWidth(int dpi);
+
 // Prints page `page` (from 1) of the job: header, body lines (tables closed at the page's top
 // and bottom) and footer. The canvas's fonts and pen are set up by the caller.
 void PrintPage(TCanvas& canvas, const TPrintJob& job, const TLineMetrics& metrics, int page);

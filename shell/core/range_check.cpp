@@ -22,10 +22,14 @@ double LeadingDouble(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-TRangeIntCheck::TRangeIntCheck(int digits) : picture_(IntPicture(true, digits)) {}
+TRangeIntCheck::TRangeIntCheck(int digits) : digits_(digits), picture_(IntPicture(true, digits)) {}
 
 TRangeIntCheck::TRangeIntCheck(long minimum, long maximum, int digits)
-    : minimum_(minimum), maximum_(maximum), hasRange_(true), picture_(IntPicture(minimum < 0, digits)) {}
+    : minimum_(minimum),
+      maximum_(maximum),
+      hasRange_(true),
+      digits_(digits),
+      picture_(IntPicture(minimum < 0, digits)) {}
 
 bool TRangeIntCheck::IsValid(std::string_view text) const {
   if (!hasRange_) return true;
@@ -51,6 +55,8 @@ TRangeRealCheck::TRangeRealCheck(int digits, int fractionDigits)
 TRangeRealCheck::TRangeRealCheck(double minimum, double maximum, int digits, int fractionDigits)
     : minimum_(minimum),
       maximum_(maximum),
+      digits_(digits),
+      fractionDigits_(fractionDigits),
       picture_(RealPicture(minimum < 0, digits, fractionDigits)),
       outputFormat_(common::Sprintf("%%%d.%df", digits, fractionDigits)) {}
 

@@ -29,10 +29,16 @@ class TRangeIntCheck {
   int Transfer(std::string& text, long& value, bool get) const;
   bool transferOption = false;
 
+  long Minimum() const { return minimum_; }
+  long Maximum() const { return maximum_; }
+  bool HasRange() const { return hasRange_; }
+  int Digits() const { return digits_; }
+
  private:
   long minimum_ = LONG_MIN;
   long maximum_ = LONG_MAX;
   bool hasRange_ = false;
+  int digits_ = 0;
   std::string picture_;
 };
 
@@ -50,9 +56,16 @@ class TRangeRealCheck {
   int Transfer(std::string& text, double& value, bool get) const;  // returns 8
   bool transferOption = false;
 
+  double Minimum() const { return minimum_; }
+  double Maximum() const { return maximum_; }
+  int Digits() const { return digits_; }
+  int FractionDigits() const { return fractionDigits_; }
+
  private:
   double minimum_;
   double maximum_;
+  int digits_;
+  int fractionDigits_;
   std::string picture_;
   std::string outputFormat_;
 };

@@ -32,7 +32,7 @@ int DefaultMessageBox(const TMessageRequest& request) {
 
 std::optional<QFont> DefaultFontDialog(const QFont& initial, QWidget* parent) {
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::MonospacedFonts);
+  const QFont font = QFontDialog::getFont(&ok, initial, parent);
   if (!ok) return std::nullopt;
   return font;
 }

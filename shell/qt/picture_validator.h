@@ -12,6 +12,9 @@ class TPictureValidator : public QValidator {
   State validate(QString& input, int& pos) const override;
   const std::string& Picture() const { return picture_; }
 
+ protected:
+  void SetPicture(std::string picture) { picture_ = std::move(picture); }
+
  private:
   std::string picture_;
 };

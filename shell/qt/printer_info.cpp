@@ -1,9 +1,15 @@
 #include "shell/qt/printer_info.h"
 
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <QScreen>
+#include <QWidget>
+
+#include "shell/core/print_file.h"
+#include "shell/qt/qt_text.h"
 
 namespace ui {
 
@@ -25,10 +31,31 @@ shell::TDeviceScale DeviceScaleOf(const QPaintDevice& device) {
                                 device.logicalDpiY());
 }
 
+shell::TDeviceScale ScreenScaleOf(const QWidget& widget) {
+  const QScreen* screen = widget.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return DeviceScaleOf(widget);
+  const QSize pixels = screen->geometry().size();
+  const QSizeF mm = screen->physicalSize();
+  return shell::MakeDeviceScale(qRound(mm.width()), qRound(mm.height()), pixels.width(), pixels.height(),
+                                widget.logicalDpiY());
+}
+
 QMarginsF MinimumMarginsMm(const QPrinter& printer) {
   QPageLayout layout = printer.pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
   return layout.minimumMargins();
+}
+
+void PreparePrintJob(QPrinter& printer, const std::string& reportPath) {
+  // The file suggested last: a file name that is still this one was not chosen by the user.
+  static QString lastSuggestion;
+  printer.setDocName(ToQString(shell::PrintJobName(reportPath)));
+  if (printer.outputFormat() != QPrinter::PdfFormat) return;
+  const QString current = printer.outputFileName();
+  if (!current.isEmpty() && current != lastSuggestion) return;
+  lastSuggestion = ToQString(shell::PdfBesideReport(reportPath));
+  printer.setOutputFileName(lastSuggestion);
 }
 
 }  // namespace ui

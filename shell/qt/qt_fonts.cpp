@@ -1,5 +1,6 @@
 #include "shell/qt/qt_fonts.h"
 
+#include <QFontInfo>
 #include <cstdlib>
 
 namespace ui {
@@ -14,6 +15,16 @@ QFont MakeQFont(const shell::TLogFont& font, int logPixelsY) {
   qfont.setUnderline(font.underline);
   qfont.setStrikeOut(font.strikeOut);
   return qfont;
+}
+
+QFont FontInUse(const shell::TLogFont& font, int logPixelsY) {
+  const QFontInfo resolved(MakeQFont(font, logPixelsY));
+  QFont inUse(resolved.family());
+  inUse.setStyleName(resolved.styleName());
+  inUse.setPointSize(std::max(1, std::abs(font.height)));
+  inUse.setUnderline(font.underline);
+  inUse.setStrikeOut(font.strikeOut);
+  return inUse;
 }
 
 shell::TLogFont LogFontOf(const QFont& font, int logPixelsY, const shell::TLogFont& base) {

@@ -1,6 +1,8 @@
 // The result window on the client's PDF printer: layout, selection, page breaks by keys and
 // menus, the font command's loop, printing into PDF files and printer setup.
 #include <QAction>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QScrollBar>
 #include <QTest>
 #include <regex>
@@ -194,6 +197,173 @@ TEST_F(ListWin, FontDialogYesKeepsATooWideFontAndAFittingFontNeedsNoQuestion) {
   window->CmFont();
   EXPECT_EQ(window->Model().NormalFont().height, -4);
   EXPECT_EQ(modal.boxes.size(), 1u);  // no further question
+}
+
+// OK in the real font dialog without a change keeps the report as it was. The report asks for
+// "Courier New", which the system resolves to another family: the dialog opens on that family
+// and style, not on its first family, and it offers every family, not monospaced ones only.
+TEST_F(ListWin, FontDialogOkWithoutAChangeKeepsTheReport) {
+  TListWin* window = Open(shell_test::ReportText(300));
+  ASSERT_TRUE(window);
+  const TListModel& model = window->Model();
+  const QFontInfo before(window->ScreenFonts().fonts[kNormalFont]);
+  const int height = model.NormalFont().height;
+  const int linesPerPage = model.LinesPerPage();
+  const LineStore lines = model.Lines();
+  ASSERT_GE(model.PageCount(), 2);
+
+  ui::SetFontDialogHook({});  // Qt's own dialog
+  std::string offeredFamily, offeredStyle;
+  bool monospacedOnly = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no font dialog";
+      QApplication::closeAllWindows();
+      return;
+    }
+    const QFontInfo offered(dialog->currentFont());
+    offeredFamily = ui::ToUtf8(offered.family());
+    offeredStyle = ui::ToUtf8(offered.styleName());
+    monospacedOnly = dialog->testOption(QFontDialog::MonospacedFonts);
+    dialog->accept();
+  });
+  window->CmFont();
+
+  EXPECT_EQ(offeredFamily, ui::ToUtf8(before.family()));
+  EXPECT_EQ(offeredStyle, ui::ToUtf8(before.styleName()));
+  EXPECT_FALSE(monospacedOnly);
+  const QFontInfo after(window->ScreenFonts().fonts[kNormalFont]);
+  EXPECT_EQ(ui::ToUtf8(after.family()), ui::ToUtf8(before.family()));
+  EXPECT_EQ(ui::ToUtf8(after.styleName()), ui::ToUtf8(before.styleName()));
+  EXPECT_EQ(model.NormalFont().height, height);
+  EXPECT_EQ(model.LinesPerPage(), linesPerPage);
+  EXPECT_EQ(model.Lines(), lines);  // the page breaks stay where they were
+  EXPECT_TRUE(modal.boxes.empty());
+}
+
+// The screen's scale is the whole screen's: the left margin and the paper's width on the
+// screen do not move when the page is laid out again in a window of another size.
+TEST_F(ListWin, TheLeftMarginDoesNotMoveWithTheWindowsSize) {
+  TListWin* window = Open(shell_test::ReportText(100));
+  ASSERT_TRUE(window);
+  const int margin = window->LeftMarginPixels();
+  const int paper = window->Geometry().paperWidthOnScreen;
+  EXPECT_GT(margin, 0);
+  for (const QSize size : {QSize(260, 300), QSize(437, 500), QSize(611, 420), QSize(779, 650), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    client.resize(size);
+    QApplication::processEvents();
+    window->SetMargins(30, 10, 25, 25);  // the margins as they were: only the layout runs again
+    EXPECT_EQ(window->LeftMarginPixels(), margin);
+    EXPECT_EQ(window->Geometry().paperWidthOnScreen, paper);
+  }
+}
+
+// File > Print names the job by the report's file name and offers the PDF beside the report
+// (Qt's dialog suggests the printer's file, else a file built from the job's name); a file
+// that the user chose instead is offered again next time.
+TEST_F(ListWin, PrintOffersThePdfBesideTheReport) {
+  TListWin* solution = Open(shell_test::ReportText(30), "solution.out");
+  TListWin* order = Open(shell_test::ReportText(30), "deporder.out");
+  ASSERT_TRUE(solution && order);
+  struct TOffer {
+    std::string file;
+    std::string job;
+  };
+  std::vector<TOffer> offers;
+  std::string chosen;  // the user's own file, when not empty
+  ui::SetPrintDialogHook([&](QPrinter& printer, int, QWidget*) {
+    offers.push_back({ui::ToUtf8(printer.outputFileName()), ui::ToUtf8(printer.docName())});
+    if (!chosen.empty()) printer.setOutputFileName(QString::fromStdString(chosen));
+    return ui::TPrintAnswer{true, 0, 0};
+  });
+  solution->CmPrint();
+  order->CmPrint();
+  chosen = dir.File("mine.pdf");
+  solution->CmPrint();
+  chosen.clear();
+  order->CmPrint();
+
+  const TOffer expected[] = {{dir.File("solution.pdf"), "solution.out"},
+                             {dir.File("deporder.pdf"), "deporder.out"},
+                             {dir.File("solution.pdf"), "solution.out"},
+                             {dir.File("mine.pdf"), "deporder.out"}};
+  ASSERT_EQ(offers.size(), std::size(expected));
+  for (size_t k = 0; k < offers.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(offers[k].file, expected[k].file);
+    EXPECT_EQ(offers[k].job, expected[k].job);
+  }
+  for (const char* pdf : {"solution.pdf", "deporder.pdf", "mine.pdf"}) {
+    EXPECT_GT(shell_test::PdfPageCount(dir.Read(pdf)), 0) << pdf;
+  }
+}
+
+// The same with Qt's own print dialog: its file field shows the PDF beside the report, and OK
+// prints there.
+TEST_F(ListWin, ThePrintDialogsFileFieldShowsThePdfBesideTheReport) {
+  TListWin* window = Open(shell_test::ReportText(30), "solution.out");
+  ASSERT_TRUE(window);
+  ui::SetPrintDialogHook({});
+  QString offered = "(no file field)";
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no print dialog";
+      QApplication::closeAllWindows();
+      return;
+    }
+    if (const auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
+    dialog->accept();
+  });
+  window->CmPrint();
+  EXPECT_EQ(ui::ToUtf8(offered), dir.File("solution.pdf"));
+  EXPECT_GT(shell_test::PdfPageCount(dir.Read("solution.pdf")), 0);
+}
+
+// The table rules of a printout are a quarter point wide at least: at 1200 dpi a rule of one
+// device pixel is a hairline on paper. The page is rendered around the first '|' at the
+// printer's resolution, without smoothing, and the rules' widths are counted in pixels.
+TEST_F(ListWin, PrintedRulesAreAQuarterPointWide) {
+  TListWin* window = Open("|abc|\n|abc|\n");
+  ASSERT_TRUE(window);
+  const std::string pdf = dir.File("rules.pdf");
+  shell_test::PrintInto(pdf);
+  window->CmPrint();
+  const int dpi = client.Printer().resolution();
+  ASSERT_EQ(dpi, 1200);
+  const double pxPerMm = dpi / 25.4;
+  // The first line's '|' stands at the left offset; the table's top border at the top offset.
+  const int x0 = static_cast<int>(window->Geometry().leftOffset * pxPerMm);
+  const int y0 = static_cast<int>(window->Geometry().topOffset * pxPerMm);
+  const int left = x0 - 60, top = y0 - 60;
+  const std::string picture = dir.File("rules");
+  int status = -1;
+  shell_test::CommandOutput("pdftoppm -r " + std::to_string(dpi) + " -x " + std::to_string(left) + " -y " +
+                                std::to_string(top) + " -W 120 -H 200 -aa no -aaVector no -gray -singlefile '" + pdf +
+                                "' '" + picture + "'",
+                            &status);
+  ASSERT_EQ(status, 0);
+  const QImage image(QString::fromStdString(picture + ".pgm"));
+  ASSERT_FALSE(image.isNull());
+  const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  // The '|' rule: the dark run of a row inside the first line.
+  const int row = 60 + 100;
+  int barStart = 0;
+  while (barStart < image.width() && !dark(barStart, row)) ++barStart;
+  ASSERT_LT(barStart, image.width()) << "no rule in the picture";
+  int barWidth = 0;
+  while (barStart + barWidth < image.width() && dark(barStart + barWidth, row)) ++barWidth;
+  // The top border: the dark run of a column right of the '|' rule.
+  const int column = barStart + barWidth + 15;
+  int borderHeight = 0;
+  for (int y = 0; y < image.height(); ++y) borderHeight += dark(column, y);
+  const double quarterPoint = dpi / 288.0;
+  for (const int width : {barWidth, borderHeight}) {
+    EXPECT_GE(width, static_cast<int>(quarterPoint));
+    EXPECT_LE(width, static_cast<int>(quarterPoint) + 2);
+  }
 }
 
 TEST_F(ListWin, PrintsTheAskedPagesIntoAPdfFile) {

@@ -87,6 +87,14 @@ TEST(GdiDumps, FontsPensAndBrushesReadBackAsWritten) {
   EXPECT_FALSE(PrintFont(missing, nullptr));
   std::fclose(missing);
   EXPECT_EQ(dir.Read("missing.txt").substr(0, 17), "pen\nPrintPen pen=");
+  // The LOGPEN and LOGBRUSH forms: a title line, then the fields as the object forms write them.
+  std::FILE* logs = std::fopen(dir.File("logs.txt").c_str(), "w");
+  PrintLogPen(logs, pen, "pen");
+  PrintLogBrush(logs, brush, "brush");
+  PrintLogPen(nullptr, pen);
+  std::fclose(logs);
+  EXPECT_EQ(dir.Read("logs.txt"), "pen\n       2\n       3\n       0\n     255\nbrush\n       2\n   65280\n       5\n");
+  EXPECT_NE(text.find("       2\n       3\n       0\n     255\n       2\n   65280\n       5\n"), std::string::npos);
 }
 
 }  // namespace
