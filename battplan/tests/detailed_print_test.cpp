@@ -6,14 +6,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "battplan/reports/charging_intervals.h"
+#include "battplan/model/vehicles.h"
 #include "battplan/reports/detailed_print.h"
 #include "battplan/solve/selected_piece.h"
 #include "battplan/solve/solution_check.h"
 #include "common/report/debug_log.h"
+#include "common/table/station.h"
+#include "example_dirs.h"
 #include "solve_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -282,4 +287,74 @@ TEST(BatterySolve, PeriodDumpHoldsEachEBusRow) {
   common::CloseDebugLog();
   const std::string text = ReadFile(log);
   EXPECT_TRUE(Has(text, "K_Pi 1 0 1 1 \nind_ti_ebus\n0 1 2 0 \n0 0 1 2 \n")) << text;
+}
+
+TEST(DetailedPrint, OfTheExampleSolveAgreesWithItsReport) {
+  TempDir dir("printx_example");
+  batt_test::CopyExample(dir);
+  auto problem = std::make_unique<battplan::TProblem>(dir.str());
+  ASSERT_EQ(problem->Import({}), 0) << problem->ErrorMessage();
+  problem->Settings().wrt = 0;
+  ASSERT_EQ(problem->SolveAll(), 0);
+  std::string text;
+  problem->WithBestInPlace([&] {
+    text = Printed([&](std::FILE* f) { EXPECT_EQ(battplan::PrintX(*problem, f, "", battplan::BestSolution(*problem)), 0); });
+  });
+  const std::string out = ReadFile(dir.str() + "/solution.out");
+  auto numbers = [](const std::string& line) {
+    std::vector<double> v;
+    std::istringstream in(line);
+    for (double d; in >> d;) v.push_back(d);
+    return v;
+  };
+  // The line after `key` (up to its end) from `at` on; its position goes to `at`.
+  auto after = [](const std::string& t, const std::string& key, size_t& at) {
+    at = t.find(key, at);
+    if (at == std::string::npos) return std::string();
+    at += key.size();
+    return t.substr(at, t.find('\n', at) - at);
+  };
+  size_t o = 0, x = 0;
+  EXPECT_EQ(after(text, "K=", x), after(out, "Number of stations=", o));
+  const battplan::BatteryTables& tables = problem->Tables();
+  // The chargers per period are those of the best station type and power level, whatever the
+  // solve tried last.
+  const battplan::TBestResult& best = problem->Solved().best;
+  const size_t kPi = text.find("K_Pi\n") + 5;
+  const std::vector<double> chargers = numbers(text.substr(kPi, text.find("C_Ei\n") - kPi));
+  ASSERT_EQ(chargers.size(), tables.periods.sPi.size());
+  for (size_t k = 0; k < chargers.size(); ++k) {
+    EXPECT_EQ(chargers[k], std::floor(tables.periods.sPi[k] * tables.levels.ends[static_cast<size_t>(best.level)] /
+                                      problem->Stations()[static_cast<size_t>(best.station)]->GetPower()))
+        << k;
+  }
+  for (const auto& e : tables.ebuses) {
+    SCOPED_TRACE(e->GetName());
+    after(text, "\nE-bus=<" + e->GetName() + ">\n", x);
+    after(out, "\nE-bus <" + e->GetName() + ">\n", o);
+    // The battery of the report: the SOC window of the print is its own.
+    const std::string battery = after(out, "Battery <", o);
+    float smax = 0;
+    for (const auto& b : tables.batteries)
+      if (b->GetName() + ">" == battery) smax = b->GetSmax();
+    ASSERT_GT(smax, 0) << battery;
+    const std::vector<double> soc = numbers(after(text, "s (kWt)", x));
+    size_t y = x;
+    const std::vector<double> rest = numbers(after(text, "smax-s (kWt)", y));
+    ASSERT_EQ(soc.size(), 2 * e->GetTrips().size());
+    ASSERT_EQ(rest.size(), soc.size());
+    for (size_t j = 0; j < soc.size(); ++j) {
+      EXPECT_NEAR(soc[j] + rest[j], smax, 1e-3) << j;
+      // "SOC at departure at 5:30 = 170 SOC at arrival at 7:10 = 132", rounded to 2 decimals.
+      const std::string value = after(out, j % 2 ? "SOC at arrival at " : "SOC at departure at ", o);
+      EXPECT_NEAR(soc[j], std::stod(value.substr(value.find("= ") + 2)), 0.0051) << j;
+    }
+    const double u = std::stod(after(text, "Charging time (sum of u) for e-bus=", x));
+    EXPECT_EQ(battplan::FormatTime(static_cast<float>(u), false), after(out, "Total charging time=", o));
+  }
+  // The objective of the print is the report's batteries and energy.
+  o = 0, x = 0;
+  const double objective = std::stod(after(text, "The objective=", x));
+  EXPECT_NEAR(objective, std::stod(after(out, "The daily cost of batteries=", o)) +
+                             std::stod(after(out, "The daily cost of energy=", o)), 0.011);
 }
