@@ -41,9 +41,10 @@ const TLinearPieceWiseFunction* CycleCost(const TBattery& battery) {
   return g && g->Valid() && g->Count() > 0 ? g : nullptr;
 }
 
-// The walk over the rows that both passes make. In the counting pass it sets bounds and
-// types and counts coefficients; in the filling pass it stores coefficients, right sides,
-// senses and the objective.
+// The walk over the rows that both passes make, so that they cannot differ. In the counting
+// pass (FormBounds) it sets bounds and types and counts coefficients (CountElem); in the
+// filling pass (FormRows) it stores coefficients (PutElem), right sides, senses and the
+// objective.
 class ModelBuilder {
  public:
   ModelBuilder(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model)
@@ -55,8 +56,8 @@ class ModelBuilder {
   void Layout();
   void Walk();
   void Bounds();
-  void FunctionRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip);
-  void CycleCostRows(int ebus, const TBattery& battery);
+  void FormFuncRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip);
+  void FormCycleCostRows(int ebus, const TBattery& battery);
   void Objective();
 
   // Puts one coefficient (PutElem) into the current row; `tag` names the kind of row in the
@@ -167,7 +168,7 @@ void ModelBuilder::Elem(int col, double value, const char* tag) {
   if (options_.traceElems && common::DebugLog()) common::DebugPrintf("%s", PutElemTrace(tag, place).c_str());
 }
 
-void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip) {
+void ModelBuilder::FormFuncRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip) {
   const int p = f.Count();
   const auto& a = f.A();
   const auto& b = f.B();
@@ -231,7 +232,7 @@ void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f,
   }
 }
 
-void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
+void ModelBuilder::FormCycleCostRows(int ebus, const TBattery& battery) {
   const TEBus& e = *tables_.ebuses[static_cast<size_t>(ebus)];
   const TLinearPieceWiseFunction* g = CycleCost(battery);
   const int cyc = layout_.firstCycle + ebus;
@@ -316,7 +317,7 @@ void ModelBuilder::Walk() {
     const TEBus& e = *ebuses[static_cast<size_t>(i)];
     for (int j = 0; j < layout_.trips[static_cast<size_t>(i)]; ++j) {
       const TLinearPieceWiseFunction* f = e.Function(e.GetChosenPosition(), j);
-      if (f) FunctionRows(layout_.SocBefore(i, j), layout_.SocAfter(i, j), *f, true);
+      if (f) FormFuncRows(layout_.SocBefore(i, j), layout_.SocAfter(i, j), *f, true);
     }
   }
   for (const bool arrival : {true, false}) {
@@ -326,9 +327,9 @@ void ModelBuilder::Walk() {
       const int ns = layout_.trips[static_cast<size_t>(i)];
       for (int j = 0; j < ns && f; ++j) {
         if (arrival)
-          FunctionRows(layout_.U1(i, j), layout_.SocAfter(i, j), *f, false);
+          FormFuncRows(layout_.U1(i, j), layout_.SocAfter(i, j), *f, false);
         else
-          FunctionRows(layout_.U2(i, j), layout_.SocBefore(i, (j + 1) % ns), *f, false);
+          FormFuncRows(layout_.U2(i, j), layout_.SocBefore(i, (j + 1) % ns), *f, false);
       }
     }
   }
@@ -412,7 +413,7 @@ void ModelBuilder::Walk() {
       for (int j = 0; j < ns; ++j) Elem(layout_.SocAfter(i, j), 1.0 / ns);
       EndRow('E', battery.GetSmax());
     }
-    for (int i = 0; i < n; ++i) CycleCostRows(i, ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i) FormCycleCostRows(i, ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]));
   }
   Objective();
 }
