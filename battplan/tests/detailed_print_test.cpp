@@ -289,13 +289,20 @@ TEST(BatterySolve, PeriodDumpHoldsEachEBusRow) {
   EXPECT_TRUE(Has(text, "K_Pi 1 0 1 1 \nind_ti_ebus\n0 1 2 0 \n0 0 1 2 \n")) << text;
 }
 
-TEST(DetailedPrint, OfTheExampleSolveAgreesWithItsReport) {
+TEST(DetailedPrint, OfTheExamplePlanAgreesWithItsReport) {
+  // The example with each e-bus carrying the battery that its plan chooses (one variant to
+  // solve instead of eight per station type).
   TempDir dir("printx_example");
   batt_test::CopyExample(dir);
+  testing_support::WriteFile(dir.str() + "/modfleet.txt", "EB1\nB200\nEB2\nB400\nEB3\nB300\n");
   auto problem = std::make_unique<battplan::TProblem>(dir.str());
   ASSERT_EQ(problem->Import({}), 0) << problem->ErrorMessage();
+  std::string message;
+  ASSERT_EQ(problem->ImportModFleet(',', &message), 0) << message;
   problem->Settings().wrt = 0;
   ASSERT_EQ(problem->SolveAll(), 0);
+  // Chargers per period of another station type, as a later solve would leave them.
+  problem->FormKPi(1, 0);
   std::string text;
   problem->WithBestInPlace([&] {
     text = Printed([&](std::FILE* f) { EXPECT_EQ(battplan::PrintX(*problem, f, "", battplan::BestSolution(*problem)), 0); });
@@ -318,7 +325,7 @@ TEST(DetailedPrint, OfTheExampleSolveAgreesWithItsReport) {
   EXPECT_EQ(after(text, "K=", x), after(out, "Number of stations=", o));
   const battplan::BatteryTables& tables = problem->Tables();
   // The chargers per period are those of the best station type and power level, whatever the
-  // solve tried last.
+  // problem held before.
   const battplan::TBestResult& best = problem->Solved().best;
   const size_t kPi = text.find("K_Pi\n") + 5;
   const std::vector<double> chargers = numbers(text.substr(kPi, text.find("C_Ei\n") - kPi));
