@@ -121,6 +121,10 @@ class TProblem : public common::TProblemBase {
   // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
   int PlanChargingOrder(std::string* message);
   const SolveState& Solved() const { return solve_; }
+  // Runs `report` with the best result of the last SolveAll in place, as the result files
+  // show it: the e-buses carry its batteries (and keep them afterwards), and the periods and
+  // trip times are those it was solved on until `report` returns. Nothing without a result.
+  void WithBestInPlace(const std::function<void()>& report);
 
   // ---- The tables, their periods and restrictions ----
   const BatteryTables& Tables() const { return tables_; }

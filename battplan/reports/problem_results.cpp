@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battplan/problem/problem.h"
+#include "battplan/reports/charging_intervals.h"
 #include "common/json/json_writer.h"
 #include "common/lp/mas_options.h"
 #include "common/lp/sparse_model.h"
@@ -18,51 +19,6 @@ namespace battplan {
 namespace {
 
 constexpr double kCostTolerance = 0.000001;
-constexpr float kShortestInterval = 0.0166f;  // a minute: shorter intervals are not listed
-constexpr double kNoValue = 1e-6;             // a period value at most this is nothing
-
-struct Interval {
-  float duration = 0, start = 0, finish = 0;  // clock hours
-};
-
-// Runs of periods with a positive value. Full periods in a row make one interval; with
-// `split` a period used only in part (by more than 0.01 h) is an interval of its own.
-std::vector<Interval> PeriodIntervals(std::span<const double> values, std::span<const float> T, float shift, bool split) {
-  std::vector<Interval> out;
-  const size_t K = values.size();
-  auto mark = [&](size_t k) {
-    if (values[k] <= kNoValue) return 0;
-    return split && std::fabs(values[k] - (T[k + 1] - T[k])) > 0.01 ? 1 : 2;
-  };
-  auto add = [&](double duration, size_t first, size_t last) {
-    if (duration > kShortestInterval)
-      out.push_back({static_cast<float>(duration), T[first] + shift, T[last + 1] + shift});
-  };
-  for (size_t k = 0; k < K;) {
-    const int m = mark(k);
-    if (m == 0) {
-      ++k;
-    } else if (m == 1) {
-      add(values[k], k, k);
-      ++k;
-    } else {
-      size_t last = k;
-      double sum = values[k];
-      while (last + 1 < K && mark(last + 1) == 2) sum += values[++last];
-      add(sum, k, last);
-      k = last + 1;
-    }
-  }
-  return out;
-}
-
-void PrintIntervals(std::FILE* file, const std::vector<Interval>& intervals, const char* prefix) {
-  for (const Interval& i : intervals) {
-    if (prefix) std::fprintf(file, "%s ", prefix);
-    std::fprintf(file, "%s in period [%s,%s]\n", FormatTime(i.duration, false).c_str(), FormatTime(i.start, true).c_str(),
-                 FormatTime(i.finish, true).c_str());
-  }
-}
 
 const char* RelaxationName(int relax) {
   switch (relax) {
@@ -76,9 +32,9 @@ const char* RelaxationName(int relax) {
 struct SolutionReport {
   std::vector<double> batteryCost;  // per e-bus
   double batteries = 0, penalties = 0, other = 0, energy = 0, stations = 0, infrastructure = 0, total = 0;
-  std::vector<std::vector<Interval>> charging;  // per e-bus
+  std::vector<std::vector<ChargingInterval>> charging;  // per e-bus
   std::vector<double> chargingTime;             // per e-bus, sum of u
-  std::vector<Interval> unused;
+  std::vector<ChargingInterval> unused;
   double unusedTime = 0, unusedShare = 0;
 };
 
@@ -126,7 +82,7 @@ SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
       values[static_cast<size_t>(k)] = x[static_cast<size_t>(L.Delta(i, k))];
       used[static_cast<size_t>(k)] += values[static_cast<size_t>(k)];
     }
-    r.charging.push_back(PeriodIntervals(values, T, problem.Tables().periods.shift, true));
+    r.charging.push_back(ChargingIntervals(values, T, problem.Tables().periods.shift, true));
   }
   double available = 0, usedTotal = 0;
   for (int k = 0; k < K; ++k) {
@@ -141,7 +97,7 @@ SolutionReport MakeReport(const TProblem& problem, const TBestResult& best) {
     values[static_cast<size_t>(k)] = std::max(0.0, unused);
     available += a, usedTotal += used[static_cast<size_t>(k)];
   }
-  r.unused = PeriodIntervals(values, T, problem.Tables().periods.shift, false);
+  r.unused = ChargingIntervals(values, T, problem.Tables().periods.shift, false);
   for (double v : values) r.unusedTime += v;
   r.unusedShare = available > 0 ? 1.0 - usedTotal / available : 0.0;
   return r;
@@ -188,11 +144,11 @@ void PrintSol(const TProblem& problem, std::FILE* file) {
     std::fprintf(file, "Total charging time=%s\n", FormatTime(static_cast<float>(u), false).c_str());
     if (u > 0) {
       std::fprintf(file, "Bus is charged:\n");
-      PrintIntervals(file, r.charging[static_cast<size_t>(i)], nullptr);
+      for (const ChargingInterval& v : r.charging[static_cast<size_t>(i)]) PrintPeriod(file, v, nullptr);
     }
   }
   std::fprintf(file, "\n");
-  PrintIntervals(file, r.unused, "Unused charging time resource");
+  for (const ChargingInterval& v : r.unused) PrintPeriod(file, v, "Unused charging time resource");
   std::fprintf(file, "\nTotal unused daily charging time resource %s\n", FormatTime(static_cast<float>(r.unusedTime), false).c_str());
   std::fprintf(file, "The share of the unused daily resource of charging time %g\n", common::Round(static_cast<float>(r.unusedShare), 2));
   std::fprintf(file, "\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n%s=%g\n", "The daily cost of batteries", round(r.batteries),
@@ -220,7 +176,7 @@ int SolutionToJson(const TProblem& problem, const std::string& path) {
   const int prec = problem.Settings().prec;
   auto round = [&](double v) { return common::Round(static_cast<float>(v), prec) + 0.0f; };  // never "-0"
   std::vector<std::string> tu, ts, tf;
-  for (const Interval& i : r.unused) {
+  for (const ChargingInterval& i : r.unused) {
     tu.push_back(FormatTime(i.duration, false));
     ts.push_back(FormatTime(i.start, true));
     tf.push_back(FormatTime(i.finish, true));
@@ -251,7 +207,7 @@ int SolutionToJson(const TProblem& problem, const std::string& path) {
     const int ns = L.trips[static_cast<size_t>(i)];
     const std::span<const double> soc(best.solved.x.data() + L.SocBefore(i, 0), static_cast<size_t>(2 * ns));
     std::vector<float> durations, starts, finishes;
-    for (const Interval& v : r.charging[static_cast<size_t>(i)]) {
+    for (const ChargingInterval& v : r.charging[static_cast<size_t>(i)]) {
       durations.push_back(v.duration), starts.push_back(v.start), finishes.push_back(v.finish);
     }
     if (i > 0) std::fprintf(file, ",\n");

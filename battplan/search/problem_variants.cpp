@@ -41,15 +41,12 @@ int TProblem::SolveAll() {
   }
   int result = -1;
   if (s.best.kOpt > 0) {
-    // The reports show the best result on its own battery choice, periods and trip times.
-    const TPeriodState current = CapturePeriods();
-    for (size_t i = 0; i < n && i < s.best.choice.size(); ++i) tables_.ebuses[i]->SetBattery(s.best.choice[i]);
-    if (s.best.solved.periods) ApplyPeriods(*s.best.solved.periods);
-    const std::string report = common::MakeFileName(DataDir(), "solution.out");
-    if (WriteSolution(*this, report) == 0) s.writtenReport = report;
-    PrintSol(*this, common::DebugLog());
-    SolutionToJson(*this, common::MakeFileName(DataDir(), "solution.json"));
-    ApplyPeriods(current);
+    WithBestInPlace([&] {
+      const std::string report = common::MakeFileName(DataDir(), "solution.out");
+      if (WriteSolution(*this, report) == 0) s.writtenReport = report;
+      PrintSol(*this, common::DebugLog());
+      SolutionToJson(*this, common::MakeFileName(DataDir(), "solution.json"));
+    });
     result = 0;
   } else {
     common::DebugPrintf((settings_.wrt & 0x400) ? "Only calculation of number of variants\n" : "No solution is found\n");
@@ -60,6 +57,17 @@ int TProblem::SolveAll() {
                       "Total number of feasible LP problems", s.lpFeasible, "The total solution time",
                       static_cast<double>(s.totalMs) * 0.001);
   return result;
+}
+
+void TProblem::WithBestInPlace(const std::function<void()>& report) {
+  const TBestResult& best = solve_.best;
+  if (best.kOpt <= 0) return;
+  // The reports show the best result on its own battery choice, periods and trip times.
+  const TPeriodState current = CapturePeriods();
+  for (size_t i = 0; i < tables_.ebuses.size() && i < best.choice.size(); ++i) tables_.ebuses[i]->SetBattery(best.choice[i]);
+  if (best.solved.periods) ApplyPeriods(*best.solved.periods);
+  report();
+  ApplyPeriods(current);
 }
 
 int64_t TProblem::FormKt(int station) {
@@ -102,6 +110,9 @@ bool TProblem::Solve(int level, int station) {
     common::PrintMas(log, periods.sPi.data(), 'f', static_cast<int>(periods.sPi.size()), common::TitledMas("S_Pi"));
     common::PrintMas(log, periods.cEi.data(), 'f', static_cast<int>(periods.cEi.size()), common::TitledMas("C_Ei"));
     common::PrintMas(log, periods.kPi.data(), 'i', static_cast<int>(periods.kPi.size()), common::TitledMas("K_Pi"));
+    // One row per e-bus: 1 in the period its trip departs in, 2 in the one it arrives in.
+    common::PrintMas(log, periods.indTiEbus.data(), 'i', static_cast<int>(periods.indTiEbus.size()),
+                     common::TitledMas("ind_ti_ebus\n", std::max(periods.Count(), 1)));
   }
   s.feasibleVariants = v > std::numeric_limits<int64_t>::max() - s.feasibleVariants ? std::numeric_limits<int64_t>::max()
                                                                                       : s.feasibleVariants + v;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battplan/problem/battery_tables.h"
+#include "battplan/solve/put_elem.h"
 #include "common/lp/lp_utilities.h"
 #include "common/report/debug_log.h"
 
@@ -11,6 +12,24 @@ namespace {
 
 constexpr double kFunctionTolerance = 0.0001;  // a one-piece relation holds within it
 constexpr double kTripDrop = 0.001;            // a trip uses at least this much (linear model)
+
+// Tags of the coefficients in the debug lines of PutElem (put_elem.h); the other rows' coefficients
+// carry none.
+constexpr const char* kTagChargingTime = "2 11";  // u1 - u2 + u = 0 of a stop
+constexpr const char* kTagStopTime = "3 11";      // the `delta` terms of a stop's time
+constexpr const char* kTagCapacity = "4 11";      // chargers per period
+// Rows of a piecewise relation y = f(x).
+constexpr const char* kTagFinalAbove = "1 00";    // y - f(x) >= -tolerance (also of one piece)
+constexpr const char* kTagFinalBelow = "3 00";    // y - f(x) <= tolerance
+constexpr const char* kTagArgument = "00";        // x - sum z_q = 0
+constexpr const char* kTagOnePiece = "11";        // sum w_q = 1
+constexpr const char* kTagPieceStart = "22";      // a_q w_q - z_q <= 0
+constexpr const char* kTagPieceEnd = "55";        // b_q w_q - z_q >= 0
+constexpr const char* kTagLinearPiece = "66";     // one side of a piece (linear model)
+// Rows of the cycle cost.
+constexpr const char* kTagCycleArgument = "77";   // cyc - sum z_q = 0
+constexpr const char* kTagCycleOnePiece = "88";   // sum w_q = 1
+constexpr const char* kTagCyclePiece = "99";      // a_q w_q - z_q <= 0, b_q w_q - z_q >= 0
 
 const TBattery& ChosenBattery(const BatteryTables& tables, const TEBus& ebus) {
   return *tables.batteries[static_cast<size_t>(ebus.GetChosenBattery())];
@@ -22,9 +41,10 @@ const TLinearPieceWiseFunction* CycleCost(const TBattery& battery) {
   return g && g->Valid() && g->Count() > 0 ? g : nullptr;
 }
 
-// The walk over the rows that both passes make. In the counting pass it sets bounds and
-// types and counts coefficients; in the filling pass it stores coefficients, right sides,
-// senses and the objective.
+// The walk over the rows that both passes make, so that they cannot differ. In the counting
+// pass (FormBounds) it sets bounds and types and counts coefficients (CountElem); in the
+// filling pass (FormRows) it stores coefficients (PutElem), right sides, senses and the
+// objective.
 class ModelBuilder {
  public:
   ModelBuilder(const BatteryTables& tables, int station, const ModelOptions& options, TChargingModel& model)
@@ -36,11 +56,13 @@ class ModelBuilder {
   void Layout();
   void Walk();
   void Bounds();
-  void FunctionRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip);
-  void CycleCostRows(int ebus, const TBattery& battery);
+  void FormFuncRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip);
+  void FormCycleCostRows(int ebus, const TBattery& battery);
   void Objective();
 
-  void Elem(int col, double value);
+  // Puts one coefficient (PutElem) into the current row; `tag` names the kind of row in the
+  // debug lines.
+  void Elem(int col, double value, const char* tag = "");
   void EndRow(char sense, double rhs) {
     if (fill_) {
       model_.sense[static_cast<size_t>(row_)] = sense;
@@ -117,35 +139,36 @@ void ModelBuilder::Layout() {
   model_.numcols = col;
 }
 
-void ModelBuilder::Elem(int col, double value) {
-  if (value == 0 || col < 0 || col >= model_.numcols) {
-    if (fill_) {
-      ++model_.rejected;
-      common::DebugPrintf("Error in PutElem 2 err=%d row_num=%d numrows=%d col=%d numcols=%d value=%g\n",
-                          value == 0 ? 7 : (col < 0 ? 1 : 2), row_, model_.numrows, col, model_.numcols, value);
-    }
+void ModelBuilder::Elem(int col, double value, const char* tag) {
+  const bool inModel = col >= 0 && col < model_.numcols;
+  if (!fill_) {
+    if (inModel && value != 0) ++model_.countedMatcnt[static_cast<size_t>(col)];
+    return;
+  }
+  ElemPlace place;
+  place.row = row_, place.col = col, place.value = value;
+  place.numrows = model_.numrows, place.numcols = model_.numcols, place.numnz = model_.numnz;
+  if (inModel) {
+    const size_t c = static_cast<size_t>(col);
+    place.matbeg = model_.matbeg[c], place.matcnt = model_.matcnt[c];
+    place.position = place.matbeg + place.matcnt;
+    place.columnEnd = c + 1 < static_cast<size_t>(model_.numcols) ? model_.matbeg[c + 1] : model_.numnz;
+    place.twice = place.matcnt > 0 && model_.matind[static_cast<size_t>(place.position - 1)] == row_;
+    if (place.twice) place.inRow = model_.matval[static_cast<size_t>(place.position - 1)];
+  }
+  if (const int fault = CheckElem(place); fault != kElemAccepted) {
+    ++model_.rejected;
+    if (common::DebugLog()) common::DebugPrintf("%s", PutElemError(tag, fault, place).c_str());
     return;
   }
   const size_t c = static_cast<size_t>(col);
-  if (!fill_) {
-    ++model_.countedMatcnt[c];
-    return;
-  }
-  const int pos = model_.matbeg[c] + model_.matcnt[c];
-  const int end = col + 1 < model_.numcols ? model_.matbeg[c + 1] : model_.numnz;
-  const bool twice = model_.matcnt[c] > 0 && model_.matind[static_cast<size_t>(pos - 1)] == row_;
-  if (pos >= end || twice) {
-    ++model_.rejected;
-    common::DebugPrintf("Error in PutElem 2 err=%d row_num=%d col=%d matbeg=%d matcnt=%d value=%g\n", twice ? 8 : 6,
-                        row_, col, model_.matbeg[c], model_.matcnt[c], value);
-    return;
-  }
-  model_.matind[static_cast<size_t>(pos)] = row_;
-  model_.matval[static_cast<size_t>(pos)] = common::RoundToDigits(value, -1);
+  model_.matind[static_cast<size_t>(place.position)] = row_;
+  model_.matval[static_cast<size_t>(place.position)] = common::RoundToDigits(value, -1);
   ++model_.matcnt[c];
+  if (options_.traceElems && common::DebugLog()) common::DebugPrintf("%s", PutElemTrace(tag, place).c_str());
 }
 
-void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip) {
+void ModelBuilder::FormFuncRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip) {
   const int p = f.Count();
   const auto& a = f.A();
   const auto& b = f.B();
@@ -153,8 +176,9 @@ void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f,
   const auto& k2 = f.K2();
   if (p == 1) {
     for (const char sense : {'G', 'L'}) {
-      Elem(y, 1.0);
-      if (k1[0] != 0) Elem(x, -k1[0]);
+      const char* tag = sense == 'G' ? kTagFinalAbove : kTagFinalBelow;
+      Elem(y, 1.0, tag);
+      if (k1[0] != 0) Elem(x, -k1[0], tag);
       EndRow(sense, k2[0] + (sense == 'G' ? -kFunctionTolerance : kFunctionTolerance));
     }
     Narrow(x, a[0], b[0]);
@@ -169,8 +193,8 @@ void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f,
       selector_ += 2 * p;
     }
     for (int q = 0; q < p; ++q) {
-      Elem(y, 1.0);
-      if (k1[q] != 0) Elem(x, -k1[q]);
+      Elem(y, 1.0, kTagLinearPiece);
+      if (k1[q] != 0) Elem(x, -k1[q], kTagLinearPiece);
       EndRow(trip ? 'G' : 'L', k2[q]);
     }
     Narrow(x, a[0], b[p - 1]);
@@ -180,34 +204,35 @@ void ModelBuilder::FunctionRows(int x, int y, const TLinearPieceWiseFunction& f,
   const int z = selector_, w = selector_ + p;
   selector_ += 2 * p;
   for (int q = 0; q < p; ++q) Bound(z + q, 0, b[q]), Bound(w + q, 0, 1, 'B');
-  Elem(x, 1.0);
-  for (int q = 0; q < p; ++q) Elem(z + q, -1.0);
+  Elem(x, 1.0, kTagArgument);
+  for (int q = 0; q < p; ++q) Elem(z + q, -1.0, kTagArgument);
   EndRow('E', 0);
-  for (int q = 0; q < p; ++q) Elem(w + q, 1.0);
+  for (int q = 0; q < p; ++q) Elem(w + q, 1.0, kTagOnePiece);
   EndRow('E', 1);
   for (int q = 0; q < p; ++q) {
-    if (a[q] != 0) Elem(w + q, a[q]);
-    Elem(z + q, -1.0);
+    if (a[q] != 0) Elem(w + q, a[q], kTagPieceStart);
+    Elem(z + q, -1.0, kTagPieceStart);
     EndRow('L', 0);
   }
   for (int q = 0; q < p; ++q) {
-    Elem(w + q, b[q]);
-    Elem(z + q, -1.0);
+    Elem(w + q, b[q], kTagPieceEnd);
+    Elem(z + q, -1.0, kTagPieceEnd);
     EndRow('G', 0);
   }
   for (const char sense : {'G', 'L'}) {
-    Elem(y, 1.0);
+    const char* tag = sense == 'G' ? kTagFinalAbove : kTagFinalBelow;
+    Elem(y, 1.0, tag);
     for (int q = 0; q < p; ++q) {
-      if (k1[q] != 0) Elem(z + q, -k1[q]);
+      if (k1[q] != 0) Elem(z + q, -k1[q], tag);
     }
     for (int q = 0; q < p; ++q) {
-      if (k2[q] != 0) Elem(w + q, -k2[q]);
+      if (k2[q] != 0) Elem(w + q, -k2[q], tag);
     }
     EndRow(sense, sense == 'G' ? -kFunctionTolerance : kFunctionTolerance);
   }
 }
 
-void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
+void ModelBuilder::FormCycleCostRows(int ebus, const TBattery& battery) {
   const TEBus& e = *tables_.ebuses[static_cast<size_t>(ebus)];
   const TLinearPieceWiseFunction* g = CycleCost(battery);
   const int cyc = layout_.firstCycle + ebus;
@@ -222,19 +247,19 @@ void ModelBuilder::CycleCostRows(int ebus, const TBattery& battery) {
   }
   const int z = layout_.cyclePieceStart[static_cast<size_t>(ebus)], w = z + p;
   for (int q = 0; q < p; ++q) Bound(z + q, 0, g->B()[q]), Bound(w + q, 0, 1, 'B');
-  Elem(cyc, 1.0);
-  for (int q = 0; q < p; ++q) Elem(z + q, -1.0);
+  Elem(cyc, 1.0, kTagCycleArgument);
+  for (int q = 0; q < p; ++q) Elem(z + q, -1.0, kTagCycleArgument);
   EndRow('E', 0);
-  for (int q = 0; q < p; ++q) Elem(w + q, 1.0);
+  for (int q = 0; q < p; ++q) Elem(w + q, 1.0, kTagCycleOnePiece);
   EndRow('E', 1);
   for (int q = 0; q < p; ++q) {
-    if (g->A()[q] != 0) Elem(w + q, g->A()[q]);
-    Elem(z + q, -1.0);
+    if (g->A()[q] != 0) Elem(w + q, g->A()[q], kTagCyclePiece);
+    Elem(z + q, -1.0, kTagCyclePiece);
     EndRow('L', 0);
   }
   for (int q = 0; q < p; ++q) {
-    Elem(w + q, g->B()[q]);
-    Elem(z + q, -1.0);
+    Elem(w + q, g->B()[q], kTagCyclePiece);
+    Elem(z + q, -1.0, kTagCyclePiece);
     EndRow('G', 0);
   }
   for (int q = 0; q < p; ++q) {
@@ -292,7 +317,7 @@ void ModelBuilder::Walk() {
     const TEBus& e = *ebuses[static_cast<size_t>(i)];
     for (int j = 0; j < layout_.trips[static_cast<size_t>(i)]; ++j) {
       const TLinearPieceWiseFunction* f = e.Function(e.GetChosenPosition(), j);
-      if (f) FunctionRows(layout_.SocBefore(i, j), layout_.SocAfter(i, j), *f, true);
+      if (f) FormFuncRows(layout_.SocBefore(i, j), layout_.SocAfter(i, j), *f, true);
     }
   }
   for (const bool arrival : {true, false}) {
@@ -302,18 +327,18 @@ void ModelBuilder::Walk() {
       const int ns = layout_.trips[static_cast<size_t>(i)];
       for (int j = 0; j < ns && f; ++j) {
         if (arrival)
-          FunctionRows(layout_.U1(i, j), layout_.SocAfter(i, j), *f, false);
+          FormFuncRows(layout_.U1(i, j), layout_.SocAfter(i, j), *f, false);
         else
-          FunctionRows(layout_.U2(i, j), layout_.SocBefore(i, (j + 1) % ns), *f, false);
+          FormFuncRows(layout_.U2(i, j), layout_.SocBefore(i, (j + 1) % ns), *f, false);
       }
     }
   }
   // 4: charging time of each stop along the curve.
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < layout_.trips[static_cast<size_t>(i)]; ++j) {
-      Elem(layout_.U1(i, j), 1.0);
-      Elem(layout_.U2(i, j), -1.0);
-      Elem(layout_.U(i, j), 1.0);
+      Elem(layout_.U1(i, j), 1.0, kTagChargingTime);
+      Elem(layout_.U2(i, j), -1.0, kTagChargingTime);
+      Elem(layout_.U(i, j), 1.0, kTagChargingTime);
       EndRow('E', 0);
     }
   }
@@ -325,7 +350,7 @@ void ModelBuilder::Walk() {
     const auto& arr = e.ArrivalPeriods();
     auto periods = [&](int from, int to) {
       for (int k = std::max(from, 0); k < std::min(to, K); ++k) {
-        Elem(layout_.Delta(i, k), -1.0);
+        Elem(layout_.Delta(i, k), -1.0, kTagStopTime);
         Bound(layout_.Delta(i, k), 0, T[static_cast<size_t>(k) + 1] - T[static_cast<size_t>(k)]);
       }
     };
@@ -344,8 +369,8 @@ void ModelBuilder::Walk() {
   // 6: chargers per period.
   layout_.firstCapacityRow = row_;
   for (int k = 0; k <= K; ++k) {
-    for (int i = 0; i < n; ++i) Elem(layout_.Delta(i, k), 1.0);
-    if (layout_.firstExcess >= 0) Elem(layout_.firstExcess + k, -1.0);
+    for (int i = 0; i < n; ++i) Elem(layout_.Delta(i, k), 1.0, kTagCapacity);
+    if (layout_.firstExcess >= 0) Elem(layout_.firstExcess + k, -1.0, kTagCapacity);
     EndRow('L', 0);
   }
   // 7: the linear model: a trip uses energy, and standing never loses any.
@@ -388,7 +413,7 @@ void ModelBuilder::Walk() {
       for (int j = 0; j < ns; ++j) Elem(layout_.SocAfter(i, j), 1.0 / ns);
       EndRow('E', battery.GetSmax());
     }
-    for (int i = 0; i < n; ++i) CycleCostRows(i, ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i) FormCycleCostRows(i, ChosenBattery(tables_, *ebuses[static_cast<size_t>(i)]));
   }
   Objective();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "battplan/problem/battery_tables.h"
+#include "common/lp/mas_options.h"
+#include "common/report/array_printer.h"
 
 namespace battplan {
 namespace {
@@ -25,6 +27,8 @@ int ChargersNeeded(const ModelLayout& layout, const BatteryTables& tables, std::
     if (file) {
       std::fprintf(file, "Total charging time=%g Available charging time=%g\n", sum,
                    std::min(periods.kPi[static_cast<size_t>(k)], m) * len);
+      // The period's column of the `delta` block: one value per e-bus.
+      common::PrintMasStep(file, x.data(), 'd', k, layout.periods + 1, n, common::TitledMas("d_col"));
     }
     if (len > 0) busiest = std::max(busiest, sum / len);
   }

@@ -11,7 +11,8 @@ namespace battplan {
 struct BatteryTables;
 
 // The chargers that the solution uses: min(m, the ceiling of the busiest period's charging
-// time over its length). With a stream, each period's charging and available time.
+// time over its length). With a stream, each period's charging and available time and its
+// column of `delta` values, one per e-bus (title "d_col").
 int ChargersNeeded(const ModelLayout& layout, const BatteryTables& tables, std::span<const double> x, int m,
                    std::FILE* file = nullptr);
 
