@@ -60,7 +60,7 @@ int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTa
     context.SetLineCounter(context.LineCounter() + rowsRead);
     const std::string& station = tables.Stations()[static_cast<size_t>(stations_[s])]->GetShortName();
     if (rc < 0) {
-      std::string text = TLinearPieceWiseFunction::ErrorText(rc);
+      std::string text = f->ReadErrorText(rc);
       if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
       text += Sprintf(" in charging function of battery <%s> at charging station <%s>", GetShortName().c_str(),
                       station.c_str());

@@ -132,7 +132,7 @@ int TEBus::ImportFunctions(common::TableReadContext& context, const BatteryTable
       const int rc = f->Read(expressions, context.Rows(), context.Line(), context.Separator(), points, rowsRead);
       context.SetLineCounter(context.LineCounter() + rowsRead);
       if (rc < 0) {
-        std::string text = TLinearPieceWiseFunction::ErrorText(rc);
+        std::string text = f->ReadErrorText(rc);
         if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
         const auto& battery = *tables.batteries[static_cast<size_t>(batteries_[b])];
         const auto& trip = *tables.trips[static_cast<size_t>(trips_[t])];
