@@ -1,6 +1,7 @@
 #include "battplan/model/battery.h"
 
 #include "battplan/model/record_rows.h"
+#include "battplan/model/vehicles.h"
 #include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/report/debug_log.h"
@@ -136,6 +137,12 @@ void TBattery::ToRecord(const BatteryTables& tables, common::TableRecord& record
   }
   record.AddNames(std::move(names));
   record.AddArray(std::span<const float>(rates_));
+}
+
+void TBattery::Print(const BatteryTables& tables, std::FILE* file, const char* title) const {
+  common::TableRecord record;
+  ToRecord(tables, record);
+  PrintRecord(file, title, record);
 }
 
 int TBattery::FunctionsToRecord(common::TableRecord& record) const {

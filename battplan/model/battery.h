@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ class TBattery : public common::TElem {
   void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
   void CostFunctionToRecord(common::TableRecord& record) const;
+  // Debug print: the title, then the rows of "batteries.txt" with blanks as separators.
+  void Print(const BatteryTables& tables, std::FILE* file, const char* title) const;
 
   float GetCost() const { return cost_; }
   float GetSmin() const { return smin_; }

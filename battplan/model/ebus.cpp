@@ -7,6 +7,7 @@
 #include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/json/json_writer.h"
+#include "common/lp/mas_options.h"
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
 #include "common/table/table_writer.h"
@@ -91,6 +92,10 @@ int TEBus::CheckFunction(common::TableReadContext& context, const BatteryTables&
   if (belowSmin || static_cast<double>(smax) - bLast > 0.001) {
     common::DebugPrintf("soc_min=%g soc_max=%g ebus=<%s> battery=<%s>\n", smin, smax, GetName().c_str(),
                         battery.GetName().c_str());
+    if (std::FILE* log = common::DebugLog()) {
+      common::PrintMas(log, f.A().data(), 'f', f.Count(), common::TitledMas("a"));
+      common::PrintMas(log, f.B().data(), 'f', f.Count(), common::TitledMas("b"));
+    }
     const int code = belowSmin ? kDischargeBelowSmin : kDischargeAboveSmax;
     std::string text = belowSmin ? Sprintf("Value <%g> is less than <%g>", smin, a0)
                                  : Sprintf("Value <%g> is greater than <%g>", smax, bLast);
@@ -115,6 +120,7 @@ int TEBus::CheckFunction(common::TableReadContext& context, const BatteryTables&
     marks_[static_cast<size_t>(b)] = 0;
     common::DebugPrintf("TEBus::ImportFunctions soc_max=%g soc_min=%g res=%g\nbattery=<%s> trip=<%s>\n", smax,
                         smin, res, battery.GetName().c_str(), trip.GetName().c_str());
+    f.Print(common::DebugLog(), "Function");
   }
   return 0;
 }
@@ -216,8 +222,19 @@ int TEBus::GetIndBat(const BatteryTables& tables, int c, int k, bool trace) cons
     for (size_t position = 0; position < batteries_.size(); ++position) offer(static_cast<int>(position));
   }
   const int value = k < 0 ? count : result;
-  if (trace && common::DebugLog()) {
+  if (std::FILE* log = common::DebugLog(); trace && log) {
     common::DebugPrintf("TEBus::GetIndBat bus=<%s> number of feasible batteries=%d\n", GetShortName().c_str(), value);
+    if (value == 0) {
+      // Why none is offered: the e-bus's batteries, their marks, the selection and the map.
+      auto print = [&](const std::vector<int32_t>& values, const char* title) {
+        common::PrintMas(log, values.data(), 'i', static_cast<int>(values.size()), common::TitledMas(title));
+      };
+      print(batteries_, "ind_bat_ebus");
+      print(marks_, "feas_bat");
+      print(tables.restrictions.selection, "ind_bat_sel");
+      print(batteryMap_, "ind_num_bat_ebus");
+      common::DebugPrintf("\n");
+    }
   }
   return value;
 }
