@@ -16,8 +16,22 @@ namespace battplan {
 
 using common::Sprintf;
 
+void TBattery::Clear() {
+  stations_.clear(), stationMap_.clear(), rates_.clear();
+  ClearFunctions();
+  ClearCostFunction();
+}
+
+void TBattery::ClearFunctions() { functions_.clear(); }
+
+void TBattery::ClearCostFunction() {
+  costFunction_.reset();
+  p_.clear(), f_.clear(), inverseF_.clear(), socLevels_.clear();
+}
+
 int TBattery::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                      const common::NameIndexes* names) {
+  Clear();
   std::string fullName, shortName;
   float smin = 0, smax = 0, cost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &smin, &smax, &cost};
@@ -53,7 +67,7 @@ int TBattery::Import(common::TableReadContext& context, const BatteryTables& tab
 
 int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions,
                               bool points, std::string* out) {
-  functions_.clear();
+  ClearFunctions();
   for (size_t s = 0; s < stations_.size(); ++s) {
     auto f = std::make_unique<TLinearPieceWiseFunction>();
     int rowsRead = 0;
@@ -83,8 +97,7 @@ int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTa
 }
 
 int TBattery::ImportCostFunction(common::TableReadContext& context, std::string* out) {
-  costFunction_.reset();
-  p_.clear(), f_.clear(), inverseF_.clear(), socLevels_.clear();
+  ClearCostFunction();
   std::string& line = context.Line();
   const char separator = context.Separator();
   int status = 0;

@@ -35,6 +35,13 @@ class TBattery : public common::TElem {
   // "fcbatteries.txt": the rows p (SOC in % of smax) and f (cycles), after the name row.
   int ImportCostFunction(common::TableReadContext& context, std::string* out);
 
+  // Frees the station types with their rates, then the functions.
+  void Clear();
+  // Frees the charging functions.
+  void ClearFunctions();
+  // Frees the cycle cost function and its points.
+  void ClearCostFunction();
+
   void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
   void CostFunctionToRecord(common::TableRecord& record) const;

@@ -20,8 +20,15 @@ namespace battplan {
 
 using common::Sprintf;
 
+void TEBus::Clear() {
+  batteries_.clear(), batteryMap_.clear(), marks_.clear();
+  trips_.clear(), stopTimes_.clear(), departurePeriods_.clear(), arrivalPeriods_.clear();
+  functions_.clear();
+}
+
 int TEBus::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                   const common::NameIndexes* names) {
+  Clear();
   std::string fullName, shortName, busName;
   float cycles = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &busName, &cycles};

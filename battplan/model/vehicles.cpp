@@ -58,8 +58,11 @@ int CompareTripTimes(const TTrip& first, const TTrip& second) {
   return byDeparture != 0 ? byDeparture : compare(first.GetArrival(), second.GetArrival());
 }
 
+void TBus::Clear() { batteries_.clear(), batteryMap_.clear(); }
+
 int TBus::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                  const common::NameIndexes* names) {
+  Clear();
   std::string fullName, shortName;
   float chargingTime = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &chargingTime};

@@ -27,6 +27,8 @@ class TBus : public common::TElem {
  public:
   int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
+  // Frees the battery list and map.
+  void Clear();
   void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   // Debug print: the title, then the rows of "buses.txt" with blanks as separators.
   void Print(const BatteryTables& tables, std::FILE* file, const char* title) const;

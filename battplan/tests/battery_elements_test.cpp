@@ -11,6 +11,7 @@
 
 #include "battplan/problem/battery_lookup.h"
 #include "common/report/debug_log.h"
+#include "common/table/table_writer.h"
 #include "example_dirs.h"
 #include "small_depot.h"
 
@@ -111,6 +112,48 @@ TEST(BatteryElementPrints, TitleThenTheTableRowsWithBlanks) {
   // Trip times as the table holds them (hh.mm).
   EXPECT_EQ(Printed([&](std::FILE* f) { t.trips[1]->Print(t, f, nullptr); }), "Trip 2 T2 7.4 9.2\nR5\n");
   t.trips[1]->Print(t, nullptr, "none");  // no file: nothing
+}
+
+// Clearing an element frees what its tables gave it; its names stay.
+TEST(BatteryElementClear, FreesWhatTheTablesGave) {
+  TempDir dir("element_clear");
+  batt_test::CopyExample(dir);
+  TProblem problem(dir.str());
+  ASSERT_EQ(problem.Import({}), 0);
+  const BatteryTables& t = problem.Tables();
+  auto text = [](const common::TableRecord& record) { return record.TextRows(','); };
+
+  battplan::TBattery& b200 = *t.batteries[0];
+  ASSERT_NE(b200.CostFunction(), nullptr);
+  b200.ClearCostFunction();
+  EXPECT_EQ(b200.CostFunction(), nullptr);
+  EXPECT_TRUE(b200.CostSocLevels().empty());
+  common::TableRecord cost;
+  b200.CostFunctionToRecord(cost);
+  EXPECT_EQ(text(cost), "B200\n");
+  ASSERT_NE(b200.ChargingFunction(1), nullptr);  // the functions stay
+  b200.ClearFunctions();
+  EXPECT_EQ(b200.ChargingFunction(0), nullptr);
+  EXPECT_EQ(b200.ChargingFunction(1), nullptr);
+  EXPECT_TRUE(b200.ChargesAt(1));  // the station types stay
+  b200.Clear();
+  EXPECT_FALSE(b200.ChargesAt(0));
+  EXPECT_TRUE(b200.GetRates().empty());
+  EXPECT_EQ(b200.GetShortName(), "B200");
+
+  battplan::TBus& art = *t.buses[1];
+  art.Clear();
+  EXPECT_TRUE(art.GetBatteries().empty());
+  EXPECT_TRUE(art.GetBatteryMap().empty());
+
+  battplan::TEBus& eb1 = *t.ebuses[0];
+  ASSERT_NE(eb1.Function(0, 0), nullptr);
+  eb1.Clear();
+  EXPECT_EQ(eb1.Function(0, 0), nullptr);
+  EXPECT_TRUE(eb1.GetTrips().empty());
+  EXPECT_TRUE(eb1.GetBatteries().empty());
+  EXPECT_TRUE(eb1.Marks().empty());
+  EXPECT_TRUE(eb1.GetStopTimes().empty());
 }
 
 // With the debug log open: an e-bus that is offered no battery lists why, a discharge function
