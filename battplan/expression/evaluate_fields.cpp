@@ -43,6 +43,28 @@ int Evaluate(std::string_view line, int n, std::span<T> values, char separator, 
 
 }  // namespace
 
+std::string FieldExpressionError(std::string_view line, int field, char separator) {
+  line = line.substr(0, common::CleanLine(line, separator));
+  size_t scan = 0, start = 0, end = 0;
+  for (int i = 0; i <= field; ++i) {
+    if (!common::NextField(line, separator, scan, start, end)) return {};
+    scan = end;
+  }
+  const std::string_view text = line.substr(start, end - start);
+  TExpression expression(text);
+  double value = 0;
+  std::string why;
+  float stored = 0;
+  if (!expression.Evaluate({}, value)) {
+    why = ExpressionErrorText(expression.CompileError(), expression.EvaluationError());
+  } else if (!Store(value, stored)) {
+    why = "its value does not fit a single-precision number";
+  } else {
+    return {};
+  }
+  return "Invalid expression <" + std::string(text) + ">: " + why;
+}
+
 int EvaluateFields(std::string_view line, int n, std::span<double> values, char separator, std::span<const int> map) {
   return Evaluate(line, n, values, separator, map);
 }

@@ -1,5 +1,6 @@
 #include "battplan/expression/expression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,20 @@ void ReplaceSubstrings(std::string& text) {
 TExpression::TExpression(std::string_view text, std::span<const std::string_view> variables)
     : variables_(variables) {
   Normalize(text);
+}
+
+void TExpression::Reset() {
+  values_.clear();
+  constants_.clear();
+  operations_.clear();
+  results_.clear();
+  stack_.clear();
+  output_.clear();
+  errorPosition_ = 0;
+  temporaries_ = 0;
+  compileError_ = 0;
+  evaluationError_ = 0;
+  compiled_ = false;
 }
 
 void TExpression::Normalize(std::string_view source) {
@@ -216,6 +231,7 @@ bool TExpression::FormOperations() {
     sequence.resize(sequence.size() - arity);
     sequence.push_back(kTemporaryBase + static_cast<int>(operations_.size()));
     operations_.push_back(op);
+    ++temporaries_;
   }
   // Exactly one value must remain: "2(3+1)" or "(2,3)" leave operands unused.
   return sequence.size() == 1;
@@ -256,6 +272,7 @@ bool TExpression::Compile() {
     operations_.push_back({kCopy, output_[0], 0});
   } else if (!FormOperations()) {
     operations_.clear();
+    temporaries_ = 0;
     return Fail(kBadOperands);
   }
   if (operations_.size() > static_cast<size_t>(kMaxCodes)) return Fail(kTooLarge);
@@ -266,8 +283,114 @@ bool TExpression::Compile() {
 bool TExpression::Evaluate(std::span<const double> values, double& result) {
   result = 0;
   evaluationError_ = 0;
+  values_.assign(values.begin(), values.end());
   if (!Compile() || operations_.empty()) return false;
-  auto operand = [&](int code, double& value) {
+  const int count = static_cast<int>(operations_.size());
+  std::vector<int> codes, firsts, seconds;
+  codes.reserve(operations_.size()), firsts.reserve(operations_.size()), seconds.reserve(operations_.size());
+  for (const Operation& op : operations_) {
+    codes.push_back(op.code), firsts.push_back(op.first), seconds.push_back(op.second);
+  }
+  int error = 0;
+  const bool ok = EvaluateCompiled(values_, results_, constants_, count, codes, firsts, seconds, result, error);
+  evaluationError_ = error;
+  return ok;
+}
+
+bool TExpression::EvaluateFloat(std::span<const float> values, std::span<double> work, double& result) {
+  result = 0;
+  if (work.size() < values.size()) return false;
+  std::copy(values.begin(), values.end(), work.begin());
+  return Evaluate(work.first(values.size()), result);
+}
+
+bool TExpression::GetCounts(int& operations, int& temporaries, int& constants) {
+  const bool ok = Compile();
+  operations = static_cast<int>(operations_.size());
+  temporaries = temporaries_;
+  constants = static_cast<int>(constants_.size());
+  return ok;
+}
+
+bool TExpression::ExportCompiled(std::span<int> codes, std::span<int> firsts, std::span<int> seconds,
+                                 std::span<double> results, std::span<double> constants) {
+  if (!Compile()) return false;
+  const size_t n = operations_.size();
+  if (codes.size() < n || firsts.size() < n || seconds.size() < n || results.size() < n ||
+      constants.size() < constants_.size())
+    return false;
+  for (size_t i = 0; i < n; ++i) {
+    codes[i] = operations_[i].code, firsts[i] = operations_[i].first, seconds[i] = operations_[i].second;
+    results[i] = results_[i];
+  }
+  std::copy(constants_.begin(), constants_.end(), constants.begin());
+  return true;
+}
+
+void TExpression::Print(std::FILE* file, bool brief) const {
+  if (!file) return;
+  std::fputs("Expression=#", file);
+  std::fwrite(text_.data(), 1, text_.size(), file);
+  std::fputs("#\n", file);
+  const int operations = static_cast<int>(operations_.size()), constants = static_cast<int>(constants_.size()),
+            output = static_cast<int>(output_.size());
+  if (brief) {
+    std::fprintf(file, "num_com=%d num_const=%d num_pol=%d pos=%d\n", operations, constants, output, errorPosition_);
+    return;
+  }
+  std::fprintf(file, "num_com=%d num_const=%d num_pol=%d pos=%d n_data=%d\n", operations, constants, output,
+               errorPosition_, static_cast<int>(variables_.size()));
+  if (!variables_.empty()) {
+    std::fputs("Name=", file);
+    for (std::string_view name : variables_) std::fprintf(file, "<%.*s> ", static_cast<int>(name.size()), name.data());
+    std::fputs("\nData=", file);
+    for (double v : values_) std::fprintf(file, "%g ", v);
+    std::fputs("\n", file);
+  }
+  if (!constants_.empty()) {
+    std::fputs("Const=", file);
+    for (double c : constants_) std::fprintf(file, "%g ", c);
+    std::fputs("\n", file);
+  }
+}
+
+void TExpression::PrintOperations(std::FILE* file, int code) const {
+  if (!file) return;
+  if (code >= kVariableBase && code < kVariableBase + kMaxCodes) {
+    const size_t i = static_cast<size_t>(code - kVariableBase);
+    if (i < variables_.size())
+      std::fprintf(file, "<%.*s> ", static_cast<int>(variables_[i].size()), variables_[i].data());
+  } else if (const TBaseTerm* term = FindTermByCode(code)) {
+    std::fprintf(file, "Oper2T(%c) ", term->character);
+  } else if (const TBaseName* name = FindNameByCode(code)) {
+    std::fprintf(file, name->arity == 2 ? "Oper2N<%.*s> " : "Oper1(%.*s) ", static_cast<int>(name->name.size()),
+                 name->name.data());
+  } else if (code >= kTemporaryBase && code < kTemporaryBase + kMaxCodes) {
+    std::fprintf(file, "<tmp%d> ", code - kTemporaryBase);
+  } else if (code >= kConstantBase && code < kConstantBase + kMaxCodes) {
+    const size_t i = static_cast<size_t>(code - kConstantBase);
+    if (i < constants_.size()) std::fprintf(file, "%g ", constants_[i]);
+  }
+}
+
+void TExpression::PrintError(std::FILE* file) const {
+  if (!file || compileError_ == 0) return;
+  std::fprintf(file, "Error %d in #%s# pos=%d\n", compileError_, text_.c_str(), errorPosition_);
+  std::fflush(file);
+}
+
+bool EvaluateCompiled(std::span<const double> values, std::span<double> results, std::span<const double> constants,
+                      int operations, std::span<const int> codes, std::span<const int> firsts,
+                      std::span<const int> seconds, double& result, int& error) {
+  result = 0;
+  error = 0;
+  const size_t n = operations > 0 ? static_cast<size_t>(operations) : 0;
+  if (n == 0 || results.size() < n || codes.size() < n || firsts.size() < n || seconds.size() < n) {
+    error = kBadCompiledForm;
+    return false;
+  }
+  // An operand names 0, a variable, the result of an earlier operation or a constant.
+  auto operand = [&](int code, size_t current, double& value) {
     if (code == 0) {
       value = 0;
     } else if (code >= kVariableBase && code < kVariableBase + kMaxCodes) {
@@ -275,27 +398,74 @@ bool TExpression::Evaluate(std::span<const double> values, double& result) {
       if (i >= values.size()) return false;
       value = values[i];
     } else if (code >= kTemporaryBase && code < kTemporaryBase + kMaxCodes) {
-      value = results_[static_cast<size_t>(code - kTemporaryBase)];
+      const size_t i = static_cast<size_t>(code - kTemporaryBase);
+      if (i >= current) return false;
+      value = results[i];
     } else if (code >= kConstantBase && code < kConstantBase + kMaxCodes) {
-      value = constants_[static_cast<size_t>(code - kConstantBase)];
+      const size_t i = static_cast<size_t>(code - kConstantBase);
+      if (i >= constants.size()) return false;
+      value = constants[i];
     } else {
       return false;
     }
     return true;
   };
-  for (size_t i = 0; i < operations_.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     double x = 0, y = 0;
-    if (!operand(operations_[i].first, x) || !operand(operations_[i].second, y)) {
-      evaluationError_ = kMissingValue;
+    if (!operand(firsts[i], i, x) || !operand(seconds[i], i, y)) {
+      error = kMissingValue;
       return false;
     }
-    if (const int rc = ApplyOperation(operations_[i].code, x, y, results_[i]); rc != 0) {
-      evaluationError_ = rc;
+    if (const int rc = ApplyOperation(codes[i], x, y, results[i]); rc != 0) {
+      error = rc;
       return false;
     }
   }
-  result = results_.back();
+  result = results[n - 1];
   return true;
+}
+
+std::string ExpressionErrorText(int compileError, int evaluationError) {
+  auto compile = [](int code) -> const char* {
+    switch (code) {
+      case kTwoOperators: return "two operators in a row";
+      case kNoToken: return "an operand that is no variable, function or number";
+      case kFunctionWithoutParenthesis: return "a function name without '(' after it";
+      case kUnopenedParenthesis: return "a ')' without its '('";
+      case kUnclosedParenthesis: return "a '(' without its ')'";
+      case kBadOperands: return "a misplaced ')' or ',', or an operation without its operands";
+      case kTooLarge: return "more than 100 constants, operations or variables";
+      case kEmptyExpression: return "no expression";
+      default: return "not compiled";
+    }
+  };
+  auto evaluate = [](int code) -> const char* {
+    switch (code) {
+      case 1: return "division by zero";
+      case 2: return "integer division by zero";
+      case 3: return "pow of a negative number";
+      case 4: return "square root of a negative number";
+      case 5: return "log of a number not above 0";
+      case 6: return "log10 of a number not above 0";
+      case 7: return "asin outside [-1, 1]";
+      case 8: return "acos outside [-1, 1]";
+      case 9: return "unknown operation";
+      case kNotFinite: return "a result that is no finite number";
+      case kOutOfIntegerRange: return "a value too large for an integer";
+      case kMissingValue: return "an operand without a value";
+      case kBadCompiledForm: return "no operation to evaluate";
+      default: return "not evaluated";
+    }
+  };
+  std::string text;
+  if (compileError != 0) {
+    text = compile(compileError);
+    text += " (compile error " + std::to_string(compileError) + ")";
+  } else if (evaluationError != 0) {
+    text = evaluate(evaluationError);
+    text += " (evaluation error " + std::to_string(evaluationError) + ")";
+  }
+  return text;
 }
 
 int ApplyOperation(int code, double x, double y, double& result) {

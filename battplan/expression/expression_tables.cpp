@@ -62,4 +62,18 @@ const TBaseName* FindName(std::string_view name) {
   return nullptr;
 }
 
+const TBaseTerm* FindTermByCode(int code) {
+  for (const TBaseTerm& t : kTerms) {
+    if (t.code == code) return &t;
+  }
+  return nullptr;
+}
+
+const TBaseName* FindNameByCode(int code) {
+  for (const TBaseName& n : kNames) {
+    if (n.code == code) return &n;
+  }
+  return nullptr;
+}
+
 }  // namespace battplan

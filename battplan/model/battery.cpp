@@ -1,6 +1,7 @@
 #include "battplan/model/battery.h"
 
 #include "battplan/model/record_rows.h"
+#include "battplan/model/vehicles.h"
 #include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/report/debug_log.h"
@@ -15,8 +16,22 @@ namespace battplan {
 
 using common::Sprintf;
 
+void TBattery::Clear() {
+  stations_.clear(), stationMap_.clear(), rates_.clear();
+  ClearFunctions();
+  ClearCostFunction();
+}
+
+void TBattery::ClearFunctions() { functions_.clear(); }
+
+void TBattery::ClearCostFunction() {
+  costFunction_.reset();
+  p_.clear(), f_.clear(), inverseF_.clear(), socLevels_.clear();
+}
+
 int TBattery::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                      const common::NameIndexes* names) {
+  Clear();
   std::string fullName, shortName;
   float smin = 0, smax = 0, cost = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &smin, &smax, &cost};
@@ -52,7 +67,7 @@ int TBattery::Import(common::TableReadContext& context, const BatteryTables& tab
 
 int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTables& tables, bool expressions,
                               bool points, std::string* out) {
-  functions_.clear();
+  ClearFunctions();
   for (size_t s = 0; s < stations_.size(); ++s) {
     auto f = std::make_unique<TLinearPieceWiseFunction>();
     int rowsRead = 0;
@@ -60,7 +75,7 @@ int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTa
     context.SetLineCounter(context.LineCounter() + rowsRead);
     const std::string& station = tables.Stations()[static_cast<size_t>(stations_[s])]->GetShortName();
     if (rc < 0) {
-      std::string text = TLinearPieceWiseFunction::ErrorText(rc);
+      std::string text = f->ReadErrorText(rc);
       if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
       text += Sprintf(" in charging function of battery <%s> at charging station <%s>", GetShortName().c_str(),
                       station.c_str());
@@ -82,8 +97,7 @@ int TBattery::ImportFunctions(common::TableReadContext& context, const BatteryTa
 }
 
 int TBattery::ImportCostFunction(common::TableReadContext& context, std::string* out) {
-  costFunction_.reset();
-  p_.clear(), f_.clear(), inverseF_.clear(), socLevels_.clear();
+  ClearCostFunction();
   std::string& line = context.Line();
   const char separator = context.Separator();
   int status = 0;
@@ -136,6 +150,12 @@ void TBattery::ToRecord(const BatteryTables& tables, common::TableRecord& record
   }
   record.AddNames(std::move(names));
   record.AddArray(std::span<const float>(rates_));
+}
+
+void TBattery::Print(const BatteryTables& tables, std::FILE* file, const char* title) const {
+  common::TableRecord record;
+  ToRecord(tables, record);
+  PrintRecord(file, title, record);
 }
 
 int TBattery::FunctionsToRecord(common::TableRecord& record) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,18 @@ class TBattery : public common::TElem {
   // "fcbatteries.txt": the rows p (SOC in % of smax) and f (cycles), after the name row.
   int ImportCostFunction(common::TableReadContext& context, std::string* out);
 
+  // Frees the station types with their rates, then the functions.
+  void Clear();
+  // Frees the charging functions.
+  void ClearFunctions();
+  // Frees the cycle cost function and its points.
+  void ClearCostFunction();
+
   void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
   int FunctionsToRecord(common::TableRecord& record) const;
   void CostFunctionToRecord(common::TableRecord& record) const;
+  // Debug print: the title, then the rows of "batteries.txt" with blanks as separators.
+  void Print(const BatteryTables& tables, std::FILE* file, const char* title) const;
 
   float GetCost() const { return cost_; }
   float GetSmin() const { return smin_; }

@@ -7,6 +7,7 @@
 #include "battplan/problem/battery_tables.h"
 #include "battplan/tables/table_descriptors.h"
 #include "common/json/json_writer.h"
+#include "common/lp/mas_options.h"
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
 #include "common/table/table_writer.h"
@@ -19,8 +20,15 @@ namespace battplan {
 
 using common::Sprintf;
 
+void TEBus::Clear() {
+  batteries_.clear(), batteryMap_.clear(), marks_.clear();
+  trips_.clear(), stopTimes_.clear(), departurePeriods_.clear(), arrivalPeriods_.clear();
+  functions_.clear();
+}
+
 int TEBus::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                   const common::NameIndexes* names) {
+  Clear();
   std::string fullName, shortName, busName;
   float cycles = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &busName, &cycles};
@@ -91,6 +99,10 @@ int TEBus::CheckFunction(common::TableReadContext& context, const BatteryTables&
   if (belowSmin || static_cast<double>(smax) - bLast > 0.001) {
     common::DebugPrintf("soc_min=%g soc_max=%g ebus=<%s> battery=<%s>\n", smin, smax, GetName().c_str(),
                         battery.GetName().c_str());
+    if (std::FILE* log = common::DebugLog()) {
+      common::PrintMas(log, f.A().data(), 'f', f.Count(), common::TitledMas("a"));
+      common::PrintMas(log, f.B().data(), 'f', f.Count(), common::TitledMas("b"));
+    }
     const int code = belowSmin ? kDischargeBelowSmin : kDischargeAboveSmax;
     std::string text = belowSmin ? Sprintf("Value <%g> is less than <%g>", smin, a0)
                                  : Sprintf("Value <%g> is greater than <%g>", smax, bLast);
@@ -115,6 +127,7 @@ int TEBus::CheckFunction(common::TableReadContext& context, const BatteryTables&
     marks_[static_cast<size_t>(b)] = 0;
     common::DebugPrintf("TEBus::ImportFunctions soc_max=%g soc_min=%g res=%g\nbattery=<%s> trip=<%s>\n", smax,
                         smin, res, battery.GetName().c_str(), trip.GetName().c_str());
+    f.Print(common::DebugLog(), "Function");
   }
   return 0;
 }
@@ -132,7 +145,7 @@ int TEBus::ImportFunctions(common::TableReadContext& context, const BatteryTable
       const int rc = f->Read(expressions, context.Rows(), context.Line(), context.Separator(), points, rowsRead);
       context.SetLineCounter(context.LineCounter() + rowsRead);
       if (rc < 0) {
-        std::string text = TLinearPieceWiseFunction::ErrorText(rc);
+        std::string text = f->ReadErrorText(rc);
         if (text.empty()) text = Sprintf("Invalid data (error %d)", rc);
         const auto& battery = *tables.batteries[static_cast<size_t>(batteries_[b])];
         const auto& trip = *tables.trips[static_cast<size_t>(trips_[t])];
@@ -216,8 +229,19 @@ int TEBus::GetIndBat(const BatteryTables& tables, int c, int k, bool trace) cons
     for (size_t position = 0; position < batteries_.size(); ++position) offer(static_cast<int>(position));
   }
   const int value = k < 0 ? count : result;
-  if (trace && common::DebugLog()) {
+  if (std::FILE* log = common::DebugLog(); trace && log) {
     common::DebugPrintf("TEBus::GetIndBat bus=<%s> number of feasible batteries=%d\n", GetShortName().c_str(), value);
+    if (value == 0) {
+      // Why none is offered: the e-bus's batteries, their marks, the selection and the map.
+      auto print = [&](const std::vector<int32_t>& values, const char* title) {
+        common::PrintMas(log, values.data(), 'i', static_cast<int>(values.size()), common::TitledMas(title));
+      };
+      print(batteries_, "ind_bat_ebus");
+      print(marks_, "feas_bat");
+      print(tables.restrictions.selection, "ind_bat_sel");
+      print(batteryMap_, "ind_num_bat_ebus");
+      common::DebugPrintf("\n");
+    }
   }
   return value;
 }

@@ -52,6 +52,9 @@ class TEBus : public common::TElem {
   // Period of each trip's departure and arrival (after the tables' periods are formed), and this
   // e-bus's row of ind_ti_ebus (one entry per period).
   void FormPeriods(const BatteryTables& tables, std::span<int32_t> indRow);
+  // Frees the batteries with their marks, the trips with their stop times and periods, and
+  // the discharge functions.
+  void Clear();
 
   // Batteries usable at station type c (k = -1: their number; k >= 0: the battery-list
   // position of the k-th of them, -1 when there are fewer). With `trace` (the debug bit 0x400)

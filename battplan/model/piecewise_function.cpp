@@ -14,13 +14,17 @@ namespace {
 // Difference of two single-precision values, taken in double.
 double Difference(float x, float y) { return std::fabs(static_cast<double>(x) - static_cast<double>(y)); }
 
-// One row of exactly n numbers (expressions when asked). 0 or kFunctionRowLength.
-int ReadValues(bool expressions, std::string_view line, char separator, std::vector<float>& values, int n) {
+// One row of exactly n numbers (expressions when asked). 0 or kFunctionRowLength; a field that
+// fails as an expression is named in `fieldError`.
+int ReadValues(bool expressions, std::string_view line, char separator, std::vector<float>& values, int n,
+               std::string& fieldError) {
   values.assign(static_cast<size_t>(n), 0.0f);
   if (common::CountFields(line, separator) != n) return kFunctionRowLength;
-  const int parsed = expressions ? EvaluateFields(line, n, std::span<float>(values), separator)
-                                 : common::ReadFloatMas(line, n, values, separator);
-  return parsed == n ? 0 : kFunctionRowLength;
+  if (!expressions) return common::ReadFloatMas(line, n, values, separator) == n ? 0 : kFunctionRowLength;
+  const int parsed = EvaluateFields(line, n, std::span<float>(values), separator);
+  if (parsed == n) return 0;
+  if (parsed < 0) fieldError = FieldExpressionError(line, ~parsed, separator);
+  return kFunctionRowLength;
 }
 
 }  // namespace
@@ -65,13 +69,42 @@ TLinearPieceWiseFunction TLinearPieceWiseFunction::FromPoints(std::span<const fl
   return f;
 }
 
+TLinearPieceWiseFunction TLinearPieceWiseFunction::FromBreakPoints(std::span<const float> x,
+                                                                   std::span<const float> k1,
+                                                                   std::span<const float> k2, float eps,
+                                                                   float mergeEps) {
+  if (x.size() < 2) return TLinearPieceWiseFunction();
+  return TLinearPieceWiseFunction(x.first(x.size() - 1), x.subspan(1), k1, k2, eps, mergeEps);
+}
+
 void TLinearPieceWiseFunction::Check(float eps, float mergeEps) {
   if (CheckPieces() != 0) {
     valid_ = false;
+    errorCode_ = kFunctionBadOrder;
     return;
   }
   valid_ = CheckContinuity(eps);
-  if (valid_) MergePieces(mergeEps);
+  if (!valid_) {
+    errorCode_ = kFunctionNotContinuous;
+    return;
+  }
+  MergePieces(mergeEps);
+}
+
+void TLinearPieceWiseFunction::Free() {
+  a_.clear(), b_.clear(), k1_.clear(), k2_.clear();
+  valid_ = false;
+  errorIndex_ = 0;
+}
+
+const std::vector<float>* TLinearPieceWiseFunction::GetArray(int i) const {
+  switch (i) {
+    case 0: return &a_;
+    case 1: return &b_;
+    case 2: return &k1_;
+    case 3: return &k2_;
+    default: return nullptr;
+  }
 }
 
 int TLinearPieceWiseFunction::Read(bool expressions, common::RowSource rows, std::string& line, char separator,
@@ -88,39 +121,43 @@ int TLinearPieceWiseFunction::Read(bool expressions, common::RowSource rows, std
   const int h = common::CountFields(line, separator);
   if (h <= 0) return kFunctionNoRow;
 
+  std::string fieldError;
   int rc = 0;
   if (points) {
     std::vector<float> x, y;
-    rc = ReadValues(expressions, line, separator, x, h);
+    rc = ReadValues(expressions, line, separator, x, h, fieldError);
     if (rc == 0 && !next()) rc = kFunctionMissingRow;
-    if (rc == 0) rc = ReadValues(expressions, line, separator, y, h);
+    if (rc == 0) rc = ReadValues(expressions, line, separator, y, h, fieldError);
     if (rc == 0) {
       *this = FromPoints(x, y, eps, mergeEps);
-      const int code = errorCode_;
-      if (code != 0) {
+      // The points' own faults (equal or descending x) leave no pieces; a step between pieces
+      // keeps them for the debug print, as the pieces form does.
+      rc = valid_ ? 0 : (errorCode_ != 0 ? errorCode_ : kFunctionNotContinuous);
+      if (rc != 0 && rc != kFunctionNotContinuous) {
+        const int index = errorIndex_;
         *this = TLinearPieceWiseFunction();
-        return code;
+        errorIndex_ = index;
       }
+      return rc;
     }
-  } else {
-    // The left ends are plain numbers, the other rows may be expressions.
-    rc = ReadValues(false, line, separator, a_, h);
-    std::vector<float>* more[] = {&b_, &k1_, &k2_};
-    for (std::vector<float>* values : more) {
-      if (rc != 0) break;
-      if (!next()) {
-        rc = kFunctionMissingRow;
-        break;
-      }
-      rc = ReadValues(expressions, line, separator, *values, h);
-    }
-  }
-  if (!points) return FinishRead(rc, eps, mergeEps);
-  if (rc != 0) {
     *this = TLinearPieceWiseFunction();
+    fieldError_ = std::move(fieldError);
     return rc;
   }
-  return valid_ ? 0 : kFunctionNotContinuous;
+  // The left ends are plain numbers, the other rows may be expressions.
+  rc = ReadValues(false, line, separator, a_, h, fieldError);
+  std::vector<float>* more[] = {&b_, &k1_, &k2_};
+  for (std::vector<float>* values : more) {
+    if (rc != 0) break;
+    if (!next()) {
+      rc = kFunctionMissingRow;
+      break;
+    }
+    rc = ReadValues(expressions, line, separator, *values, h, fieldError);
+  }
+  rc = FinishRead(rc, eps, mergeEps);
+  fieldError_ = std::move(fieldError);
+  return rc;
 }
 
 int TLinearPieceWiseFunction::FinishRead(int rc, float eps, float mergeEps) {
@@ -149,19 +186,22 @@ int TLinearPieceWiseFunction::ReadRows(bool expressions, common::RowSource rows,
   if (common::ParseLine(line, "i", count, separator) != 1 || n < 1) return kFunctionNoPieces;
   int rc = 0;
   std::vector<float> piece;
+  std::string fieldError;
   for (int32_t i = 0; i < n && rc == 0; ++i) {
     if (!rows.ReadLine(line)) {
       rc = kFunctionNoPieceRow;
       break;
     }
     ++rowsRead;
-    if (ReadValues(expressions, line, separator, piece, 4) != 0) {
+    if (ReadValues(expressions, line, separator, piece, 4, fieldError) != 0) {
       rc = kFunctionPieceRowLength;
       break;
     }
     a_.push_back(piece[0]), b_.push_back(piece[1]), k1_.push_back(piece[2]), k2_.push_back(piece[3]);
   }
-  return FinishRead(rc, eps, mergeEps);
+  rc = FinishRead(rc, eps, mergeEps);
+  fieldError_ = std::move(fieldError);
+  return rc;
 }
 
 std::string TLinearPieceWiseFunction::ErrorText(int code) {
@@ -267,7 +307,8 @@ int TLinearPieceWiseFunction::ToRecord(common::TableRecord& record, const std::s
   return 0;
 }
 
-void TLinearPieceWiseFunction::Print(std::FILE* file, const char* title) const {
+void TLinearPieceWiseFunction::Print(std::FILE* file, const char* title,
+                                     const std::function<float(float)>& reference) const {
   if (!file || !valid_) return;
   if (title) std::fprintf(file, "%s\n", title);
   const std::pair<const char*, const std::vector<float>*> arrays[] = {{"a", &a_}, {"b", &b_}, {"k1", &k1_}, {"k2", &k2_}};
@@ -278,8 +319,11 @@ void TLinearPieceWiseFunction::Print(std::FILE* file, const char* title) const {
   for (size_t i = 0; i < a_.size(); ++i) {
     float fa = 0, fb = 0;
     if (!Value(a_[i], fa) || !Value(b_[i], fb)) continue;
-    std::fprintf(file, "i=%d k1=%g k2=%g a=%g res=%g b=%g res=%g\n", static_cast<int>(i), k1_[i], k2_[i], a_[i], fa,
-                 b_[i], fb);
+    std::fprintf(file, "i=%d k1=%g k2=%g a=%g res=%g", static_cast<int>(i), k1_[i], k2_[i], a_[i], fa);
+    if (reference) std::fprintf(file, " fto=%g", reference(a_[i]));
+    std::fprintf(file, " b=%g res=%g", b_[i], fb);
+    if (reference) std::fprintf(file, " fto=%g", reference(b_[i]));
+    std::fputs("\n", file);
   }
   std::fflush(file);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class TLinearPieceWiseFunction {
   // Through consecutive points (x[i], y[i]): at least two points, no two equal x in a row.
   static TLinearPieceWiseFunction FromPoints(std::span<const float> x, std::span<const float> y,
                                              float eps = kContinuityTolerance, float mergeEps = kMergeTolerance);
+  // n pieces between the n + 1 break points x: piece i runs from x[i] to x[i + 1].
+  static TLinearPieceWiseFunction FromBreakPoints(std::span<const float> x, std::span<const float> k1,
+                                                  std::span<const float> k2, float eps = kContinuityTolerance,
+                                                  float mergeEps = kMergeTolerance);
 
   // Reads the rows a, b, k1, k2 (or, with `points`, the rows x and y) from `rows`. With
   // `expressions` the fields b, k1, k2 (and x, y) may be expressions. rowsRead counts the
@@ -61,6 +66,12 @@ class TLinearPieceWiseFunction {
 
   // The text of a reader's code ("" for codes without one).
   static std::string ErrorText(int code);
+  // The text of the last read's failure: the refused expression and why, when a field failed
+  // as an expression; else ErrorText(code).
+  std::string ReadErrorText(int code) const { return fieldError_.empty() ? ErrorText(code) : fieldError_; }
+
+  // Frees the pieces: no pieces, invalid, error index 0.
+  void Free();
 
   bool Value(float x, float& y) const;
   bool Valid() const { return valid_; }
@@ -71,7 +82,11 @@ class TLinearPieceWiseFunction {
   const std::vector<float>& K2() const { return k2_; }
   float LeftValue() const { return left_; }
   float RightValue() const { return right_; }
+  // a, b, k1 or k2 for 0 to 3; null for other numbers.
+  const std::vector<float>* GetArray(int i) const;
   int ErrorIndex() const { return errorIndex_; }
+  // Why a constructed function is invalid: kFunctionEqualPoints, kFunctionBadOrder or
+  // kFunctionNotContinuous; 0 for a valid one.
   int ErrorCode() const { return errorCode_; }
 
   // 0, or kFunctionBadOrder at the first piece with a > b.
@@ -87,8 +102,9 @@ class TLinearPieceWiseFunction {
   // The four arrays a, b, k1, k2 added to a record (text rows, or JSON arrays under the keys
   // "a<suffix>", "b<suffix>", ...). -2 for an invalid function.
   int ToRecord(common::TableRecord& record, const std::string& suffix) const;
-  // Debug print: the title, the arrays and the value at each end of each piece.
-  void Print(std::FILE* file, const char* title) const;
+  // Debug print: the title, the arrays and the value at each end of each piece, each followed
+  // by the value of the reference function there when one is given (" fto=").
+  void Print(std::FILE* file, const char* title, const std::function<float(float)>& reference = {}) const;
 
  private:
   void Check(float eps, float mergeEps);
@@ -97,6 +113,7 @@ class TLinearPieceWiseFunction {
   int FinishRead(int rc, float eps, float mergeEps);
 
   std::vector<float> a_, b_, k1_, k2_;
+  std::string fieldError_;  // the last read's refused expression
   int errorIndex_ = 0;
   int errorCode_ = 0;
   bool valid_ = false;

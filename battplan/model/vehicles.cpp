@@ -44,14 +44,25 @@ float PercentOfRest(float x, const float* other) {
   return common::Round((*other - x) / *other * 100.0f, 2);
 }
 
+void PrintRecord(std::FILE* file, const char* title, const common::TableRecord& record) {
+  if (!file) return;
+  if (title) std::fprintf(file, "%s\n", title);
+  const std::string rows = record.TextRows(' ');
+  std::fwrite(rows.data(), 1, rows.size(), file);
+  std::fflush(file);
+}
+
 int CompareTripTimes(const TTrip& first, const TTrip& second) {
   auto compare = [](float a, float b) { return a < b ? -1 : (a > b ? 1 : 0); };
   const int byDeparture = compare(first.GetDeparture(), second.GetDeparture());
   return byDeparture != 0 ? byDeparture : compare(first.GetArrival(), second.GetArrival());
 }
 
+void TBus::Clear() { batteries_.clear(), batteryMap_.clear(); }
+
 int TBus::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
                  const common::NameIndexes* names) {
+  Clear();
   std::string fullName, shortName;
   float chargingTime = 0;
   const common::FieldTarget targets[] = {&fullName, &shortName, &chargingTime};
@@ -78,6 +89,12 @@ void TBus::ToRecord(const BatteryTables& tables, common::TableRecord& record) co
   std::vector<std::string> names;
   for (int32_t b : batteries_) names.push_back(tables.batteries[static_cast<size_t>(b)]->GetShortName());
   record.AddNames(std::move(names));
+}
+
+void TBus::Print(const BatteryTables& tables, std::FILE* file, const char* title) const {
+  common::TableRecord record;
+  ToRecord(tables, record);
+  PrintRecord(file, title, record);
 }
 
 int TRoute::Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
@@ -152,6 +169,12 @@ void TTrip::ToRecord(const BatteryTables& tables, common::TableRecord& record) c
   std::vector<std::string> names;
   for (int32_t r : routes_) names.push_back(tables.routes[static_cast<size_t>(r)]->GetShortName());
   record.AddNames(std::move(names));
+}
+
+void TTrip::Print(const BatteryTables& tables, std::FILE* file, const char* title) const {
+  common::TableRecord record;
+  ToRecord(tables, record);
+  PrintRecord(file, title, record);
 }
 
 }  // namespace battplan

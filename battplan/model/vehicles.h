@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,11 @@ class TBus : public common::TElem {
  public:
   int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
+  // Frees the battery list and map.
+  void Clear();
   void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
+  // Debug print: the title, then the rows of "buses.txt" with blanks as separators.
+  void Print(const BatteryTables& tables, std::FILE* file, const char* title) const;
 
   float GetChargingTime() const { return chargingTime_; }
   const std::vector<int32_t>& GetBatteries() const { return batteries_; }
@@ -56,6 +61,8 @@ class TTrip : public common::TElem {
   int Import(common::TableReadContext& context, const BatteryTables& tables, int index, std::string* out,
              const common::NameIndexes* names);
   void ToRecord(const BatteryTables& tables, common::TableRecord& record) const;
+  // Debug print: the title, then the rows of "trips.txt" with blanks as separators.
+  void Print(const BatteryTables& tables, std::FILE* file, const char* title) const;
 
   float GetDeparture() const { return departure_; }
   float GetArrival() const { return arrival_; }
@@ -69,6 +76,10 @@ class TTrip : public common::TElem {
   float departureText_ = 0;
   float arrivalText_ = 0;
 };
+
+// The debug print of an element: the title line when given, then its text rows with blanks
+// as separators; the file is flushed.
+void PrintRecord(std::FILE* file, const char* title, const common::TableRecord& record);
 
 // Time of day: hh.mm <-> hours.
 float HhMmToHours(float x);

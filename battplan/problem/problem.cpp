@@ -77,7 +77,7 @@ int TProblem::Import(const ImportOptions& options) {
   step("fleet", [&] { return ImportFleet(sep, out); });
   step("check trips", [&] { return CheckTripUse(out); });
   step("ebusesf", [&] { return ImportEBusFunctions(options, out); });
-  if (options.typ_cr & 8) step("fcbatteries", [&] { return ImportCostFunctions(sep, out); });
+  if (options.typ_cr & 8) step("fcbatteries.txt", [&] { return ImportCostFunctions(sep, out); });
   step("fpower", [&] { return ImportPower(sep, out); });
   if (rc == 0) {
     FormTi();
