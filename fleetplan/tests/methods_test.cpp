@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -150,6 +151,62 @@ TEST_F(FleetMethods, EachMethodWritesItsFiles) {
     if (!c.report.empty() && !c.files.empty()) {
       EXPECT_NE(Text(c.files.back()).find(c.report), std::string::npos) << Text(c.files.back());
     }
+  }
+}
+
+// The paper file of a plan read from a file holds that plan's rows and nothing else: for
+// meth 15 exactly the rows of the plan in the file, for meth 16 those of the plan searched
+// again (no header of a run, no iteration counts).
+TEST_F(FleetMethods, PaperOfAFilePlanHoldsItsRowsOnly) {
+  ASSERT_EQ(Run("prn_sol=19\n"), 0);
+  fleetplan::FleetSettings settings = fleet_test::CitySettings();
+  settings.prn_sol = 11;
+  fleetplan::TProblem problem((root_ / "data").string(), 2, settings);
+  ASSERT_EQ(problem.Import(','), 0);
+  fleetplan::TSolution plan(&problem);
+  std::string message;
+  ASSERT_EQ(plan.FromFileName(Data("sol_0.sol").string(), &message), 1) << message;
+  std::FILE* rows = std::tmpfile();
+  ASSERT_NE(rows, nullptr);
+  plan.LatexCosts(rows, ',');
+  plan.PrintLatex(rows, ',');
+  std::rewind(rows);
+  std::string expected;
+  for (int c = std::fgetc(rows); c != EOF; c = std::fgetc(rows)) expected += static_cast<char>(c);
+  std::fclose(rows);
+  ASSERT_NE(expected.find("\nSolution\n\n"), std::string::npos) << expected;
+
+  ASSERT_EQ(Run("meth=15\nnmf=sol_0.sol\nprn_sol=11\n"), 0);
+  EXPECT_EQ(Text("paperfile.out"), expected);
+  ASSERT_EQ(Run("meth=16\nnmf=sol_0.sol\nprn_sol=11\n"), 0);
+  const std::string calc = Text("papercalc_1_1.out");
+  EXPECT_TRUE(std::regex_search(calc, std::regex("^[^\n]+( & [0-9]+){3} \\\\\\\\ \\\\hline\n\nDeviation: ucc=[0-9]+% "
+                                                 "uoc=[0-9]+%\n\nSolution\n\n")))
+      << calc;
+  EXPECT_EQ(calc.find("Input data from"), std::string::npos) << calc;
+  EXPECT_EQ(calc.find("Number of real iterations"), std::string::npos) << calc;
+}
+
+// The methods that merge runs report the iterations of all their runs together (15 each
+// here: nit and nit_non 15), in the report and in the summary.
+TEST_F(FleetMethods, MergedRunsReportTheIterationsOfAllTheirRuns) {
+  struct Case {
+    const char* ini;
+    int runs;
+  };
+  // 11 the swarm; 12 and the sampling; 13 both and a sampling per e-bus type (3); 14 those.
+  const Case cases[] = {{"meth=11\n", 1}, {"meth=12\n", 2}, {"meth=13\n", 5}, {"meth=14\n", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    CopyCity();
+    LongIntervals(root_ / "data");
+    ASSERT_EQ(Run(std::string(c.ini) + "prn_sol=19\n"), 0);
+    const std::string iterations = "Number of real iterations=" + std::to_string(15 * c.runs) + "\n";
+    const std::string report = Text("solution.out");
+    EXPECT_NE(report.find("\n" + iterations + "Time solution="), std::string::npos) << report;
+    const std::string meth = std::string(c.ini).substr(5, 2);
+    const std::string summary = Text("probl_1_1_" + meth + ".rez");
+    EXPECT_NE(summary.find("\n" + iterations), std::string::npos) << summary;
   }
 }
 
