@@ -18,6 +18,7 @@
 #include "fleetplan/run/run_fleetplan.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/example_dirs.h"
+#include "fleetplan/tests/evaluation_network.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 
@@ -240,6 +241,21 @@ TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   ASSERT_EQ(Run("meth=10\n"), 0);
   EXPECT_FALSE(fs::exists(Data("solold.out")));
   EXPECT_FALSE(fs::exists(Data("errors.out")));
+}
+
+// meth 10 on a network without existing e-buses: no plan, no "solold.out".
+TEST(FleetOldFleet, NoExistingEBusesWritesNoReport) {
+  testing_support::TempDir dir("methods_no_old");
+  auto tables = fleet_test::EvaluationTables(1000000, 10000, false);
+  std::string& routes = tables["routes.txt"];
+  routes.replace(routes.find("E1,E2\n1,1\n"), 10, "E1,E2\n0,0\n");
+  tables.erase("croutes.txt");
+  for (const auto& [name, content] : tables) dir.Write(name, content);
+  auto problem = fleet_test::ImportPlanProblem(dir, fleet_test::CitySettings());
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(fleetplan::SolveOld(*problem), 0);
+  EXPECT_FALSE(dir.Exists("solold.out"));
+  EXPECT_TRUE(problem->WrittenReport().empty());
 }
 
 // meth 5 runs the seeds itn to itk - 1; each run enumerates every combination of e-bus types
