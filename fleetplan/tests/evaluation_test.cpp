@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/optim/swarm.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/search/subproblem.h"
@@ -285,6 +286,38 @@ TEST(Evaluation, StationCountOfALoad) {
     ASSERT_TRUE(plan.CalcStations());
     // BN_jc: (DC, PG) at ND, NT1, NT2.
     EXPECT_EQ(plan.BN_jc(), (std::vector<float>{c.stations, 0, 0, 0, 0, 0}));
+  }
+}
+
+// The shape of the subproblem's search: the particle swarm (nov_sub 0) runs npt_sub particles
+// for nit_sub iterations; a sampling mode one point for nit_sub x npt_sub iterations. Neither
+// judges more than nit_sub x npt_sub positions.
+TEST(Evaluation, SearchShapeOfTheSubproblem) {
+  struct Case {
+    int novSub;
+    int iterations;
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 12}, Case{2, 12}}) {
+    SCOPED_TRACE(c.novSub);
+    testing_support::TempDir dir("evaluation_shape");
+    for (const auto& [name, content] : EvaluationTables(1000000, 10000, false)) dir.Write(name, content);
+    auto settings = fleet_test::CitySettings();
+    settings.nov_sub = c.novSub;
+    settings.nit_sub = 4;
+    settings.npt_sub = 3;
+    settings.nit_non_sub = 1000;
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    TSolution plan(problem.get());
+    float objectives[4];
+    plan.FromOld(objectives);
+    fleetplan::TSubProblem subproblem(plan);
+    const int64_t before = problem->State().evaluations;
+    const auto swarm = fleetplan::SolveSubProblem(subproblem);
+    ASSERT_TRUE(swarm);
+    EXPECT_EQ(swarm->GetIterationsRun(), c.iterations);
+    EXPECT_GT(problem->State().evaluations - before, 0);
+    EXPECT_LE(problem->State().evaluations - before, 12);
   }
 }
 
