@@ -243,6 +243,50 @@ TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   EXPECT_FALSE(fs::exists(Data("errors.out")));
 }
 
+// MergeResults: the finished run's plans are copied into the collecting iteration, its
+// iterations added, its time taken from the shared budget, and the run deleted with its
+// plans. A run whose budget is already spent stops after its first iteration.
+TEST(FleetMerge, CopiesThePlansAndSpendsTheTimeBudget) {
+  testing_support::TempDir dir("methods_merge");
+  fleet_test::CopyExample("city", dir);
+  fleetplan::FleetSettings settings = fleet_test::CitySettings();
+  settings.nit = 12;
+  settings.nit_non = 12;
+  settings.prn_sol = 0;
+  auto city = fleet_test::ImportPlanProblem(dir, settings);
+  ASSERT_TRUE(city);
+  const int64_t live = fleetplan::TSolution::LiveCount();
+  {
+    auto merged = fleetplan::MergedRun(*city, false);
+    platform::Srand(3);
+    int count = 0;
+    auto run = city->Optimize(false, count, nullptr);
+    ASSERT_GT(count, 0);
+    const float budget = city->Settings().max_time;
+    const float elapsed = run->Single()->Elapsed();
+    const int iterations = run->IterationsRun();
+    EXPECT_EQ(iterations, 12);
+    std::vector<const void*> originals(run->Single()->Points().begin(), run->Single()->Points().end());
+    fleetplan::MergeResults(*city, false, *merged, std::move(run), count);
+    EXPECT_EQ(city->Settings().max_time, budget - elapsed);
+    EXPECT_EQ(merged->IterationsRun(), iterations);
+    ASSERT_EQ(merged->Single()->PointCount(), count);
+    for (const void* plan : merged->Single()->Points()) {
+      EXPECT_EQ(std::find(originals.begin(), originals.end(), plan), originals.end()) << "a copy, not the run's plan";
+    }
+    EXPECT_EQ(fleetplan::TSolution::LiveCount(), live + count);
+
+    // The budget spent: the next run stops after one iteration, and adds it.
+    city->SetMaxTime(-1.0f);
+    int more = 0;
+    auto late = city->Optimize(false, more, nullptr);
+    EXPECT_EQ(late->IterationsRun(), 1);
+    fleetplan::MergeResults(*city, false, *merged, std::move(late), more);
+    EXPECT_EQ(merged->IterationsRun(), iterations + 1);
+  }
+  EXPECT_EQ(fleetplan::TSolution::LiveCount(), live);
+}
+
 // meth 10 on a network without existing e-buses: no plan, no "solold.out".
 TEST(FleetOldFleet, NoExistingEBusesWritesNoReport) {
   testing_support::TempDir dir("methods_no_old");
