@@ -134,15 +134,6 @@ int TRoute::FinishVehicles(common::TableReadContext& context, const FleetTables&
   return 0;
 }
 
-void TRoute::SetFirstVehicleCapacity(const FleetTables& tables) {
-  firstVehicleCapacity_ = 0;
-  if (vehicleOrder_.empty()) return;
-  const int32_t type = VC_r_[static_cast<size_t>(vehicleOrder_[0])];
-  if (type >= 0 && static_cast<size_t>(type) < tables.cbuses.size()) {
-    firstVehicleCapacity_ = tables.cbuses[static_cast<size_t>(type)]->GetCapacity();
-  }
-}
-
 std::span<const int32_t> TRoute::GetOldStationRow(int oldType) const {
   const size_t n = stops_.size();
   if (oldType < 0 || static_cast<size_t>(oldType + 1) * n > oldStations_.size()) return {};

@@ -209,7 +209,8 @@ class TRoute : public common::TElem {
   float GetReportValue() const { return reportValue_; }
   void SetReportValue(float value) { reportValue_ = value; }
   float GetFirstVehicleCapacity() const { return firstVehicleCapacity_; }
-  void SetFirstVehicleCapacity(const FleetTables& tables);
+  // TProblem::FirstConvCapacity, stored when the routes are read.
+  void SetFirstVehicleCapacity(float capacity) { firstVehicleCapacity_ = capacity; }
   // Position of each e-bus type of the problem in B_r, -1 when not eligible.
   const std::vector<int32_t>& GetBusPositions() const { return busPositions_; }
   bool IsRepeated() const { return repeated_; }

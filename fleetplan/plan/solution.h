@@ -49,6 +49,10 @@ class TSolution {
   // Builds the plan by the candidate scheme of the problem's meth with seed a.
   bool Generate(int a);
   bool GenerateOrdered(int a, int mode);
+  // n_add random routes, one e-bus type drawn per route (mode 1).
+  bool GenerateFixed(int a);
+  // A random number of random routes, a random number of e-bus types drawn per route (mode 0).
+  bool GenerateDefault(int a);
   void GenerateSeeded(int a, int mode);
   bool BuildPlan(int a, int mode);
   bool GenerateAll();

@@ -32,16 +32,20 @@ bool TSolution::Generate(int a) {
   const FleetSettings& settings = problem_->Settings();
   switch (settings.meth) {
     case 1: return GenerateAll();
-    case 2: return GenerateOrdered(a, 1);
+    case 2: return GenerateFixed(a);
     case 3: return GenerateOrdered(a, 2);
     case 4: return GenerateOrdered(settings.iter, 2);
     case 5: return GenerateGiven();
     case 6: return GenerateOrdered(a, 3);
     case 7: return GenerateOrdered(a, 4);
     case 8: return GenerateOrdered(settings.iter, 8);
-    default: return GenerateOrdered(a, 0);
+    default: return GenerateDefault(a);
   }
 }
+
+bool TSolution::GenerateFixed(int a) { return GenerateOrdered(a, 1); }
+
+bool TSolution::GenerateDefault(int a) { return GenerateOrdered(a, 0); }
 
 bool TSolution::GenerateOrdered(int a, int mode) {
   GenerateSeeded(a, mode);

@@ -227,6 +227,9 @@ class TProblem : public common::TProblemBase {
   bool IsValidData(std::FILE* file);
   // The same with the lines in the file of that name in the data directory.
   bool IsValidDataToFile(const std::string& fileName);
+  // The capacity of the route's conventional type that stands first in its sorted order of
+  // conventional types (0 without one); the route import stores it in every route.
+  float FirstConvCapacity(const TRoute& route) const;
   // The largest number of e-buses of one type that both budgets allow; stored in the state.
   int32_t FormMaxBuses();
 

@@ -1,9 +1,11 @@
-// The routes inside the problem: the route order, the route-node incidence, the route part
-// of FormOld, the special e-bus marking on the routes, and the route printers.
+// The routes inside the problem: the route order, the capacity of a route's first
+// conventional type, the route-node incidence, the route part of FormOld, the special e-bus
+// marking on the routes, and the route printers.
 #include <algorithm>
 
 #include "common/report/array_printer.h"
 #include "common/text/sprintf.h"
+#include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
@@ -13,6 +15,14 @@ namespace fleetplan {
 void TProblem::ClearRoutes() {
   tables_.routes.clear();
   tables_.routeNames.Clear();
+}
+
+float TProblem::FirstConvCapacity(const TRoute& route) const {
+  const std::vector<int32_t>& order = route.GetVehicleOrder();
+  if (order.empty()) return 0;
+  const int32_t type = route.VC_r()[static_cast<size_t>(order[0])];
+  if (type < 0 || static_cast<size_t>(type) >= tables_.cbuses.size()) return 0;
+  return tables_.cbuses[static_cast<size_t>(type)]->GetCapacity();
 }
 
 void TProblem::FormRouteOrder() {

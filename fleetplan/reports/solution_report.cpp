@@ -26,7 +26,7 @@ std::string CostText(float cost) { return TrimmedNumber("%-12.0f", static_cast<d
 struct CostFormula {
   std::string text;
   double sum = 0;
-  void Add(float cost) {
+  void AppendCost(float cost) {
     text += CostText(cost);
     text += '+';
     sum += static_cast<double>(cost);
@@ -140,8 +140,8 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         const float operatingCost = x * route.ce_rb()[static_cast<size_t>(pairPosition_[static_cast<size_t>(k)])];
         std::fprintf(file, "Capital cost of new e-buses=%-12.0f\n", static_cast<double>(capitalCost));
         std::fprintf(file, "Operating and energy cost of new e-buses=%-12.0f\n", static_cast<double>(operatingCost));
-        capital.Add(capitalCost);
-        busOperating.Add(operatingCost);
+        capital.AppendCost(capitalCost);
+        busOperating.AppendCost(operatingCost);
       }
       std::fputs("Bus is charged at:\n", file);
       const size_t begin = static_cast<size_t>(pairStop_[static_cast<size_t>(k)]);
@@ -186,8 +186,8 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         const float operatingCost = static_cast<float>(n) * type.GetOperatingCost();
         std::fprintf(file, "Capital cost of stations=%-12.0f\n", static_cast<double>(capitalCost));
         std::fprintf(file, "Operating cost of stations=%-12.0f\n", static_cast<double>(operatingCost));
-        capital.Add(capitalCost);
-        stationOperating.Add(operatingCost);
+        capital.AppendCost(capitalCost);
+        stationOperating.AppendCost(operatingCost);
       }
       if (!HasLinks(j)) continue;
       std::fputs(costs ? "Connected to transformers:\n" : "Connected to transformers", file);
@@ -197,7 +197,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         if (costs) {
           const float connection = Tables().ConnectionCost(j, t);
           std::fprintf(file, "<%s> (cost of connection=%s)\n", ShownName(&transformer).c_str(), CostText(connection).c_str());
-          capital.Add(connection);
+          capital.AppendCost(connection);
         } else {
           std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.IsNew() ? " (new)" : "");
         }
@@ -215,7 +215,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
       anyNew = true;
       std::fprintf(file, "<%s> cost=%-12.0f\n", ShownName(&transformer).c_str(),
                    static_cast<double>(transformer.GetCapitalCost()));
-      capital.Add(transformer.GetCapitalCost());
+      capital.AppendCost(transformer.GetCapitalCost());
     }
     std::fputs("\nTransformer power demand\n", file);
     for (int t = 0; t < transformers_; ++t) {

@@ -14,9 +14,11 @@ namespace fleetplan {
 void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seconds) {
   const FleetSettings& s = settings.fleet;
   const bool fromFile = s.meth == 10 || s.meth == 15;  // no search: no iterations
-  const std::string name = fromFile ? common::Sprintf("probl_%d.rez", s.meth)
-                                    : common::Sprintf("probl_%d_%d_%d.rez", s.gen_old, s.nov_sub, s.meth);
-  const std::string path = common::MakeFileName(problem.DataDir(), name);
+  // The method goes in front of the extension by the file-naming rule, which leaves a
+  // negative number out.
+  const std::string name =
+      fromFile ? std::string("probl_.rez") : common::Sprintf("probl_%d_%d_.rez", s.gen_old, s.nov_sub);
+  const std::string path = common::MakeFileName(problem.DataDir(), name, s.meth);
   platform::FilePtr file = platform::OpenFile(path, "w");
   if (!file) {
     ReportUncreatedFile(problem, path);

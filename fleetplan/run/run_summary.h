@@ -7,8 +7,9 @@ class TProblem;
 struct RunSettings;
 
 // The ".rez" summary of a run (prn_sol bit 16): probl_<gen_old>_<nov_sub>_<meth>.rez, or
-// probl_<meth>.rez for meth 10 and 15, in the data directory: the settings echo, the best
-// value (single objective), the iteration counts and the run's time in seconds.
+// probl_<meth>.rez for meth 10 and 15 (a negative meth left out: probl_1_1_.rez), in the
+// data directory: the settings echo, the best value (single objective), the iteration counts
+// and the run's time in seconds.
 void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seconds);
 
 // A result file that could not be created: "Cannot create file <%s>" is added to

@@ -16,8 +16,6 @@ namespace fleetplan {
 
 namespace {
 
-constexpr float kInitialValue = -100000.0f;
-
 // The report of a plan read from a file.
 void WriteFilePlanReport(TProblem& problem, TSolution& plan, const std::string& source,
                          const ResultNames& names) {
@@ -56,15 +54,12 @@ int SolutionFromFile(TProblem& problem, const std::string& path, bool structureO
   }
   WriteFilePlanReport(problem, *plan, path, names);
   if (settings.prn_sol & 8) {
-    // The LaTeX rows take the path of every result file: one iteration that holds the plan.
-    float objectives[3] = {0, 0, 0};
-    plan->CalcObjectives(3, objectives);
-    auto holder = std::make_unique<common::OptIter>(1, 1, 1, &problem.Point(), kInitialValue, settings.max_time,
-                                                    DeleteCandidate, 1, settings.max_time, true, nullptr);
-    holder->SetMinimize(false);
-    holder->AddPoint(plan.release(), PlanScore(objectives, problem.Params().ucc, problem.Params().uoc));
-    const TOuterRun run(problem.Point(), std::move(holder));
-    WriteResultFile(problem, false, run, 1, false, false, false, &names);
+    // The plan's LaTeX rows alone: no header of a run, no iteration counts.
+    platform::FilePtr file = OpenResultFile(problem, ResultPath(problem, names, false, false));
+    if (file) {
+      plan->LatexCosts(file.get(), ',');
+      plan->PrintLatex(file.get(), ',');
+    }
   }
   return read;
 }

@@ -109,6 +109,12 @@ std::span<const float> TSubProblem::GetATE(int slot) const {
   return std::span<const float>(ate_).subspan(static_cast<size_t>(slot) * ateSize_, ateSize_);
 }
 
+std::vector<int32_t> TSubProblem::GetL(int slot) const {
+  std::vector<int32_t> links(plan_.L_jt().size(), 0);
+  for (int32_t e : GetLinkEntries(slot)) links[static_cast<size_t>(e)] = 1;
+  return links;
+}
+
 void TSubProblem::PrintResults(std::FILE* file, int slot) const {
   if (!file || slot < 0 || slot >= slots_) return;
   common::PrintMasOptions options;
@@ -117,12 +123,12 @@ void TSubProblem::PrintResults(std::FILE* file, int slot) const {
   common::PrintMas(file, GetBN(slot).data(), 'f', static_cast<int>(bnSize_), options);
   options.title = "L_jt_sub\n";
   options.perRow = std::max(plan_.TransformerCount(), 1);
-  std::vector<int32_t> links(plan_.L_jt().size(), 0);
-  for (int32_t e : GetLinkEntries(slot)) links[static_cast<size_t>(e)] = 1;
+  const std::vector<int32_t> links = GetL(slot);
   common::PrintMas(file, links.data(), 'i', static_cast<int>(links.size()), options);
+  // The slot's traffic intervals, under the title the listing gives them.
   options.title = "NV_rb_sub\n";
   options.perRow = 20;
-  common::PrintMas(file, GetNV(slot).data(), 'f', dimension_, options);
+  common::PrintMas(file, GetATE(slot).data(), 'f', static_cast<int>(ateSize_), options);
 }
 
 bool SubProblemObjective(TSubProblem& subproblem, float* x, int dimension, float* objectives, int count) {

@@ -39,9 +39,13 @@ class TSubProblem {
   std::span<const float> GetBN(int slot) const;
   // The slot's links: the L_jt entries (j * transformers + t) that are 1.
   std::span<const int32_t> GetLinkEntries(int slot) const;
+  // The slot's links as the dense L_jt (node stations x transformers, 1 where linked).
+  std::vector<int32_t> GetL(int slot) const;
   std::span<const float> GetATE(int slot) const;
   float GetLinkCost(int slot) const { return linkCosts_[static_cast<size_t>(slot)]; }
   int Slots() const { return slots_; }
+  // The slot's BN_jc ("BN_jc_sub", rows of station types), L_jt ("L_jt_sub", rows of
+  // transformers) and ATE_r ("NV_rb_sub", rows of 20), each with its own length.
   void PrintResults(std::FILE* file, int slot) const;
 
   TSolution& Plan() const { return plan_; }

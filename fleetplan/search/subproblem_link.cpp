@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "common/table/station.h"
 #include "fleetplan/search/draw_below.h"
@@ -13,6 +14,10 @@
 #include "platform/random.h"
 
 namespace fleetplan {
+
+void SwapInts(std::span<int32_t> values, int i, int j) {
+  std::swap(values[static_cast<size_t>(i)], values[static_cast<size_t>(j)]);
+}
 
 TLinkWork::TLinkWork(const TSolution& plan) {
   const TProblem& problem = *plan.Problem();
@@ -127,9 +132,10 @@ bool TSubProblemLink::AssignLoads(int rounds) {
           good = false;
           break;
         }
+        // The drawn entry leaves the list; the last one takes its place.
         const size_t q = DrawBelow(static_cast<uint32_t>(list->size()));
-        const int32_t k = (*list)[q];
-        (*list)[q] = list->back();
+        SwapInts(*list, static_cast<int>(q), static_cast<int>(list->size()) - 1);
+        const int32_t k = list->back();
         list->pop_back();
         const size_t t = static_cast<size_t>(tables.linkTransformer[static_cast<size_t>(k)]);
         if (list == &work_.idle) {

@@ -46,5 +46,7 @@ class TSubProblemLink {
   const TProblem& problem_;
 };
 
+// Exchanges entries i and j of an int array.
+void SwapInts(std::span<int32_t> values, int i, int j);
 
 }  // namespace fleetplan

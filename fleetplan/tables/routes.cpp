@@ -64,7 +64,7 @@ int TProblem::ImportRoutes(char separator, std::string* out) {
     tables_.routeNames.Add(tables_.routes.back()->GetName(), tables_.routes.back()->GetShortName(), i);
   }
   FormRouteOrder();
-  for (auto& route : tables_.routes) route->SetFirstVehicleCapacity(tables_);
+  for (auto& route : tables_.routes) route->SetFirstVehicleCapacity(FirstConvCapacity(*route));
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/plan/solution.h"
+#include "fleetplan/tests/evaluation_network.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 
@@ -127,6 +128,137 @@ TEST(Candidates, ParetoCandidatesOfOnePlanAreJudgedFromTheirOwnArrays) {
     for (size_t k = static_cast<size_t>(n) * width; k < rows.size(); ++k) EXPECT_EQ(rows[k], -1.0f);
     for (int i = 0; i < n; ++i) fleetplan::DeleteCandidate(nullptr, made[static_cast<size_t>(i)]);
   }
+}
+
+// Plans of the evaluation network with its second route (R: E1, E2; R2: E1), read from the
+// lines of ".sol" files so that their pairs can stand in any order.
+struct SolPlans {
+  testing_support::TempDir dir{"candidates_equal"};
+  std::unique_ptr<fleetplan::TProblem> problem;
+
+  SolPlans() {
+    for (const auto& [name, content] : fleet_test::EvaluationTables(1000000, 10000, true)) dir.Write(name, content);
+    problem = fleet_test::ImportPlanProblem(dir, fleet_test::CitySettings());
+  }
+  // Pairs (route, e-bus type) in the order given, each with its charging block; the number
+  // of e-buses of each; the new stations and links of the node stations ND, NT1, NT2.
+  std::unique_ptr<TSolution> Read(const std::vector<std::pair<int, int>>& pairs, const std::string& numbers,
+                                  const std::string& stations = "0 0\n0 1\n0 1\n",
+                                  const std::string& links = "0 0\n1 1\n1 1\n") {
+    std::string routes, types, charging, times;
+    for (const auto& [r, b] : pairs) {
+      routes += std::to_string(r) + " ";
+      types += std::to_string(b) + " ";
+      // E1 charges at the depot, E2 at both terminals.
+      charging += b == 0 ? "0 -1 -1 " : "-1 1 1 ";
+      times += b == 0 ? "120 0 0 " : (r == 0 ? "0 6 8 " : "0 8 6 ");
+    }
+    // n_r_b: the length of each run of pairs of one route.
+    std::string counts;
+    int blocks = 0;
+    for (size_t k = 0; k < pairs.size(); ++blocks) {
+      size_t end = k;
+      while (end < pairs.size() && pairs[end].first == pairs[k].first) ++end;
+      counts += std::to_string(end - k) + " ";
+      k = end;
+    }
+    const std::string text = std::to_string(blocks) + " " + std::to_string(pairs.size()) + " " +
+                             std::to_string(3 * pairs.size()) + " 0\n" + routes + "\n" + types + "\n" + counts + "\n" +
+                             charging + "\n" + times + "\n" + numbers + "\n" + stations + links;
+    dir.Write("plan.sol", text);
+    auto plan = std::make_unique<TSolution>(problem.get());
+    std::string message;
+    const int read = plan->FromFileName(dir.File("plan.sol"), &message);
+    EXPECT_EQ(read, 1) << message << "\n" << text;
+    return read == 1 ? std::move(plan) : nullptr;
+  }
+};
+
+// The duplicate test of the outer iterations compares the numbers per route and e-bus type
+// and the links; pair order, stations and unused pairs take no part.
+TEST(Candidates, EqualPlans) {
+  SolPlans plans;
+  ASSERT_TRUE(plans.problem);
+  const auto base = plans.Read({{0, 0}, {0, 1}, {1, 0}}, "2 1 1");
+  ASSERT_TRUE(base);
+  struct Case {
+    const char* name;
+    std::unique_ptr<TSolution> other;
+    bool equal;
+  };
+  auto changed = [&](auto change) {
+    auto plan = std::make_unique<TSolution>(base.get());
+    change(*plan);
+    return plan;
+  };
+  Case cases[] = {
+      {"the same pairs in another order", plans.Read({{1, 0}, {0, 1}, {0, 0}}, "1 1 2"), true},
+      {"other new stations", changed([](TSolution& p) { p.SetBN(std::vector<float>{1, 0, 0, 2, 0, 0}); }), true},
+      {"one link other", changed([](TSolution& p) { p.SetL(std::vector<int32_t>{0, 0, 1, 0, 1, 1}); }), false},
+      {"one number other", changed([](TSolution& p) { p.SetNV(std::vector<float>{2, 1, 2}); }), false},
+      {"the numbers of two types swapped", changed([](TSolution& p) { p.SetNV(std::vector<float>{1, 2, 1}); }),
+       false},
+      {"a copy", changed([](TSolution&) {}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.other);
+    EXPECT_EQ(base->IsEqual(*c.other), c.equal);
+    EXPECT_EQ(fleetplan::EqualCandidates(nullptr, c.other.get(), base.get()), c.equal);
+  }
+  // A pair without e-buses is no part of the plan: as if it were not listed.
+  const auto unused = plans.Read({{0, 0}, {0, 1}, {1, 0}}, "2 0 1");
+  const auto without = plans.Read({{0, 0}, {1, 0}}, "2 1");
+  ASSERT_TRUE(unused && without);
+  EXPECT_TRUE(unused->IsEqual(*without));
+  EXPECT_TRUE(fleetplan::EqualCandidates(nullptr, without.get(), unused.get()));
+  EXPECT_FALSE(base->IsEqual(*without));
+}
+
+// The copy callback: a copy holds the plan's structure, numbers, stations, links and charging
+// plan, not its generated route list; no plan gives no copy, and the copy of no plan is an
+// empty plan without a problem.
+TEST(Candidates, CopiedPlans) {
+  SolPlans plans;
+  ASSERT_TRUE(plans.problem);
+  const auto plan = plans.Read({{0, 0}, {0, 1}, {1, 0}}, "2 1 1");
+  ASSERT_TRUE(plan);
+  const int64_t live = TSolution::LiveCount();
+  EXPECT_EQ(fleetplan::CopyCandidate(nullptr, nullptr), nullptr);
+  EXPECT_EQ(TSolution::LiveCount(), live);
+
+  auto* copy = static_cast<TSolution*>(fleetplan::CopyCandidate(nullptr, plan.get()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Problem(), plans.problem.get());
+  EXPECT_EQ(copy->NV_rb(), plan->NV_rb());
+  EXPECT_EQ(copy->ind_r_rb(), plan->ind_r_rb());
+  EXPECT_EQ(copy->ind_b_rb(), plan->ind_b_rb());
+  EXPECT_EQ(copy->n_r_b(), plan->n_r_b());
+  EXPECT_EQ(copy->BN_jc(), plan->BN_jc());
+  EXPECT_EQ(copy->L_jt(), plan->L_jt());
+  EXPECT_EQ(copy->TC_rb(), plan->TC_rb());
+  EXPECT_EQ(copy->CT_rb(), plan->CT_rb());
+  EXPECT_EQ(copy->T_rb(), plan->T_rb());
+  EXPECT_EQ(copy->GetLinkCost(), plan->GetLinkCost());
+  EXPECT_EQ(copy->ATE_r(), std::vector<float>(2, 0.0f));
+  EXPECT_TRUE(copy->ind_routes_gen().empty());
+  EXPECT_TRUE(copy->IsEqual(*plan));
+  EXPECT_EQ(fleetplan::DeleteCandidate(nullptr, copy), 1);
+  EXPECT_EQ(TSolution::LiveCount(), live);
+
+  {
+    const TSolution empty(static_cast<const TSolution*>(nullptr));
+    EXPECT_EQ(TSolution::LiveCount(), live + 1);
+    EXPECT_EQ(empty.Problem(), nullptr);
+    EXPECT_EQ(empty.n_var_sub(), 0);
+    EXPECT_EQ(empty.n_routes_gen(), 0);
+    EXPECT_TRUE(empty.NV_rb().empty());
+    EXPECT_TRUE(empty.BN_jc().empty());
+    EXPECT_TRUE(empty.L_jt().empty());
+    EXPECT_TRUE(empty.TC_rb().empty());
+  }
+  EXPECT_EQ(TSolution::LiveCount(), live);
+  EXPECT_EQ(fleetplan::DeleteCandidate(nullptr, nullptr), 1);
 }
 
 }  // namespace

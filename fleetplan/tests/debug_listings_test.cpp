@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/report/debug_log.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/search/subproblem.h"
 #include "fleetplan/tests/evaluation_network.h"
@@ -74,6 +75,71 @@ TEST(DebugListings, PlanArrays) {
             "L_jt_sol\n0 0 \n1 1 \n1 1 \n"
             "NV_rb_sol\n2 1 \n"
             "ind_r_rb\n0 0 \nind_b_rb\n0 1 \n");
+}
+
+// A stored result slot of the subproblem: its stations, its links and, third, its traffic
+// intervals (one per generated route, not one per pair), each array as long as it is.
+TEST(DebugListings, SubproblemResultSlot) {
+  testing_support::TempDir dir("debug_listings_slot");
+  for (const auto& [name, content] : fleet_test::EvaluationTables(1000000, 10000, true)) dir.Write(name, content);
+  auto settings = fleet_test::CitySettings();
+  settings.nov_sub = 0;
+  settings.np_sub = 2;
+  auto problem = fleet_test::ImportPlanProblem(dir, settings);
+  ASSERT_TRUE(problem);
+  TSolution plan(problem.get());
+  float objectives[4];
+  plan.FromOld(objectives);
+  ASSERT_EQ(plan.n_routes_gen(), 2);
+  ASSERT_EQ(plan.n_var_sub(), 3);
+  fleetplan::TSubProblem subproblem(plan);
+  subproblem.AllocResults();
+  float x[3] = {2, 1, 1};
+  ASSERT_TRUE(fleetplan::SubProblemObjective(subproblem, x, 3, objectives, 4));
+  subproblem.StoreResult(0);
+  const std::vector<float> ate = plan.ATE_r();
+  ASSERT_EQ(ate.size(), 2u);
+  // Intervals that cannot be mistaken for the numbers 2 1 1.
+  EXPECT_GT(ate[0], 2.0f);
+  EXPECT_GT(ate[1], 2.0f);
+  // The depot's load (1 + 2 + 1 + 1) x 120 / 480 = 1.25 needs one more station beside its old one.
+  const std::string stations = "BN_jc_sub\n1 0 \n0 1 \n0 1 \n";
+  const std::string links = "L_jt_sub\n0 0 \n1 1 \n1 1 \n";
+  EXPECT_EQ(Captured([&](std::FILE* f) { subproblem.PrintResults(f, 0); }),
+            stations + links + "NV_rb_sub\n" + common::Sprintf("%g %g \n", static_cast<double>(ate[0]),
+                                                                    static_cast<double>(ate[1])));
+  EXPECT_EQ(subproblem.GetL(0), plan.L_jt());
+  // A slot never stored holds zeros; a slot outside the block prints nothing.
+  EXPECT_EQ(Captured([&](std::FILE* f) { subproblem.PrintResults(f, 1); }),
+            "BN_jc_sub\n0 0 \n0 0 \n0 0 \nL_jt_sub\n0 0 \n0 0 \n0 0 \nNV_rb_sub\n0 0 \n");
+  EXPECT_EQ(Captured([&](std::FILE* f) { subproblem.PrintResults(f, 2); }), "");
+}
+
+// With the cost details (prn_sol bit 1) the text report leaves its three cost formulas in the
+// debug log, term by term in report order, and their sums; not when it is written into the
+// debug log itself.
+TEST(DebugListings, CostFormulasOfTheReport) {
+  ListedPlan listed;
+  ASSERT_TRUE(listed.plan);
+  const std::string log = listed.dir.File("formulas.log");
+  {
+    common::DebugLogScope scope(true, log);
+    const std::string report = Captured([&](std::FILE* f) { listed.plan->Print(f, nullptr, {}, false); });
+    EXPECT_NE(report.find("\nCapital cost=417000"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nOperating cost=6600"), std::string::npos) << report;
+  }
+  EXPECT_EQ(listed.dir.Read("formulas.log"),
+            "<200000+150000+5000+1000+1500+5000+2000+2500+50000>\n"
+            "<50+50>\n"
+            "<4000+2500>\n"
+            "cst1=417000      cst2+cst3=6600       \n");
+  {
+    common::DebugLogScope scope(true, log);
+    listed.plan->Print(common::DebugLog(), nullptr, {}, false);
+  }
+  const std::string own = listed.dir.Read("formulas.log");
+  EXPECT_NE(own.find("\nTransformer power demand\n"), std::string::npos) << own;
+  EXPECT_EQ(own.find("cst1="), std::string::npos) << own;
 }
 
 // The text of a candidate in the Pareto listing keeps whole lines within the size given.

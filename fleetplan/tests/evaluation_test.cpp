@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/optim/swarm.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/search/subproblem.h"
@@ -215,6 +216,109 @@ TEST(Evaluation, CalcIntervalsFillsEveryRouteAndFailsWhenAnyExceedsItsBound) {
   EXPECT_FALSE(plan.CalcIntervals());
   EXPECT_NEAR(plan.ATE_r()[0], 1 / (1 / 50.0 + 1 / 60.0 + 1 / 160.0), 1e-3);
   EXPECT_GT(plan.ATE_r()[1], 0);
+}
+
+// The randomized rounding of a position: nov_sub 0 keeps it as it is; in a sampling mode
+// pr_ceil_pso 1 always rounds down and 0 always up, whatever the draws; the rounded numbers
+// go back into the position.
+TEST(Evaluation, RoundingOfAPositionByPrCeilPso) {
+  struct Case {
+    int novSub;
+    float prCeilPso;
+    std::vector<float> numbers;
+  };
+  const std::vector<float> position = {1.5f, 2.25f};
+  const Case cases[] = {
+      {0, 0.0f, {1.5f, 2.25f}}, {0, 1.0f, {1.5f, 2.25f}}, {1, 0.0f, {2, 3}},
+      {1, 1.0f, {1, 2}},        {2, 1.0f, {1, 2}},         {2, 0.0f, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "nov_sub " << c.novSub << " pr_ceil_pso " << c.prCeilPso);
+    testing_support::TempDir dir("evaluation_rounding");
+    for (const auto& [name, content] : EvaluationTables(1000000, 10000, false)) dir.Write(name, content);
+    auto settings = fleet_test::CitySettings();
+    settings.nov_sub = c.novSub;
+    settings.pr_ceil_pso = c.prCeilPso;
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    TSolution plan(problem.get());
+    float objectives[4];
+    plan.FromOld(objectives);
+    ASSERT_EQ(plan.n_var_sub(), 2);
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+      platform::Srand(seed);
+      std::vector<float> x = position;
+      EXPECT_TRUE(plan.SetPosition(x.data()));
+      EXPECT_EQ(plan.NV_rb(), c.numbers) << "seed " << seed;
+      EXPECT_EQ(x, c.numbers) << "seed " << seed;
+    }
+  }
+}
+
+// The number of stations a load needs: its whole part, and one more when its fraction is
+// above pr_ceil_rnd (0.1). The depot load of E1 is (1 old + 2 new) x charging time / 480
+// minutes in the depot; the depot's node station has no old station, so every station
+// counted is new.
+TEST(Evaluation, StationCountOfALoad) {
+  struct Case {
+    const char* time;  // charging time of E1 at the depot
+    float load;
+    float stations;
+  };
+  const Case cases[] = {{"168", 1.05f, 1}, {"184", 1.15f, 2}, {"8", 0.05f, 0}, {"160", 1.0f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    testing_support::TempDir dir("evaluation_station_count");
+    auto tables = EvaluationTables(1000000, 10000, false);
+    tables["nodes_st.txt"].replace(tables["nodes_st.txt"].find("DC\n1\n4"), 6, "DC\n0\n4");
+    tables["nodes_ch_time.txt"].replace(tables["nodes_ch_time.txt"].find("ND\n120"), 6, std::string("ND\n") + c.time);
+    for (const auto& [name, content] : tables) dir.Write(name, content);
+    auto settings = fleet_test::CitySettings();
+    settings.nov_sub = 0;
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    TSolution plan(problem.get());
+    float objectives[4];
+    plan.FromOld(objectives);
+    ASSERT_EQ(plan.n_var_sub(), 2);
+    plan.SetNV(std::vector<float>{2, 0});
+    plan.CalcBothIntervals();
+    ASSERT_TRUE(plan.CalcStations());
+    // BN_jc: (DC, PG) at ND, NT1, NT2.
+    EXPECT_EQ(plan.BN_jc(), (std::vector<float>{c.stations, 0, 0, 0, 0, 0}));
+  }
+}
+
+// The shape of the subproblem's search: the particle swarm (nov_sub 0) runs npt_sub particles
+// for nit_sub iterations; a sampling mode one point for nit_sub x npt_sub iterations. Neither
+// judges more than nit_sub x npt_sub positions.
+TEST(Evaluation, SearchShapeOfTheSubproblem) {
+  struct Case {
+    int novSub;
+    int iterations;
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 12}, Case{2, 12}}) {
+    SCOPED_TRACE(c.novSub);
+    testing_support::TempDir dir("evaluation_shape");
+    for (const auto& [name, content] : EvaluationTables(1000000, 10000, false)) dir.Write(name, content);
+    auto settings = fleet_test::CitySettings();
+    settings.nov_sub = c.novSub;
+    settings.nit_sub = 4;
+    settings.npt_sub = 3;
+    settings.nit_non_sub = 1000;
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    TSolution plan(problem.get());
+    float objectives[4];
+    plan.FromOld(objectives);
+    fleetplan::TSubProblem subproblem(plan);
+    const int64_t before = problem->State().evaluations;
+    const auto swarm = fleetplan::SolveSubProblem(subproblem);
+    ASSERT_TRUE(swarm);
+    EXPECT_EQ(swarm->GetIterationsRun(), c.iterations);
+    EXPECT_GT(problem->State().evaluations - before, 0);
+    EXPECT_LE(problem->State().evaluations - before, 12);
+  }
 }
 
 }  // namespace

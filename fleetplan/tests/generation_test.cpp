@@ -2,9 +2,11 @@
 // cases: whenever a plan is built, its structure and charging plan hold together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "fleetplan/model/bus.h"
+#include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/search/plan_tables.h"
@@ -141,6 +143,119 @@ TEST(Generation, CombinationSchemeStepsThroughTheValidRoutesOnly) {
   EXPECT_EQ(problem->FormEnumeration({}), 12);
   EXPECT_EQ(problem->State().enumerationRoutes, (std::vector<int32_t>{0, 2, 3}));
   EXPECT_EQ(problem->State().enumerationOdometer, (std::vector<int32_t>{0, 0, -1}));
+}
+
+// meth 3: the iteration a gives route a / (e-bus types) and e-bus type a mod (e-bus types);
+// a route beyond the table gives route 0; a type not eligible on the route fails.
+TEST(Generation, RouteAndTypeOfTheIteration) {
+  struct Case {
+    int a;
+    bool built;
+    int32_t route, bus;
+  };
+  // Three e-bus types: 7 gives R3 with E2; 11 R4 with E3; 12 route 4, beyond the table: R1
+  // with E1; 2 gives R1 with E3, which R1 does not offer.
+  const Case cases[] = {{7, true, 2, 1}, {11, true, 3, 2}, {12, true, 0, 0}, {2, false, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    testing_support::TempDir dir("generation_meth3");
+    auto tables = fleet_test::PlanNetworkTables();
+    // E2 with the range to run R3.
+    std::string& routes = tables["routes.txt"];
+    routes.replace(routes.find("E1,E3,E2\n1,1,0\n200,200,1\n"), 26, "E1,E3,E2\n1,1,0\n200,200,200\n");
+    for (const auto& [name, content] : tables) dir.Write(name, content);
+    auto settings = fleet_test::CitySettings();
+    settings.meth = 3;
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    ASSERT_EQ(problem->BusCount(), 3);
+    TSolution plan(problem.get());
+    const bool built = plan.Generate(c.a);
+    EXPECT_EQ(built, c.built);
+    EXPECT_EQ(plan.ind_routes_gen(), std::vector<int32_t>{c.route});
+    if (!built) continue;
+    ExpectWellFormed(*problem, plan, "meth 3");
+    EXPECT_EQ(plan.ind_b_rb(), std::vector<int32_t>{c.bus});
+  }
+}
+
+// n_add above the number of other valid routes draws each of them once (R2 has no valid
+// type); with gen_old the route with old e-buses (R3) leads and is not drawn again.
+TEST(Generation, NAddAboveTheOtherRoutesDrawsEachOnce) {
+  for (int genOld : {0, 1}) {
+    testing_support::TempDir dir("generation_n_add");
+    auto settings = fleet_test::CitySettings();
+    settings.meth = 2;
+    settings.n_add = 10;
+    settings.gen_old = genOld;
+    // Budgets that take every route's smallest fleet.
+    auto tables = fleet_test::PlanNetworkTables();
+    tables["probl.txt"] = "//m,ucc,uoc,dtp,form_ind\n2,500000000,60000000,12,1\n";
+    for (const auto& [name, content] : tables) dir.Write(name, content);
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    for (int a = 0; a < 20; ++a) {
+      SCOPED_TRACE(::testing::Message() << "gen_old " << genOld << " a " << a);
+      TSolution plan(problem.get());
+      plan.GenerateSeeded(a, 1);
+      std::vector<int32_t> routes = plan.ind_routes_gen();
+      ASSERT_EQ(routes.size(), 3u);
+      if (genOld) {
+        EXPECT_EQ(routes[0], 2);
+      }
+      std::sort(routes.begin(), routes.end());
+      EXPECT_EQ(routes, (std::vector<int32_t>{0, 2, 3}));
+    }
+  }
+}
+
+// The charging sites of R1 served by E2, a type that may need several charging stops. Listed
+// in "buses1.txt", E2 can drive between any stops (its e_rb[0][0] is '1'): no walk adds a
+// site, and the sites are those with old stations and R1's first stop. With its computed
+// indicators (e_rb[0][0] '0'), the walks add a stop of R1 for some seeds.
+TEST(Generation, NoWalkSitesForATypeThatDrivesTheWholeCycle) {
+  for (const bool wholeCycle : {true, false}) {
+    SCOPED_TRACE(wholeCycle ? "E2 drives the cycle" : "E2 charges on the way");
+    testing_support::TempDir dir("generation_walk");
+    auto tables = fleet_test::PlanNetworkTables();
+    std::string& routes = tables["routes.txt"];
+    routes.replace(routes.find("E1,E2\n0,0\n200,6\n"), 16, "E1,E2\n0,0\n200,200\n");
+    if (wholeCycle) tables["buses1.txt"] = "//special e-buses\nE2\n";
+    for (const auto& [name, content] : tables) dir.Write(name, content);
+    auto settings = fleet_test::CitySettings();
+    settings.meth = 7;
+    auto problem = fleet_test::ImportPlanProblem(dir, settings);
+    ASSERT_TRUE(problem);
+    problem->SetRouteAndBus(0, 1);
+    ASSERT_EQ(problem->Buses()[1]->GetSpecialMark(), 1);
+    const fleetplan::TRoute& r1 = *problem->Routes()[0];
+    const int position = r1.GetBusPositions()[1];
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(r1.e_rb(position)[0] == '1', wholeCycle);
+    std::vector<int32_t> expected(problem->NodeOrder().begin(), problem->NodeOrder().begin() + problem->NodeOrderFirst());
+    const int32_t first = r1.GetStops()[0]->GetNum();
+    if (std::find(expected.begin(), expected.end(), first) == expected.end()) expected.push_back(first);
+    std::sort(expected.begin(), expected.end());
+    int built = 0, walked = 0;
+    for (int seed = 0; seed < 30; ++seed) {
+      platform::Srand(static_cast<uint32_t>(seed));
+      TSolution plan(problem.get());
+      if (!plan.Generate(seed)) continue;
+      ++built;
+      ASSERT_EQ(plan.ind_b_rb(), std::vector<int32_t>{1});
+      std::vector<int32_t> sites(plan.ind_v_st().begin(), plan.ind_v_st().begin() + plan.n_v_st_gen());
+      std::sort(sites.begin(), sites.end());
+      if (wholeCycle) {
+        EXPECT_EQ(sites, expected) << "seed " << seed;
+      } else if (sites != expected) {
+        ++walked;
+      }
+    }
+    EXPECT_GT(built, 0);
+    if (!wholeCycle) {
+      EXPECT_GT(walked, 0) << "some walk adds a stop without old stations";
+    }
+  }
 }
 
 }  // namespace

@@ -96,4 +96,18 @@ TEST(Link, TiesKeepTheEarlierRound) {
   EXPECT_TRUE(sawEach[0] && sawEach[1]) << "both twins get chosen by some seed";
 }
 
+// The exchange of two entries that the draws of the link use.
+TEST(Link, SwapInts) {
+  struct Case {
+    int i, j;
+    std::vector<int32_t> after;
+  };
+  const Case cases[] = {{0, 3, {4, 2, 3, 1}}, {3, 0, {4, 2, 3, 1}}, {1, 2, {1, 3, 2, 4}}, {2, 2, {1, 2, 3, 4}}};
+  for (const Case& c : cases) {
+    std::vector<int32_t> values = {1, 2, 3, 4};
+    fleetplan::SwapInts(values, c.i, c.j);
+    EXPECT_EQ(values, c.after) << c.i << " " << c.j;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "fleetplan/run/run_fleetplan.h"
 #include "fleetplan/plan/solution.h"
 #include "fleetplan/tests/example_dirs.h"
+#include "fleetplan/tests/evaluation_network.h"
 #include "fleetplan/tests/plan_fixture.h"
 #include "platform/random.h"
 
@@ -153,6 +155,62 @@ TEST_F(FleetMethods, EachMethodWritesItsFiles) {
   }
 }
 
+// The paper file of a plan read from a file holds that plan's rows and nothing else: for
+// meth 15 exactly the rows of the plan in the file, for meth 16 those of the plan searched
+// again (no header of a run, no iteration counts).
+TEST_F(FleetMethods, PaperOfAFilePlanHoldsItsRowsOnly) {
+  ASSERT_EQ(Run("prn_sol=19\n"), 0);
+  fleetplan::FleetSettings settings = fleet_test::CitySettings();
+  settings.prn_sol = 11;
+  fleetplan::TProblem problem((root_ / "data").string(), 2, settings);
+  ASSERT_EQ(problem.Import(','), 0);
+  fleetplan::TSolution plan(&problem);
+  std::string message;
+  ASSERT_EQ(plan.FromFileName(Data("sol_0.sol").string(), &message), 1) << message;
+  std::FILE* rows = std::tmpfile();
+  ASSERT_NE(rows, nullptr);
+  plan.LatexCosts(rows, ',');
+  plan.PrintLatex(rows, ',');
+  std::rewind(rows);
+  std::string expected;
+  for (int c = std::fgetc(rows); c != EOF; c = std::fgetc(rows)) expected += static_cast<char>(c);
+  std::fclose(rows);
+  ASSERT_NE(expected.find("\nSolution\n\n"), std::string::npos) << expected;
+
+  ASSERT_EQ(Run("meth=15\nnmf=sol_0.sol\nprn_sol=11\n"), 0);
+  EXPECT_EQ(Text("paperfile.out"), expected);
+  ASSERT_EQ(Run("meth=16\nnmf=sol_0.sol\nprn_sol=11\n"), 0);
+  const std::string calc = Text("papercalc_1_1.out");
+  EXPECT_TRUE(std::regex_search(calc, std::regex("^[^\n]+( & [0-9]+){3} \\\\\\\\ \\\\hline\n\nDeviation: ucc=[0-9]+% "
+                                                 "uoc=[0-9]+%\n\nSolution\n\n")))
+      << calc;
+  EXPECT_EQ(calc.find("Input data from"), std::string::npos) << calc;
+  EXPECT_EQ(calc.find("Number of real iterations"), std::string::npos) << calc;
+}
+
+// The methods that merge runs report the iterations of all their runs together (15 each
+// here: nit and nit_non 15), in the report and in the summary.
+TEST_F(FleetMethods, MergedRunsReportTheIterationsOfAllTheirRuns) {
+  struct Case {
+    const char* ini;
+    int runs;
+  };
+  // 11 the swarm; 12 and the sampling; 13 both and a sampling per e-bus type (3); 14 those.
+  const Case cases[] = {{"meth=11\n", 1}, {"meth=12\n", 2}, {"meth=13\n", 5}, {"meth=14\n", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    CopyCity();
+    LongIntervals(root_ / "data");
+    ASSERT_EQ(Run(std::string(c.ini) + "prn_sol=19\n"), 0);
+    const std::string iterations = "Number of real iterations=" + std::to_string(15 * c.runs) + "\n";
+    const std::string report = Text("solution.out");
+    EXPECT_NE(report.find("\n" + iterations + "Time solution="), std::string::npos) << report;
+    const std::string meth = std::string(c.ini).substr(5, 2);
+    const std::string summary = Text("probl_1_1_" + meth + ".rez");
+    EXPECT_NE(summary.find("\n" + iterations), std::string::npos) << summary;
+  }
+}
+
 // meth 9: every run is one iteration on one route and type; the traces go to the debug log.
 TEST_F(FleetMethods, RouteBusRunsAreSingleIterations) {
   ASSERT_EQ(Run("meth=9\n"), 0);
@@ -183,6 +241,65 @@ TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   ASSERT_EQ(Run("meth=10\n"), 0);
   EXPECT_FALSE(fs::exists(Data("solold.out")));
   EXPECT_FALSE(fs::exists(Data("errors.out")));
+}
+
+// MergeResults: the finished run's plans are copied into the collecting iteration, its
+// iterations added, its time taken from the shared budget, and the run deleted with its
+// plans. A run whose budget is already spent stops after its first iteration.
+TEST(FleetMerge, CopiesThePlansAndSpendsTheTimeBudget) {
+  testing_support::TempDir dir("methods_merge");
+  fleet_test::CopyExample("city", dir);
+  fleetplan::FleetSettings settings = fleet_test::CitySettings();
+  settings.nit = 12;
+  settings.nit_non = 12;
+  settings.prn_sol = 0;
+  auto city = fleet_test::ImportPlanProblem(dir, settings);
+  ASSERT_TRUE(city);
+  const int64_t live = fleetplan::TSolution::LiveCount();
+  {
+    auto merged = fleetplan::MergedRun(*city, false);
+    platform::Srand(3);
+    int count = 0;
+    auto run = city->Optimize(false, count, nullptr);
+    ASSERT_GT(count, 0);
+    const float budget = city->Settings().max_time;
+    const float elapsed = run->Single()->Elapsed();
+    const int iterations = run->IterationsRun();
+    EXPECT_EQ(iterations, 12);
+    std::vector<const void*> originals(run->Single()->Points().begin(), run->Single()->Points().end());
+    fleetplan::MergeResults(*city, false, *merged, std::move(run), count);
+    EXPECT_EQ(city->Settings().max_time, budget - elapsed);
+    EXPECT_EQ(merged->IterationsRun(), iterations);
+    ASSERT_EQ(merged->Single()->PointCount(), count);
+    for (const void* plan : merged->Single()->Points()) {
+      EXPECT_EQ(std::find(originals.begin(), originals.end(), plan), originals.end()) << "a copy, not the run's plan";
+    }
+    EXPECT_EQ(fleetplan::TSolution::LiveCount(), live + count);
+
+    // The budget spent: the next run stops after one iteration, and adds it.
+    city->SetMaxTime(-1.0f);
+    int more = 0;
+    auto late = city->Optimize(false, more, nullptr);
+    EXPECT_EQ(late->IterationsRun(), 1);
+    fleetplan::MergeResults(*city, false, *merged, std::move(late), more);
+    EXPECT_EQ(merged->IterationsRun(), iterations + 1);
+  }
+  EXPECT_EQ(fleetplan::TSolution::LiveCount(), live);
+}
+
+// meth 10 on a network without existing e-buses: no plan, no "solold.out".
+TEST(FleetOldFleet, NoExistingEBusesWritesNoReport) {
+  testing_support::TempDir dir("methods_no_old");
+  auto tables = fleet_test::EvaluationTables(1000000, 10000, false);
+  std::string& routes = tables["routes.txt"];
+  routes.replace(routes.find("E1,E2\n1,1\n"), 10, "E1,E2\n0,0\n");
+  tables.erase("croutes.txt");
+  for (const auto& [name, content] : tables) dir.Write(name, content);
+  auto problem = fleet_test::ImportPlanProblem(dir, fleet_test::CitySettings());
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(fleetplan::SolveOld(*problem), 0);
+  EXPECT_FALSE(dir.Exists("solold.out"));
+  EXPECT_TRUE(problem->WrittenReport().empty());
 }
 
 // meth 5 runs the seeds itn to itk - 1; each run enumerates every combination of e-bus types

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/model/node_station.h"
@@ -47,6 +50,48 @@ TEST(Optimize, CityValidityAndBusBound) {
   // E9: 15,000,000 / 420,000 = 35 by capital, 2,000,000 / 36,000 = 55 by operating cost.
   EXPECT_EQ(problem->FormMaxBuses(), 35);
   EXPECT_EQ(problem->State().largestBusCount, 35);
+}
+
+// The validity test into a file of the data directory: one line per route without a valid
+// e-bus type, the file made anew; its answer as without a file, also when the file cannot
+// be made.
+TEST(Optimize, ValidityIntoAFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> bounds;  // route header lines with the interval bound to use
+    bool valid;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"R2 alone without a type", {}, true, "!!!! No bus is valid for route <Line two>\n"},
+      {"no route with a type",
+       {"Line one,R1,1,0.5\n", "Line three,R3,1.2,0.5\n", "Line four,R4,0.9,0.5\n"},
+       false,
+       "!!!! No bus is valid for route <Line one>\n!!!! No bus is valid for route <Line two>\n"
+       "!!!! No bus is valid for route <Line three>\n!!!! No bus is valid for route <Line four>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir("optimize_valid_file");
+    auto tables = fleet_test::PlanNetworkTables();
+    for (const std::string& header : c.bounds) {
+      const std::string head = header.substr(0, header.rfind(',') + 1);
+      const size_t at = tables["routes.txt"].find(head);
+      ASSERT_NE(at, std::string::npos) << head;
+      tables["routes.txt"].replace(at, tables["routes.txt"].find('\n', at) + 1 - at, header);
+    }
+    for (const auto& [name, content] : tables) dir.Write(name, content);
+    fleetplan::TProblem problem(dir.str(), 2, fleet_test::CitySettings());
+    ASSERT_EQ(problem.Import(','), 0) << problem.ErrorMessage();
+    dir.Write("valid.out", "an older text\n");
+    EXPECT_EQ(problem.IsValidDataToFile("valid.out"), c.valid);
+    EXPECT_EQ(dir.Read("valid.out"), c.lines);
+    EXPECT_EQ(problem.IsValidData(nullptr), c.valid);
+    // A name that cannot be a file: the same answer, nothing written.
+    std::filesystem::create_directories(dir.File("taken.out"));
+    EXPECT_EQ(problem.IsValidDataToFile("taken.out"), c.valid);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken.out")));
+  }
 }
 
 TEST(Optimize, CitySingleObjectiveHoldsFeasiblePlansWithTheirScores) {

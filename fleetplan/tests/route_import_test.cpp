@@ -49,6 +49,13 @@ TEST(RouteImport, CityRoutesGiveTheDefinedData) {
   EXPECT_EQ(r2.pas_r(), 2 * 140 + 3 * 85);
   EXPECT_EQ(r2.GetVehicleOrder(), (std::vector<int32_t>{1, 0}));  // D12 before D18
   EXPECT_FLOAT_EQ(r2.GetFirstVehicleCapacity(), 85);
+  // The capacity of the first conventional type in that order, as each route stores it (R2
+  // lists D18 first).
+  for (const auto& [route, capacity] : {std::pair{&r1, 85.0f}, std::pair{&r2, 85.0f}, std::pair{&r3, 30.0f}}) {
+    SCOPED_TRACE(route->GetShortName());
+    EXPECT_EQ(p.FirstConvCapacity(*route), capacity);
+    EXPECT_EQ(route->GetFirstVehicleCapacity(), capacity);
+  }
   EXPECT_EQ(r3.pas_r(), 300);
 
   // Old e-buses of R2: totals, and where they charge today.

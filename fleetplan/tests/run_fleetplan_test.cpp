@@ -16,6 +16,7 @@
 #include "common/testing/test_dir.h"
 #include "common/text/sprintf.h"
 #include "example_dirs.h"
+#include "fleetplan/tests/plan_fixture.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/run/run_fleetplan.h"
@@ -392,7 +393,8 @@ TEST_F(FleetRun, RunSummary) {
        "typ_calc=0 pr_ceil_pso=0.5 prec_ceil_rnd=0.1 gen_old=1 only_term=0\n"
        "Routes=R1,R3\n" + searched + time},
       {"json=0\nmeth=10\nprn_sol=16\n", "probl_10.rez", "Only old e_buses\nBest value=-100000\n" + time},
-      {"json=0\nmeth=-3\nprn_sol=16\nnit_non=0\nnit=7\n", "probl_1_1_-3.rez",
+      // A negative method is left out of the name, as every numbered file name leaves it.
+      {"json=0\nmeth=-3\nprn_sol=16\nnit_non=0\nnit=7\n", "probl_1_1_.rez",
        "m=2 pareto=0 np=50 nit=7 nit_non=7 meth=-3 one_st=0 form_ind=1\n[^]*"},
       // Also after a failed import, with the settings' m.
       {"json=2\nprn_sol=16\nm=3\n", "probl_1_1_0.rez", common::Sprintf(echo.c_str(), 0, 1).replace(2, 1, "3") +
@@ -402,6 +404,11 @@ TEST_F(FleetRun, RunSummary) {
     SCOPED_TRACE(c.ini);
     Run(c.ini);
     ASSERT_TRUE(fs::exists(Data(c.file)));
+    for (const auto& entry : fs::directory_iterator(root_ / "data")) {
+      if (entry.path().extension() == ".rez") {
+        EXPECT_EQ(entry.path().filename(), c.file);
+      }
+    }
     const std::string content = ReadFile(Data(c.file));
     EXPECT_TRUE(std::regex_match(content, std::regex(c.content))) << content;
     fs::remove(Data(c.file));
@@ -459,6 +466,47 @@ TEST(FleetSettingsEcho, ProblemStatements) {
     std::fclose(out);
     EXPECT_EQ(text, c.text) << c.genOld << c.onlyTerm << c.m;
   }
+}
+
+// The settings echo into a file of its own, made anew: the problem statements (mode 1), the
+// settings with the run's pareto flag, or for meth 15 and 10 their one line.
+TEST(FleetSettingsEcho, IntoAFile) {
+  testing_support::TempDir dir("fleet_echo_file");
+  fleet_test::CopyExample("city", dir);
+  struct Case {
+    int meth, mode;
+    bool pareto;
+    std::string text;
+  };
+  const std::string settings =
+      "sub: nit=8 npt=5 nov=1 np=10 nit_non=100\nlink: heur=1 nith=1\n"
+      "typ_calc=0 pr_ceil_pso=0.5 prec_ceil_rnd=0.1 gen_old=1 only_term=0\n";
+  const std::vector<Case> cases = {
+      {0, 1, false,
+       "\nAt first routes with old e-buses should be served\n"
+       "Each charging station should be connected to 2 transformers\n"},
+      {0, 255, false, "m=2 pareto=0 np=20 nit=30 nit_non=30 meth=0 one_st=0 form_ind=1\n" + settings},
+      {5, 255, true, "m=2 pareto=1 np=20 nit=30 nit_non=30 meth=5 one_st=0 form_ind=1\n" + settings + "itn=0 itk=20\n"},
+      {15, 255, false, "From file <dir/sol_3.sol>\n"},
+      {10, 255, false, "Only old e_buses\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "meth " << c.meth << " mode " << c.mode);
+    fleetplan::FleetSettings fleet = fleet_test::CitySettings();
+    fleet.nit_sub = 8;
+    fleet.npt_sub = 5;
+    fleet.meth = c.meth;
+    fleetplan::TProblem problem(dir.str(), 2, fleet);
+    ASSERT_EQ(problem.Import(','), 0);
+    dir.Write("echo.out", "an older text that is longer than any echo of the settings\n\n\n\n\n\n\n\n\n\n\n");
+    problem.PrintSettingsToFile(dir.File("echo.out"), c.pareto, c.mode, "dir/sol_3.sol");
+    EXPECT_EQ(dir.Read("echo.out"), c.text);
+  }
+  // A path that cannot be made: nothing happens.
+  fleetplan::TProblem problem(dir.str(), 2, fleet_test::CitySettings());
+  ASSERT_EQ(problem.Import(','), 0);
+  problem.PrintSettingsToFile(dir.File("missing/echo.out"), false, 255, {});
+  EXPECT_FALSE(fs::exists(dir.File("missing")));
 }
 
 }  // namespace
