@@ -31,7 +31,7 @@ int TProblem::SolveAll() {
   s.best = TBestResult{};
   const size_t n = tables_.ebuses.size();
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
-  s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0;
+  s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0, s.variantsSolved = 0;
   s.writtenReport.clear();
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
@@ -163,6 +163,7 @@ int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choi
       return -static_cast<int>(i + 1);
     }
   }
+  ++s.variantsSolved;
   FormModel(0);
   const int result = (settings_.typ_cr & 16) ? SearchAllChargers(level, station) : SearchChargers();
   if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(level, station);

@@ -57,6 +57,7 @@ struct SolveState {
   int lpSolved = 0, lpFeasible = 0;
   int64_t solverMs = 0, totalMs = 0;  // time inside LPSolveProbl, and of the whole solve
   int searchCalls = 0;                // objective calls of the last variant search
+  int variantsSolved = 0;             // battery variants whose models were solved
   std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
   std::string writtenReport;  // the "solution.out" that the last SolveAll wrote; empty when none
 };
