@@ -14,13 +14,17 @@ struct TSolverAnswer {
   int status = 0;
   std::vector<double> x;
   double objval = 0, bestobjval = 0, gap = 0;
+  double cutoff = 0;  // with LP_CUTOFF: nothing lies below it
 };
 
 class TModelCache {
  public:
   void Clear() { answers_.clear(); }
   // The answer for the plain model of `choice` at `station` with these capacity right sides.
-  const TSolverAnswer* Find(int station, std::span<const int32_t> choice, std::span<const double> capacity) const;
+  // An answer that only says "nothing below its cutoff" serves a solve whose own cutoff
+  // (NaN: none) is not above it.
+  const TSolverAnswer* Find(int station, std::span<const int32_t> choice, std::span<const double> capacity,
+                            double cutoff) const;
   void Store(int station, std::span<const int32_t> choice, std::span<const double> capacity, TSolverAnswer answer);
   size_t Size() const { return answers_.size(); }
 

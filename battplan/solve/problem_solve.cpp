@@ -63,7 +63,8 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
   const std::span<const double> capacity =
       std::span<const double>(model.rhs).subspan(static_cast<size_t>(model.layout.firstCapacityRow),
                                                  static_cast<size_t>(model.layout.periods));
-  const TSolverAnswer* known = plain ? solve_.models.Find(solve_.station, solve_.modelChoice, capacity) : nullptr;
+  const TSolverAnswer* known =
+      plain ? solve_.models.Find(solve_.station, solve_.modelChoice, capacity, cutoff) : nullptr;
   int status = 0;
   if (known) {
     status = known->status;
@@ -81,21 +82,18 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
                           solve_.x.data(), &solve_.objval, &solve_.bestobjval, &solve_.gap, 0);
     ++solve_.lpSolved;
     if (status == LP_SOLVED) ++solve_.lpFeasible;
-    if (status == LP_CUTOFF) {
-      ++solve_.solvesCut;
-      if (!solve_.searching) solve_.cutByBest = true;
-    }
-    // An answer under a cutoff that found nothing is not the model's answer.
-    if (plain && status != LP_CUTOFF) {
+    if (status == LP_CUTOFF) ++solve_.solvesCut;
+    if (plain) {
       solve_.models.Store(solve_.station, solve_.modelChoice, capacity,
                           {status, status == LP_SOLVED ? solve_.x : std::vector<double>{}, solve_.objval,
-                           solve_.bestobjval, solve_.gap});
+                           solve_.bestobjval, solve_.gap, cutoff});
     }
   }
   const int64_t elapsed = platform::NowMs() - start;
   solve_.solverMs += elapsed;
   solve_.lastStatus = status;
-  solve_.bounds.Record(m, status, solve_.bestobjval, known ? std::numeric_limits<double>::quiet_NaN() : cutoff);
+  if (status == LP_CUTOFF && !solve_.searching) solve_.cutByBest = true;
+  solve_.bounds.Record(m, status, solve_.bestobjval, known ? known->cutoff : cutoff);
   const bool solved = status == LP_SOLVED;
   if (log && (wrt & 0x100)) {
     std::fprintf(log, "\nSolveLP after solver ret=%d K=%d solstat=%d objval=%g bestobjval=%g gap=%g dt=%g\n",
