@@ -98,6 +98,8 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
   if (log && (wrt & 0x100)) {
     std::fprintf(log, "\nSolveLP after solver ret=%d K=%d solstat=%d objval=%g bestobjval=%g gap=%g dt=%g\n",
                  solved ? 1 : 0, m, status, solve_.objval, solve_.bestobjval, solve_.gap, elapsed * 0.001);
+    const double usedCutoff = known ? known->cutoff : cutoff;
+    if (status == LP_CUTOFF) std::fprintf(log, "SolveLP nothing below cutoff=%.17g\n", usedCutoff);
     if (solved && (settings_.typ_cr & 8)) {
       const ModelLayout& L = model.layout;
       auto part = [&](int first, int count) {
