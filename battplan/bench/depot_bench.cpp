@@ -9,6 +9,7 @@
 //   s_per_solve       planner_s / solves
 //   cbc_alone_s       the same models solved by CBC alone
 //   planner_per_cbc   planner_s / cbc_alone_s
+//   disagreements     models solved by one of the two only (0 expected)
 //   cost, station, level, chargers  the plan found (the same for every version of the planner)
 //   max_rss_mb        the process's peak resident memory so far (run one N per process)
 // Large N take minutes: choose them by filter, e.g. --benchmark_filter='DepotPlan/64$'.
@@ -65,7 +66,8 @@ struct Tally {
   bool trace = false;  // one line per solve on stderr
   int solves = 0;
   double cbcAloneS = 0;  // CPU seconds of the CBC-alone solves
-  int disagreements = 0; // models where CBC alone found a solution and the library none, or the reverse
+  int disagreements = 0; // models where CBC alone found a solution and the library none, or the
+                         // reverse (solves cut off at the best plan's cost are left out)
 };
 Tally tally;
 
@@ -132,7 +134,8 @@ extern "C" int LPSolveProbl(const char* probname, int mip, int param, int wrt, i
   if (tally.cbcAlone) {
     const bool found = SolveWithCbcAlone(mip, timeLimit, numcols, numrows, obj, rhs, sense, matbeg, matcnt, matind,
                                          matval, lb, ub, ctype);
-    if (found != (status == LP_SOLVED)) ++tally.disagreements;
+    // A solve cut off at the best plan's cost has nothing to say about the model's solutions.
+    if (status != LP_CUTOFF && found != (status == LP_SOLVED)) ++tally.disagreements;
   }
   return status;
 }
