@@ -44,7 +44,7 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
   return slots;
 }
 
-int Solve(int mip, char* work, double timeLimit, double relGap, const common::SparseModel& model, double* x,
+int Solve(int mip, char* work, const linsolver::SolveOptions& options, const common::SparseModel& model, double* x,
           double* objval, double* bestobjval, double* gap) {
   linsolver::SolverInput input;
   std::string fault;
@@ -52,7 +52,6 @@ int Solve(int mip, char* work, double timeLimit, double relGap, const common::Sp
     WriteStatusText(work, "bad arguments: " + fault);
     return code;
   }
-  const linsolver::SolveOptions options{timeLimit, relGap};
   // A mixed-integer model without integer columns is a linear one: CLP reports it directly.
   const linsolver::SolveResult result = mip != 0 && !input.integerColumns.empty()
                                             ? linsolver::SolveWithCbc(model, input, options)
@@ -73,7 +72,7 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
     const char* /*probname*/, int mip, int /*param*/, int /*wrt*/, int /*reserved5*/, char* work,
     double timeLimit, double relGap, int numcols, int numrows, int /*reserved11*/, const double* obj,
     const double* rhs, const char* sense, const int* matbeg, const int* matcnt, const int* matind,
-    const double* matval, const double* lb, const double* ub, const char* ctype, const void* /*reserved22*/,
+    const double* matval, const double* lb, const double* ub, const char* ctype, const void* options22,
     double* x, double* objval, double* bestobjval, double* gap, int /*reserved27*/) {
   // Nothing may cross the C boundary.
   try {
@@ -95,7 +94,12 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
                                     CallerArray(lb, numcols),
                                     CallerArray(ub, numcols),
                                     CallerArray(ctype, numcols)};
-    return Solve(mip, work, timeLimit, relGap, model, x, objval, bestobjval, gap);
+    linsolver::SolveOptions options{timeLimit, relGap};
+    if (options22) {
+      const auto* given = static_cast<const LPSolveOptions*>(options22);
+      options.useCutoff = given->useCutoff != 0, options.cutoff = given->cutoff;
+    }
+    return Solve(mip, work, options, model, x, objval, bestobjval, gap);
   } catch (const CoinError& e) {
     WriteStatusText(work, "solver error: " + e.message());
     return LP_ERR_SOLVER;

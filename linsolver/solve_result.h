@@ -7,6 +7,8 @@ namespace linsolver {
 struct SolveOptions {
   double timeLimit = 0;  // wall-clock seconds; <= 0: none
   double relGap = 0;     // CBC's relative gap; <= 0: prove optimality
+  bool useCutoff = false;  // CBC: only solutions with an objective below `cutoff` are wanted
+  double cutoff = 0;
 };
 
 // What a solver reports: a result of lp_solve_probl.h, and with LP_SOLVED the four outputs.

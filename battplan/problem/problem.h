@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -116,8 +117,9 @@ class TProblem : public common::TProblemBase {
   // Solves one battery choice (battery-list position per e-bus) for its best number of
   // chargers: that number (> 0); 0 or less when the plain model was not solved; -(i+1) when
   // the charging function of e-bus i does not fit its battery. `value` receives the variant's
-  // best daily cost (DBL_MAX when none).
-  int SolveVariant(int level, int station, std::span<const int32_t> choice, double* value);
+  // best daily cost (DBL_MAX when none). A variant solved before in the run is answered from
+  // its kept result; `whole` false: its cost is enough, its solution need not become current.
+  int SolveVariant(int level, int station, std::span<const int32_t> choice, double* value, bool whole = true);
   // typ_pr 2: the overnight charging order at `m` chargers; writes to the debug log only.
   int PlanChargingOrder(std::string* message);
   const SolveState& Solved() const { return solve_; }
@@ -160,7 +162,11 @@ class TProblem : public common::TProblemBase {
   // Solves the current model with m chargers: the chargers needed (> 0), 0 when not solved or
   // nothing is charged, -1 when the solution fails the check. Keeps a cheaper solution in the
   // variant's result (`best` is its value, in and out).
-  int SolveLP(int m, double* best);
+  // `cutoff` (NaN: none): the solver may leave out every solution whose objective is not
+  // below it (TChargerBounds::Cutoff).
+  int SolveLP(int m, double* best, double cutoff = std::numeric_limits<double>::quiet_NaN());
+  // The cutoff of a solve at m chargers whose result only competes on cost (NaN: none).
+  double CostCutoff(int m);
   void SetChargers(int m);
   // The variant search above n_max_var (particle swarm over the feasible-battery positions).
   bool SearchBatteryVariants(int level, int station, double* value);

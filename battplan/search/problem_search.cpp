@@ -27,6 +27,7 @@ struct VariantSearchContext {
   std::vector<int32_t>* current;
   std::vector<std::vector<int>>* visits;
   int calls = 0;
+  bool whole = false;  // the solution must become current (the last evaluation), not only the cost
 };
 
 float BatteryVariantObjective(void* data, float* position, int dimension, float) {
@@ -42,7 +43,7 @@ float BatteryVariantObjective(void* data, float* position, int dimension, float)
   }
   ++c.calls;
   double value = DBL_MAX;
-  const int r = c.problem->SolveVariant(c.level, c.station, *c.current, &value);
+  const int r = c.problem->SolveVariant(c.level, c.station, *c.current, &value, c.whole);
   return r < 1 || value >= kUnsolved ? kUnsolved : static_cast<float>(value);
 }
 
@@ -100,10 +101,13 @@ bool TProblem::SearchBatteryVariants(int level, int station, double* value) {
     swarm.SetTypOpt(1);
     swarm.SetIntegerFlag(true);
     if (seeded) swarm.SetInitPositions(seeds, 2);
+    s.searching = true;
     swarm.Run(BatteryVariantObjective);
     // Once more at the best position: that choice and its solution become the current ones.
     std::vector<float> best(swarm.GetGlobalBestPosition().begin(), swarm.GetGlobalBestPosition().end());
+    context.whole = true;
     const float found = BatteryVariantObjective(&context, best.data(), n, 0);
+    s.searching = false;
     *value = found;
     success = found < kUnsolved;
     if (success) *value = s.variant.value;

@@ -31,7 +31,10 @@ int TProblem::SolveAll() {
   s.best = TBestResult{};
   const size_t n = tables_.ebuses.size();
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
-  s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0;
+  s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0, s.variantsSolved = 0, s.variantsRepeated = 0;
+  s.modelsRepeated = 0, s.solvesCut = 0;
+  s.variants.Clear();
+  s.models.Clear();
   s.writtenReport.clear();
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
@@ -104,6 +107,7 @@ bool TProblem::Solve(int level, int station) {
   const int64_t v = FormKt(station);
   if (v > 0) noVariant_ = false;
   const double powerCost = static_cast<double>(tables_.levels.values[static_cast<size_t>(level)]) / 365.0;
+  s.powerCost = powerCost;
   if ((wrt & 0x2000) && common::DebugLog()) {
     std::FILE* log = common::DebugLog();
     const ChargingPeriods& periods = tables_.periods;
@@ -146,7 +150,7 @@ bool TProblem::Solve(int level, int station) {
   return solved;
 }
 
-int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choice, double* value) {
+int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choice, double* value, bool whole) {
   SolveState& s = solve_;
   const bool lp = settings_.lp;
   const int wrt = settings_.wrt;
@@ -174,9 +178,35 @@ int TProblem::SolveVariant(int level, int station, std::span<const int32_t> choi
       return -static_cast<int>(i + 1);
     }
   }
-  FormModel(0);
-  const int result = (settings_.typ_cr & 16) ? SearchAllChargers(level, station) : SearchChargers();
-  if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(level, station);
+  // A variant solved before in this run gives the same result again: it is not solved twice.
+  // Only the cheapest variant of a search keeps its whole solve; when the whole solve of
+  // another one is asked for (it never is while the search compares costs as the cache
+  // does), that variant is solved again.
+  const TVariantResult* known = s.variants.Find(station, level, choice);
+  int result = 0;
+  if (known && (known->solved || known->value >= DBL_MAX || !whole)) {
+    ++s.variantsRepeated;
+    if (known->solved) {
+      s.variant = *known->solved;
+    } else {
+      s.variant = TSolvedModel{};  // its cost and chargers only
+      s.variant.value = known->value, s.variant.chargers = known->chargers;
+    }
+    result = known->result;
+  } else {
+    ++s.variantsSolved;
+    s.tries.clear();
+    s.cutByBest = false;
+    s.modelChoice.assign(choice.begin(), choice.end());
+    FormModel(0);
+    result = (settings_.typ_cr & 16) ? SearchAllChargers(level, station) : SearchChargers();
+    if (result <= 0 && !(settings_.typ_cr & 16)) SolveRelaxed(level, station);
+    // A variant cut short by the best plan's cost has no cost of its own to keep.
+    if (!s.cutByBest) {
+      TVariantResult solved{result, s.variant.value, s.variant.chargers, s.tries, nullptr};
+      s.variants.Store(station, level, choice, std::move(solved), std::make_shared<const TSolvedModel>(s.variant));
+    }
+  }
   *value = s.variant.value;
   if (log) {
     std::fprintf(log, "Solve exit: ret=%d objv=%g dt=%g\n\n", result, *value,
@@ -195,6 +225,7 @@ int TProblem::SearchAllChargers(int level, int station) {
   const int mMax = std::min(n, static_cast<int>(std::floor(P / p)));
   if (mMax < 1) return 0;  // not one charger at this level
   s.tried.assign(static_cast<size_t>(mMax) + 1, 0);
+  s.bounds.Reset(mMax);
   auto mark = [&](int from, int to) {
     for (int c = std::max(from, 0); c <= to && c <= mMax; ++c) s.tried[static_cast<size_t>(c)] = 1;
   };
@@ -202,7 +233,9 @@ int TProblem::SearchAllChargers(int level, int station) {
   mark(mMax, mMax);
   if (r <= 0) return r;
   mark(r, mMax - 1);  // the solve at mMax used only r chargers
-  SolveLP(1, &best);
+  // The solves at 1 and of the last sweep only compete on cost (the bisection's steer the
+  // search): they need look for nothing that cannot beat the best so far.
+  SolveLP(1, &best, CostCutoff(1));
   mark(1, 1);
   int lo = 1, hi = r;
   while (hi - lo > 1) {
@@ -217,7 +250,7 @@ int TProblem::SearchAllChargers(int level, int station) {
     mark(mid, mid);
   }
   for (int c = lo + 1; c <= mMax; ++c) {
-    if (!s.tried[static_cast<size_t>(c)]) SolveLP(c, &best), s.tried[static_cast<size_t>(c)] = 1;
+    if (!s.tried[static_cast<size_t>(c)]) SolveLP(c, &best, CostCutoff(c)), s.tried[static_cast<size_t>(c)] = 1;
   }
   return s.variant.chargers > 0 ? s.variant.chargers : r;
 }

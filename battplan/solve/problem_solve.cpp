@@ -2,6 +2,7 @@
 // the solution needs, the check against the discharge curves, and the variant's best result.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "battplan/problem/problem.h"
 #include "battplan/problem/trip_times.h"
@@ -35,7 +36,17 @@ void TProblem::SetChargers(int m) {
   if (solve_.model) SetCapacity(*solve_.model, tables_.periods.t, tables_.periods.kPi, m);
 }
 
-int TProblem::SolveLP(int m, double* best) {
+double TProblem::CostCutoff(int m) {
+  SolveState& s = solve_;
+  if (settings_.lp || !s.model) return std::numeric_limits<double>::quiet_NaN();
+  // While the swarm searches, a variant's cost steers it: only the variant's own best counts.
+  double threshold = s.variant.value;
+  if (!s.searching) threshold = std::min(threshold, s.best.value - s.powerCost);
+  const common::TStation& station = *Stations()[static_cast<size_t>(s.station)];
+  return s.bounds.Cutoff(m, threshold, s.model->ConstantCost(), station.GetCapitalCost() + station.GetOperatingCost());
+}
+
+int TProblem::SolveLP(int m, double* best, double cutoff) {
   const bool lp = settings_.lp;
   const int wrt = settings_.wrt;
   SetChargers(m);
@@ -46,21 +57,49 @@ int TProblem::SolveLP(int m, double* best) {
     common::WriteLpHeader(log, model.obj, "");
     common::WriteLpConstraints(log, model.View());
   }
-  solve_.x.assign(static_cast<size_t>(model.numcols), 0.0);
-  char work[256] = {};
-  const int status = LPSolveProbl("", lp ? 0 : 1, -1, wrt, 0, work, 100.0, 0.0, model.numcols, model.numrows, 0,
-                                  model.obj.data(), model.rhs.data(), model.sense.data(), model.matbeg.data(),
-                                  model.matcnt.data(), model.matind.data(), model.matval.data(), model.lb.data(),
-                                  model.ub.data(), model.ctype.data(), nullptr, solve_.x.data(), &solve_.objval,
-                                  &solve_.bestobjval, &solve_.gap, 0);
+  // The plain model of a choice differs between power levels only in its capacity rows: one
+  // with the same right sides as a model solved before gets that model's answer.
+  const bool plain = model.relax == 0 && solve_.adjusting == 0;
+  const std::span<const double> capacity =
+      std::span<const double>(model.rhs).subspan(static_cast<size_t>(model.layout.firstCapacityRow),
+                                                 static_cast<size_t>(model.layout.periods));
+  const TSolverAnswer* known =
+      plain ? solve_.models.Find(solve_.station, solve_.modelChoice, capacity, cutoff) : nullptr;
+  int status = 0;
+  if (known) {
+    status = known->status;
+    solve_.x = known->x;
+    solve_.objval = known->objval, solve_.bestobjval = known->bestobjval, solve_.gap = known->gap;
+    ++solve_.modelsRepeated;
+  } else {
+    solve_.x.assign(static_cast<size_t>(model.numcols), 0.0);
+    char work[256] = {};
+    const LPSolveOptions options{!std::isnan(cutoff) ? 1 : 0, std::isnan(cutoff) ? 0.0 : cutoff};
+    status = LPSolveProbl("", lp ? 0 : 1, -1, wrt, 0, work, 100.0, 0.0, model.numcols, model.numrows, 0,
+                          model.obj.data(), model.rhs.data(), model.sense.data(), model.matbeg.data(),
+                          model.matcnt.data(), model.matind.data(), model.matval.data(), model.lb.data(),
+                          model.ub.data(), model.ctype.data(), options.useCutoff ? &options : nullptr,
+                          solve_.x.data(), &solve_.objval, &solve_.bestobjval, &solve_.gap, 0);
+    ++solve_.lpSolved;
+    if (status == LP_SOLVED) ++solve_.lpFeasible;
+    if (status == LP_CUTOFF) ++solve_.solvesCut;
+    if (plain) {
+      solve_.models.Store(solve_.station, solve_.modelChoice, capacity,
+                          {status, status == LP_SOLVED ? solve_.x : std::vector<double>{}, solve_.objval,
+                           solve_.bestobjval, solve_.gap, cutoff});
+    }
+  }
   const int64_t elapsed = platform::NowMs() - start;
   solve_.solverMs += elapsed;
-  ++solve_.lpSolved;
+  solve_.lastStatus = status;
+  if (status == LP_CUTOFF && !solve_.searching) solve_.cutByBest = true;
+  solve_.bounds.Record(m, status, solve_.bestobjval, known ? known->cutoff : cutoff);
   const bool solved = status == LP_SOLVED;
-  if (solved) ++solve_.lpFeasible;
   if (log && (wrt & 0x100)) {
     std::fprintf(log, "\nSolveLP after solver ret=%d K=%d solstat=%d objval=%g bestobjval=%g gap=%g dt=%g\n",
                  solved ? 1 : 0, m, status, solve_.objval, solve_.bestobjval, solve_.gap, elapsed * 0.001);
+    const double usedCutoff = known ? known->cutoff : cutoff;
+    if (status == LP_CUTOFF) std::fprintf(log, "SolveLP nothing below cutoff=%.17g\n", usedCutoff);
     if (solved && (settings_.typ_cr & 8)) {
       const ModelLayout& L = model.layout;
       auto part = [&](int first, int count) {
@@ -85,14 +124,17 @@ int TProblem::SolveLP(int m, double* best) {
     }
     std::fflush(log);
   }
+  solve_.tries.push_back({m, 0, DBL_MAX});
   if (!solved) return 0;
   int k = ChargersNeeded(model.layout, tables_, solve_.x, m);
   if (!CheckSolution(model.layout, tables_, solve_.x)) k = -1;
+  solve_.tries.back().k = k;
   if (k <= 0) return k;
   const common::TStation& station = *Stations()[static_cast<size_t>(solve_.station)];
   const float stationCost = static_cast<float>(k) * (station.GetCapitalCost() + station.GetOperatingCost()) / 365.0f;
   const double value = solve_.objval + model.ConstantCost() + stationCost;
   if (log && (wrt & 0x100)) std::fprintf(log, "Cost of stations=%g\nm=%d ret=%d objval=%g\n", stationCost, m, k, value);
+  solve_.tries.back().value = value;
   if (*best > value) {
     *best = value;
     TSolvedModel& v = solve_.variant;

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "battplan/problem/battery_tables.h"
+#include "battplan/search/variant_cache.h"
+#include "battplan/solve/charger_bounds.h"
 #include "battplan/solve/charging_model.h"
+#include "battplan/solve/model_cache.h"
 
 namespace battplan {
 
@@ -57,6 +60,19 @@ struct SolveState {
   int lpSolved = 0, lpFeasible = 0;
   int64_t solverMs = 0, totalMs = 0;  // time inside LPSolveProbl, and of the whole solve
   int searchCalls = 0;                // objective calls of the last variant search
+  int variantsSolved = 0;             // battery variants whose models were solved
+  int variantsRepeated = 0;           // variants asked for again, answered from the cache
+  TVariantCache variants;             // every variant solved in this run
+  TModelCache models;                 // the solver's answers for the plain models of this run
+  std::vector<int32_t> modelChoice;   // the battery choice of the current model
+  int modelsRepeated = 0;             // solves answered from `models`
+  int lastStatus = 0;                 // the solver status of the last SolveLP
+  TChargerBounds bounds;              // what the variant's solves proved about its charger counts
+  double powerCost = 0;               // the daily cost of the power level being solved
+  bool searching = false;             // the swarm is searching: a variant's own cost matters
+  bool cutByBest = false;             // a solve of the variant was cut off by the best plan's cost
+  int solvesCut = 0;                  // solves that found nothing below their cutoff
+  std::vector<TChargerTry> tries;     // the counts tried for the variant being solved
   std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
   std::string writtenReport;  // the "solution.out" that the last SolveAll wrote; empty when none
 };

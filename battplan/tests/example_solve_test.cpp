@@ -123,13 +123,26 @@ TEST_F(ExampleSolve, EveryLpTextOfTheLogSolvesToTheLoggedObjective) {
     ASSERT_NE(after, std::string::npos);
     const bool solved = log.compare(after + 26, 1, "1") == 0;
     const double logged = std::stod(log.substr(log.find(key, after) + key.size()));
+    // A solve that only competed on cost may have been told to look below a cutoff: finding
+    // nothing there, its model's optimum (when it has one) is not below the cutoff.
+    const std::string cutKey = "\nSolveLP nothing below cutoff=";
+    const size_t lineEnd = log.find('\n', after + 1);
+    const bool cut = log.compare(lineEnd, cutKey.size(), cutKey) == 0;
     const std::string path = (root_ / ("m" + std::to_string(checked) + ".lp")).string();
     testing_support::WriteFile(path, log.substr(start, end + 5 - start));
     Cbc_Model* model = Cbc_newModel();
     Cbc_setLogLevel(model, 0);
     Cbc_readLp(model, path.c_str());
     Cbc_solve(model);
-    EXPECT_EQ(Cbc_isProvenOptimal(model) != 0, solved) << path;
+    if (cut) {
+      const double cutoff = std::stod(log.substr(lineEnd + cutKey.size()));
+      EXPECT_FALSE(solved) << path;
+      if (Cbc_isProvenOptimal(model)) {
+        EXPECT_GE(Cbc_getObjValue(model), cutoff - 1e-5 * std::max(1.0, std::fabs(cutoff))) << path;
+      }
+    } else {
+      EXPECT_EQ(Cbc_isProvenOptimal(model) != 0, solved) << path;
+    }
     if (solved) {
       EXPECT_NEAR(Cbc_getObjValue(model), logged, 1e-5 * std::max(1.0, std::fabs(logged))) << path;
     }

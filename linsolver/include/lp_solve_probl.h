@@ -21,6 +21,8 @@ enum {
   LP_UNBOUNDED = 2,         /* the (relaxed) objective is unbounded below */
   LP_LIMIT_NO_SOLUTION = 3, /* the time (or another) limit stopped the solver before any solution */
   LP_NUMERICAL = 4,         /* the solver gave up (numerical trouble) without a solution */
+  LP_CUTOFF = 5,            /* a mixed-integer model has no solution with an objective below the
+                               cutoff of argument 22 (it may have none at all) */
 
   /* The arguments do not describe a model; the solver was not called. */
   LP_ERR_NULL_ARRAY = -1,     /* a model array or an output is NULL */
@@ -36,6 +38,13 @@ enum {
   LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError) */
   LP_ERR_INTERNAL = -21       /* any other failure (e.g. out of memory) */
 };
+
+/* Argument 22: NULL, or what one solve of a mixed-integer model may leave out. */
+typedef struct LPSolveOptions {
+  int useCutoff;  /* non-zero: solutions whose objective is not below `cutoff` are not wanted; the
+                     search prunes on it and, finding none below it, returns LP_CUTOFF */
+  double cutoff;
+} LPSolveOptions;
 
 /* Solves min obj'x subject to the rows and the column bounds.
  *
@@ -56,7 +65,7 @@ enum {
  * 17 matind (row of each coefficient), 18 matval
  * 19 lb[numcols], 20 ub[numcols] (may hold -/+ infinity)
  * 21 ctype[numcols] ('C' continuous, 'B' 0-1 within its bounds, 'I' integer)
- * 22           accepted, not used
+ * 22 options   NULL, or an LPSolveOptions (above); linear models ignore it
  * 23 x[numcols] (out), 24 objval (out), 25 bestobjval (out), 26 gap (out): the solution, its
  *              objective, the best bound of the search and |objval - bound| / max(1e-10,
  *              |objval|) (a linear model: bound = objective, gap = 0)
