@@ -194,4 +194,24 @@ void BM_ConsoleRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleRun)->Arg(0)->Arg(1)->ArgName("large")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The result files alone ("solution.out", "solution.json", the ".sol" files and the rest of
+// a run's reports), written again and again from one run's plans.
+void BM_ResultFiles(benchmark::State& state) {
+  const bool large = state.range(0) != 0;
+  const fleetplan::RunSettings settings = Settings(large ? 10 : 200);
+  const std::string dir = CityDir(large, large ? "files_large" : "files_city");
+  auto problem = ImportProblem(dir, settings);
+  if (!problem) {
+    state.SkipWithError("the city does not import");
+    return;
+  }
+  platform::Srand(1);
+  int count = 0;
+  std::unique_ptr<fleetplan::TOuterRun> run = problem->Optimize(false, count);
+  for (auto _ : state) fleetplan::OutputResults(*problem, *run, false, count);
+  state.counters["solution_out_kb"] =
+      static_cast<double>(fs::file_size(fs::path(dir) / "solution.out")) / 1024.0;
+}
+BENCHMARK(BM_ResultFiles)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond);
+
 }  // namespace
