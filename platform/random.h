@@ -13,7 +13,7 @@ void Srand(uint32_t seed);
 
 namespace random_detail {
 
-// The generator's state, touched only by Srand, Rand and RandomRun. Rand is defined here so
+// The generator's state, touched only by the functions of this header. Rand is defined here so
 // that the loops that draw many numbers (the particle swarms) inline it.
 inline uint64_t state = 0x853c49e6748fea9bULL;
 
@@ -29,6 +29,11 @@ inline uint32_t NextPcg32(uint64_t& s) {
 
 // The next number, in [0, 2^31).
 inline int32_t Rand() { return static_cast<int32_t>(random_detail::NextPcg32(random_detail::state) >> 1); }
+
+// The generator's whole state, to draw a sequence again from where it was (a benchmark
+// replays recorded work with the draws it had).
+inline uint64_t SaveRandomState() { return random_detail::state; }
+inline void RestoreRandomState(uint64_t state) { random_detail::state = state; }
 
 // The draws of one loop that draws many numbers: the same sequence as calling Rand(), from a
 // copy of the generator's state that the compiler keeps in a register; the state goes back

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) in build-fuzz/ and runs each
-# for the given number of seconds (default 30), one after the other:
+# for the given number of seconds (default 30), side by side (JOBS at a time, default: cores):
 #   scripts/fuzz.sh [seconds] [target...]      e.g. scripts/fuzz.sh 600 json_reader settings
 # Each target starts from its seed corpus fuzz/corpus/<target>/ and keeps what it finds in
 # build-fuzz/fuzz-corpus/<target>/; a crash is saved as build-fuzz/fuzz-artifacts/<target>/crash-*
@@ -35,18 +35,34 @@ tmp_parent=$PWD/$build
 TMPDIR=$(mktemp -d "$tmp_parent/ebus-fuzz.XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
-failed=()
-for t in "${targets[@]}"; do
-  corpus=$build/fuzz-corpus/$t
-  artifacts=$build/fuzz-artifacts/$t/
-  log=$build/fuzz-logs/$t.log
+# The targets run side by side, as many at a time as there are cores: each is one process
+# with a corpus, artifacts and log of its own.
+jobs=${JOBS:-$(nproc)}
+run_target() {
+  local t=$1
+  local corpus=$build/fuzz-corpus/$t artifacts=$build/fuzz-artifacts/$t/ log=$build/fuzz-logs/$t.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
-           -print_final_stats=1 -artifact_prefix="$artifacts")
+  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
+                 -print_final_stats=1 -artifact_prefix="$artifacts")
+  local dict
   dict=$(dictionary "$t")
   [ -n "$dict" ] && options+=(-dict="$dict")
+  local rc=0
+  "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "fuzz/corpus/$t" >"$log" 2>&1 || rc=$?
+  echo "$rc" >"$log.rc"
+}
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
   echo "=== fuzz_$t: $seconds s"
-  if "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "fuzz/corpus/$t" >"$log" 2>&1; then
+  rm -f "$build/fuzz-logs/$t.log.rc"
+  run_target "$t" &
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+  log=$build/fuzz-logs/$t.log
+  if [ "$(cat "$log.rc" 2>/dev/null)" = 0 ]; then
+    echo "--- fuzz_$t"
     grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" || true
   else
     echo "fuzz_$t FAILED; log: $log"

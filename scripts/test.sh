@@ -22,5 +22,8 @@ run_suite() {
 
 # A warning fails the build (EBUS_WERROR). The normal build is the one users install.
 run_suite build -DCMAKE_BUILD_TYPE=Release -DEBUS_WERROR=ON
+# The sanitizers' own advice is -O1: the checks stay whole, and the solver-heavy tests run
+# several times faster than at -O0.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DEBUS_SANITIZE=ON -DEBUS_BENCHMARKS=OFF -DEBUS_WERROR=ON
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
+  -DEBUS_SANITIZE=ON -DEBUS_BENCHMARKS=OFF -DEBUS_WERROR=ON

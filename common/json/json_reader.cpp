@@ -7,6 +7,8 @@
 namespace common {
 namespace {
 
+constexpr std::size_t kCountAheadDepth = 4;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -288,6 +290,13 @@ bool JsonReader::Value(JsonValue* value) {
   } else if (c == '[') {
     if (value) value->kind = JsonValue::Kind::kArray;
     ok = BeginArray();
+    // A new value is sized once from the text: grown element by element, a long array would
+    // move its elements to fresh memory again and again, and in a fresh process every such
+    // move faults new pages in. A value read again keeps its capacity. Only the outer levels
+    // are counted ahead (tables nest a few levels deep), so that deeply nested arrays are
+    // not scanned once per level.
+    if (ok && value && value->elements.capacity() == 0 && first_.size() <= kCountAheadDepth)
+      value->elements.reserve(ElementsAhead());
     std::size_t count = 0;
     while (ok && NextElement()) {
       if (value) {
@@ -316,6 +325,34 @@ bool JsonReader::Value(JsonValue* value) {
   }
   if (value) value->end = pos_;
   return ok;
+}
+
+std::size_t JsonReader::ElementsAhead() const {
+  // Counts the commas of this array's own level up to its closing bracket (or the end of the
+  // text); brackets and commas inside texts and nested containers do not count. A fault in
+  // the text only makes the count wrong, and Value still finds it.
+  std::size_t commas = 0;
+  int depth = 0;
+  bool any = false;
+  const std::size_t n = text_.size();
+  for (std::size_t i = pos_; i < n; ++i) {
+    const char c = text_[i];
+    if (c == '"') {
+      for (++i; i < n && text_[i] != '"'; ++i)
+        if (text_[i] == '\\') ++i;
+      any = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+      any = true;
+    } else if (c == ']' || c == '}') {
+      if (depth-- == 0) break;
+    } else if (c == ',') {
+      if (depth == 0) ++commas;
+    } else if (!IsBlank(c)) {
+      any = true;
+    }
+  }
+  return any ? commas + 1 : 0;
 }
 
 bool JsonReader::ReadValue(JsonValue& value) { return Value(&value); }

@@ -113,6 +113,8 @@ class JsonReader {
   bool ParseNumber(std::string* out);
   bool ParseWord(std::string_view word, std::string* out);
   bool Value(JsonValue* value);  // null: skip
+  // The number of elements of the array just entered, counted ahead in the text.
+  std::size_t ElementsAhead() const;
 
   std::string_view text_;
   std::size_t pos_ = 0;

@@ -2,9 +2,11 @@
 // examples/city and on the generated large city of large_city.h.
 //
 // BM_DriverOverhead: one optimisation with its result files (TProblem::SolveOnce with
-// prn_sol 3, fixed seed and nit) against the evaluations it made, each costing what one
-// evaluation of a generated candidate of the same problem costs when timed alone: counter
-// "ratio" = run time / (evaluations x one evaluation's time); the goal is at most 1.5.
+// prn_sol 3, fixed seed and nit) against its own evaluations replayed: the run records every
+// evaluation it makes (the candidate plan, the position as drawn, the generator's state),
+// and the baseline evaluates the same positions on copies of the same plans, in the same
+// order, with the same draws (each replayed result must equal the recorded one). Counter
+// "ratio" = run time / replay time; the goal is at most 1.5.
 //
 // BM_ConsoleRun: the steps of a console run with the default settings (but for nit and
 // nit_non, which keep the run short): settings, import and validation, the optimisation,
@@ -19,6 +21,7 @@
 
 #include "common/testing/bench_support.h"
 #include "fleetplan/search/candidates.h"
+#include "fleetplan/search/evaluation_observer.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/reports/result_files.h"
 #include "fleetplan/run/run_settings.h"
@@ -63,47 +66,68 @@ std::unique_ptr<fleetplan::TProblem> ImportProblem(const std::string& dir, const
   return problem;
 }
 
-// Nanoseconds of one evaluation of the numbers of a candidate, averaged over candidates
-// generated on the problem (each evaluated at the middle of its box).
-double EvaluationNs(fleetplan::TProblem& problem) {
-  problem.PreparePlanTables();
-  int64_t ns = 0, evaluations = 0;
-  for (int seed = 0; seed < 40 && evaluations < 2000; ++seed) {
-    auto plan = std::make_unique<fleetplan::TSolution>(&problem);
-    platform::Srand(static_cast<uint32_t>(seed));
-    if (!plan->Generate(seed)) continue;
-    fleetplan::TSubProblem subproblem(*plan);
-    std::vector<float> middle(static_cast<size_t>(subproblem.Dimension())), x;
-    for (size_t k = 0; k < middle.size(); ++k)
-      middle[k] = 0.5f * (subproblem.LowerBounds()[k] + subproblem.UpperBounds()[k]);
-    float objectives[3];
-    const int64_t start = platform::NowNs();
-    for (int i = 0; i < 100; ++i) {
-      x = middle;
-      fleetplan::SubProblemObjective(subproblem, x.data(), static_cast<int>(x.size()), objectives, 3);
-    }
-    ns += platform::NowNs() - start;
-    evaluations += 100;
+// Records the evaluations of a run: per candidate a copy of its plan as the search found it,
+// per evaluation the candidate, the position as drawn, the generator's state and the result.
+class EvaluationRecorder : public fleetplan::EvaluationObserver {
+ public:
+  struct Evaluation {
+    size_t candidate = 0;
+    uint64_t random = 0;
+    std::vector<float> position;
+    bool feasible = false;
+    float value = 0;
+  };
+
+  void Searching(fleetplan::TSubProblem& subproblem) override { plans_.push_back(std::make_unique<fleetplan::TSolution>(&subproblem.Plan())); }
+  void Evaluating(fleetplan::TSubProblem& subproblem, const float* position, int dimension) override {
+    if (plans_.empty()) Searching(subproblem);
+    Evaluation& e = evaluations_.emplace_back();
+    e.candidate = plans_.size() - 1;
+    e.random = platform::SaveRandomState();
+    e.position.assign(position, position + dimension);
   }
-  return evaluations > 0 ? static_cast<double>(ns) / static_cast<double>(evaluations) : 0;
-}
+  void Evaluated(bool feasible, const float* objectives, int) override {
+    evaluations_.back().feasible = feasible;
+    evaluations_.back().value = objectives[0];
+  }
+
+  // Replays the evaluations and returns their nanoseconds; `mismatches` counts the results
+  // that differ from the recorded ones (0 when the replay did the run's work).
+  int64_t Replay(int64_t& mismatches) {
+    std::vector<std::unique_ptr<fleetplan::TSubProblem>> subproblems;
+    for (const auto& plan : plans_) subproblems.push_back(std::make_unique<fleetplan::TSubProblem>(*plan));
+    std::vector<float> x;
+    float objectives[3];
+    // One clock around the whole replay: a clock read per evaluation would cost a good part of
+    // a small city's evaluation.
+    const int64_t start = platform::NowNs();
+    for (const Evaluation& e : evaluations_) {
+      x = e.position;
+      platform::RestoreRandomState(e.random);
+      const bool feasible = fleetplan::SubProblemObjective(*subproblems[e.candidate], x.data(),
+                                                           static_cast<int>(x.size()), objectives, 3);
+      if (feasible != e.feasible || (feasible && objectives[0] != e.value)) ++mismatches;
+    }
+    return platform::NowNs() - start;
+  }
+
+ private:
+  std::vector<std::unique_ptr<fleetplan::TSolution>> plans_;
+  std::vector<Evaluation> evaluations_;
+};
 
 void BM_DriverOverhead(benchmark::State& state) {
   const bool large = state.range(0) != 0;
   const fleetplan::RunSettings settings = Settings(large ? 10 : 200);
   const std::string dir = CityDir(large, large ? "overhead_large" : "overhead_city");
-  double evaluationNs = 0;
-  {
+  int64_t runNs = 0, replayNs = 0, evaluations = 0, mismatches = 0;
+  for (auto _ : state) {
+    // The run, as it is timed.
     auto problem = ImportProblem(dir, settings);
     if (!problem) {
       state.SkipWithError("the city does not import");
       return;
     }
-    evaluationNs = EvaluationNs(*problem);
-  }
-  int64_t runNs = 0, evaluations = 0;
-  for (auto _ : state) {
-    auto problem = ImportProblem(dir, settings);
     platform::Srand(1);
     const int64_t before = problem->State().evaluations;
     const int64_t start = platform::NowNs();
@@ -112,11 +136,23 @@ void BM_DriverOverhead(benchmark::State& state) {
     state.SetIterationTime(static_cast<double>(ns) * 1e-9);
     runNs += ns;
     evaluations += problem->State().evaluations - before;
+
+    // The same run recorded (outside the run's time), then its evaluations replayed.
+    state.PauseTiming();
+    auto recorded = ImportProblem(dir, settings);
+    EvaluationRecorder recorder;
+    recorded->SetEvaluationObserver(&recorder);
+    platform::Srand(1);
+    recorded->SolveOnce(false);
+    recorded->SetEvaluationObserver(nullptr);
+    replayNs += recorder.Replay(mismatches);
+    state.ResumeTiming();
   }
+  if (mismatches > 0) state.SkipWithError("a replayed evaluation differs from the run's");
   const double runs = static_cast<double>(state.iterations());
   state.counters["evaluations"] = static_cast<double>(evaluations) / runs;
-  state.counters["eval_us"] = evaluationNs * 1e-3;
-  state.counters["ratio"] = static_cast<double>(runNs) / (static_cast<double>(evaluations) * evaluationNs);
+  state.counters["replay_ms"] = static_cast<double>(replayNs) * 1e-6 / runs;
+  state.counters["ratio"] = static_cast<double>(runNs) / static_cast<double>(replayNs);
 }
 BENCHMARK(BM_DriverOverhead)->Arg(0)->Arg(1)->ArgName("large")->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -157,5 +193,25 @@ void BM_ConsoleRun(benchmark::State& state) {
   state.counters["files_ms"] = static_cast<double>(filesNs) * 1e-6 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ConsoleRun)->Arg(0)->Arg(1)->ArgName("large")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The result files alone ("solution.out", "solution.json", the ".sol" files and the rest of
+// a run's reports), written again and again from one run's plans.
+void BM_ResultFiles(benchmark::State& state) {
+  const bool large = state.range(0) != 0;
+  const fleetplan::RunSettings settings = Settings(large ? 10 : 200);
+  const std::string dir = CityDir(large, large ? "files_large" : "files_city");
+  auto problem = ImportProblem(dir, settings);
+  if (!problem) {
+    state.SkipWithError("the city does not import");
+    return;
+  }
+  platform::Srand(1);
+  int count = 0;
+  std::unique_ptr<fleetplan::TOuterRun> run = problem->Optimize(false, count);
+  for (auto _ : state) fleetplan::OutputResults(*problem, *run, false, count);
+  state.counters["solution_out_kb"] =
+      static_cast<double>(fs::file_size(fs::path(dir) / "solution.out")) / 1024.0;
+}
+BENCHMARK(BM_ResultFiles)->Arg(0)->Arg(1)->ArgName("large")->Unit(benchmark::kMillisecond);
 
 }  // namespace

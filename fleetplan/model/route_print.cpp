@@ -104,18 +104,24 @@ void TRoute::PrintVehicles(const FleetTables& tables, std::FILE* file, const cha
 void TRoute::PrintStops(std::FILE* file, bool fullNames, const char* title) const {
   if (!file) return;
   Title(file, title);
-  auto nameOf = [&](const common::TElem* elem) -> std::string {
-    if (!elem) return {};
+  auto nameOf = [&](const common::TElem* elem) -> const std::string& {
+    static const std::string kNone;
+    if (!elem) return kNone;
     return fullNames || elem->GetShortName().empty() ? elem->GetName() : elem->GetShortName();
   };
-  auto print = [&](const TNode* stop) {
-    std::fprintf(file, " <%s(%s)>", nameOf(stop).c_str(),
-                 nameOf(stop ? stop->GetNodeStation() : nullptr).c_str());
+  // Long routes have many stops: the line is formed whole and written once.
+  std::string line = "Stops:";
+  auto add = [&](const TNode* stop) {
+    line += " <";
+    line += nameOf(stop);
+    line += '(';
+    line += nameOf(stop ? stop->GetNodeStation() : nullptr);
+    line += ")>";
   };
-  std::fputs("Stops:", file);
-  for (const TNode* stop : stops_) print(stop);
-  if (stops_.size() > 1) print(stops_[1]);
-  std::fputs("\n", file);
+  for (const TNode* stop : stops_) add(stop);
+  if (stops_.size() > 1) add(stops_[1]);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), file);
 }
 
 void TRoute::PrintStopNumbers(std::FILE* file, const char* title) const {

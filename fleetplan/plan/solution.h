@@ -282,7 +282,7 @@ class TSolution {
   // operated beside them, the traffic intervals.
   void PrepareReport();
   // Short name, or the full name when the short one is missing or prn_sol has bit 4.
-  std::string ShownName(const common::TElem* elem) const;
+  const std::string& ShownName(const common::TElem* elem) const;
   // The paper rows' name: the short name, or the full name with prn_sol bit 4.
   std::string PaperName(const common::TElem& elem) const;
   bool TransformerLinked(int t) const;

@@ -29,6 +29,7 @@ class TSolution;
 struct PlanTables;
 struct ProblPoint;
 class TOuterRun;
+class EvaluationObserver;
 
 // Codes of the problem as a whole.
 inline constexpr int kParamCannotWrite = -109;
@@ -283,6 +284,9 @@ class TProblem : public common::TProblemBase {
   void SetNovSub(int32_t novSub) { settings_.nov_sub = novSub; }
   // One more evaluation of a candidate's numbers (the counter of SearchState::evaluations).
   void CountEvaluation() { ++state_.evaluations; }
+  // Who watches the evaluations (search/evaluation_observer.h); null: nobody, the normal case.
+  void SetEvaluationObserver(EvaluationObserver* observer) { evaluationObserver_ = observer; }
+  EvaluationObserver* GetEvaluationObserver() const { return evaluationObserver_; }
   // The route of methods 6 and 7 (index into the routes).
   void SetRouteIndex(int32_t route) { state_.routeIndex = route; }
   // The e-bus type of method 7 and of the candidate schemes that fix one type; -1: none.
@@ -322,6 +326,7 @@ class TProblem : public common::TProblemBase {
   FleetTables tables_;
   FleetSettings settings_;
   SearchState state_;
+  EvaluationObserver* evaluationObserver_ = nullptr;
   std::unique_ptr<PlanTables> planTables_;
   std::unique_ptr<ProblPoint> problPoint_;
   char razd_ = ',';  // separator of the fields of the text tables (setting razd)

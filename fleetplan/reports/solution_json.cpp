@@ -46,6 +46,7 @@ float TSolution::PrintJson(std::FILE* file) {
   const auto& buses = problem_->Buses();
   const auto& stationTypes = problem_->Stations();
   bool firstRoute = true;
+  std::string stopName;
   for (const ReportedRoute& reported : ReportedRoutes()) {
     TRoute& route = reported.route;
     if (!firstRoute) out += ",\n";
@@ -87,11 +88,16 @@ float TSolution::PrintJson(std::FILE* file) {
         const TNode* stop = route.GetStops()[e - begin];
         charging += firstStop ? "\n" : ",\n";
         firstStop = false;
-        charging += "{" + Key("c") + common::JsonQuote(ShownName(stationTypes[static_cast<size_t>(c)].get())) + "," +
-                    Key("j") +
-                    common::JsonQuote(ShownName(stop) + "(" +
-                                      ShownName(stop ? stop->GetNodeStation() : nullptr) + ")") +
-                    "}";
+        // Many per route: appended in place rather than joined from temporaries.
+        charging += "{\"c\": ";
+        common::AppendJsonQuote(charging, ShownName(stationTypes[static_cast<size_t>(c)].get()));
+        charging += ",\"j\": ";
+        stopName = ShownName(stop);
+        stopName += '(';
+        stopName += ShownName(stop ? stop->GetNodeStation() : nullptr);
+        stopName += ')';
+        common::AppendJsonQuote(charging, stopName);
+        charging += '}';
       }
       charging += "]}\n";
     }

@@ -53,8 +53,9 @@ void TSolution::PrepareReport() {
   CalcIntervals();
 }
 
-std::string TSolution::ShownName(const common::TElem* elem) const {
-  if (!elem) return {};
+const std::string& TSolution::ShownName(const common::TElem* elem) const {
+  static const std::string kNone;
+  if (!elem) return kNone;
   const bool full = (problem_->Settings().prn_sol & 4) != 0;
   return full || elem->GetShortName().empty() ? elem->GetName() : elem->GetShortName();
 }
@@ -109,8 +110,15 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
                static_cast<double>(objectives[2]));
   PrepareReport();
 
+  // The cost formulas go to the debug log only; without one they are not formed.
+  std::FILE* log = common::DebugLog();
+  if (log == file) log = nullptr;
   CostFormula capital, stationOperating, busOperating;
+  auto add = [&](CostFormula& formula, float cost) {
+    if (log) formula.AppendCost(cost);
+  };
   const auto& buses = problem_->Buses();
+  std::string line;
   for (const ReportedRoute& reported : ReportedRoutes()) {
     TRoute& route = reported.route;
     std::fputs("\nRoute ", file);
@@ -140,8 +148,8 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         const float operatingCost = x * route.ce_rb()[static_cast<size_t>(pairPosition_[static_cast<size_t>(k)])];
         std::fprintf(file, "Capital cost of new e-buses=%-12.0f\n", static_cast<double>(capitalCost));
         std::fprintf(file, "Operating and energy cost of new e-buses=%-12.0f\n", static_cast<double>(operatingCost));
-        capital.AppendCost(capitalCost);
-        busOperating.AppendCost(operatingCost);
+        add(capital, capitalCost);
+        add(busOperating, operatingCost);
       }
       std::fputs("Bus is charged at:\n", file);
       const size_t begin = static_cast<size_t>(pairStop_[static_cast<size_t>(k)]);
@@ -149,9 +157,15 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         const int32_t c = TC_rb_[e];
         if (c < 0) continue;
         const TNode* stop = route.GetStops()[e - begin];
-        std::fprintf(file, "Station type <%s> at node <%s(%s)>\n",
-                     ShownName(problem_->Stations()[static_cast<size_t>(c)].get()).c_str(), ShownName(stop).c_str(),
-                     ShownName(stop ? stop->GetNodeStation() : nullptr).c_str());
+        // A line per charging stop, many per route: formed without a format and written once.
+        line = "Station type <";
+        line += ShownName(problem_->Stations()[static_cast<size_t>(c)].get());
+        line += "> at node <";
+        line += ShownName(stop);
+        line += '(';
+        line += ShownName(stop ? stop->GetNodeStation() : nullptr);
+        line += ")>\n";
+        std::fwrite(line.data(), 1, line.size(), file);
       }
     }
     const float operated = route.PrintConventionalOperated(file, problem_->Tables(), full);
@@ -186,8 +200,8 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         const float operatingCost = static_cast<float>(n) * type.GetOperatingCost();
         std::fprintf(file, "Capital cost of stations=%-12.0f\n", static_cast<double>(capitalCost));
         std::fprintf(file, "Operating cost of stations=%-12.0f\n", static_cast<double>(operatingCost));
-        capital.AppendCost(capitalCost);
-        stationOperating.AppendCost(operatingCost);
+        add(capital, capitalCost);
+        add(stationOperating, operatingCost);
       }
       if (!HasLinks(j)) continue;
       std::fputs(costs ? "Connected to transformers:\n" : "Connected to transformers", file);
@@ -197,7 +211,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         if (costs) {
           const float connection = Tables().ConnectionCost(j, t);
           std::fprintf(file, "<%s> (cost of connection=%s)\n", ShownName(&transformer).c_str(), CostText(connection).c_str());
-          capital.AppendCost(connection);
+          add(capital, connection);
         } else {
           std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.IsNew() ? " (new)" : "");
         }
@@ -215,7 +229,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
       anyNew = true;
       std::fprintf(file, "<%s> cost=%-12.0f\n", ShownName(&transformer).c_str(),
                    static_cast<double>(transformer.GetCapitalCost()));
-      capital.AppendCost(transformer.GetCapitalCost());
+      add(capital, transformer.GetCapitalCost());
     }
     std::fputs("\nTransformer power demand\n", file);
     for (int t = 0; t < transformers_; ++t) {
@@ -224,8 +238,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
         std::fprintf(file, "<%s> power=%g\n", ShownName(transformers[static_cast<size_t>(t)].get()).c_str(),
                      static_cast<double>(demand));
     }
-    std::FILE* log = common::DebugLog();
-    if (log && log != file) {
+    if (log) {
       for (const CostFormula* formula : {&capital, &stationOperating, &busOperating})
         std::fprintf(log, "<%s>\n", formula->Shown().c_str());
       std::fprintf(log, "cst1=%-11.0f cst2+cst3=%-11.0f\n", capital.sum, stationOperating.sum + busOperating.sum);

@@ -1,5 +1,7 @@
 #include "fleetplan/search/subproblem.h"
 
+#include "fleetplan/search/evaluation_observer.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -10,6 +12,7 @@
 #include "common/report/debug_log.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/search/evaluation_observer.h"
 #include "fleetplan/plan/solution.h"
 #include "platform/random.h"
 
@@ -135,12 +138,15 @@ bool SubProblemObjective(TSubProblem& subproblem, float* x, int dimension, float
   std::fill_n(objectives, count, 0.0f);
   TSolution& plan = subproblem.Plan();
   plan.Problem()->CountEvaluation();
+  EvaluationObserver* observer = plan.Problem()->GetEvaluationObserver();
+  if (observer) observer->Evaluating(subproblem, x, dimension);
   bool feasible = false;
   if (plan.SetPosition(x) && plan.Check()) {
     TSubProblemLink link(plan, subproblem.LinkWork());
     if (link.Run()) feasible = plan.CalcObjectives(count, objectives);
   }
   std::copy_n(plan.NV_rb().begin(), std::min(dimension, plan.n_var_sub()), x);
+  if (observer) observer->Evaluated(feasible, objectives, count);
   return feasible;
 }
 
@@ -196,6 +202,7 @@ SearchShape ShapeOf(const FleetSettings& s) {
 
 std::unique_ptr<common::Swarm> SolveSubProblem(TSubProblem& subproblem) {
   TProblem& problem = subproblem.Problem();
+  if (EvaluationObserver* observer = problem.GetEvaluationObserver()) observer->Searching(subproblem);
   const FleetSettings& s = problem.Settings();
   const SearchShape shape = ShapeOf(s);
   SubProblPoint record{&subproblem, kSingleBound};
@@ -219,6 +226,7 @@ std::unique_ptr<common::Swarm> SolveSubProblem(TSubProblem& subproblem) {
 
 std::unique_ptr<common::MSwarm> SolveSubProblemPareto(TSubProblem& subproblem) {
   TProblem& problem = subproblem.Problem();
+  if (EvaluationObserver* observer = problem.GetEvaluationObserver()) observer->Searching(subproblem);
   const FleetSettings& s = problem.Settings();
   const SearchShape shape = ShapeOf(s);
   SubProblPoint record{&subproblem, kParetoBound};

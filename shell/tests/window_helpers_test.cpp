@@ -113,7 +113,9 @@ TEST_F(ResultWindowCommands, TheActiveTitleBecomesTheHeaderUntilTheUserSetsOne) 
 }
 
 TEST_F(ResultWindowCommands, TheGraphPrintoutScalesAWindowOntoAPage) {
-  QPrinter printer(QPrinter::HighResolution);
+  // The screen's resolution is enough to see the window land on one page; a 1200-dpi page
+  // would be half a gigabyte of pixels.
+  QPrinter printer(QPrinter::ScreenResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(dir.File("graph.pdf")));
   EXPECT_TRUE(TGraphPrintout(window->View()).Print(printer));

@@ -172,6 +172,37 @@ TEST(JsonReader, WalksContainersElementByElement) {
   EXPECT_EQ(bad.Error().offset, 3u);
 }
 
+// A new array is sized from the text before it is read: the count must see through texts,
+// escapes and nested containers, or a long array would grow step by step again.
+TEST(JsonReader, SizesANewArrayOnceFromTheText) {
+  struct Case {
+    const char* text;
+    std::size_t elements;
+  } const cases[] = {
+      {"[]", 0},
+      {"[ ]", 0},
+      {"[7]", 1},
+      {"[1, 2, 3]", 3},
+      {R"(["a,b", "c]d", "e\",f"])", 3},
+      {R"([[1, 2], {"k": [3, 4], "m": "],"}, 5])", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonValue v;
+    common::JsonError error;
+    ASSERT_TRUE(common::ParseJson(c.text, v, error));
+    EXPECT_EQ(v.elements.size(), c.elements);
+    EXPECT_EQ(v.elements.capacity(), c.elements);
+  }
+  // Arrays inside objects inside arrays are each sized from their own elements.
+  JsonValue v;
+  common::JsonError error;
+  ASSERT_TRUE(common::ParseJson(R"({"outer": [{"inner": [1, 2, 3, 4]}, 0]})", v, error));
+  const JsonValue& outer = *v.Find("outer");
+  EXPECT_EQ(outer.elements.capacity(), 2u);
+  EXPECT_EQ(outer.elements[0].Find("inner")->elements.capacity(), 4u);
+}
+
 TEST(JsonReader, NumberGrammar) {
   for (const char* good : {"0", "-0", "12", "-1.25", "1e5", "1E+5", "2.5e-10"}) {
     EXPECT_TRUE(common::IsJsonNumber(good)) << good;
