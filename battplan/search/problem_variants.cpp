@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "battplan/problem/problem.h"
 #include "battplan/problem/trip_times.h"
@@ -33,6 +34,8 @@ int TProblem::SolveAll() {
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
   s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0;
   s.writtenReport.clear();
+  s.resultFileErrors.clear();
+  s.resultIncomplete = false;
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);
@@ -46,9 +49,17 @@ int TProblem::SolveAll() {
     for (size_t i = 0; i < n && i < s.best.choice.size(); ++i) tables_.ebuses[i]->SetBattery(s.best.choice[i]);
     if (s.best.solved.periods) ApplyPeriods(*s.best.solved.periods);
     const std::string report = common::MakeFileName(DataDir(), "solution.out");
-    if (WriteSolution(*this, report) == 0) s.writtenReport = report;
+    const std::string json = common::MakeFileName(DataDir(), "solution.json");
+    const int reportCode = WriteSolution(*this, report);
+    if (reportCode == kResultWritten) s.writtenReport = report;
     PrintSol(*this, common::DebugLog());
-    SolutionToJson(*this, common::MakeFileName(DataDir(), "solution.json"));
+    const int jsonCode = SolutionToJson(*this, json);
+    // A result file that could not be written is named; the run reports it.
+    for (const auto& [code, path] : {std::pair{reportCode, report}, std::pair{jsonCode, json}}) {
+      if (code == kResultWritten) continue;
+      s.resultFileErrors += ResultFileError(code, path) + "\n";
+      if (code == kResultNotWritten) s.resultIncomplete = true;
+    }
     ApplyPeriods(current);
     result = 0;
   } else {
