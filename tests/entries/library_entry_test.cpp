@@ -319,7 +319,7 @@ TEST_P(LibraryEntry, OverlappingCallsGiveTheSequentialResults) {
   StandardOutputCapture output(root_ / "stdout.txt");
   ASSERT_EQ(entry_(dataDir(-1).c_str(), "ini"), 0);
   const std::string alone = Results(dataDir(-1), GetParam().overlapResults);
-  ASSERT_NE(alone.find('\n', alone.find('\n') + 1), std::string::npos) << "the run alone wrote nothing";
+  ASSERT_FALSE(ReadFile(dataDir(-1) / GetParam().overlapResults[0]).empty()) << "the run alone wrote nothing";
 
   std::vector<int> codes(kThreads, -1);
   std::latch start(kThreads);
@@ -359,7 +359,9 @@ TEST_P(LibraryEntry, ResultFilesThatCannotBeWritten) {
       EXPECT_EQ(Run(), c.code);
       const std::string errors = ReadFile(root_ / "data" / "errors.out");
       EXPECT_NE(errors.find(c.message + "\n"), std::string::npos) << errors;
-      if (!full) EXPECT_TRUE(fs::is_directory(root_ / "data" / c.path));
+      if (!full) {
+        EXPECT_TRUE(fs::is_directory(root_ / "data" / c.path));
+      }
     }
   }
 }
