@@ -7,6 +7,7 @@
 #include "battplan/run/run_battplan.h"
 #include "common/text/file_names.h"
 #include "platform/c_locale.h"
+#include "platform/entry_lock.h"
 #include "platform/files.h"
 
 namespace {
@@ -21,6 +22,9 @@ void ReportInternalError(std::string dataDir, const char* what) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int BATTPLAN(const char* data_dir, const char* settings_dir) {
+  // Overlapping calls run one after another: the engine keeps program-wide state (the random
+  // generator of the swarms, the debug log).
+  const auto lock = platform::LockEntry();
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

@@ -32,8 +32,9 @@ int ConvertInputJsonToText(const std::string& textPath, char separator, std::str
     message += common::Sprintf(" in file <%s>", jsonPath.c_str());
     return kBadJson;
   }
-  if (!platform::ReplaceFileContent(textPath, lines)) {
-    message = common::Sprintf("Cannot open file <%s>", textPath.c_str());
+  // The text input is written beside the old one first: the message names the file that failed.
+  if (std::string failed; !platform::ReplaceFileContent(textPath, lines, &failed)) {
+    message = common::Sprintf("Cannot write file <%s>", failed.c_str());
     return kNoJsonText;
   }
   return 0;
@@ -46,8 +47,8 @@ int WriteInputJson(const std::string& jsonPath, const DepartureInput& input, std
       {"nv_b", std::span<const int32_t>(input.counts.data(), input.counts.size())},
   };
   common::AppendJsonObject(text, {}, arrays);
-  if (!platform::ReplaceFileContent(jsonPath, text)) {
-    message = common::Sprintf("Cannot open file <%s>", jsonPath.c_str());
+  if (std::string failed; !platform::ReplaceFileContent(jsonPath, text, &failed)) {
+    message = common::Sprintf("Cannot write file <%s>", failed.c_str());
     return -1;
   }
   return 0;

@@ -7,9 +7,12 @@
 #include "common/report/run_reports.h"
 #include "deporder/run_departure_order.h"
 #include "platform/c_locale.h"
+#include "platform/entry_lock.h"
 
 extern "C" __attribute__((visibility("default"))) int DEPORDER(const char* data_dir,
                                                                const char* settings_dir) {
+  // Overlapping calls run one after another: the engine keeps program-wide state.
+  const auto lock = platform::LockEntry();
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

@@ -7,6 +7,8 @@
 #include "common/report/debug_log.h"
 #include "common/report/run_reports.h"
 #include "common/schedule/departure_output.h"
+#include "common/schedule/departure_schedule.h"
+#include "common/text/sprintf.h"
 #include "common/text/file_names.h"
 #include "common/text/settings_table.h"
 #include "deporder/departure_input.h"
@@ -50,8 +52,31 @@ Settings ReadSettings(std::string& dataDir, std::string& settingsDir) {
   return settings;
 }
 
-// Reads the input and writes the order or the JSON input. 0 or a negative input status.
-// `report` receives the path of the order written.
+// The order of the groups into "deporder.out" and its JSON twin. No order is no error:
+// nothing is written. A file that cannot be created is named in `message` and the run stays
+// done; one that was created but could not be written whole (a full disk) is named there too
+// and gives kWriteFailed. `report` receives the path of "deporder.out" when it was written.
+int WriteOrder(std::string& dataDir, const DepartureInput& input, std::string& message, std::string& report) {
+  std::vector<common::DepartureSlot> records;
+  if (input.names.size() < input.counts.size() || !common::SpreadDepartures(records, input.counts)) return 0;
+  const std::string outPath = common::MakeFileName(dataDir, "deporder.out");
+  int result = 0;
+  for (const bool json : {false, true}) {
+    std::string path = outPath;  // the JSON twin's path for the twin
+    bool created = false;
+    if (common::WriteDepartures(path, records, input.names, json, &created)) {
+      if (!json) report = outPath;
+      continue;
+    }
+    if (!message.empty()) message += '\n';
+    message += common::Sprintf(created ? "Cannot write file <%s>" : "Cannot create file <%s>", path.c_str());
+    if (created) result = kWriteFailed;
+  }
+  return result;
+}
+
+// Reads the input and writes the order or the JSON input. 0, kWriteFailed or a negative
+// input status. `report` receives the path of the order written.
 int Execute(std::string& dataDir, Settings& settings, std::string& message, std::string& report) {
   if (settings.meth == 2) settings.json = 0;
   const std::string textPath = common::MakeFileName(dataDir, "deporderin.txt");
@@ -62,13 +87,7 @@ int Execute(std::string& dataDir, Settings& settings, std::string& message, std:
   bool empty = false;
   if (int rc = ReadDepartureInput(textPath, settings.separator, input, empty, message); rc != 0) return rc;
   if (empty) return 0;
-  if (settings.meth == 1) {
-    // No feasible order is no input error: the run is done and writes nothing.
-    const std::string outPath = common::MakeFileName(dataDir, "deporder.out");
-    std::string path = outPath;  // becomes the JSON twin's path
-    if (common::OrderDepartures(path, input.counts, input.names)) report = outPath;
-    return 0;
-  }
+  if (settings.meth == 1) return WriteOrder(dataDir, input, message, report);
   return WriteInputJson(common::MakeFileName(dataDir, "deporderin.json"), input, message);
 }
 
@@ -82,17 +101,19 @@ int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug
 
   Settings settings = ReadSettings(dataDir, settingsDir);
   const int64_t start = platform::NowMs();
-  if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) return kDataDirectoryUnusable;
+  if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) {
+    common::ReportUnusableDataDirectory(dataDir);
+    return kDataDirectoryUnusable;
+  }
 
   std::string message;
-  int result = kRunDone;
-  if (Execute(dataDir, settings, message, report) < 0) {
-    result = kInputError;
-    if (!message.empty()) {
-      common::DebugPrintf("%s\n", message.c_str());
-      platform::FilePtr errors = platform::OpenFile(common::MakeFileName(dataDir, "errors.out"), "w");
-      if (errors) std::fprintf(errors.get(), "%s\n", message.c_str());
-    }
+  const int status = Execute(dataDir, settings, message, report);
+  const int result = status == kWriteFailed ? kWriteFailed : status < 0 ? kInputError : kRunDone;
+  // Also a run that is done may name a result file that could not be created.
+  if (!message.empty()) {
+    common::DebugPrintf("%s\n", message.c_str());
+    platform::FilePtr errors = platform::OpenFile(common::MakeFileName(dataDir, "errors.out"), "w");
+    if (errors) std::fprintf(errors.get(), "%s\n", message.c_str());
   }
   common::DebugPrintf("Time solution=%g sec\n", static_cast<double>(platform::NowMs() - start) * 0.001);
   if (writtenReport) *writtenReport = report;

@@ -3,9 +3,13 @@
 
 #include "fleetplan/run/run_fleetplan.h"
 #include "platform/c_locale.h"
+#include "platform/entry_lock.h"
 
 extern "C" __attribute__((visibility("default"))) int FLEETPLAN(const char* data_dir,
                                                                 const char* settings_dir) {
+  // Overlapping calls run one after another: the engine keeps program-wide state (the random
+  // generator, the debug log, the trace in the current directory).
+  const auto lock = platform::LockEntry();
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

@@ -14,6 +14,7 @@
 #include "linsolver/cbc_solve.h"
 #include "linsolver/clp_solve.h"
 #include "linsolver/solver_input.h"
+#include "platform/entry_lock.h"
 
 namespace {
 
@@ -74,6 +75,9 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
     const double* rhs, const char* sense, const int* matbeg, const int* matcnt, const int* matind,
     const double* matval, const double* lb, const double* ub, const char* ctype, const void* options22,
     double* x, double* objval, double* bestobjval, double* gap, int /*reserved27*/) {
+  // Overlapping calls run one after another: CBC's solver keeps program-wide tables (its
+  // parameters, its clock), which calls from several threads would otherwise share.
+  const auto lock = platform::LockEntry();
   // Nothing may cross the C boundary.
   try {
     if (!x || !objval || !bestobjval || !gap) {

@@ -61,17 +61,23 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return !std::ferror(file.get());
 }
 
-bool ReplaceFileContent(const std::string& path, std::string_view content) {
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath) {
   const std::string fresh = path + ".new";
-  std::FILE* file = std::fopen(fresh.c_str(), "w");
-  if (!file) return false;
-  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(fresh.c_str(), path.c_str()) != 0) {
-    std::remove(fresh.c_str());
-    return false;
-  }
-  return true;
+  FilePtr file = OpenFile(fresh, "w");
+  const bool written = file && std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
+  const bool closed = file && CloseWrittenFile(file);
+  if (written && closed && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
+  if (failedPath) *failedPath = written && closed ? path : fresh;
+  // Only a file of ours: never a directory that bears the name.
+  RemoveFile(fresh);
+  return false;
+}
+
+bool CloseWrittenFile(FilePtr& file) {
+  std::FILE* f = file.release();
+  if (!f) return false;
+  const bool written = std::ferror(f) == 0;
+  return std::fclose(f) == 0 && written;
 }
 
 bool FileExists(const std::string& path) {

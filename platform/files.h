@@ -25,8 +25,15 @@ bool ReadLine(std::FILE* file, std::string& line);
 bool ReadWholeFile(const std::string& path, std::string& content);
 
 // Writes a whole file beside its final place ("<path>.new") and renames it into place only
-// when it is complete, so a failed write never damages the file that was there.
-bool ReplaceFileContent(const std::string& path, std::string_view content);
+// when it is complete, so a failed write never damages the file that was there. On failure
+// `failedPath` (when given) receives the file that failed: the ".new" file when it could not
+// be created or written whole, `path` when it could not be replaced.
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath = nullptr);
+
+// Closes a file that was written; the handle is empty afterwards. False when a write failed
+// before (the stream's error flag) or the close failed: a full disk often shows only here,
+// when the buffered rest is written out.
+bool CloseWrittenFile(FilePtr& file);
 
 bool FileExists(const std::string& path);
 // Deletes a file (never a directory). False when there was none or it could not be deleted.

@@ -22,7 +22,9 @@ extern "C" {
  *               a missing "battplan.ini" means all settings keep their defaults.
  *
  * Both texts are copied; the caller's strings are never written. Each call is independent
- * and keeps no state between calls; nothing is thrown out of the call.
+ * and keeps no state between calls; nothing is thrown out of the call, and nothing is
+ * written to standard output. Calls that overlap (from several threads) run one after
+ * another, so each gives what it gives alone.
  *
  * Result:
  *      0  done
@@ -33,8 +35,13 @@ extern "C" {
  *         of batteries for e-buses", a failing restriction of typ_pr 6 to 8, or the charging
  *         order with m < 1)
  *    -51  no plan was found although battery variants were formed ("No solution is found")
- *    -55  the data directory taken from the settings (`dir`) cannot be used
- *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written
+ *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
+ *         does not exist." goes to "errors.out" in the current directory
+ *    -56  a count of "battplan.ini" is out of its range (npt below 1); "errors.out" names it
+ *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written, or a result
+ *         file ("solution.out", "solution.json") could not be written whole (a full disk);
+ *         "errors.out" names the file. A result file that cannot be created at all is named
+ *         there too, and the run stays done (0).
  *   -100  an input error; the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out"
  *   other negative codes: typ_pr 5 and 8, the battery list `batteries` cannot be selected

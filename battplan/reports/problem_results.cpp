@@ -13,6 +13,7 @@
 #include "common/report/debug_log.h"
 #include "common/table/station.h"
 #include "common/text/rounding.h"
+#include "common/text/sprintf.h"
 #include "platform/files.h"
 
 namespace battplan {
@@ -160,16 +161,22 @@ void PrintSol(const TProblem& problem, std::FILE* file) {
 
 int WriteSolution(const TProblem& problem, const std::string& path) {
   platform::FilePtr file = platform::OpenFile(path, "w");
-  if (!file) return -1;
+  if (!file) return kResultNotCreated;
   PrintSol(problem, file.get());
-  return 0;
+  return platform::CloseWrittenFile(file) ? kResultWritten : kResultNotWritten;
+}
+
+std::string ResultFileError(int code, const std::string& path) {
+  if (code == kResultNotCreated) return common::Sprintf("Cannot create file <%s>", path.c_str());
+  if (code != kResultWritten) return common::Sprintf("Cannot write file <%s>", path.c_str());
+  return {};
 }
 
 int SolutionToJson(const TProblem& problem, const std::string& path) {
   const TBestResult& best = problem.Solved().best;
-  if (best.kOpt <= 0 || !best.solved.model) return -1;
+  if (best.kOpt <= 0 || !best.solved.model) return kResultNotCreated;
   platform::FilePtr out = platform::OpenFile(path, "w");
-  if (!out) return -1;
+  if (!out) return kResultNotCreated;
   std::FILE* file = out.get();
   const BatteryTables& tables = problem.Tables();
   const SolutionReport r = MakeReport(problem, best);
@@ -214,7 +221,8 @@ int SolutionToJson(const TProblem& problem, const std::string& path) {
     rc = e.SolutionToJson(tables, file, {round(r.batteryCost[static_cast<size_t>(i)]), soc, durations, starts, finishes});
   }
   std::fprintf(file, "]}\n");
-  return rc;
+  const bool closed = platform::CloseWrittenFile(out);
+  return rc == 0 && closed ? kResultWritten : kResultNotWritten;
 }
 
 }  // namespace battplan

@@ -15,7 +15,8 @@ constexpr std::array kKeys = {
     BATT_SETTING("calc", "0", &s.calc),
     BATT_SETTING("typ_pr", "1", &s.typ_pr),
     BATT_SETTING("nit", "1000", &s.solve.nit),
-    BATT_SETTING("npt", "100", &s.solve.npt),
+    // The swarms (variants above n_max_var, the charging order) cannot run without a particle.
+    EBUS_SETTING_IN(BattSettings, "npt", "100", &s.solve.npt, 1, INT32_MAX),
     BATT_SETTING("novel", "0", &s.solve.novel),
     BATT_SETTING("m", "2", &s.solve.m),
     BATT_SETTING("row", "0", &s.row),

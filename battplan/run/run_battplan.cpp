@@ -2,6 +2,7 @@
 
 #include "battplan/problem/problem.h"
 #include "common/report/debug_log.h"
+#include "common/report/run_reports.h"
 #include "common/text/file_names.h"
 #include "platform/directories.h"
 #include "platform/files.h"
@@ -90,8 +91,14 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
   common::DebugPrintf("Current directory=<%s>\n", platform::CurrentDirectory().c_str());
   if (code == kDataDirectoryUnusable) {
     common::DebugPrintf("No such adirectory <%s>\n", dir.c_str());
+    common::ReportUnusableDataDirectory(dir);
     common::DebugPrintf("battplan ret=%d\n", code);
     return code;
+  }
+  if (std::string message; !common::CheckSettingRanges(BattSettingKeys(), s, path, message)) {
+    WriteRunError(dir, message);
+    common::DebugPrintf("battplan ret=%d\n", kSettingOutOfRange);
+    return kSettingOutOfRange;
   }
 
   TProblem problem(dir);
@@ -125,6 +132,14 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
       if (message.empty())
         message = code == kNoVariants ? "No feasible variants of batteries for e-buses" : "No solution is found";
       WriteRunError(problem.DataDir(), message);
+    }
+    // A result file that cannot be created leaves the run done, named in "errors.out"; one
+    // that was created but could not be written whole (a full disk) fails the run.
+    std::string fileErrors = problem.Solved().resultFileErrors;
+    if (code == kRunDone && !fileErrors.empty()) {
+      if (problem.Solved().resultIncomplete) code = kWriteFailed;
+      fileErrors.pop_back();  // WriteRunError ends the text with its own line end
+      WriteRunError(problem.DataDir(), fileErrors);
     }
   }
   if (writtenReport && code == kRunDone) *writtenReport = problem.Solved().writtenReport;

@@ -14,7 +14,8 @@ enum RunResult : int {
   kNoVariants = -50,         // the operation failed before any battery variant was formed
   kVariantsFailed = -51,     // the operation failed although variants were formed
   kDataDirectoryUnusable = -55,
-  kWriteFailed = -60,        // "probl.out" or the JSON tables (typ_pr 3, 4) could not be written
+  kSettingOutOfRange = -56,  // a count of "battplan.ini" that the search cannot run with
+  kWriteFailed = -60,        // "probl.out", the JSON tables (typ_pr 3, 4) or a result file could not be written
   kInputError = -100,        // JSON conversion or import; the message is in "errors.out"
   kInternalError = -900,     // an unexpected failure caught at the library entry
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "battplan/problem/problem.h"
 #include "battplan/problem/trip_times.h"
@@ -36,6 +37,8 @@ int TProblem::SolveAll() {
   s.variants.Clear();
   s.models.Clear();
   s.writtenReport.clear();
+  s.resultFileErrors.clear();
+  s.resultIncomplete = false;
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);
@@ -44,11 +47,20 @@ int TProblem::SolveAll() {
   }
   int result = -1;
   if (s.best.kOpt > 0) {
+    // The reports show the best result on its own battery choice, periods and trip times.
     WithBestInPlace([&] {
       const std::string report = common::MakeFileName(DataDir(), "solution.out");
-      if (WriteSolution(*this, report) == 0) s.writtenReport = report;
+      const std::string json = common::MakeFileName(DataDir(), "solution.json");
+      const int reportCode = WriteSolution(*this, report);
+      if (reportCode == kResultWritten) s.writtenReport = report;
       PrintSol(*this, common::DebugLog());
-      SolutionToJson(*this, common::MakeFileName(DataDir(), "solution.json"));
+      const int jsonCode = SolutionToJson(*this, json);
+      // A result file that could not be written is named; the run reports it.
+      for (const auto& [code, path] : {std::pair{reportCode, report}, std::pair{jsonCode, json}}) {
+        if (code == kResultWritten) continue;
+        s.resultFileErrors += ResultFileError(code, path) + "\n";
+        if (code == kResultNotWritten) s.resultIncomplete = true;
+      }
     });
     result = 0;
   } else {

@@ -75,6 +75,10 @@ struct SolveState {
   std::vector<TChargerTry> tries;     // the counts tried for the variant being solved
   std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
   std::string writtenReport;  // the "solution.out" that the last SolveAll wrote; empty when none
+  // The result files of the last SolveAll that could not be created or written whole: a line
+  // each; `resultIncomplete` when one was created but could not be written whole.
+  std::string resultFileErrors;
+  bool resultIncomplete = false;
 };
 
 }  // namespace battplan

@@ -87,6 +87,24 @@ TEST_F(Battplan, OperationsAndTheirCodes) {
   EXPECT_FALSE(Has("debug_bpl.out"));
 }
 
+// A swarm without particles cannot search: npt below 1 is refused when the settings are read
+// (-56, "errors.out" names the key and its range), before anything is imported. Before, the
+// variant search ended in -51 "No solution is found".
+TEST_F(Battplan, ParticleCountOutOfItsRangeIsRefused) {
+  for (const char* npt : {"0", "-5"}) {
+    SCOPED_TRACE(npt);
+    fs::remove(root_ / "data" / "probl.out");
+    Settings(std::string("json=0\nn_max_var=0\nnpt=") + npt + "\n");
+    EXPECT_EQ(Run(), battplan::kSettingOutOfRange);
+    EXPECT_EQ(Data("errors.out"),
+              std::string("Setting npt=") + npt + " in <ini/battplan.ini> is out of its range: npt >= 1\n");
+    EXPECT_FALSE(Has("data/probl.out"));
+    EXPECT_FALSE(Has("data/solution.out"));
+  }
+  Settings("json=0\ntyp_pr=0\nnpt=1\n");
+  EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(Battplan, JsonTablesAreWrittenAndReadBack) {
   fs::remove(root_ / "data" / "battplan.json");
   Settings("typ_pr=3\n");

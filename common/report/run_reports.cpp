@@ -21,6 +21,16 @@ int CheckRunDirectories(const std::string& dataDir, const std::string& settingsD
   return code;
 }
 
+void ReportUnusableDataDirectory(const std::string& dataDir) {
+  platform::FilePtr file = platform::OpenFile("errors.out", "w");
+  if (file) std::fprintf(file.get(), "Directory <%s> does not exist.\n", dataDir.c_str());
+}
+
+void ReportRunError(std::string dataDir, const std::string& message) {
+  platform::FilePtr file = platform::OpenFile(MakeFileName(dataDir, "errors.out"), "w");
+  if (file) std::fprintf(file.get(), "%s\n", message.c_str());
+}
+
 void ReportInternalError(std::string dataDir, const char* what) {
   platform::FilePtr file = platform::OpenFile(MakeFileName(dataDir, "errors.out"), "w");
   if (file) std::fprintf(file.get(), "Internal error: %s\n", what);

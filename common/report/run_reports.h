@@ -10,6 +10,14 @@ namespace common {
 // is set, "errors.out" in the current directory gets "No directory <%s>\n" for each.
 int CheckRunDirectories(const std::string& dataDir, const std::string& settingsDir);
 
+// A data directory that the settings named (`dir`) and that cannot be used: "Directory <%s>
+// does not exist.\n" into "errors.out" of the current directory, which is the one at hand.
+void ReportUnusableDataDirectory(const std::string& dataDir);
+
+// A run that fails with a message: "%s\n" into "errors.out" of the data directory (the
+// current directory when none is given), replacing an older one.
+void ReportRunError(std::string dataDir, const std::string& message);
+
 // Last resort of a library or program entry: "Internal error: %s\n" into "errors.out" of
 // the data directory (the current directory when none is known).
 void ReportInternalError(std::string dataDir, const char* what);

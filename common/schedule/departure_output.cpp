@@ -76,11 +76,13 @@ bool PrintDepartures(std::FILE* file, std::span<const DepartureSlot> records,
 }
 
 bool WriteDepartures(std::string& path, std::span<const DepartureSlot> records,
-                     std::span<const std::string> names, bool json) {
+                     std::span<const std::string> names, bool json, bool* created) {
+  if (created) *created = false;
   if (json) ToJsonTwin(path);
   if (!AllNamed(records, names)) return false;
   platform::FilePtr file = platform::OpenFile(path, "w");
   if (!file) return false;
+  if (created) *created = true;
   bool ok;
   if (json) {
     ok = WriteAll(file.get(), "{\n") && PrintDepartures(file.get(), records, names, true) &&
@@ -89,7 +91,7 @@ bool WriteDepartures(std::string& path, std::span<const DepartureSlot> records,
     ok = WriteAll(file.get(), kTitle) && PrintDepartures(file.get(), records, names, false);
   }
   // A full disk shows up only when the buffered rest is flushed.
-  return std::fclose(file.release()) == 0 && ok;
+  return platform::CloseWrittenFile(file) && ok;
 }
 
 bool OrderDepartures(std::string& path, std::span<const int> counts,

@@ -23,9 +23,10 @@ bool PrintDepartures(std::FILE* file, std::span<const DepartureSlot> records,
 // Creates the result file: text form, an empty line, the title and one name a line; JSON
 // form, the object {"t": [...]} in the twin whose path replaces the last three characters
 // of `path` by "json" (`path` is changed to it). False when a name is missing or the file
-// cannot be written.
+// cannot be written; `created` (when given) tells whether the file was created, so a caller
+// can tell a file that could not be created from one that could not be written whole.
 bool WriteDepartures(std::string& path, std::span<const DepartureSlot> records,
-                     std::span<const std::string> names, bool json);
+                     std::span<const std::string> names, bool json, bool* created = nullptr);
 
 // Spreads counts[i] departures of the group names[i] over the slots and writes the order to
 // `path` and to its JSON twin; `path` ends holding the twin's path. True when a schedule was

@@ -312,6 +312,5 @@ void TMyBitSet::PrintTitled(std::FILE* file, std::string_view title, int level, 
   Print(file, title, level, eol);
 }
 
-void TMyBitSet::Print(bool eol) const { Print(stdout, {}, 0, eol); }
 
 }  // namespace common

@@ -117,7 +117,6 @@ class TMyBitSet {
   void Print(std::FILE* file, std::string_view title, int level, bool eol) const;
   // First the title line "%s\n" when a title is given and the level is not 0.
   void PrintTitled(std::FILE* file, std::string_view title, int level, bool eol) const;
-  void Print(bool eol) const;  // to the standard output, level 0, no title
 
  private:
   int BytePos(int k) const { return size_ - 1 - k / 8; }

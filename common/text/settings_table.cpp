@@ -48,4 +48,19 @@ std::string SettingText(const SettingTarget& target) {
       target);
 }
 
+std::string SettingRangeMessage(std::string_view key, int32_t value, const SettingRange& range,
+                                std::string_view path) {
+  const std::string name(key);
+  std::string bounds;
+  if (range.min != INT32_MIN && range.max != INT32_MAX) {
+    bounds = Sprintf("%d <= %s <= %d", range.min, name.c_str(), range.max);
+  } else if (range.min != INT32_MIN) {
+    bounds = Sprintf("%s >= %d", name.c_str(), range.min);
+  } else {
+    bounds = Sprintf("%s <= %d", name.c_str(), range.max);
+  }
+  return Sprintf("Setting %s=%d in <%.*s> is out of its range: %s", name.c_str(), value,
+                 static_cast<int>(path.size()), path.data(), bounds.c_str());
+}
+
 }  // namespace common

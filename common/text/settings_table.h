@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <climits>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -31,17 +32,37 @@ bool ApplySetting(const SettingTarget& target, std::string_view value);
 // The target's value as an echo shows it: "%d" (flags too), "%g", the text, the character.
 std::string SettingText(const SettingTarget& target);
 
+// The values an integer key may take; the whole int32_t range when none is given.
+struct SettingRange {
+  int32_t min = INT32_MIN;
+  int32_t max = INT32_MAX;
+  bool Holds(int32_t value) const { return value >= min && value <= max; }
+};
+
 template <class Settings>
 struct SettingKey {
   std::string_view key;
   std::string_view defaultValue;  // read as a line of the file would be
   SettingTarget (*target)(Settings&);
+  SettingRange range = {};  // integer keys only
 };
 
 // One row of a key table: EBUS_SETTING(Settings, "key", "default", &s.member); `s` names the
 // settings in `member`. Wrap a uint8_t member in SettingFlag{...} for a flag.
 #define EBUS_SETTING(Settings, key, value, member) \
   ::common::SettingKey<Settings> { key, value, [](Settings& s) -> ::common::SettingTarget { return member; } }
+// A row of an integer key whose value must lie in [min, max], e.g. a count that the search
+// cannot run with below 1: EBUS_SETTING_IN(Settings, "np", "50", &s.np, 1, INT32_MAX).
+#define EBUS_SETTING_IN(Settings, key, value, member, min, max)                                                   \
+  ::common::SettingKey<Settings> {                                                                               \
+    key, value, [](Settings& s) -> ::common::SettingTarget { return member; }, ::common::SettingRange{min, max} \
+  }
+
+// The message of an integer value outside its key's range, naming the key, the value, the
+// settings file and the range: "Setting np=0 in <probl.ini> is out of its range: np >= 1"
+// ("1 <= key <= 9" when the range has both ends).
+std::string SettingRangeMessage(std::string_view key, int32_t value, const SettingRange& range,
+                                std::string_view path);
 
 // Every key of the table at its default.
 template <class Settings>
@@ -66,6 +87,24 @@ bool ReadSettings(const std::string& path, std::span<const SettingKey<Settings>>
         ApplySetting(keys[static_cast<size_t>(index)].target(settings), value);
       },
       lastLine);
+}
+
+// Checks every integer key of the table against its range, in table order. True when all
+// lie in theirs; else false, and `message` names the first that does not (SettingRangeMessage
+// with `path`, the settings file the values came from).
+template <class Settings>
+bool CheckSettingRanges(std::span<const SettingKey<Settings>> keys, const Settings& settings,
+                        std::string_view path, std::string& message) {
+  // The targets are only read here.
+  Settings& values = const_cast<Settings&>(settings);
+  for (const SettingKey<Settings>& key : keys) {
+    const SettingTarget target = key.target(values);
+    const auto* number = std::get_if<int32_t*>(&target);
+    if (!number || key.range.Holds(**number)) continue;
+    message = SettingRangeMessage(key.key, **number, key.range, path);
+    return false;
+  }
+  return true;
 }
 
 // "key=value" of the named keys in the order named, one blank between them; a name that is

@@ -22,7 +22,9 @@ extern "C" {
  *               a missing "deporder.ini" means all settings keep their defaults.
  *
  * Both texts are copied; the caller's strings are never written. Each call is independent
- * and keeps no state between calls; nothing is thrown out of the call.
+ * and keeps no state between calls; nothing is thrown out of the call, and nothing is
+ * written to standard output. Calls that overlap (from several threads) run one after
+ * another, so each gives what it gives alone.
  *
  * Result:
  *      0  done (also when no order exists, or when "deporderin.txt" holds no line: then
@@ -30,7 +32,11 @@ extern "C" {
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the
  *         current directory
- *    -55  the data directory taken from the settings (`dir`) cannot be used
+ *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
+ *         does not exist." goes to "errors.out" in the current directory
+ *    -60  "deporder.out" or "deporder.json" could not be written whole (a full disk);
+ *         "errors.out" names it (a file that cannot be created at all is named there too,
+ *         and the run stays done)
  *   -100  an input error; the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out" */
 int DEPORDER(const char* data_dir, const char* settings_dir);

@@ -176,7 +176,7 @@ class TSolution {
   // The plan's arrays and objectives (value, capital cost, operating cost), one line per
   // array, then the data directory and the settings echo. 1; -1 without a file (name).
   int WriteSolFile(std::FILE* file, const float* objectives) const;
-  // -2 when the file cannot be created.
+  // -2 when the file cannot be created, -3 when it could not be written whole.
   int WriteSolFileName(const std::string& fileName, const float* objectives) const;
   // Reads a ".sol" file into the plan (solution_file_read.cpp): 1, a negative code (below),
   // or, for a file without station or link rows, the verdict of the evaluation (1 feasible,

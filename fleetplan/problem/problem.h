@@ -302,6 +302,12 @@ class TProblem : public common::TProblemBase {
   // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
   const std::string& WrittenReport() const { return writtenReport_; }
   void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
+  // The first result file of this run that could not be written whole (a write or close
+  // error: a full disk), else empty; the run then fails.
+  const std::string& UnwrittenFile() const { return unwrittenFile_; }
+  void NoteUnwrittenFile(const std::string& path) {
+    if (unwrittenFile_.empty()) unwrittenFile_ = path;
+  }
   // What the result writers keep of the run they write: its iterations and best value.
   void SetRealIterations(int32_t iterations) { state_.realIterations = iterations; }
   void SetBestValue(float value) { state_.bestValue = value; }
@@ -331,6 +337,7 @@ class TProblem : public common::TProblemBase {
   std::unique_ptr<ProblPoint> problPoint_;
   char razd_ = ',';  // separator of the fields of the text tables (setting razd)
   std::string writtenReport_;
+  std::string unwrittenFile_;
 };
 
 }  // namespace fleetplan

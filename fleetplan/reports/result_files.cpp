@@ -121,7 +121,8 @@ void WriteResultFile(TProblem& problem, bool pareto, const TOuterRun& run, int /
   } else {
     WriteParetoPoints(problem, file, *set, resultName, json);
   }
-  if (text && !json && !debug) problem.NoteWrittenReport(path);
+  if (debug || !CloseResultFile(problem, owned, path)) return;
+  if (text && !json) problem.NoteWrittenReport(path);
 }
 
 namespace {

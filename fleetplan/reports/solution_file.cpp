@@ -58,7 +58,7 @@ int TSolution::WriteSolFileName(const std::string& fileName, const float* object
   platform::FilePtr file = platform::OpenFile(fileName, "w");
   if (!file) return -2;
   WriteSolFile(file.get(), objectives);
-  return 1;
+  return platform::CloseWrittenFile(file) ? 1 : -3;
 }
 
 }  // namespace fleetplan

@@ -103,8 +103,11 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
   const bool conventional = (prn & 32) != 0;
   float objectives[3] = {0, 0, 0};
   CalcObjectives3(objectives);
-  if ((prn & 16) && !solFile.empty() && WriteSolFileName(solFile, objectives) == -2)
-    ReportUncreatedFile(*problem_, solFile);
+  if ((prn & 16) && !solFile.empty()) {
+    const int written = WriteSolFileName(solFile, objectives);
+    if (written == -2) ReportUncreatedFile(*problem_, solFile);
+    if (written == -3) ReportUnwrittenFile(*problem_, solFile);
+  }
   std::fprintf(file, "\n%s=%-10.0f\n%s=%-10.0f\n%s=%-10.0f\n", "Value", static_cast<double>(objectives[0]),
                "Capital cost", static_cast<double>(objectives[1]), "Operating cost",
                static_cast<double>(objectives[2]));

@@ -181,7 +181,7 @@ int SolveOld(TProblem& problem) {
   if (!file) return 1;
   std::fprintf(file.get(), "Input data from <%s>\n", ShownDataDir(problem).c_str());
   problem.SetBestValue(plan.Print(file.get(), nullptr, {}, false));
-  problem.NoteWrittenReport(path);
+  if (CloseResultFile(problem, file, path)) problem.NoteWrittenReport(path);
   return 1;
 }
 

@@ -103,6 +103,8 @@ int RunProblem(const std::string& dataDir, RunSettings& settings, const RunOptio
   const double seconds = static_cast<double>(platform::NowMs() - start) * 0.001;
   common::DebugPrintf("Time solution=%g sec\n", seconds);
   if (fleet.prn_sol & 16) WriteRunSummary(problem, settings, seconds);
+  // A result that could not be written whole (a full disk) fails the run; "errors.out" names it.
+  if (code == 0 && !problem.UnwrittenFile().empty()) code = kWriteFailed;
   if (options.writtenReport) *options.writtenReport = problem.WrittenReport();
   if (options.window && options.window->afterMethod) options.window->afterMethod(problem, methodResult);
   return code;
@@ -134,10 +136,16 @@ int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug, con
   common::DebugPrintf("Current directory=<%s>\n", platform::CurrentDirectory().c_str());
   if (!usable) {
     common::DebugPrintf("No such adirectory <%s>\n", dataDir.c_str());
+    common::ReportUnusableDataDirectory(dataDir);
     return kDataDirectoryUnusable;
   }
   // The window program's run ends here when only the settings directory failed.
   if (directories != 0) return directories;
+  if (std::string message; !common::CheckSettingRanges(RunSettingKeys(), settings, path, message)) {
+    common::DebugPrintf("%s\n", message.c_str());
+    common::ReportRunError(dataDir, message);
+    return kSettingOutOfRange;
+  }
   return RunProblem(dataDir, settings, options);
 }
 

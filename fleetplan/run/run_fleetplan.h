@@ -19,6 +19,8 @@ enum RunResult : int {
   kRunBusNotFound = -32,           // `e-bus` of meth 7, 23 names no e-bus type
   kRunBusNotGivenOrInvalid = -33,  // ... is empty, or the type is not eligible for the route
   kDataDirectoryUnusable = -55,    // the data directory after the settings (given or `dir`)
+  kSettingOutOfRange = -56,        // a count of "probl.ini" that the search cannot run with
+  kWriteFailed = -60,              // a result file was created but could not be written whole
   kInternalError = -900,           // an unexpected failure caught at the entry
 };
 

@@ -10,16 +10,18 @@ namespace fleetplan {
 namespace {
 
 #define FLEET_SETTING(key, value, member) EBUS_SETTING(RunSettings, key, value, member)
+// A count that the search cannot run with below `min`.
+#define FLEET_COUNT(key, value, member, min) EBUS_SETTING_IN(RunSettings, key, value, member, min, INT32_MAX)
 
 constexpr std::array kKeys = {
     FLEET_SETTING("m", "2", &s.m),
-    FLEET_SETTING("np", "50", &s.fleet.np),
-    FLEET_SETTING("nit", "10000", &s.fleet.nit),
-    FLEET_SETTING("nit_sub", "20", &s.fleet.nit_sub),
-    FLEET_SETTING("npt_sub", "10", &s.fleet.npt_sub),
+    FLEET_COUNT("np", "50", &s.fleet.np, 1),
+    FLEET_COUNT("nit", "10000", &s.fleet.nit, 1),
+    FLEET_COUNT("nit_sub", "20", &s.fleet.nit_sub, 1),
+    FLEET_COUNT("npt_sub", "10", &s.fleet.npt_sub, 1),
     FLEET_SETTING("nov_sub", "1", &s.fleet.nov_sub),
-    FLEET_SETTING("np_sub", "10", &s.fleet.np_sub),
-    FLEET_SETTING("nith_link", "1", &s.fleet.nith_link),
+    FLEET_COUNT("np_sub", "10", &s.fleet.np_sub, 1),
+    FLEET_COUNT("nith_link", "1", &s.fleet.nith_link, 1),
     FLEET_SETTING("meth", "0", &s.fleet.meth),
     FLEET_SETTING("n_add", "1", &s.fleet.n_add),
     FLEET_SETTING("iter", "4", &s.fleet.iter),
@@ -29,9 +31,9 @@ constexpr std::array kKeys = {
     FLEET_SETTING("prn_sol", "3", &s.fleet.prn_sol),
     FLEET_SETTING("gen_old", "1", &s.fleet.gen_old),
     FLEET_SETTING("json", "2", &s.json),
-    FLEET_SETTING("nit_non", "1000", &s.fleet.nit_non),
+    FLEET_COUNT("nit_non", "1000", &s.fleet.nit_non, 0),
     FLEET_SETTING("mod_prob", "1", &s.fleet.mod_prob),
-    FLEET_SETTING("nit_non_sub", "100", &s.fleet.nit_non_sub),
+    FLEET_COUNT("nit_non_sub", "100", &s.fleet.nit_non_sub, 0),
     FLEET_SETTING("heur_link", "1", common::SettingFlag{&s.fleet.heur_link}),
     FLEET_SETTING("one_st", "0", common::SettingFlag{&s.fleet.one_st}),
     FLEET_SETTING("only_term", "0", common::SettingFlag{&s.fleet.only_term}),
@@ -51,6 +53,7 @@ constexpr std::array kKeys = {
     FLEET_SETTING("razd", ",", &s.razd),
 };
 #undef FLEET_SETTING
+#undef FLEET_COUNT
 static_assert(kKeys.size() == 37);
 
 }  // namespace

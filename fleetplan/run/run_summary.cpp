@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/report/debug_log.h"
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/problem/problem.h"
@@ -32,11 +33,25 @@ void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seco
     std::fprintf(file.get(), "Number of real iterations of subproblems=%d\n", state.realSubIterations);
   }
   std::fprintf(file.get(), "Time solution=%g sec\n", seconds);
+  CloseResultFile(problem, file, path);
 }
 
 void ReportUncreatedFile(TProblem& problem, const std::string& path) {
   platform::FilePtr errors = platform::OpenFile(common::MakeFileName(problem.DataDir(), "errors.out"), "a");
   if (errors) std::fprintf(errors.get(), "Cannot create file <%s>\n", path.c_str());
+}
+
+void ReportUnwrittenFile(TProblem& problem, const std::string& path) {
+  problem.NoteUnwrittenFile(path);
+  common::DebugPrintf("Cannot write file <%s>\n", path.c_str());
+  platform::FilePtr errors = platform::OpenFile(common::MakeFileName(problem.DataDir(), "errors.out"), "a");
+  if (errors) std::fprintf(errors.get(), "Cannot write file <%s>\n", path.c_str());
+}
+
+bool CloseResultFile(TProblem& problem, platform::FilePtr& file, const std::string& path) {
+  if (platform::CloseWrittenFile(file)) return true;
+  ReportUnwrittenFile(problem, path);
+  return false;
 }
 
 }  // namespace fleetplan

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/files.h"
+
 namespace fleetplan {
 
 class TProblem;
@@ -15,5 +17,13 @@ void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seco
 // A result file that could not be created: "Cannot create file <%s>" is added to
 // "errors.out" of the data directory, after what the run wrote there before.
 void ReportUncreatedFile(TProblem& problem, const std::string& path);
+
+// A result file that was created but could not be written whole (a write or close error: a
+// full disk): "Cannot write file <%s>" is added to "errors.out" of the data directory and the
+// problem notes it, so that the run fails (kWriteFailed).
+void ReportUnwrittenFile(TProblem& problem, const std::string& path);
+
+// Closes a result file and checks that all of it was written; ReportUnwrittenFile when not.
+bool CloseResultFile(TProblem& problem, platform::FilePtr& file, const std::string& path);
 
 }  // namespace fleetplan

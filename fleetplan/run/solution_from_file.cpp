@@ -10,6 +10,7 @@
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/reports/result_files.h"
+#include "fleetplan/run/run_summary.h"
 #include "fleetplan/plan/solution.h"
 
 namespace fleetplan {
@@ -28,7 +29,7 @@ void WriteFilePlanReport(TProblem& problem, TSolution& plan, const std::string& 
                static_cast<double>(problem.Params().ucc), "Upper bound on the total operating cost",
                static_cast<double>(problem.Params().uoc));
   problem.SetBestValue(plan.Print(file.get(), nullptr, {}, false));
-  problem.NoteWrittenReport(path);
+  if (CloseResultFile(problem, file, path)) problem.NoteWrittenReport(path);
 }
 
 }  // namespace

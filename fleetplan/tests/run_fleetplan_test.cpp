@@ -95,7 +95,8 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
       {"settings directory missing", "json=0\n", {}, "data", "noini", 2, "", "No directory <noini>\n"},
       {"both missing", "json=0\n", {}, "nodata", "noini", 3, "",
        "No directory <nodata>\nNo directory <noini>\n"},
-      {"dir setting names a missing directory", "json=0\ndir=missing\n", {}, "", "ini", -55, "", ""},
+      {"dir setting names a missing directory", "json=0\ndir=missing\n", {}, "", "ini", -55, "",
+       "Directory <missing> does not exist.\n"},
       {"meth 6 without route", "json=0\nmeth=6\n", {}, "data", "ini", -31, "Not given route\n", ""},
       {"meth 7 unknown route, known e-bus", "json=0\nmeth=7\nroute=RX\ne-bus=E12\n", {}, "data", "ini",
        -30, "Not found route <RX>\n", ""},
@@ -149,6 +150,35 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
     EXPECT_EQ(fs::exists(Data("solution.out")), c.planned);
     EXPECT_EQ(fs::exists(Data("solution.json")), c.planned);
   }
+}
+
+// Counts that the search cannot run with are refused when the settings are read: -56, and
+// "errors.out" names the key, its value and its range; nothing is imported or planned. Before,
+// np 0 ended with 0 and no word, and npt_sub or nith_link 0 made every candidate infeasible
+// (or the links wrong) without a word.
+TEST_F(FleetRun, CountsOutOfTheirRangeAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"np=0", "np=0 in <ini/probl.ini> is out of its range: np >= 1"},
+      {"nit=0", "nit=0 in <ini/probl.ini> is out of its range: nit >= 1"},
+      {"nit_sub=0", "nit_sub=0 in <ini/probl.ini> is out of its range: nit_sub >= 1"},
+      {"npt_sub=0", "npt_sub=0 in <ini/probl.ini> is out of its range: npt_sub >= 1"},
+      {"np_sub=-3", "np_sub=-3 in <ini/probl.ini> is out of its range: np_sub >= 1"},
+      {"nith_link=0", "nith_link=0 in <ini/probl.ini> is out of its range: nith_link >= 1"},
+      {"nit_non=-1", "nit_non=-1 in <ini/probl.ini> is out of its range: nit_non >= 0"},
+      {"nit_non_sub=-1", "nit_non_sub=-1 in <ini/probl.ini> is out of its range: nit_non_sub >= 0"},
+      // The first key of the table that is out of its range is named.
+      {"nith_link=0\nnp=-1", "np=-1 in <ini/probl.ini> is out of its range: np >= 1"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    fs::remove(Data("errors.out"));
+    EXPECT_EQ(Run("json=0\nnit=100\n" + line + "\n"), fleetplan::kSettingOutOfRange);
+    EXPECT_EQ(DataText("errors.out"), "Setting " + message + "\n");
+    EXPECT_FALSE(fs::exists(Data("solution.out")));
+  }
+  // The edges of the ranges run.
+  EXPECT_EQ(Run("json=0\nnp=1\nnit=1\nnit_sub=1\nnpt_sub=1\nnp_sub=1\nnith_link=1\nnit_non=0\nnit_non_sub=0\n"), 0);
+  EXPECT_FALSE(fs::exists(Data("errors.out")));
 }
 
 // What the debug log tells of a run that stops early: the missing data directory (-55) and

@@ -24,8 +24,9 @@ extern "C" {
  *
  * Both texts are copied; the caller's strings are never written. Each call is independent and
  * leaves only files behind, among them "debug_dll.out" in the current directory (the data
- * directory, the last settings line read and the debug-log handle of the latest call). Calls
- * must not overlap. Nothing is thrown out of the call.
+ * directory, the last settings line read and the debug-log handle of the latest call).
+ * Calls that overlap (from several threads) run one after another, so each gives what it
+ * gives alone. Nothing is thrown out of the call, and nothing is written to standard output.
  *
  * Result:
  *      0  the data were accepted and the method ran, whatever it found; when the method
@@ -33,7 +34,14 @@ extern "C" {
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the current
  *         directory
- *    -55  the data directory taken from the settings (`dir`) cannot be used
+ *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
+ *         does not exist." goes to "errors.out" in the current directory
+ *    -56  a count of "probl.ini" that the search cannot run with (np, nit, nit_sub, npt_sub,
+ *         np_sub or nith_link below 1, nit_non or nit_non_sub below 0); "errors.out" names
+ *         the key and its range
+ *    -60  a result file was created but could not be written whole (a full disk); "errors.out"
+ *         names it (a result file that cannot be created at all is named there too, and the
+ *         code stays)
  *  -30, -31  the route of meth 6, 7, 22, 23 is not found, not given
  *  -32, -33  the e-bus type of meth 7, 23 is not found; not given or not eligible for the
  *         route (the route table's own codes -30 to -33 coincide: "errors.out" tells which)

@@ -3,7 +3,8 @@
  * LPSolveProbl solves one linear or mixed-integer program held as sparse column arrays:
  * mixed-integer models with COIN-OR CBC, linear ones with COIN-OR CLP. Each call builds a
  * model of its own and frees it before it returns; nothing is kept between calls, nothing is
- * printed and no file is written. The model arrays are only read.
+ * printed and no file is written. The model arrays are only read. Calls that overlap (from
+ * several threads) run one after another: the solver keeps program-wide tables.
  *
  * Usable from C and C++. Link with -llinsolver (CMake: target linsolver). */
 #ifndef EBUSPLAN_LP_SOLVE_PROBL_H

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/local_time.h"
@@ -83,6 +85,41 @@ TEST(PlatformLocalTime, FieldsAreInRange) {
   EXPECT_LE(t.minute, 59);
   EXPECT_GE(t.second, 0);
   EXPECT_LE(t.second, 60);  // a leap second
+}
+
+// A file whose writes fail (a link to /dev/full, as a full disk) is caught when it is closed,
+// however small the text: the buffered rest is written only then.
+TEST(PlatformFiles, CloseWrittenFileCatchesAFullDisk) {
+  const auto dir = FreshDir("close");
+  fs::create_symlink("/dev/full", dir / "full.out");
+  for (const auto& [name, ok] : {std::pair{"plain.out", true}, std::pair{"full.out", false}}) {
+    SCOPED_TRACE(name);
+    platform::FilePtr file = platform::OpenFile((dir / name).string(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("a short text\n", file.get());
+    EXPECT_EQ(platform::CloseWrittenFile(file), ok);
+    EXPECT_FALSE(file);
+  }
+}
+
+// The file that failed: the fresh one beside the old when it cannot be written, the old one
+// when it cannot be replaced (a directory bears its name).
+TEST(PlatformFiles, ReplaceFileContentNamesTheFileThatFailed) {
+  const auto dir = FreshDir("replace_names");
+  const std::string full = (dir / "full.txt").string();
+  fs::create_symlink("/dev/full", full + ".new");
+  std::string failed;
+  EXPECT_FALSE(platform::ReplaceFileContent(full, "text\n", &failed));
+  EXPECT_EQ(failed, full + ".new");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(full + ".new")));  // the link of ours is gone, nothing else
+
+  const std::string taken = (dir / "taken.txt").string();
+  fs::create_directory(taken);
+  failed.clear();
+  EXPECT_FALSE(platform::ReplaceFileContent(taken, "text\n", &failed));
+  EXPECT_EQ(failed, taken);
+  EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_FALSE(fs::exists(taken + ".new"));
 }
 
 }  // namespace

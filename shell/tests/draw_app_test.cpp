@@ -210,8 +210,9 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
        inputError + "<<data>/errors.out>.", true, "Invalid data in <2>\n"},
       {"-100 with an empty data argument", {""}, {{"deporder.ini", "json=0\n"}, {"deporderin.txt", "A,B\n2\n"}},
        true, false, inputError + "<errors.out>.", true, "Invalid data in <2>\n"},
+      // The run names the directory in "errors.out" of the current directory, here the copy's.
       {"-55 from the setting dir", {""}, {{"deporder.ini", "json=0\ndir=<tmp>/nowhere\n"}}, true, false,
-       "Directory <<tmp>/nowhere> does not exist.", true, ""},
+       "Directory <<tmp>/nowhere> does not exist.", true, "Directory <<tmp>/nowhere> does not exist.\n"},
       // The reader refuses every input the spreading could not order, so a stand-in driver
       // gives this answer.
       {"no feasible order", {"<data>", "<data>"}, {{"deporder.out", oldReport}}, false, true,
@@ -235,7 +236,7 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
     EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
     EXPECT_EQ(modal.boxes[0].owner, nullptr);
     EXPECT_EQ(runs, c.ran ? 1 : 0);
-    EXPECT_EQ(dir.Exists("data/errors.out") ? dir.Read("data/errors.out") : "", c.errors);
+    EXPECT_EQ(dir.Exists("data/errors.out") ? dir.Read("data/errors.out") : "", Expand(c.errors));
     EXPECT_TRUE(app->Client()->subWindowList().isEmpty());
     if (!c.ran) {
       EXPECT_FALSE(app->Frame()->isVisible());

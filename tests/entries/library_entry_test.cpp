@@ -1,18 +1,25 @@
 // What the three library entries (DEPORDER, FLEETPLAN, BATTPLAN) share, each loaded from its
 // shared library with dlopen: directories that do not exist, the data directory of the `dir`
-// setting, the caller's strings, and an unexpected failure caught at the entry. Each test
-// runs in a fresh current directory holding a data directory "data" (the entry's input) and a
-// settings directory "ini".
+// setting, the caller's strings, an unexpected failure caught at the entry, calls that overlap
+// from several threads, standard output left alone, and result files that cannot be written
+// (a full disk, a directory in their place). Each test runs in a fresh current directory
+// holding a data directory "data" (the entry's input) and a settings directory "ini".
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battplan/tests/small_depot.h"
@@ -27,6 +34,15 @@ using testing_support::WriteFile;
 namespace {
 
 using EntryFn = int (*)(const char*, const char*);
+
+// A result file that cannot be written: `path` (in the data directory) made a link to
+// /dev/full, where every write fails as on a full disk, or a directory in the way.
+struct UnwritableCase {
+  std::string settings;
+  const char* path;
+  int code;
+  std::string message;  // "errors.out" of the data directory holds this line
+};
 
 struct TEntry {
   const char* name;     // the exported function
@@ -43,6 +59,12 @@ struct TEntry {
   std::function<void(const fs::path& data)> exhaust = nullptr;
   std::string exhaustSettings = "";
   std::vector<const char*> neverAfterFailure = {};
+  // Calls that overlap: the settings of a short run that draws on the engine's program-wide
+  // state, and the files whose text must be the sequential run's.
+  std::string overlapSettings = "";
+  std::vector<const char*> overlapResults = {};
+  std::vector<UnwritableCase> fullDisk = {};
+  std::vector<UnwritableCase> directoryInTheWay = {};
 };
 
 void CopyExample(const std::string& name, const fs::path& dir) {
@@ -64,7 +86,11 @@ void WriteHugeDepot(const fs::path& data) {
 const TEntry kDeporder{
     .name = "DEPORDER",
     .library = DEPORDERLIB_PATH,
-    .input = [](const fs::path& data) { WriteFile(data / "deporderin.txt", "A,B\n2,1\n"); },
+    .input =
+        [](const fs::path& data) {
+          WriteFile(data / "deporderin.txt", "A,B\n2,1\n");
+          WriteFile(data / "deporderin.json", "{\"sn_b\": [\"A\",\"B\"], \"nv_b\": [2,1]}\n");
+        },
     .settingsFile = "deporder.ini",
     .settings = "json=0\n",
     .result = "deporder.out",
@@ -75,6 +101,22 @@ const TEntry kDeporder{
     .exhaust = [](const fs::path& data) { WriteFile(data / "deporderin.txt", "A\n2147483647\n"); },
     .exhaustSettings = "json=0\n",
     .neverAfterFailure = {"deporder.out", "deporder.json"},
+    .overlapSettings = "json=0\n",
+    .overlapResults = {"deporder.out", "deporder.json"},
+    .fullDisk =
+        {
+            {"json=0\n", "deporder.out", -60, "Cannot write file <data/deporder.out>"},
+            {"json=0\n", "deporder.json", -60, "Cannot write file <data/deporder.json>"},
+            // The input files are written beside the old ones first: the message names the
+            // file that failed, and an input that cannot be written stays an input error.
+            {"json=1\n", "deporderin.txt.new", -100, "Cannot write file <data/deporderin.txt.new>"},
+            {"json=0\nmeth=2\n", "deporderin.json.new", -100, "Cannot write file <data/deporderin.json.new>"},
+        },
+    .directoryInTheWay =
+        {
+            {"json=0\n", "deporder.out", 0, "Cannot create file <data/deporder.out>"},
+            {"json=0\n", "deporder.json", 0, "Cannot create file <data/deporder.json>"},
+        },
 };
 
 const TEntry kFleetplan{
@@ -86,6 +128,23 @@ const TEntry kFleetplan{
     .result = "routes.json",
     .codeWithoutDirectories = -1000,  // all defaults (json 2): "problem.json" is missing
     .neverAfterRefusal = {"debug_dll.out"},
+    // The search draws on the program-wide random generator all the time.
+    .overlapSettings = "json=0\nnp=20\nnit=100\nnit_non=50\n",
+    .overlapResults = {"solution.out", "solution.json"},
+    .fullDisk =
+        {
+            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.out", -60, "Cannot write file <data/solution.out>"},
+            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.json", -60, "Cannot write file <data/solution.json>"},
+            {"json=0\nnp=20\nnit=100\nnit_non=50\nprn_sol=19\n", "sol_0.sol", -60,
+             "Cannot write file <data/sol_0.sol>"},
+            {"json=0\nnp=20\nnit=100\nnit_non=50\nprn_sol=19\n", "probl_1_1_0.rez", -60,
+             "Cannot write file <data/probl_1_1_0.rez>"},
+        },
+    .directoryInTheWay =
+        {
+            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.out", 0, "Cannot create file <data/solution.out>"},
+            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.json", 0, "Cannot create file <data/solution.json>"},
+        },
 };
 
 const TEntry kBattplan{
@@ -100,6 +159,20 @@ const TEntry kBattplan{
     .exhaust = WriteHugeDepot,
     .exhaustSettings = "typ_pr=0\njson=0\nhour=1\n",
     .neverAfterFailure = {"probl.out"},
+    // Many small MIPs one after another: CBC's program-wide tables are used all the time.
+    .overlapSettings = "json=0\ntyp_cr=16\n",
+    .overlapResults = {"solution.out", "solution.json"},
+    .fullDisk =
+        {
+            {"json=0\ntyp_cr=16\n", "solution.out", -60, "Cannot write file <data/solution.out>"},
+            {"json=0\ntyp_cr=16\n", "solution.json", -60, "Cannot write file <data/solution.json>"},
+        },
+    // A report that cannot be created leaves the run done, as before, but says so.
+    .directoryInTheWay =
+        {
+            {"json=0\ntyp_cr=16\n", "solution.out", 0, "Cannot create file <data/solution.out>"},
+            {"json=0\ntyp_cr=16\n", "solution.json", 0, "Cannot create file <data/solution.json>"},
+        },
 };
 
 // gtest names an entry by its function.
@@ -147,6 +220,15 @@ TEST_P(LibraryEntry, MissingDirectoriesAreReportedInTheCurrentDirectory) {
   for (const char* name : GetParam().neverAfterRefusal) EXPECT_FALSE(Has(name)) << name;
 }
 
+// A `dir` setting that names a directory that cannot be used fails the run (-55) and says so
+// in "errors.out" of the current directory, the only directory at hand.
+TEST_P(LibraryEntry, UnusableDataDirectoryOfTheSettingsIsNamed) {
+  Settings(GetParam().settings + "dir=missing\n");
+  EXPECT_EQ(Run("", "ini"), -55);
+  EXPECT_EQ(ReadFile(root_ / "errors.out"), "Directory <missing> does not exist.\n");
+  EXPECT_FALSE(Has(fs::path("data") / GetParam().result));
+}
+
 TEST_P(LibraryEntry, DataDirectoryFromTheSettings) {
   Settings(GetParam().settings + "dir=missing\n");
   EXPECT_EQ(Run("", "ini"), -55);
@@ -180,6 +262,108 @@ TEST_P(LibraryEntry, CallerStringsStayUnchanged) {
   munmap(page, pageSize);
 
   EXPECT_EQ(entry_(nullptr, nullptr), GetParam().codeWithoutDirectories);
+}
+
+// Everything written to file descriptor 1 while it lives (the libraries' own writes and those
+// of the solver libraries below them alike).
+class StandardOutputCapture {
+ public:
+  explicit StandardOutputCapture(const fs::path& file) : file_(file) {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    close(fd);
+  }
+  ~StandardOutputCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stdout);
+      dup2(saved_, 1);
+      close(saved_);
+      saved_ = -1;
+    }
+    return ReadFile(file_);
+  }
+
+ private:
+  fs::path file_;
+  int saved_ = -1;
+};
+
+// The text of the result files, without the lines that name the data directory or the time
+// the run took: those differ between runs of one input in different directories.
+std::string Results(const fs::path& dir, const std::vector<const char*>& names) {
+  std::string text;
+  for (const char* name : names) {
+    text += std::string("== ") + name + "\n";
+    std::istringstream in(ReadFile(dir / name));
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(dir.filename().string()) == std::string::npos && line.find("Time solution") == std::string::npos)
+        text += line + "\n";
+    }
+  }
+  return text;
+}
+
+// Calls from several threads at once give each the result of the same call made alone, and
+// nothing reaches standard output (the solver's complaints about its shared tables included).
+TEST_P(LibraryEntry, OverlappingCallsGiveTheSequentialResults) {
+  constexpr int kThreads = 4;
+  Settings(GetParam().overlapSettings);
+  const auto dataDir = [&](int k) { return root_ / ("run_" + std::to_string(k) + "_data"); };
+  for (int k = -1; k < kThreads; ++k) {
+    fs::create_directories(dataDir(k));
+    GetParam().input(dataDir(k));
+  }
+  StandardOutputCapture output(root_ / "stdout.txt");
+  ASSERT_EQ(entry_(dataDir(-1).c_str(), "ini"), 0);
+  const std::string alone = Results(dataDir(-1), GetParam().overlapResults);
+  ASSERT_FALSE(ReadFile(dataDir(-1) / GetParam().overlapResults[0]).empty()) << "the run alone wrote nothing";
+
+  std::vector<int> codes(kThreads, -1);
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int k = 0; k < kThreads; ++k) {
+    threads.emplace_back([&, k] {
+      const std::string dir = dataDir(k).string();
+      start.arrive_and_wait();
+      codes[static_cast<size_t>(k)] = entry_(dir.c_str(), "ini");
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(output.Stop(), "");
+  for (int k = 0; k < kThreads; ++k) {
+    EXPECT_EQ(codes[static_cast<size_t>(k)], 0) << "thread " << k;
+    EXPECT_EQ(Results(dataDir(k), GetParam().overlapResults), alone) << "thread " << k;
+  }
+}
+
+// A result file that cannot be written whole (every write fails, as on a full disk) fails the
+// run and is named in "errors.out"; one that cannot be created (a directory in its place) is
+// named there, and the directory stays.
+TEST_P(LibraryEntry, ResultFilesThatCannotBeWritten) {
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  for (const bool full : {true, false}) {
+    for (const UnwritableCase& c : full ? GetParam().fullDisk : GetParam().directoryInTheWay) {
+      SCOPED_TRACE(std::string(full ? "full disk: " : "directory: ") + c.path);
+      fs::remove_all(root_ / "data");
+      fs::create_directories(root_ / "data");
+      GetParam().input(root_ / "data");
+      if (full) {
+        fs::create_symlink("/dev/full", root_ / "data" / c.path);
+      } else {
+        fs::create_directories(root_ / "data" / c.path);
+      }
+      Settings(c.settings);
+      EXPECT_EQ(Run(), c.code);
+      const std::string errors = ReadFile(root_ / "data" / "errors.out");
+      EXPECT_NE(errors.find(c.message + "\n"), std::string::npos) << errors;
+      if (!full) {
+        EXPECT_TRUE(fs::is_directory(root_ / "data" / c.path));
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, LibraryEntry, ::testing::Values(kDeporder, kFleetplan, kBattplan), EntryName);

@@ -88,3 +88,38 @@ TEST(SettingsTable, EchoesTheNamedKeysInTheOrderNamed) {
 }
 
 }  // namespace
+
+// A range bounds only the integer keys that carry one; the message names the first key out of
+// its range, its value, the file and the range (one end or both).
+TEST(SettingsTable, RangesOfIntegerKeys) {
+  struct Counts {
+    int32_t open = 0, low = 0, both = 0;
+    uint8_t flag = 0;
+  };
+  static constexpr std::array kKeys = {
+      EBUS_SETTING(Counts, "open", "0", &s.open),
+      EBUS_SETTING(Counts, "flag", "0", common::SettingFlag{&s.flag}),
+      EBUS_SETTING_IN(Counts, "low", "1", &s.low, 1, INT32_MAX),
+      EBUS_SETTING_IN(Counts, "both", "5", &s.both, 0, 9),
+  };
+  const std::span<const common::SettingKey<Counts>> keys = kKeys;
+  const struct {
+    Counts values;
+    std::string message;  // empty: every value in its range
+  } cases[] = {
+      {{INT32_MIN, 1, 0, 0}, ""},
+      {{0, 1, 9, 0}, ""},
+      {{0, 0, 5, 0}, "Setting low=0 in <a.ini> is out of its range: low >= 1"},
+      {{0, 1, 10, 0}, "Setting both=10 in <a.ini> is out of its range: 0 <= both <= 9"},
+      {{0, 1, -1, 0}, "Setting both=-1 in <a.ini> is out of its range: 0 <= both <= 9"},
+      {{0, -7, -1, 0}, "Setting low=-7 in <a.ini> is out of its range: low >= 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string message = "untouched";
+    EXPECT_EQ(common::CheckSettingRanges(keys, c.values, "a.ini", message), c.message.empty());
+    EXPECT_EQ(message, c.message.empty() ? "untouched" : c.message);
+  }
+  EXPECT_EQ(common::SettingRangeMessage("top", 12, {INT32_MIN, 10}, "b.ini"),
+            "Setting top=12 in <b.ini> is out of its range: top <= 10");
+}
