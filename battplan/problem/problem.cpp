@@ -138,8 +138,12 @@ int TProblem::ImportFleet(char separator, std::string* out) {
 int TProblem::CheckTripUse(std::string* out) {
   common::TableReadContext context(*this);
   std::vector<int32_t> uses(tables_.trips.size(), 0);
-  for (const auto& ebus : tables_.ebuses) {
-    for (int32_t t : ebus->GetTrips()) ++uses[static_cast<size_t>(t)];
+  // Per trip the e-bus that lists it a second time: the row that a message quotes.
+  std::vector<int32_t> second(tables_.trips.size(), -1);
+  for (size_t e = 0; e < tables_.ebuses.size(); ++e) {
+    for (int32_t t : tables_.ebuses[e]->GetTrips()) {
+      if (++uses[static_cast<size_t>(t)] == 2) second[static_cast<size_t>(t)] = static_cast<int32_t>(e);
+    }
   }
   int rc = 0;
   for (size_t t = 0; t < tables_.trips.size(); ++t) {
@@ -148,10 +152,24 @@ int TProblem::CheckTripUse(std::string* out) {
     if (rc == 0) {
       std::string text = Sprintf("Trip <%s> is listed %d times in set of e-buses, not once",
                                  tables_.trips[t]->GetShortName().c_str(), uses[t]);
-      rc = context.FormDataError(kTripUse, -1, -1, nullptr, &text, out);
+      // A trip listed by no e-bus has no row to quote; one listed twice, the trip row of the
+      // second e-bus that lists it.
+      std::string row;
+      int line = 0;
+      if (second[t] >= 0) FleetTripRow(second[t], row, line);
+      rc = context.FormRowError(kTripUse, text, row, line, out);
     }
   }
   return rc;
+}
+
+void TProblem::FleetTripRow(int ebus, std::string& row, int& line) {
+  // Read again only for a message: "fleet.txt" has three rows per e-bus, the trips last.
+  common::TableLines file;
+  common::TableReadContext context(*this);
+  if (context.OpenTable("fleet.txt", 3, true, file, nullptr) <= 0) return;
+  file.Skip(3 * ebus + 2);
+  if (file.Next(row)) line = context.LineCounter() + 3 * ebus + 3;
 }
 
 template <class Elem>
@@ -167,6 +185,14 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
   int status = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     context.ReadRow(line, status, true, out);
+    if (status == common::kNoLine) {
+      // The file ends before every element had its record: name the first one without.
+      const auto missing = std::find(received.begin(), received.end(), 0);
+      const size_t at = static_cast<size_t>(missing - received.begin());
+      std::string text =
+          Sprintf("No record of <%s> in file <%s>", list[at]->GetShortName().c_str(), CurrentFile().c_str());
+      return context.FormRowError(status, text, {}, 0, out);
+    }
     if (line.empty()) return status;
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc != 0) return rc;
     const int at = names.Find(name);
@@ -210,7 +236,7 @@ int TProblem::ImportCostFunctions(char separator, std::string* out) {
       [&](TBattery& battery, common::TableReadContext& context) { return battery.ImportCostFunction(context, out); });
 }
 
-int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out) {
+int TProblem::CheckGrid(const Grid& grid, int row, bool levels, const GridRows& rows, std::string* out) {
   common::TableReadContext context(*this);
   const std::vector<float>& ends = grid.ends;
   for (size_t i = 0; i < ends.size(); ++i) {
@@ -219,17 +245,17 @@ int TProblem::CheckGrid(const Grid& grid, int row, bool levels, std::string* out
     if (bad) {
       std::string text = levels ? Sprintf("Power levels must be ascending and not negative: <%g> in row %d", ends[i], row)
                                 : Sprintf("End points must be ascending in (0,24]: <%g> in row %d", ends[i], row);
-      return context.FormDataError(levels ? kBadPowerLevels : kBadGridEnds, -1, -1, nullptr, &text, out);
+      return context.FormRowError(levels ? kBadPowerLevels : kBadGridEnds, text, rows.ends, rows.endsLine, out);
     }
   }
   if (!levels && ends.back() != 24.0f) {
     std::string text = Sprintf("The last end point <%g> in row %d is not 24", ends.back(), row);
-    return context.FormDataError(kBadGridEnds, -1, -1, nullptr, &text, out);
+    return context.FormRowError(kBadGridEnds, text, rows.ends, rows.endsLine, out);
   }
   for (float v : grid.values) {
     if (v < 0) {
       std::string text = Sprintf("Value <%g> in row %d is negative", v, row + 1);
-      return context.FormDataError(kNegativeShare, -1, -1, nullptr, &text, out);
+      return context.FormRowError(kNegativeShare, text, rows.values, rows.valuesLine, out);
     }
   }
   return 0;
@@ -250,16 +276,19 @@ int TProblem::ImportPower(char separator, std::string* out) {
     int base;
   };
   const Pair pairs[] = {{&tables_.power, kPowerBase}, {&tables_.tariff, kTariffBase}, {&tables_.levels, kLevelsBase}};
-  std::string line;
+  GridRows rows;
   int row = 1;
   for (const Pair& pair : pairs) {
     int status = 0;
+    std::string& line = rows.ends;
     context.ReadRow(line, status, false, out);
+    // The message quotes the row just read (the suffix of the context), once.
     auto fail = [&](int code, const std::string& what) {
       std::string text = Sprintf("Row %d: %s", row, what.c_str());
       return context.FormDataError(code, -1, -1, nullptr, &text, out);
     };
     if (line.empty()) return fail(pair.base, "there is no row");
+    rows.endsLine = context.LineCounter();
     const int n = common::CountFields(line, separator);
     if (n <= 0) return fail(pair.base - 4, "there are no values");
     pair.grid->ends.assign(static_cast<size_t>(n), 0.0f);
@@ -267,17 +296,19 @@ int TProblem::ImportPower(char separator, std::string* out) {
     const int first = common::ReadFloatMas(line, n, pair.grid->ends, separator);
     if (first != n) {
       common::DebugPrintf("TProblem::Import Error in fpower tmp1 np=%d n=%d\n", first, n);
-      return fail(pair.base - 1, Sprintf("invalid value in <%s>", line.c_str()));
+      return fail(pair.base - 1, "invalid value");
     }
     ++row;
-    context.ReadRow(line, status, false, out);
-    if (line.empty()) return fail(pair.base - 2, "there is no row");
-    const int second = common::CountFields(line, separator) == n ? common::ReadFloatMas(line, n, pair.grid->values, separator) : -1;
+    std::string& values = rows.values;
+    context.ReadRow(values, status, false, out);
+    if (values.empty()) return fail(pair.base - 2, "there is no row");
+    rows.valuesLine = context.LineCounter();
+    const int second = common::CountFields(values, separator) == n ? common::ReadFloatMas(values, n, pair.grid->values, separator) : -1;
     if (second != n) {
-      common::DebugPrintf("TProblem::Import Error in fpower tmp np=%d n=%d\n", common::CountFields(line, separator), n);
-      return fail(pair.base - 3, Sprintf("%d values expected in <%s>", n, line.c_str()));
+      common::DebugPrintf("TProblem::Import Error in fpower tmp np=%d n=%d\n", common::CountFields(values, separator), n);
+      return fail(pair.base - 3, Sprintf("%d values expected", n));
     }
-    if (const int rc = CheckGrid(*pair.grid, row - 1, pair.grid == &tables_.levels, out); rc != 0) return rc;
+    if (const int rc = CheckGrid(*pair.grid, row - 1, pair.grid == &tables_.levels, rows, out); rc != 0) return rc;
     ++row;
   }
   return 0;

@@ -96,6 +96,7 @@ class TProblem : public common::TProblemBase {
   int FromJsonOne(char separator);
 
   // ---- Restrictions ----
+  // The list of the setting `batteries` (typ_pr 5, 6, 8); a message quotes the list.
   int SelectBatteries(std::string_view list, char separator, std::string* message);
   int SelectEBus(std::string_view name, std::string* message);
   int SelectBattery(std::string_view name, std::string* message);
@@ -141,8 +142,16 @@ class TProblem : public common::TProblemBase {
                             const common::NameIndex& names, std::string_view setText, std::string* out,
                             const std::function<int(Elem&, common::TableReadContext&)>& read);
   int ImportCostFunctions(char separator, std::string* out);
+  // The trips row of e-bus `ebus` in "fleet.txt" and its line (left empty when not found).
+  void FleetTripRow(int ebus, std::string& row, int& line);
   int ImportPower(char separator, std::string* out);
-  int CheckGrid(const Grid& grid, int row, bool levels, std::string* out);
+  // A grid's two rows as read: the end points (or power levels) and the values, each with its
+  // line, for the messages of the grid checks.
+  struct GridRows {
+    std::string ends, values;
+    int endsLine = 0, valuesLine = 0;
+  };
+  int CheckGrid(const Grid& grid, int row, bool levels, const GridRows& rows, std::string* out);
   // The period bounds T, the shift, S_Pi and C_Ei from the trip times and the power grid.
   void FormTi();
   // Each e-bus's departure and arrival periods and its row of ind_ti_ebus (after FormTi).

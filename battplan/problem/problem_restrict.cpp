@@ -29,6 +29,8 @@ int TProblem::SelectBatteries(std::string_view list, char separator, std::string
   if (n < 1) return Fail(message, "The list of batteries is empty\n", -2);
   std::vector<int32_t> positions;
   common::TableReadContext context(*this, {}, separator);
+  // A message quotes the list, never a line of the tables read last.
+  context.SetRowOutsideFile(list, "of setting <batteries>");
   const int rc = context.NamesToPositions(list, tables_.batteries, tables_.batteryNames.shortNames, n, separator, positions,
                                           " in set of batteries", false, message);
   if (rc == 0) tables_.restrictions.selection = std::move(positions);

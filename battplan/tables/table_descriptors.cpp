@@ -80,6 +80,12 @@ constexpr common::TableDescriptor MakeTable(std::string_view text, std::string_v
   return d;
 }
 
+// Each array of a record is a row of the text table, and a record is named by `name`.
+constexpr common::TableDescriptor Rows(common::TableDescriptor d, std::string_view name) {
+  d.refuseEmptyArrays = true, d.nameKey = name;
+  return d;
+}
+
 // "fcbatteries.txt" is read only when the model counts battery wear.
 constexpr common::TableDescriptor Optional(common::TableDescriptor d) {
   d.required = false, d.requiredInCombined = false;
@@ -88,21 +94,26 @@ constexpr common::TableDescriptor Optional(common::TableDescriptor d) {
 
 const common::TableDescriptor kTables[] = {
     MakeTable("stations.txt", "stations.json", 1, common::kStationsHeader, "stations", "C", common::kStationFields, -101),
-    MakeTable("buses.txt", "buses.json", 2, kBusesHeader, "buses", "J", kBusesFields, -201),
-    MakeTable("fbatteries.txt", "fbatteries.json", 0, kFBatteriesHeader, "fbatteries", "BF", kNameField, -301,
-          {"", 'f', kMaxNumbered, kFunctionArrays, 1}),
-    MakeTable("batteries.txt", "batteries.json", 3, kBatteriesHeader, "batteries", "B", kBatteriesFields, -301),
+    Rows(MakeTable("buses.txt", "buses.json", 2, kBusesHeader, "buses", "J", kBusesFields, -201), "sn_b"),
+    Rows(MakeTable("fbatteries.txt", "fbatteries.json", 0, kFBatteriesHeader, "fbatteries", "BF", kNameField, -301,
+                   {"", 'f', kMaxNumbered, kFunctionArrays, 1}),
+         "sn_bat"),
+    Rows(MakeTable("batteries.txt", "batteries.json", 3, kBatteriesHeader, "batteries", "B", kBatteriesFields, -301),
+         "sn_bat"),
     MakeTable("routes.txt", "routes.json", 1, kRoutesHeader, "routes", "R", kRoutesFields, -401),
-    MakeTable("trips.txt", "trips.json", 2, kTripsHeader, "trips", "T", kTripsFields, -401),
-    MakeTable("fleet.txt", "fleet.json", 3, kFleetHeader, "fleet", "J", kFleetFields, -501),
-    MakeTable("febuses.txt", "febuses.json", 0, kFEBusesHeader, "febuses", "FJ", kFEBusesFields, -601,
-          {"", 'f', kMaxNumbered, kFunctionArrays, 2}),
-    Optional(MakeTable("fcbatteries.txt", "fcbatteries.json", 0, kFCBatteriesHeader, "fcbatteries", "CBF",
-                       kFCBatteriesFields, -601)),
-    MakeTable("fpower.txt", "fpower.json", 6, kFPowerHeader, "fpower", "", kFPowerFields, -701),
+    Rows(MakeTable("trips.txt", "trips.json", 2, kTripsHeader, "trips", "T", kTripsFields, -401), "sn_t"),
+    Rows(MakeTable("fleet.txt", "fleet.json", 3, kFleetHeader, "fleet", "J", kFleetFields, -501), "sn_j"),
+    Rows(MakeTable("febuses.txt", "febuses.json", 0, kFEBusesHeader, "febuses", "FJ", kFEBusesFields, -601,
+                   {"", 'f', kMaxNumbered, kFunctionArrays, 2}),
+         "sn_eb"),
+    // Its arrays are optional: a battery without a cycle cost function has none, or empty ones.
+    Optional(Rows(MakeTable("fcbatteries.txt", "fcbatteries.json", 0, kFCBatteriesHeader, "fcbatteries", "CBF",
+                            kFCBatteriesFields, -601),
+                  "sn_bat")),
+    Rows(MakeTable("fpower.txt", "fpower.json", 6, kFPowerHeader, "fpower", "", kFPowerFields, -701), ""),
 };
 const common::TableDescriptor kBuses2 =
-    MakeTable("buses.txt", "buses.json", 2, kBusesHeader, "buses", "J", kBusesFields2, -201);
+    Rows(MakeTable("buses.txt", "buses.json", 2, kBusesHeader, "buses", "J", kBusesFields2, -201), "sn_b");
 
 }  // namespace
 

@@ -127,46 +127,86 @@ std::vector<const JsonValue*> NumberedMembers(const JsonValue& object, const Jso
   return found;
 }
 
-// The arrays of a numbered group (JsonNumberedArrays::group), number by number.
+// A number of a numbered key: digits without a leading zero, at most `maxCount`; 0 when
+// `digits` is none.
+int KeyNumber(std::string_view digits, int maxCount) {
+  if (digits.empty() || digits.size() > 9 || digits[0] < '1' || digits[0] > '9') return 0;
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number <= maxCount ? number : 0;
+}
+
+// The highest numbers that the keys of a numbered group bear in the object: the outer one and,
+// with two levels, the inner one.
+std::pair<int, int> GroupExtent(const JsonValue& object, const JsonNumberedArrays& numbered) {
+  int outer = 0, inner = 0;
+  for (const JsonMember& member : object.members) {
+    const std::string_view key = member.key;
+    for (const std::string& start : numbered.group) {
+      if (!key.starts_with(start)) continue;
+      const std::string_view rest = key.substr(start.size());
+      if (numbered.levels < 2) {
+        outer = std::max(outer, KeyNumber(rest, numbered.maxCount));
+        continue;
+      }
+      const size_t mark = rest.find('_');
+      if (mark == std::string_view::npos) continue;
+      const int i = KeyNumber(rest.substr(0, mark), numbered.maxCount);
+      const int j = KeyNumber(rest.substr(mark + 1), numbered.maxCount);
+      if (i > 0 && j > 0) outer = std::max(outer, i), inner = std::max(inner, j);
+    }
+  }
+  return {outer, inner};
+}
+
+// The arrays of a numbered group (JsonNumberedArrays::group), number by number, each number
+// up to the highest present with every key of the group: a gap is the missing key's error.
 template <class Append>
 int AppendGroups(const JsonValue& object, const JsonNumberedArrays& numbered, Append& append, std::string& message) {
   std::unordered_map<std::string_view, const JsonValue*> members;
   for (const JsonMember& member : object.members) members.emplace(member.key, &member.value);
-  auto find = [&](const std::string& key) {
-    const auto it = members.find(key);
-    return it == members.end() ? nullptr : it->second;
-  };
-  const std::string& first = numbered.group.front();
   auto appendNumber = [&](const std::string& number) -> int {
     for (const std::string& start : numbered.group) {
       const std::string key = start + number;
-      const JsonValue* value = find(key);
-      if (!value) {
+      const auto it = members.find(key);
+      if (it == members.end()) {
         message = Sprintf("Cannot find object <%s>\n", key.c_str());
         return kJsonMissingArray;
       }
-      if (const int rc = append(*value, numbered.type, key); rc != 0) return rc;
+      if (const int rc = append(*it->second, numbered.type, key); rc != 0) return rc;
     }
     return 0;
   };
-  for (int i = 1; i <= numbered.maxCount; ++i) {
-    const std::string outer = std::to_string(i);
+  const auto [outer, inner] = GroupExtent(object, numbered);
+  for (int i = 1; i <= outer; ++i) {
     if (numbered.levels < 2) {
-      if (!find(first + outer)) break;
-      if (const int rc = appendNumber(outer); rc != 0) return rc;
+      if (const int rc = appendNumber(std::to_string(i)); rc != 0) return rc;
       continue;
     }
-    if (!find(first + outer + "_1")) break;
-    for (int j = 1; j <= numbered.maxCount && find(first + outer + "_" + std::to_string(j)); ++j) {
-      if (const int rc = appendNumber(outer + "_" + std::to_string(j)); rc != 0) return rc;
+    for (int j = 1; j <= inner; ++j) {
+      if (const int rc = appendNumber(std::to_string(i) + "_" + std::to_string(j)); rc != 0) return rc;
     }
   }
   return 0;
 }
 
-// The object's lines appended to `out`; on a fault part of them may stand there.
+// The message of an empty array that refuseEmptyArrays refuses; `record` counts from 1 (0: the
+// single object of a file).
+std::string EmptyArrayMessage(const JsonValue& object, const JsonFields& fields, const std::string& key, int record) {
+  if (record <= 0) return Sprintf("Array <%s> is empty\n", key.c_str());
+  const JsonValue* name = fields.nameKey.empty() ? nullptr : object.Find(fields.nameKey);
+  if (name && name->IsString())
+    return Sprintf("Array <%s> of record %d <%s> is empty\n", key.c_str(), record, name->text.c_str());
+  return Sprintf("Array <%s> of record %d is empty\n", key.c_str(), record);
+}
+
+// The object's lines appended to `out`; on a fault part of them may stand there. `record` is
+// the object's number in its table (from 1; 0 for a single object).
 int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
-                      std::string& out, std::string& message) {
+                      std::string& out, std::string& message, int record) {
   index.Scan(object);
   for (std::size_t i = 0; i < fields.scalars.size(); ++i) {
     const JsonScalarKey& f = fields.scalars[i];
@@ -185,12 +225,17 @@ int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIn
   }
   // A scalar is never written empty (AppendField), so there is a line when there are scalars.
   if (!fields.scalars.empty()) out += '\n';
-  auto appendArray = [&](const JsonValue& value, char type, const std::string& key) -> int {
+  // `rowRequired`: the array must give its row (a required or numbered array).
+  auto appendArray = [&](const JsonValue& value, char type, const std::string& key, bool rowRequired = true) -> int {
     if (!value.IsArray()) {
       message = Sprintf("Cannot find <[> for <%s>\n", key.c_str());
       return kJsonNotArray;
     }
-    if (value.elements.empty()) return 0;
+    if (value.elements.empty()) {
+      if (!fields.refuseEmptyArrays || !rowRequired) return 0;
+      message = EmptyArrayMessage(object, fields, key, record);
+      return kJsonEmptyArray;
+    }
     for (std::size_t j = 0; j < value.elements.size(); ++j) {
       if (j > 0) out += separator;
       if (const int rc = AppendField(out, value.elements[j], type, key, separator, kElementCodes, message);
@@ -215,7 +260,7 @@ int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIn
       message = Sprintf("Cannot find the object <%s>", f.key.c_str());
       continue;
     }
-    if (const int rc = appendArray(*value, f.type, f.key); rc != 0) return rc;
+    if (const int rc = appendArray(*value, f.type, f.key, f.required); rc != 0) return rc;
   }
   if (!fields.numbered.group.empty()) {
     if (const int rc = AppendGroups(object, fields.numbered, appendArray, message); rc != 0) return rc;
@@ -236,9 +281,9 @@ int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIn
 
 // Appends the object's lines to `lines`; on a fault `lines` is cut back to what it held.
 int ConvertObject(const JsonValue& object, const JsonFields& fields, FieldIndex& index, char separator,
-                  std::string& lines, std::string& message) {
+                  std::string& lines, std::string& message, int record = 0) {
   const std::size_t mark = lines.size();
-  const int rc = AppendObjectLines(object, fields, index, separator, lines, message);
+  const int rc = AppendObjectLines(object, fields, index, separator, lines, message, record);
   if (rc != 0) lines.resize(mark);
   return rc;
 }
@@ -319,7 +364,7 @@ int JsonTextToText(std::string_view json, std::string& lines, const JsonFields& 
         continue;
       }
       if (!reader.ReadValue(element)) break;
-      result = ConvertObject(element, fields, index, separator, lines, message);
+      result = ConvertObject(element, fields, index, separator, lines, message, number);
     }
   }
   // A fault of the JSON text itself comes first: the file is broken whatever else was found.

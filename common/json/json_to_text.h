@@ -44,8 +44,11 @@ struct JsonArrayKey {
 //
 // A group of arrays per number ("a_1", "b_1", "k1_1", "k2_1", then "a_2", ...) has the keys'
 // starts in `group` and no prefix; with two levels the numbers are pairs, the first outer
-// ("a_1_1", "a_1_2", ..., "a_2_1", ...). A group is converted for as many numbers as the
-// object holds its first key for; the other keys of such a number are required.
+// ("a_1_1", "a_1_2", ..., "a_2_1", ...). A group is converted for every number up to the
+// highest that any of its keys bears (with two levels, every outer number with every inner
+// one up to the highest of each), and every key of each of them is required: "a_3" and "b_3"
+// without "a_2" give kJsonMissingArray with "Cannot find object <a_2>\n", never a record cut
+// short.
 struct JsonNumberedArrays {
   std::string prefix;  // empty: none
   char type = 'f';
@@ -63,6 +66,11 @@ struct JsonFields {
   std::vector<JsonScalarKey> scalars;
   std::vector<JsonArrayKey> arrays;
   JsonNumberedArrays numbered;
+  // The arrays are rows of a text table, which has no empty rows: a required or numbered
+  // array without elements is refused (kJsonEmptyArray) instead of giving no line.
+  bool refuseEmptyArrays = false;
+  // The text scalar that names a record in that message ("sn_j"); empty: its number only.
+  std::string nameKey;
 };
 
 // Codes of the conversion. Messages replace the message text and end in "\n".
@@ -86,6 +94,9 @@ enum JsonConvertCode : int {
   kJsonBadElementText = -23,    // a text element that no text line can carry (below)
   kJsonNotArray = -24,          // "Cannot find <[> for <%s>\n": an array field holds no array
   kJsonBadElementInteger = -25, // a number that an integer array cannot take (below)
+  kJsonEmptyArray = -26,        // "Array <%s> of record %d <%s> is empty\n" (refuseEmptyArrays;
+                                // the record's number from 1 and its name, or
+                                // "Array <%s> is empty\n" for a single object)
 };
 // An integer field (type h, i or l) takes only a JSON integer (no fraction, no exponent; "-0"
 // is 0) that its type holds: "Value <%s> of <%s> is not an integer\n", "Value <%s> of <%s> is

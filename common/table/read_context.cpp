@@ -70,8 +70,27 @@ std::string TableReadContext::RowSuffix(int code) const {
     case kEmptyLine:
       return Sprintf("line %d ", state_.lineCounter);
     default:
+      if (!rowPlace_.empty()) return Sprintf(" in <%s> %s", state_.currentLine.c_str(), rowPlace_.c_str());
       return Sprintf(" in <%s> line %d of file", state_.currentLine.c_str(), state_.lineCounter);
   }
+}
+
+int TableReadContext::FormRowError(int code, const std::string& message, std::string_view row, int line,
+                                   std::string* out) {
+  if (row.empty()) {
+    state_.currentLine.clear();
+    FormDataError(code, -1, -1, nullptr, &message, nullptr);
+    if (out) *out = message;
+    return code;
+  }
+  state_.currentLine.assign(row);
+  state_.lineCounter = line;
+  return FormDataError(code, -1, -1, nullptr, &message, out);
+}
+
+void TableReadContext::SetRowOutsideFile(std::string_view row, std::string place) {
+  state_.currentLine.assign(row);
+  rowPlace_ = std::move(place);
 }
 
 int TableReadContext::FormDataError(int code, int value, int limit, const ErrorArray* array,

@@ -134,6 +134,13 @@ class TableReadContext {
   // caller's `message`) followed by the code's suffix naming the line. Returns the code.
   int FormDataError(int code, int value, int limit, const ErrorArray* array,
                     const std::string* message, std::string* out);
+  // A row error found by a check across rows or tables, about a row other than the one read
+  // last: `row` (line `line` of the file) becomes the row that the message names. An empty
+  // row names none: the message stands alone and the caller names the file.
+  int FormRowError(int code, const std::string& message, std::string_view row, int line, std::string* out);
+  // The names read next come from a text outside the table files (a list of a setting): row
+  // messages quote `row` followed by `place` instead of a line of the file.
+  void SetRowOutsideFile(std::string_view row, std::string place);
   // Composes "Value <%d> %s than <%d>\n" (type 'i') or "Value <%g> %s than <%g>\n" (type
   // 'f') for the value codes -15 .. -18 and hands it to FormDataError.
   int FormValueError(int code, char type, const void* value, const void* bound,
@@ -215,6 +222,7 @@ class TableReadContext {
   RowSource rows_;
   char separator_;
   std::string line_;
+  std::string rowPlace_;  // SetRowOutsideFile
 };
 
 }  // namespace common

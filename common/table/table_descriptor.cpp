@@ -18,6 +18,8 @@ JsonFields TableDescriptor::JsonFieldsOf() const {
     for (std::string_view start : numbered.group) json.numbered.group.emplace_back(start);
     json.numbered.levels = numbered.levels;
   }
+  json.refuseEmptyArrays = refuseEmptyArrays;
+  json.nameKey = std::string(nameKey);
   return json;
 }
 

@@ -44,6 +44,10 @@ struct TableDescriptor {
   bool required = true;            // the text import cannot run without it
   bool requiredInCombined = true;  // a combined file without it is refused
   int cannotWrite = -1;            // code when its file cannot be created or written
+  // Every array that a record must hold gives one row of it: an empty one is refused by the
+  // JSON conversion, naming the array and the record (JsonFields::refuseEmptyArrays).
+  bool refuseEmptyArrays = false;
+  std::string_view nameKey;  // the text field that names a record in that message ("sn_j")
 
   bool IsList() const { return !tableKey.empty(); }
   // The type letters of the scalar fields in field order: the layout of a record's first row

@@ -179,10 +179,16 @@ class TSolution {
   // -2 when the file cannot be created, -3 when it could not be written whole.
   int WriteSolFileName(const std::string& fileName, const float* objectives) const;
   // Reads a ".sol" file into the plan (solution_file_read.cpp): 1, a negative code (below),
-  // or, for a file without station or link rows, the verdict of the evaluation (1 feasible,
-  // 0 not). Every value is checked against the problem before it is used; the text of a
+  // the verdict of CheckAsRead on a whole plan (0 with the failing check in `message`), or,
+  // for a file without station or link rows, the verdict of the evaluation (1 feasible, 0 not). Every value is checked against the problem before it is used; the text of a
   // failure goes to `message` (when given). `structureOnly` reads the lines up to CT_rb.
   int FromFile(std::FILE* file, bool structureOnly, std::string* message = nullptr);
+  // A plan read whole, judged as the evaluation judges a plan (solution_file_check.cpp): whole
+  // station counts of allowed types within their bounds, the capacity and interval checks, no
+  // fewer stations than its stops need, links only at node stations with new stations, and
+  // the objectives within their bounds. 1, or 0 with the first failing check in `why`. The
+  // plan's numbers, stations and links stay as read.
+  int CheckAsRead(std::string* why);
   // FromFile of the file at `path` (whole, or the structure only); -1 when it cannot be opened.
   int FromFileName(const std::string& path, std::string* message = nullptr);
   int GenFromFileName(const std::string& path, std::string* message = nullptr);

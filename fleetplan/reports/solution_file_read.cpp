@@ -146,7 +146,7 @@ int TSolution::FromFile(std::FILE* file, bool structureOnly, std::string* messag
   }
   if (code == 0) {
     CalcPairTimes();
-    return 1;
+    return structureOnly ? 1 : CheckAsRead(message);
   }
   if (numbersRead && code <= -15 && code >= -17) {
     // No station or link rows: the evaluation recomputes them from the numbers.

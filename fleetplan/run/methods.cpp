@@ -165,7 +165,7 @@ int SolveRouteBus(TProblem& problem, bool pareto) {
     for (int32_t b = 0; b < problem.BusCount(); ++b) {
       if (!problem.Routes()[static_cast<size_t>(r)]->IsBusValid(b)) continue;
       problem.SetRouteAndBus(r, b);
-      result = problem.SolveOnce(pareto, nullptr);
+      result += problem.SolveOnce(pareto, nullptr);
     }
   }
   problem.SetPrnSol(prnSol);

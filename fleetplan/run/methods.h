@@ -28,14 +28,16 @@ std::unique_ptr<TOuterRun> MergedRun(TProblem& problem, bool pareto);
 void MergeResults(TProblem& problem, bool pareto, TOuterRun& merged,
                   std::unique_ptr<TOuterRun> finished, int count);
 // meth 9: one single-iteration optimisation per route and eligible e-bus type, no result
-// files. The result of the last optimisation (0 when none ran).
+// files. The number of plans that all of them found (0 when none ran).
 int SolveRouteBus(TProblem& problem, bool pareto);
 // meth 10: the plan of the existing e-buses into "solold.out" when it is feasible. 1 when
 // feasible, else 0.
 int SolveOld(TProblem& problem);
 // meth 15 (whole plan) and 16 (`structureOnly`: the numbers searched again): the plan of the
 // ".sol" file `path` reported into "solfile.out" / "solcalc_<gen_old>_<nov_sub>.out". The read
-// result (1, the evaluation's 0, or a negative code with its text in `message`).
+// result (1; 0 for a plan that is not feasible, with "The plan of <path> is not feasible" and the
+// failing check in `message`, or for meth 16 when the search finds no numbers; or a negative
+// code with its text in `message`).
 int SolutionFromFile(TProblem& problem, const std::string& path, bool structureOnly,
                      std::string& message);
 

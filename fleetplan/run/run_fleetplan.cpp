@@ -94,7 +94,9 @@ int RunProblem(const std::string& dataDir, RunSettings& settings, const RunOptio
     common::TOptGauge* gauge = options.gauge;
     if (options.window && options.window->makeGauge) gauge = options.window->makeGauge(problem);
     methodResult = RunMethod(problem, settings, gauge, message);
-    if (methodResult < 0 && !message.empty()) {
+    // A method that finds no plan writes no result: "errors.out" says so.
+    if (methodResult == 0 && FindsPlans(fleet.meth)) message = NoPlanMessage(fleet.meth);
+    if (methodResult <= 0 && !message.empty()) {
       common::DebugPrintf("%s\n", message.c_str());
       problem.WriteError(message);
     }

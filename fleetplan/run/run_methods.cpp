@@ -101,6 +101,10 @@ int PlanFromFile(TProblem& problem, const RunSettings& settings, std::string& me
 
 }  // namespace
 
+bool FindsPlans(int meth) { return meth < 50 || meth > 54; }
+
+std::string NoPlanMessage(int meth) { return common::Sprintf("No solution is found (meth=%d)", meth); }
+
 bool PrepareSearch(TProblem& problem, std::FILE* log) {
   if (!problem.IsValidData(log)) return false;
   problem.FormMaxBuses();

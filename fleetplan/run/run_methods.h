@@ -24,4 +24,10 @@ bool PrepareSearch(TProblem& problem, std::FILE* log);
 int RunMethod(TProblem& problem, const RunSettings& settings, common::TOptGauge* gauge,
               std::string& message);
 
+// Whether the method looks for plans (every method but the table exports 50 to 54); its
+// result is then the number of plans found, and 0 means none.
+bool FindsPlans(int meth);
+// "No solution is found (meth=%d)": the message of a method that found no plan.
+std::string NoPlanMessage(int meth);
+
 }  // namespace fleetplan

@@ -36,10 +36,13 @@ void WriteFilePlanReport(TProblem& problem, TSolution& plan, const std::string& 
 
 int SolutionFromFile(TProblem& problem, const std::string& path, bool structureOnly, std::string& message) {
   const FleetSettings& settings = problem.Settings();
+  message.clear();
   auto plan = std::make_unique<TSolution>(&problem);
   const int read = structureOnly ? plan->GenFromFileName(path, &message) : plan->FromFileName(path, &message);
   if (read <= 0) {
-    if (read == 0) message = common::Sprintf("The plan of <%s> is not feasible", path.c_str());
+    // A whole plan names the check that it fails; one evaluated from its numbers has none.
+    if (read == 0)
+      message = common::Sprintf("The plan of <%s> is not feasible", path.c_str()) + (message.empty() ? "" : ": " + message);
     return read;
   }
   ResultNames names{"solfile", "paperfile", -1};
@@ -48,7 +51,7 @@ int SolutionFromFile(TProblem& problem, const std::string& path, bool structureO
     int produced = 0;
     if (!SolveCandidate(plan.get(), false, &value, &produced)) {
       common::DebugPrintf("No solution is found\n");
-      return read;
+      return 0;
     }
     names = {common::Sprintf("solcalc_%d_%d", settings.gen_old, settings.nov_sub),
              common::Sprintf("papercalc_%d_%d", settings.gen_old, settings.nov_sub), -1};

@@ -116,7 +116,9 @@ TEST_F(FleetMethods, EachMethodWritesItsFiles) {
   };
   const std::vector<Case> cases = {
       {"meth 5", "meth=5\nitn=2\nitk=4\n", {"solution.json", "solution.out"}, 2, "", "itn=2 itk=4\n", true},
-      {"meth 9: seven route and type pairs", "meth=9\nprn_sol=19\n", {}, 7, "", ""},
+      // No single route and e-bus type meets the city's intervals: no plan, and "errors.out" says so.
+      {"meth 9: seven route and type pairs", "meth=9\nprn_sol=19\n", {"errors.out"}, 7,
+       "No solution is found (meth=9)\n", ""},
       {"meth 10", "meth=10\n", {"solold.out"}, 0, "", "Input data from <data/>\n", true},
       {"meth 11: the swarm", "meth=11\n", {"solution.json", "solution.out"}, 1, "", "meth=11"},
       {"meth 12: the swarm and the sampling", "meth=12\n", {"solution.json", "solution.out"}, 2, "", "meth=12"},
@@ -221,7 +223,8 @@ TEST_F(FleetMethods, RouteBusRunsAreSingleIterations) {
   EXPECT_EQ(Count(log, "\nNumber of real iterations="), 7);
 }
 
-// meth 10: the old fleet's plan (route R2) into "solold.out" when feasible; nothing when not.
+// meth 10: the old fleet's plan (route R2) into "solold.out" when feasible; when not, only
+// "errors.out" saying that no plan was found.
 TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   LongIntervals(root_ / "data");
   ASSERT_EQ(Run("meth=10\nprn_sol=16\n"), 0);
@@ -240,7 +243,7 @@ TEST_F(FleetMethods, OldFleetReportedOnlyWhenFeasible) {
   CopyCity();
   ASSERT_EQ(Run("meth=10\n"), 0);
   EXPECT_FALSE(fs::exists(Data("solold.out")));
-  EXPECT_FALSE(fs::exists(Data("errors.out")));
+  EXPECT_EQ(Text("errors.out"), "No solution is found (meth=10)\n");
 }
 
 // MergeResults: the finished run's plans are copied into the collecting iteration, its

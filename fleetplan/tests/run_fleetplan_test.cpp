@@ -123,14 +123,14 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
        [](const fs::path& d) { WriteFile(d / "ct_dop.txt", "10,12,8\n"); }, "data", "ini", 0,
        "There is no line 2 \nin file <data/ct_dop.txt>\n", ""},
       // The special tables read, the routes checked again, the search runs (22 as 6, 23 as 7:
-      // one iteration over the random e-bus types, which finds no plan).
+      // one iteration over the random e-bus types, which finds no plan, as "errors.out" says).
       {"meth 20 with ct_dop.txt", "json=0\nmeth=20\n",
        [](const fs::path& d) { WriteFile(d / "ct_dop.txt", "10,12,8\n6,7\n"); }, "data", "ini", 0,
        "", "", true},
       {"meth 22 with dm_dop.txt", "json=0\nmeth=22\nroute=R1\n", WriteDmDop, "data", "ini", 0,
-       "", "", false},
+       "No solution is found (meth=22)\n", "", false},
       {"meth 23 with dm_dop.txt", "json=0\nmeth=23\nroute=R1\ne-bus=E12\n", WriteDmDop, "data", "ini", 0,
-       "", "", false},
+       "No solution is found (meth=23)\n", "", false},
       {"meth 0 hands over to the plan search", "json=0\n", {}, "data", "ini", 0,
        "", "", true},
       {"meth 24 selection runs the search", "json=0\nmeth=24\nroutes=R1,R3\n", {}, "data", "ini", 0,

@@ -2,13 +2,17 @@
 // table of damaged files with their codes, evaluations and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/testing/test_dir.h"
+#include "common/table/station.h"
+#include "common/text/sprintf.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
 #include "fleetplan/search/plan_tables.h"
@@ -277,6 +281,93 @@ TEST_F(SolutionFileRead, DamagedFiles) {
   }
 }
 
+// A plan edited by hand reads whole but is judged as the evaluation judges a plan: meth 15
+// writes no report, and "errors.out" names the first check that the plan fails, never a
+// report of costs that the plan does not have.
+TEST_F(SolutionFileRead, EditedPlansAreJudgedAsTheEvaluationJudges) {
+  const std::vector<std::string> good = Lines(ReadFile(Data("sol_0.sol")));
+  const size_t stations = city_->NodeStations().size();
+  const std::vector<int> pairRoutes = Numbers<int>(good[1]);
+  auto typeName = [&](size_t c) { return city_->Stations()[c]->GetShortName(); };
+  auto stationName = [&](size_t j) { return city_->NodeStations()[j]->GetShortName(); };
+
+  // A node station with new stations (its stops charge there), and one without any that has
+  // no old stations either.
+  size_t loaded = stations, cell = 0, empty = stations;
+  for (size_t j = 0; j < stations; ++j) {
+    const std::vector<float> bn = Numbers<float>(good[7 + j]);
+    const auto at = std::find_if(bn.begin(), bn.end(), [](float v) { return v > 0; });
+    if (at != bn.end() && loaded == stations) loaded = j, cell = static_cast<size_t>(at - bn.begin());
+    if (at == bn.end() && !city_->NodeStations()[j]->HasOld() && empty == stations) empty = j;
+  }
+  ASSERT_LT(loaded, stations);
+  ASSERT_LT(empty, stations);
+  const float count = Numbers<float>(good[7 + loaded])[cell];
+  const fleetplan::TNodeStation& station = *city_->NodeStations()[loaded];
+  const int32_t position = station.GetPositions()[cell];
+  const int32_t upper = station.GetUpperBounds()[static_cast<size_t>(position)];
+  const int32_t old = station.GetOldCounts()[static_cast<size_t>(position)];
+  const std::string where = "type <" + typeName(cell) + "> at node station <" + stationName(loaded) + ">";
+  // A link of the station without stations to a transformer that it may be linked to.
+  std::vector<int> emptyLinks = Numbers<int>(good[7 + stations + empty]);
+  emptyLinks.at(static_cast<size_t>(city_->NodeStations()[empty]->GetLinks().front())) = 1;
+  std::string linkRow;
+  for (int v : emptyLinks) linkRow += std::to_string(v) + " ";
+  auto number = [](float v) { return common::Sprintf("%g", static_cast<double>(v)); };
+
+  struct Case {
+    std::string name;
+    size_t line;
+    std::string text;
+    std::string check;  // the failing check; the start of it for the capacity
+  };
+  const std::vector<Case> cases = {
+      {"no station where its stops charge", 7 + loaded, ReplaceField(good[7 + loaded], cell, "0"),
+       "0 new stations of " + where + ", where its stops need " + number(count)},
+      {"a fraction of a station", 7 + loaded, ReplaceField(good[7 + loaded], cell, number(count) + ".7"),
+       number(count) + ".7 new stations of " + where + " is not a whole number"},
+      {"more stations than the node station's bound", 7 + loaded,
+       ReplaceField(good[7 + loaded], cell, std::to_string(upper - old + 1)),
+       common::Sprintf("%d new and %d old stations of %s, more than its bound %d", upper - old + 1, old,
+                       where.c_str(), upper)},
+      {"far more e-buses than the route takes", 6, ReplaceField(good[6], 0, "200"),
+       "the e-buses of route <" + city_->Routes()[static_cast<size_t>(pairRoutes[0])]->GetShortName() + "> carry "},
+      {"a link where no new station stands", 7 + stations + empty, linkRow,
+       "node station <" + stationName(empty) + "> is linked to a transformer without new stations"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = good;
+    lines[c.line] = c.text;
+    WriteFile(Data("bad.sol"), Join(lines, lines.size()));
+    fleetplan::TSolution plan(city_.get());
+    std::string message;
+    EXPECT_EQ(plan.FromFileName(Data("bad.sol").string(), &message), 0);
+    EXPECT_EQ(message.rfind(c.check, 0), 0u) << message;
+    // The plan stays as read.
+    EXPECT_EQ(plan.NV_rb(), Numbers<float>(lines[6]));
+
+    fs::remove(Data("errors.out"));
+    fs::remove(Data("solfile.out"));
+    ASSERT_EQ(Run("meth=15\nnmf=bad.sol\n"), 0);
+    EXPECT_FALSE(fs::exists(Data("solfile.out")));
+    const std::string errors = Text("errors.out");
+    EXPECT_EQ(errors.rfind("The plan of <data/bad.sol> is not feasible: " + c.check, 0), 0u) << errors;
+  }
+
+  // The objectives of the plan as read, against the bounds of the data.
+  std::string probl = ReadFile(Data("probl.txt"));
+  probl.replace(probl.find("15000000,2000000"), 16, "1000,2000000");
+  WriteFile(Data("probl.txt"), probl);
+  WriteFile(Data("bad.sol"), ReadFile(Data("sol_0.sol")));
+  ASSERT_EQ(Run("meth=15\nnmf=bad.sol\n"), 0);
+  EXPECT_FALSE(fs::exists(Data("solfile.out")));
+  EXPECT_TRUE(std::regex_match(Text("errors.out"),
+                               std::regex("The plan of <data/bad\\.sol> is not feasible: its capital cost [0-9]+ is "
+                                          "above the bound 1000\n")))
+      << Text("errors.out");
+}
+
 // The reader counts the values of a row between blanks and tabs, and a '\r' left in a line
 // (a line ending in "\r\r\n", or the file's last line without its newline) is a value of its
 // own after a blank: a row with one value too many is refused with its row's code.
@@ -318,7 +409,7 @@ TEST_F(SolutionFileRead, TabsAndCarriageReturnsInRows) {
 }
 
 // meth 16 reads the structure only and searches the numbers again; a structure whose numbers
-// no search makes feasible writes nothing and is no failure.
+// no search makes feasible writes no report, and "errors.out" says that no plan was found.
 TEST_F(SolutionFileRead, StructureSearchedAgain) {
   ASSERT_EQ(Run("meth=16\nnmf=sol_0.sol\n"), 0);
   const std::string report = Text("solcalc_1_1.out");
@@ -332,7 +423,7 @@ TEST_F(SolutionFileRead, StructureSearchedAgain) {
   WriteFile(Data("probl.txt"), probl);
   ASSERT_EQ(Run("meth=16\nnmf=sol_0.sol\n"), 0);
   EXPECT_FALSE(fs::exists(Data("solcalc_1_1.out")));
-  EXPECT_FALSE(fs::exists(Data("errors.out")));
+  EXPECT_EQ(Text("errors.out"), "No solution is found (meth=16)\n");
 }
 
 }  // namespace

@@ -161,6 +161,71 @@ TEST(JsonToText, EmptyAndOptionalArraysGiveNoLine) {
   EXPECT_EQ(Convert(R"({"e": ["10"]})", {{}, {{"e", 'c'}}}), "!-19: Cannot find value for <e>\n");
 }
 
+// A group of numbered arrays ("a_1", "b_1", then "a_2", ...) is converted up to the highest
+// number that any of its keys bears; a gap names the missing key, never cuts the record short.
+TEST(JsonToText, NumberedGroupsAreWholeOrNamedAtTheirGap) {
+  JsonFields one{{{"sn", 's'}}, {}};
+  one.numbered.group = {"a_", "b_"};
+  JsonFields two = one;
+  two.numbered.levels = 2;
+  struct Case {
+    const char* json;
+    const JsonFields& fields;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {R"({"sn": "B", "a_1": [1], "b_1": [2], "a_2": [3], "b_2": [4]})", one, "B\n1\n2\n3\n4\n"},
+      {R"({"sn": "B", "b_2": [4], "a_2": [3], "b_1": [2], "a_1": [1]})", one, "B\n1\n2\n3\n4\n"},
+      {R"({"sn": "B"})", one, "B\n"},
+      // The second function renamed to the third.
+      {R"({"sn": "B", "a_1": [1], "b_1": [2], "a_3": [3], "b_3": [4]})", one, "!-20: Cannot find object <a_2>\n"},
+      // Only a later key of the group bears the highest number.
+      {R"({"sn": "B", "a_1": [1], "b_1": [2], "b_2": [4]})", one, "!-20: Cannot find object <a_2>\n"},
+      {R"({"sn": "B", "b_1": [2]})", one, "!-20: Cannot find object <a_1>\n"},
+      // Keys that only look numbered are no part of the group.
+      {R"({"sn": "B", "a_1": [1], "b_1": [2], "a_02": [3], "a_x": [3], "a_": [3], "a_1_1": [3]})", one,
+       "B\n1\n2\n"},
+      // Two levels: every outer number with every inner one.
+      {R"({"sn": "E", "a_1_1": [1], "b_1_1": [2], "a_1_2": [3], "b_1_2": [4], "a_2_1": [5], "b_2_1": [6],
+           "a_2_2": [7], "b_2_2": [8]})",
+       two, "E\n1\n2\n3\n4\n5\n6\n7\n8\n"},
+      {R"({"sn": "E", "a_1_1": [1], "b_1_1": [2], "a_2_2": [7], "b_2_2": [8]})", two,
+       "!-20: Cannot find object <a_1_2>\n"},
+      {R"({"sn": "E", "a_1_1": [1], "b_1_1": [2], "a_1_2": [3], "b_1_2": [4], "a_3_1": [5], "b_3_1": [6],
+           "a_3_2": [7], "b_3_2": [8]})",
+       two, "!-20: Cannot find object <a_2_1>\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.json, c.fields), c.result) << c.json;
+}
+
+// With refuseEmptyArrays an array that must give a row refuses to be empty, naming the array
+// and the record; an optional array stays without a row.
+TEST(JsonToText, EmptyRowsAreRefusedWhereEveryArrayIsARow) {
+  JsonFields fields{{{"fn", 's'}, {"sn", 's'}}, {{"v", 'f'}, {"o", 'f', false}}};
+  fields.numbered.group = {"a_"};
+  fields.refuseEmptyArrays = true;
+  fields.nameKey = "sn";
+  JsonFields unnamed = fields;
+  unnamed.nameKey.clear();
+  struct Case {
+    const char* json;
+    const JsonFields& fields;
+    bool list;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {R"({"R": [{"fn": "x", "sn": "B1", "v": [1], "o": []}]})", fields, true, "x,B1\n1\n"},
+      {R"({"R": [{"fn": "x", "sn": "B1", "v": [1]}, {"fn": "y", "sn": "B2", "v": []}]})", fields, true,
+       "!-26: Array <v> of record 2 <B2> is empty\n"},
+      {R"({"R": [{"fn": "x", "sn": "B1", "v": [1], "a_1": [2], "a_2": []}]})", fields, true,
+       "!-26: Array <a_2> of record 1 <B1> is empty\n"},
+      {R"({"R": [{"fn": "x", "sn": "B1", "v": [1]}, {"fn": "y", "sn": "B2", "v": []}]})", unnamed, true,
+       "!-26: Array <v> of record 2 is empty\n"},
+      {R"({"fn": "x", "sn": "B1", "v": []})", fields, false, "!-26: Array <v> is empty\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.json, c.fields, c.list), c.result) << c.json;
+}
+
 TEST(JsonToText, TableConvertsEveryObjectAndStopsAtTheFirstFault) {
   const JsonFields fields{{{"sn_r", 's'}, {"l_r", 'f'}}, {{"s_r", 's'}}};
   EXPECT_EQ(Convert(R"({ "R": [{"sn_r": "R1", "l_r": 5, "s_r": ["A", "B"]},
