@@ -143,7 +143,7 @@ struct SolPlans {
   // Pairs (route, e-bus type) in the order given, each with its charging block; the number
   // of e-buses of each; the new stations and links of the node stations ND, NT1, NT2.
   std::unique_ptr<TSolution> Read(const std::vector<std::pair<int, int>>& pairs, const std::string& numbers,
-                                  const std::string& stations = "0 0\n0 1\n0 1\n",
+                                  const std::string& stations = "1 0\n0 1\n0 1\n",
                                   const std::string& links = "0 0\n1 1\n1 1\n") {
     std::string routes, types, charging, times;
     for (const auto& [r, b] : pairs) {
