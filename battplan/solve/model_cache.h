@@ -25,6 +25,12 @@ class TModelCache {
   // (NaN: none) is not above it.
   const TSolverAnswer* Find(int station, std::span<const int32_t> choice, std::span<const double> capacity,
                             double cutoff) const;
+  // An answer found for a looser model of the same choice at the same station (every capacity
+  // right side at least as large, the rest equal) that holds for this one as well: infeasible
+  // there is infeasible here, and nothing below a cutoff there is nothing below it here (for a
+  // solve whose own cutoff is not above it). Null when none is known.
+  const TSolverAnswer* FindLooser(int station, std::span<const int32_t> choice, std::span<const double> capacity,
+                                  double cutoff) const;
   void Store(int station, std::span<const int32_t> choice, std::span<const double> capacity, TSolverAnswer answer);
   size_t Size() const { return answers_.size(); }
 

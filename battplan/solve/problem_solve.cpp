@@ -65,6 +65,9 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
                                                  static_cast<size_t>(model.layout.periods));
   const TSolverAnswer* known =
       plain ? solve_.models.Find(solve_.station, solve_.modelChoice, capacity, cutoff) : nullptr;
+  // Fewer chargers only tighten the capacity rows: a count proven infeasible, or without a
+  // solution below a cutoff, at a level allowing more per period is so here too.
+  if (plain && !known) known = solve_.models.FindLooser(solve_.station, solve_.modelChoice, capacity, cutoff);
   int status = 0;
   if (known) {
     status = known->status;

@@ -12,6 +12,7 @@
 #include "battplan/bench/depot_generator.h"
 #include "battplan/problem/problem.h"
 #include "battplan/solve/charger_bounds.h"
+#include "battplan/solve/model_cache.h"
 #include "common/testing/test_dir.h"
 #include "example_dirs.h"
 #include "lp_solve_probl.h"
@@ -150,6 +151,51 @@ TEST(SolveReuse, ANothingBelowTheCutoffAnswerRaisesTheBound) {
   EXPECT_TRUE(std::isnan(bounds.Cutoff(4, 780, 0.0, 36500.0f)));
   bounds.Record(3, LP_CUTOFF, 0, 500);
   EXPECT_FALSE(std::isnan(bounds.Cutoff(4, 780, 0.0, 36500.0f)));
+}
+
+struct TSolverAnswerCase {
+  int status;
+  double cutoff;
+};
+
+struct LooserCase {
+  const char* what;
+  TSolverAnswerCase stored;
+  std::vector<int32_t> choice;
+  std::vector<double> capacity;  // of the model asked about
+  double cutoff;                 // of the solve asked about (NaN: none)
+  bool expectAnswer;
+};
+
+TEST(SolveReuse, AnAnswerWithoutSolutionCarriesOverToTighterCapacity) {
+  const double none = std::nan("");
+  // Stored: choice {0, 1} at station 0 with capacity {4, 4, 2}.
+  const std::vector<LooserCase> cases = {
+      {"infeasible, every side tighter or equal", {LP_INFEASIBLE, none}, {0, 1}, {3, 4, 2}, none, true},
+      {"infeasible, one side looser", {LP_INFEASIBLE, none}, {0, 1}, {3, 5, 2}, none, false},
+      {"infeasible, another choice", {LP_INFEASIBLE, none}, {1, 1}, {3, 4, 2}, none, false},
+      // A solution at more capacity may not fit the tighter rows: it must be solved.
+      {"solved", {LP_SOLVED, none}, {0, 1}, {3, 4, 2}, none, false},
+      {"nothing below 500, asked below 400", {LP_CUTOFF, 500}, {0, 1}, {3, 4, 1}, 400, true},
+      {"nothing below 500, asked below 600", {LP_CUTOFF, 500}, {0, 1}, {3, 4, 1}, 600, false},
+      {"nothing below 500, asked for the optimum", {LP_CUTOFF, 500}, {0, 1}, {3, 4, 1}, none, false},
+  };
+  for (const auto& c : cases) {
+    battplan::TModelCache cache;
+    const std::vector<int32_t> stored{0, 1};
+    const std::vector<double> capacity{4, 4, 2};
+    battplan::TSolverAnswer answer;
+    answer.status = c.stored.status, answer.cutoff = c.stored.cutoff;
+    if (answer.status == LP_SOLVED) answer.x = {1.0, 2.0};
+    cache.Store(0, stored, capacity, answer);
+    const battplan::TSolverAnswer* found = cache.FindLooser(0, c.choice, c.capacity, c.cutoff);
+    EXPECT_EQ(found != nullptr, c.expectAnswer) << c.what;
+    if (found) {
+      EXPECT_EQ(found->status, c.stored.status) << c.what;
+    }
+    // Another station's model is another model.
+    EXPECT_EQ(cache.FindLooser(1, c.choice, c.capacity, c.cutoff), nullptr) << c.what;
+  }
 }
 
 }  // namespace
