@@ -12,6 +12,7 @@
 #include "battplan/problem/battery_lookup.h"
 #include "common/report/debug_log.h"
 #include "common/table/table_writer.h"
+#include "common/testing/printed_text.h"
 #include "example_dirs.h"
 #include "small_depot.h"
 
@@ -19,18 +20,9 @@ using battplan::BatteryTables;
 using battplan::TProblem;
 using testing_support::TempDir;
 
-namespace {
+using testing_support::PrintedText;
 
-std::string Printed(const std::function<void(std::FILE*)>& print) {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  print(file);
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
+namespace {
 
 TEST(BatteryLookups, ByNumberFullNameAndShortName) {
   TempDir dir("lookups");
@@ -103,14 +95,14 @@ TEST(BatteryElementPrints, TitleThenTheTableRowsWithBlanks) {
   options.separator = ',';
   ASSERT_EQ(problem.Import(options), 0);
   const BatteryTables& t = problem.Tables();
-  EXPECT_EQ(Printed([&](std::FILE* f) { t.batteries[2]->Print(t, f, "Battery"); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { t.batteries[2]->Print(t, f, "Battery"); }),
             "Battery\nBattery 400 kWh B400 60 360 75000\nDC50\n50\n");
-  EXPECT_EQ(Printed([&](std::FILE* f) { t.batteries[0]->Print(t, f, nullptr); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { t.batteries[0]->Print(t, f, nullptr); }),
             "Battery 200 kWh B200 30 180 40000\nDC50 FC150\n50 150\n");
-  EXPECT_EQ(Printed([&](std::FILE* f) { t.buses[1]->Print(t, f, "Bus type"); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { t.buses[1]->Print(t, f, "Bus type"); }),
             "Bus type\nArticulated bus 18 m ART\nB300 B400\n");
   // Trip times as the table holds them (hh.mm).
-  EXPECT_EQ(Printed([&](std::FILE* f) { t.trips[1]->Print(t, f, nullptr); }), "Trip 2 T2 7.4 9.2\nR5\n");
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { t.trips[1]->Print(t, f, nullptr); }), "Trip 2 T2 7.4 9.2\nR5\n");
   t.trips[1]->Print(t, nullptr, "none");  // no file: nothing
 }
 

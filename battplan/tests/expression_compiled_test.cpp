@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "battplan/expression/expression.h"
+#include "common/testing/printed_text.h"
 
 using battplan::TExpression;
 
-namespace {
+using testing_support::PrintedText;
 
-// What a print function writes into a stream.
-std::string Printed(const std::function<void(std::FILE*)>& print) {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  print(file);
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
+namespace {
 
 const std::string_view kNames[] = {"x", "Y"};
 
@@ -164,7 +155,7 @@ TEST(ExpressionCompiled, ResetForgetsTheCompiledFormAndTheErrors) {
   EXPECT_EQ(e.EvaluationError(), 1);
   e.Reset();
   EXPECT_EQ(e.EvaluationError(), 0);
-  EXPECT_EQ(Printed([&](std::FILE* f) { e.Print(f); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { e.Print(f); }),
             "Expression=#x/Y#\nnum_com=0 num_const=0 num_pol=0 pos=0 n_data=2\nName=<x> <Y> \nData=\n");
   const double values[] = {6, 3};
   ASSERT_TRUE(e.Evaluate(values, value));
@@ -184,15 +175,15 @@ TEST(ExpressionPrints, ExpressionOperandsAndErrors) {
   const double values[] = {3, 4};
   double value = 0;
   ASSERT_TRUE(e.Evaluate(values, value));
-  EXPECT_EQ(Printed([&](std::FILE* f) { e.Print(f); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { e.Print(f); }),
             "Expression=#x*2+Y#\nnum_com=2 num_const=1 num_pol=5 pos=0 n_data=2\nName=<x> <Y> \nData=3 4 \nConst=2 \n");
-  EXPECT_EQ(Printed([&](std::FILE* f) { e.Print(f, true); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { e.Print(f, true); }),
             "Expression=#x*2+Y#\nnum_com=2 num_const=1 num_pol=5 pos=0\n");
   TExpression constants("-1.5+2");
-  EXPECT_EQ(Printed([&](std::FILE* f) { constants.Print(f); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { constants.Print(f); }),
             "Expression=#0-1.5+2#\nnum_com=0 num_const=0 num_pol=0 pos=0 n_data=0\n");
   ASSERT_TRUE(constants.Compile());
-  EXPECT_EQ(Printed([&](std::FILE* f) { constants.Print(f); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { constants.Print(f); }),
             "Expression=#0-1.5+2#\nnum_com=2 num_const=3 num_pol=5 pos=0 n_data=0\nConst=0 1.5 2 \n");
 
   struct OperandCase {
@@ -207,13 +198,13 @@ TEST(ExpressionPrints, ExpressionOperandsAndErrors) {
   };
   for (const OperandCase& c : operands) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(Printed([&](std::FILE* f) { e.PrintOperations(f, c.code); }), c.text);
+    EXPECT_EQ(PrintedText([&](std::FILE* f) { e.PrintOperations(f, c.code); }), c.text);
   }
 
-  EXPECT_EQ(Printed([&](std::FILE* f) { e.PrintError(f); }), "");
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { e.PrintError(f); }), "");
   TExpression bad("2 * -3");
   EXPECT_FALSE(bad.Compile());
-  EXPECT_EQ(Printed([&](std::FILE* f) { bad.PrintError(f); }), "Error 1 in #2*-3# pos=1\n");
+  EXPECT_EQ(PrintedText([&](std::FILE* f) { bad.PrintError(f); }), "Error 1 in #2*-3# pos=1\n");
 }
 
 // Each operator and function is in its table once, and is found again by its code.

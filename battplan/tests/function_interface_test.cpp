@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "battplan/model/piecewise_function.h"
+#include "common/testing/printed_text.h"
 
 using battplan::TLinearPieceWiseFunction;
 
-namespace {
+using testing_support::PrintedText;
 
-std::string Printed(const std::function<void(std::FILE*)>& print) {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  print(file);
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
+namespace {
 
 // y = 2x on [0, 1], y = 0.5x + 1.5 on [1, 3].
 TLinearPieceWiseFunction Bent() {
@@ -91,16 +83,16 @@ TEST(PiecewiseFunctionParts, ConstructorsSayWhyAFunctionIsInvalid) {
 TEST(PiecewiseFunctionParts, PrintShowsTheReferenceFunctionAtEachEnd) {
   const TLinearPieceWiseFunction f = Bent();
   const std::string arrays = "Curve\na\n0 1 \nb\n1 3 \nk1\n2 0.5 \nk2\n0 1.5 \n";
-  EXPECT_EQ(Printed([&](std::FILE* file) { f.Print(file, "Curve", [](float x) { return x; }); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* file) { f.Print(file, "Curve", [](float x) { return x; }); }),
             arrays +
                 "i=0 k1=2 k2=0 a=0 res=0 fto=0 b=1 res=2 fto=1\n"
                 "i=1 k1=0.5 k2=1.5 a=1 res=2 fto=1 b=3 res=3 fto=3\n");
-  EXPECT_EQ(Printed([&](std::FILE* file) { f.Print(file, "Curve"); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* file) { f.Print(file, "Curve"); }),
             arrays +
                 "i=0 k1=2 k2=0 a=0 res=0 b=1 res=2\n"
                 "i=1 k1=0.5 k2=1.5 a=1 res=2 b=3 res=3\n");
-  EXPECT_EQ(Printed([&](std::FILE* file) { f.Print(file, nullptr); }).substr(0, 2), "a\n");
-  EXPECT_EQ(Printed([&](std::FILE* file) { TLinearPieceWiseFunction().Print(file, "Curve", [](float x) { return x; }); }),
+  EXPECT_EQ(PrintedText([&](std::FILE* file) { f.Print(file, nullptr); }).substr(0, 2), "a\n");
+  EXPECT_EQ(PrintedText([&](std::FILE* file) { TLinearPieceWiseFunction().Print(file, "Curve", [](float x) { return x; }); }),
             "");
   f.Print(nullptr, "Curve");  // no file: nothing
 }
