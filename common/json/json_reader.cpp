@@ -328,31 +328,37 @@ bool JsonReader::Value(JsonValue* value) {
 }
 
 std::size_t JsonReader::ElementsAhead() const {
-  // Counts the commas of this array's own level up to its closing bracket (or the end of the
-  // text); brackets and commas inside texts and nested containers do not count. A fault in
-  // the text only makes the count wrong, and Value still finds it.
-  std::size_t commas = 0;
+  // Counts the values that start on this array's own level up to its closing bracket (or the
+  // end of the text): a value starts at the first character after '[' or ',' that is neither a
+  // blank nor a ','. Texts and nested containers are stepped over. Only values that are there
+  // count, so a run of bare commas reserves nothing; a fault in the text only makes the count
+  // wrong, and Value still finds it.
+  std::size_t values = 0;
   int depth = 0;
-  bool any = false;
+  bool expecting = true;
   const std::size_t n = text_.size();
   for (std::size_t i = pos_; i < n; ++i) {
     const char c = text_[i];
+    if (IsBlank(c)) continue;
+    if (depth == 0) {
+      if (c == ']' || c == '}') break;
+      if (c == ',') {
+        expecting = true;
+        continue;
+      }
+      if (expecting) ++values;
+      expecting = false;
+    }
     if (c == '"') {
       for (++i; i < n && text_[i] != '"'; ++i)
         if (text_[i] == '\\') ++i;
-      any = true;
     } else if (c == '[' || c == '{') {
       ++depth;
-      any = true;
     } else if (c == ']' || c == '}') {
-      if (depth-- == 0) break;
-    } else if (c == ',') {
-      if (depth == 0) ++commas;
-    } else if (!IsBlank(c)) {
-      any = true;
+      --depth;
     }
   }
-  return any ? commas + 1 : 0;
+  return values;
 }
 
 bool JsonReader::ReadValue(JsonValue& value) { return Value(&value); }

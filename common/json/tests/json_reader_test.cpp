@@ -194,6 +194,12 @@ TEST(JsonReader, SizesANewArrayOnceFromTheText) {
     EXPECT_EQ(v.elements.size(), c.elements);
     EXPECT_EQ(v.elements.capacity(), c.elements);
   }
+  // Only values that are there count: bare commas reserve nothing; the reader holds just the
+  // element it was reading when it found the fault.
+  JsonValue commas;
+  common::JsonError fault;
+  EXPECT_FALSE(common::ParseJson("[" + std::string(100000, ',') + "]", commas, fault));
+  EXPECT_LE(commas.elements.capacity(), 1u);
   // Arrays inside objects inside arrays are each sized from their own elements.
   JsonValue v;
   common::JsonError error;
