@@ -19,6 +19,7 @@
 #include "shell/message_helpers.h"
 #include "shell/range_validators.h"
 #include "shell/tests/shell_test_support.h"
+#include "shell/testing/active_modal.h"
 
 namespace shell {
 namespace {
@@ -153,12 +154,8 @@ TEST(MessageHelpers, TheRealBoxShowsTextCaptionAndIcon) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool painted = false;
   QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      ADD_FAILURE() << "no message box";
-      QApplication::closeAllWindows();
-      return;
-    }
+    auto* box = shell_test::ActiveModal<QMessageBox>("message box");
+    if (!box) return;
     title = box->windowTitle();
     text = box->text();
     icon = box->icon();
@@ -325,12 +322,8 @@ TEST(MessageHelpers, ShowMessageBoxMapsTheStyleOntoQtsBox) {
     QWidget* parent = reinterpret_cast<QWidget*>(1);
     QString caption;
     QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) {
-        ADD_FAILURE() << "no message box";
-        QApplication::closeAllWindows();
-        return;
-      }
+      auto* box = shell_test::ActiveModal<QMessageBox>("message box");
+      if (!box) return;
       icon = box->icon();
       buttons = box->standardButtons();
       parent = box->parentWidget();

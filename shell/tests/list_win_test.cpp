@@ -21,6 +21,7 @@
 #include "shell/list_win.h"
 #include "shell/shell_state.h"
 #include "shell/tests/shell_test_support.h"
+#include "shell/testing/active_modal.h"
 #include "shell/trans_client.h"
 
 namespace shell {
@@ -216,12 +217,8 @@ TEST_F(ListWin, FontDialogOkWithoutAChangeKeepsTheReport) {
   std::string offeredFamily, offeredStyle;
   bool monospacedOnly = true;
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      ADD_FAILURE() << "no font dialog";
-      QApplication::closeAllWindows();
-      return;
-    }
+    auto* dialog = shell_test::ActiveModal<QFontDialog>("font dialog");
+    if (!dialog) return;
     const QFontInfo offered(dialog->currentFont());
     offeredFamily = ui::ToUtf8(offered.family());
     offeredStyle = ui::ToUtf8(offered.styleName());
@@ -308,12 +305,8 @@ TEST_F(ListWin, ThePrintDialogsFileFieldShowsThePdfBesideTheReport) {
   ui::SetPrintDialogHook({});
   QString offered = "(no file field)";
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      ADD_FAILURE() << "no print dialog";
-      QApplication::closeAllWindows();
-      return;
-    }
+    auto* dialog = shell_test::ActiveModal<QPrintDialog>("print dialog");
+    if (!dialog) return;
     if (const auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
     dialog->accept();
   });
