@@ -24,6 +24,10 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=Release -DEBUS_WERROR=ON
 # The sanitizers' own advice is -O1: the checks stay whole, and the solver-heavy tests run
 # several times faster than at -O0.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: gcc 12's runtime takes a thread-local block that happens to sit at
+# a certain page offset for an old glibc's header and reads past it, and the leak check at exit
+# then dies in its tracer ("Tracer caught signal 11") after a test has passed. Without the
+# interception the leak check still scans every thread's static TLS and stacks.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
   -DEBUS_SANITIZE=ON -DEBUS_BENCHMARKS=OFF -DEBUS_WERROR=ON
