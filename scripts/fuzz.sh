@@ -48,7 +48,8 @@ run_target() {
   dict=$(dictionary "$t")
   [ -n "$dict" ] && options+=(-dict="$dict")
   local rc=0
-  "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "fuzz/corpus/$t" >"$log" 2>&1 || rc=$?
+  # intercept_tls_get_addr=0: see scripts/test.sh (the leak check's tracer crash at exit).
+  ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0} "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "fuzz/corpus/$t" >"$log" 2>&1 || rc=$?
   echo "$rc" >"$log.rc"
 }
 for t in "${targets[@]}"; do
