@@ -104,21 +104,25 @@ bool TSolution::HasLinks(int j) const {
   return false;
 }
 
-bool TSolution::TransformerLinked(int t) const {
-  for (int j = 0; j < nodeStations_; ++j)
-    if (Linked(j, t)) return true;
-  return false;
-}
-
-float TSolution::TransformerDemand(int t) const {
+TSolution::TransformerLoads TSolution::Loads() const {
   const auto& stations = problem_->Stations();
-  float demand = problem_->Transformers()[static_cast<size_t>(t)]->GetUsedPower();
+  const auto& transformers = problem_->Transformers();
+  TransformerLoads loads;
+  loads.linked.assign(static_cast<size_t>(transformers_), 0);
+  loads.demand.resize(static_cast<size_t>(transformers_));
+  for (int t = 0; t < transformers_; ++t) loads.demand[static_cast<size_t>(t)] = transformers[static_cast<size_t>(t)]->GetUsedPower();
+  // Row by row through the links; each demand still sums its terms by node station, then by
+  // station type, so the sums come out as they always have.
   for (int j = 0; j < nodeStations_; ++j) {
-    if (!Linked(j, t)) continue;
-    for (int c = 0; c < stationTypes_; ++c)
-      demand += static_cast<float>(NewStations(j, c)) * stations[static_cast<size_t>(c)]->GetPower();
+    for (int t = 0; t < transformers_; ++t) {
+      if (!Linked(j, t)) continue;
+      loads.linked[static_cast<size_t>(t)] = 1;
+      float& demand = loads.demand[static_cast<size_t>(t)];
+      for (int c = 0; c < stationTypes_; ++c)
+        demand += static_cast<float>(NewStations(j, c)) * stations[static_cast<size_t>(c)]->GetPower();
+    }
   }
-  return demand;
+  return loads;
 }
 
 float TSolution::PrintText(std::FILE* file, const char* title, const std::string& solFile) {
@@ -259,10 +263,11 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
   }
 
   if (costs) {
+    const TransformerLoads loads = Loads();
     bool anyNew = false;
     for (int t = 0; t < transformers_; ++t) {
       const TTransformer& transformer = *transformers[static_cast<size_t>(t)];
-      if (!transformer.IsNew() || !TransformerLinked(t)) continue;
+      if (!transformer.IsNew() || !loads.linked[static_cast<size_t>(t)]) continue;
       if (!anyNew) out += "\nNew transfomers\n";
       anyNew = true;
       AppendNamed(out, "<", ShownName(&transformer), "> ");
@@ -271,7 +276,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     }
     out += "\nTransformer power demand\n";
     for (int t = 0; t < transformers_; ++t) {
-      const float demand = TransformerDemand(t);
+      const float demand = loads.demand[static_cast<size_t>(t)];
       if (!(demand > 0)) continue;
       AppendNamed(out, "<", ShownName(transformers[static_cast<size_t>(t)].get()), "> power=");
       common::AppendPrintfG(out, static_cast<double>(demand));
