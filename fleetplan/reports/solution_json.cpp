@@ -14,6 +14,7 @@
 #include "fleetplan/model/route.h"
 #include "fleetplan/model/transformer.h"
 #include "fleetplan/problem/problem.h"
+#include "fleetplan/reports/report_text.h"
 #include "fleetplan/plan/solution.h"
 
 namespace fleetplan {
@@ -22,10 +23,11 @@ namespace {
 
 // "key": [item,item] by the common writer: names quoted, counts as integers, and numbers of
 // e-buses as "%g" prints them.
-std::string List(const char* key, common::JsonArray items, const char* format = "") {
-  std::string text;
-  common::AppendJsonArrayField(text, common::JsonArrayField(key, items, format));
-  return text;
+// Appended, then `after`.
+void AppendList(std::string& out, const char* key, common::JsonArray items, const char* after,
+                const char* format = "") {
+  common::AppendJsonArrayField(out, common::JsonArrayField(key, items, format));
+  out += after;
 }
 
 // `"key": ` appended.
@@ -47,8 +49,9 @@ float TSolution::PrintJson(std::FILE* file) {
   if (!file) return 0;
   float objectives[3] = {0, 0, 0};
   CalcObjectives3(objectives);
-  // Formed whole and written at once, as the text report.
+  // Formed and written in blocks, as the text report.
   std::string out;
+  out.reserve(kReportBlock);
   AppendKey(out, "CR");
   out += "{\n";
   AppendNumberField(out, "V", static_cast<double>(objectives[0]), ",\n");
@@ -64,6 +67,8 @@ float TSolution::PrintJson(std::FILE* file) {
   const auto& stationTypes = problem_->Stations();
   bool firstRoute = true;
   std::string stopName, charging;
+  std::vector<std::string> types;
+  std::vector<float> numbers;
   for (const ReportedRoute& reported : ReportedRoutes()) {
     TRoute& route = reported.route;
     if (!firstRoute) out += ",\n";
@@ -76,18 +81,19 @@ float TSolution::PrintJson(std::FILE* file) {
     AppendNumberField(out, "Z_r", static_cast<double>(route.GetReportValue()), ",\n");
     AppendNumberField(out, "NV_r", static_cast<double>(NumberSum(reported.first, reported.count)), ",\n");
     if (route.HasOld()) {
-      std::vector<std::string> types;
-      std::vector<int32_t> counts;
+      std::vector<std::string> oldTypes;
+      std::vector<int32_t> oldCounts;
       for (int b = 0; b < route.GetBusCount(); ++b) {
         const int32_t old = route.nbo_rb()[static_cast<size_t>(b)];
         if (old <= 0) continue;
-        types.push_back(ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()));
-        counts.push_back(old);
+        oldTypes.push_back(ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()));
+        oldCounts.push_back(old);
       }
-      out += List("BO_r", types) + ",\n" + List("nv_rb", counts) + ",\n";
+      AppendList(out, "BO_r", oldTypes, ",\n");
+      AppendList(out, "nv_rb", oldCounts, ",\n");
     }
-    std::vector<std::string> types;
-    std::vector<float> numbers;
+    types.clear();
+    numbers.clear();
     charging.clear();
     AppendKey(charging, "CH");
     charging += "[\n";
@@ -126,7 +132,8 @@ float TSolution::PrintJson(std::FILE* file) {
       charging += "]}\n";
     }
     charging += "]";
-    out += List("B_r", types) + ",\n" + List("NV_rb", numbers, "%g") + ",\n";
+    AppendList(out, "B_r", types, ",\n");
+    AppendList(out, "NV_rb", numbers, ",\n", "%g");
     bool vehicles = false;
     for (int32_t n : route.nvcn_rb()) vehicles = vehicles || n > 0;
     if (vehicles) {
@@ -137,7 +144,8 @@ float TSolution::PrintJson(std::FILE* file) {
         vehicleTypes.push_back(ShownName(problem_->CBuses()[static_cast<size_t>(route.VC_r()[j])].get()));
         vehicleCounts.push_back(route.nvcn_rb()[j]);
       }
-      out += List("CV_r", vehicleTypes) + ",\n" + List("nvc_rb", vehicleCounts) + ",\n";
+      AppendList(out, "CV_r", vehicleTypes, ",\n");
+      AppendList(out, "nvc_rb", vehicleCounts, ",\n");
     }
     out += charging;
     // The departure order follows the charging list when it can be formed and named.
@@ -147,6 +155,7 @@ float TSolution::PrintJson(std::FILE* file) {
       if (!route.DepartureOrderText(out, problem_->Tables(), true)) out.resize(end);
     }
     out += "\n}";
+    WriteFullBlock(file, out);
   }
   out += "\n]";
 
@@ -167,8 +176,13 @@ float TSolution::PrintJson(std::FILE* file) {
     stations += '{';
     AppendKey(stations, "j");
     common::AppendJsonQuote(stations, ShownName(problem_->NodeStations()[static_cast<size_t>(j)].get()));
-    stations += "," + List("c", types) + "," + List("NC_jc", counts);
-    if (!links.empty()) stations += ",\n" + List("L_j", links);
+    stations += ',';
+    AppendList(stations, "c", types, ",");
+    AppendList(stations, "NC_jc", counts, "");
+    if (!links.empty()) {
+      stations += ",\n";
+      AppendList(stations, "L_j", links, "");
+    }
     stations += "}";
   }
   if (!stations.empty()) {

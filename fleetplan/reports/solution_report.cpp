@@ -1,5 +1,7 @@
 // The readable text report of one plan, and what the text and JSON reports share.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "common/report/debug_log.h"
@@ -113,9 +115,13 @@ TSolution::TransformerLoads TSolution::Loads() const {
   for (int t = 0; t < transformers_; ++t) loads.demand[static_cast<size_t>(t)] = transformers[static_cast<size_t>(t)]->GetUsedPower();
   // Row by row through the links; each demand still sums its terms by node station, then by
   // station type, so the sums come out as they always have.
+  const size_t columns = static_cast<size_t>(transformers_);
   for (int j = 0; j < nodeStations_; ++j) {
+    // Most node stations have no link: a row without one is passed over in one count.
+    const auto row = std::span<const int32_t>(L_jt_).subspan(static_cast<size_t>(j) * columns, columns);
+    if (std::count_if(row.begin(), row.end(), [](int32_t link) { return link > 0; }) == 0) continue;
     for (int t = 0; t < transformers_; ++t) {
-      if (!Linked(j, t)) continue;
+      if (row[static_cast<size_t>(t)] <= 0) continue;
       loads.linked[static_cast<size_t>(t)] = 1;
       float& demand = loads.demand[static_cast<size_t>(t)];
       for (int c = 0; c < stationTypes_; ++c)
@@ -141,9 +147,10 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     if (written == -2) ReportUncreatedFile(*problem_, solFile);
     if (written == -3) ReportUnwrittenFile(*problem_, solFile);
   }
-  // The report of a large plan runs to hundreds of kilobytes: it is formed whole, without
-  // format strings, and written at once.
+  // The report of a large plan runs to hundreds of kilobytes: it is formed without format
+  // strings and written in large blocks.
   std::string out;
+  out.reserve(kReportBlock);
   AppendValueLine(out, "\nValue", objectives[0]);
   AppendValueLine(out, "Capital cost", objectives[1]);
   AppendValueLine(out, "Operating cost", objectives[2]);
@@ -217,6 +224,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
       out += "\nThe order of depatures\n";
       if (route.DepartureOrderText(out, problem_->Tables(), false)) out += '\n';
     }
+    WriteFullBlock(file, out);
   }
 
   // New stations and their transformer links.
