@@ -14,7 +14,7 @@ namespace {
 // Values where a formatter without a format string most easily parts from printf: signs and
 // zeros, halves (printf rounds the exact binary value, ties to even), the switch between the
 // fixed and the exponent forms of "%g", float values widened to double as the reports pass
-// them, and the extremes.
+// them, the bounds of whole numbers that are formed as integers, and the extremes.
 std::vector<double> Values() {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -23,6 +23,8 @@ std::vector<double> Values() {
       123456.5, 999999.5, 9999995.0, 1e6, -1e6, 123456789.0, 1234567.0, 0.0001, 0.00001,
       0.000123456789, 1e-5, 9.9999949999e-5, 1e15, 1e16, 1e21, 1e300, -1e300, DBL_MAX, -DBL_MAX,
       DBL_MIN, 4.9e-324, 2147483647.0, -2147483648.0, 1500000000.0, 150000000.0, 33.333333333,
+      -0.5, -1.5, 999999.0, -999999.0, 999999.4, 1e6 - 0.5, 4503599627370495.5, -4503599627370495.5,
+      9007199254740991.0, 9007199254740992.0, 9007199254740993.0 * 2, 1e-300, -1e-300,
       inf, -inf, nan, -nan};
   for (const float f : {0.1f, 1.1f, 2.675f, 1234.5677f, 1500000000.0f, 3.4e38f, -7.25e-3f, 16777217.0f, 0.3f})
     values.push_back(static_cast<double>(f));
