@@ -23,9 +23,7 @@ namespace fleetplan {
 
 namespace {
 
-std::string CostText(float cost) { return TrimmedNumber("%-12.0f", static_cast<double>(cost)); }
-
-// The pieces of the text report's lines, the same bytes as its printf formats gave.
+// The pieces of the text report's lines: the same bytes as the printf formats named beside them.
 // "<before><name><after>".
 void AppendNamed(std::string& out, const char* before, const std::string& name, const char* after) {
   out += before;
@@ -58,7 +56,7 @@ struct CostFormula {
   std::string text;
   double sum = 0;
   void AppendCost(float cost) {
-    text += CostText(cost);
+    common::AppendPrintfFixed0(text, static_cast<double>(cost));  // "%-12.0f" without its blanks
     text += '+';
     sum += static_cast<double>(cost);
   }
