@@ -162,6 +162,10 @@ class TRoute : public common::TElem {
   // Returns the capacity of the vehicles still operated.
   float PrintConventionalOperated(std::FILE* file, const FleetTables& tables,
                                   bool fullNames) const;
+  // The same lines appended to a report being formed (the capacity also without `out`).
+  void AppendStops(std::string& out, bool fullNames) const;
+  void AppendConventional(std::string& out, const FleetTables& tables, bool fullNames) const;
+  float AppendConventionalOperated(std::string* out, const FleetTables& tables, bool fullNames) const;
 
   // ---- Data ----
   const std::vector<TNode*>& GetStops() const { return stops_; }
@@ -267,6 +271,11 @@ class TRoute : public common::TElem {
   float reportValue_ = 0;
   float firstVehicleCapacity_ = 0;
   std::vector<common::DepartureSlot> departures_;
+  // The departures spread last (the counts and group numbers that took part, and whether
+  // they could be spread), so that asking again for the same order costs nothing.
+  std::vector<int> spreadCounts_, spreadGroups_;
+  bool spreadOk_ = false;
+  bool spreadKept_ = false;
   std::vector<int32_t> busPositions_;
   bool repeated_ = false;
   bool busBlock_ = false;      // the e-bus rows were read

@@ -1,6 +1,7 @@
 // The order in which a route's vehicles depart: the plan's e-buses, the old e-buses and the
 // conventional vehicles still operated, spread evenly over the slots.
 #include <cmath>
+#include <utility>
 
 #include "common/schedule/departure_output.h"
 #include "fleetplan/problem/fleet_tables.h"
@@ -33,8 +34,15 @@ bool TRoute::OrderDepartures(std::FILE* file, const FleetTables& tables,
     taking.push_back(groupCounts[g]);
     groups.push_back(static_cast<int>(g));
   }
-  departures_.clear();
-  const bool spread = common::SpreadDepartures(departures_, taking, groups);
+  // The text and JSON reports of a plan ask for the same order in turn: it is spread once.
+  if (!spreadKept_ || taking != spreadCounts_ || groups != spreadGroups_) {
+    departures_.clear();
+    spreadOk_ = common::SpreadDepartures(departures_, taking, groups);
+    spreadCounts_ = std::move(taking);
+    spreadGroups_ = std::move(groups);
+    spreadKept_ = true;
+  }
+  const bool spread = spreadOk_;
   if (spread && file) {
     if (!json) std::fputs("\nThe order of depatures\n", file);
     PrintDepartureOrder(file, tables, json);
@@ -69,6 +77,7 @@ bool TRoute::DepartureOrderText(std::string& text, const FleetTables& tables, bo
 }
 
 bool TRoute::AssignSlots(float a, std::span<const int> counts, std::span<const int> groupIds) {
+  spreadKept_ = false;
   return common::AssignSlots(a, departures_, counts, groupIds);
 }
 

@@ -1,6 +1,7 @@
 // Printers of a route for reports and the debug log.
 #include "common/report/array_printer.h"
 #include "common/report/debug_log.h"
+#include "common/text/number_text.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
@@ -19,6 +20,16 @@ int32_t IntegerCapacity(const FleetTables& tables, int32_t type) {
   if (type < 0 || static_cast<size_t>(type) >= tables.cbuses.size()) return 0;
   const float capacity = tables.cbuses[static_cast<size_t>(type)]->GetCapacity();
   return capacity > 0 && capacity < 2147483647.0f ? static_cast<int32_t>(capacity) : 0;
+}
+
+// "N <name> with total passenger capacity=C".
+void AppendVehicleLine(std::string& out, int32_t count, const std::string& name, int32_t capacity) {
+  common::AppendPrintfInt(out, count);
+  out += " <";
+  out += name;
+  out += "> with total passenger capacity=";
+  common::AppendPrintfInt(out, capacity);
+  out += '\n';
 }
 
 }  // namespace
@@ -104,24 +115,28 @@ void TRoute::PrintVehicles(const FleetTables& tables, std::FILE* file, const cha
 void TRoute::PrintStops(std::FILE* file, bool fullNames, const char* title) const {
   if (!file) return;
   Title(file, title);
+  std::string line;
+  AppendStops(line, fullNames);
+  std::fwrite(line.data(), 1, line.size(), file);
+}
+
+void TRoute::AppendStops(std::string& out, bool fullNames) const {
   auto nameOf = [&](const common::TElem* elem) -> const std::string& {
     static const std::string kNone;
     if (!elem) return kNone;
     return fullNames || elem->GetShortName().empty() ? elem->GetName() : elem->GetShortName();
   };
-  // Long routes have many stops: the line is formed whole and written once.
-  std::string line = "Stops:";
+  out += "Stops:";
   auto add = [&](const TNode* stop) {
-    line += " <";
-    line += nameOf(stop);
-    line += '(';
-    line += nameOf(stop ? stop->GetNodeStation() : nullptr);
-    line += ")>";
+    out += " <";
+    out += nameOf(stop);
+    out += '(';
+    out += nameOf(stop ? stop->GetNodeStation() : nullptr);
+    out += ")>";
   };
   for (const TNode* stop : stops_) add(stop);
   if (stops_.size() > 1) add(stops_[1]);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), file);
+  out += '\n';
 }
 
 void TRoute::PrintStopNumbers(std::FILE* file, const char* title) const {
@@ -139,23 +154,35 @@ void TRoute::PrintStopNumbers(std::FILE* file, const char* title) const {
 
 void TRoute::PrintConventional(std::FILE* file, const FleetTables& tables, bool fullNames) const {
   if (!file) return;
-  std::fputs("Conventional vehicles:\n", file);
+  std::string text;
+  AppendConventional(text, tables, fullNames);
+  std::fwrite(text.data(), 1, text.size(), file);
+}
+
+void TRoute::AppendConventional(std::string& out, const FleetTables& tables, bool fullNames) const {
+  out += "Conventional vehicles:\n";
   for (size_t j = 0; j < VC_r_.size(); ++j) {
     if (nvc_rb_[j] <= 0) continue;
-    std::fprintf(file, "%d <%s>%s=%d\n", nvc_rb_[j],
-                 VehicleName(tables, static_cast<int>(j), fullNames).c_str(),
-                 " with total passenger capacity",
-                 nvc_rb_[j] * IntegerCapacity(tables, VC_r_[j]));
+    AppendVehicleLine(out, nvc_rb_[j], VehicleName(tables, static_cast<int>(j), fullNames),
+                      nvc_rb_[j] * IntegerCapacity(tables, VC_r_[j]));
   }
 }
 
 float TRoute::PrintConventionalOperated(std::FILE* file, const FleetTables& tables,
                                         bool fullNames) const {
+  if (!file) return AppendConventionalOperated(nullptr, tables, fullNames);
+  std::string text;
+  const float total = AppendConventionalOperated(&text, tables, fullNames);
+  std::fwrite(text.data(), 1, text.size(), file);
+  return total;
+}
+
+float TRoute::AppendConventionalOperated(std::string* out, const FleetTables& tables, bool fullNames) const {
   float total = 0;
   bool any = false;
   for (int32_t count : nvcn_rb_) any = any || count > 0;
   if (!any) return 0;
-  if (file) std::fputs("Conventional vehicles to be operated:\n", file);
+  if (out) *out += "Conventional vehicles to be operated:\n";
   for (size_t j = 0; j < VC_r_.size() && j < nvcn_rb_.size(); ++j) {
     if (nvcn_rb_[j] <= 0) continue;
     const int32_t type = VC_r_[j];
@@ -164,12 +191,9 @@ float TRoute::PrintConventionalOperated(std::FILE* file, const FleetTables& tabl
                                : 0.0f;
     const float carried = static_cast<float>(nvcn_rb_[j]) * capacity;
     total += carried;
-    if (file) {
-      std::fprintf(file, "%d <%s>%s=%d\n", nvcn_rb_[j],
-                   VehicleName(tables, static_cast<int>(j), fullNames).c_str(),
-                   " with total passenger capacity",
-                   carried < 2147483647.0f ? static_cast<int32_t>(carried) : 2147483647);
-    }
+    if (out)
+      AppendVehicleLine(*out, nvcn_rb_[j], VehicleName(tables, static_cast<int>(j), fullNames),
+                        carried < 2147483647.0f ? static_cast<int32_t>(carried) : 2147483647);
   }
   return total;
 }

@@ -291,9 +291,13 @@ class TSolution {
   const std::string& ShownName(const common::TElem* elem) const;
   // The paper rows' name: the short name, or the full name with prn_sol bit 4.
   std::string PaperName(const common::TElem& elem) const;
-  bool TransformerLinked(int t) const;
-  // Used power plus the power of the new stations of the node stations linked to it.
-  float TransformerDemand(int t) const;
+  // Per transformer: whether a node station is linked to it, and its demand (used power plus
+  // the power of the new stations of the node stations linked to it). One pass over the links.
+  struct TransformerLoads {
+    std::vector<char> linked;
+    std::vector<float> demand;
+  };
+  TransformerLoads Loads() const;
   int NewStations(int j, int c) const;
   bool HasLinks(int j) const;
   bool Linked(int j, int t) const;

@@ -1,10 +1,13 @@
 // The readable text report of one plan, and what the text and JSON reports share.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "common/report/debug_log.h"
 #include "common/table/elem.h"
 #include "common/table/station.h"
+#include "common/text/number_text.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
@@ -20,14 +23,40 @@ namespace fleetplan {
 
 namespace {
 
-std::string CostText(float cost) { return TrimmedNumber("%-12.0f", static_cast<double>(cost)); }
+// The pieces of the text report's lines: the same bytes as the printf formats named beside them.
+// "<before><name><after>".
+void AppendNamed(std::string& out, const char* before, const std::string& name, const char* after) {
+  out += before;
+  out += name;
+  out += after;
+}
+// "<title>=%g\n".
+void AppendNumberLine(std::string& out, const char* title, double value) {
+  out += title;
+  out += '=';
+  common::AppendPrintfG(out, value);
+  out += '\n';
+}
+// "<title>=%-10.0f\n": the plan's objectives.
+void AppendValueLine(std::string& out, const char* title, float value) {
+  out += title;
+  out += '=';
+  common::AppendPrintfFixed0(out, static_cast<double>(value), 10);
+  out += '\n';
+}
+// "<text>%-12.0f\n", the text ending in '=': a cost.
+void AppendCostLine(std::string& out, const char* text, float cost) {
+  out += text;
+  common::AppendPrintfFixed0(out, static_cast<double>(cost), 12);
+  out += '\n';
+}
 
 // The cost formulas of the debug log: each term "term+" and the running sum.
 struct CostFormula {
   std::string text;
   double sum = 0;
   void AppendCost(float cost) {
-    text += CostText(cost);
+    common::AppendPrintfFixed0(text, static_cast<double>(cost));  // "%-12.0f" without its blanks
     text += '+';
     sum += static_cast<double>(cost);
   }
@@ -75,21 +104,29 @@ bool TSolution::HasLinks(int j) const {
   return false;
 }
 
-bool TSolution::TransformerLinked(int t) const {
-  for (int j = 0; j < nodeStations_; ++j)
-    if (Linked(j, t)) return true;
-  return false;
-}
-
-float TSolution::TransformerDemand(int t) const {
+TSolution::TransformerLoads TSolution::Loads() const {
   const auto& stations = problem_->Stations();
-  float demand = problem_->Transformers()[static_cast<size_t>(t)]->GetUsedPower();
+  const auto& transformers = problem_->Transformers();
+  TransformerLoads loads;
+  loads.linked.assign(static_cast<size_t>(transformers_), 0);
+  loads.demand.resize(static_cast<size_t>(transformers_));
+  for (int t = 0; t < transformers_; ++t) loads.demand[static_cast<size_t>(t)] = transformers[static_cast<size_t>(t)]->GetUsedPower();
+  // Row by row through the links; each demand still sums its terms by node station, then by
+  // station type, so the sums come out as they always have.
+  const size_t columns = static_cast<size_t>(transformers_);
   for (int j = 0; j < nodeStations_; ++j) {
-    if (!Linked(j, t)) continue;
-    for (int c = 0; c < stationTypes_; ++c)
-      demand += static_cast<float>(NewStations(j, c)) * stations[static_cast<size_t>(c)]->GetPower();
+    // Most node stations have no link: a row without one is passed over in one count.
+    const auto row = std::span<const int32_t>(L_jt_).subspan(static_cast<size_t>(j) * columns, columns);
+    if (std::count_if(row.begin(), row.end(), [](int32_t link) { return link > 0; }) == 0) continue;
+    for (int t = 0; t < transformers_; ++t) {
+      if (row[static_cast<size_t>(t)] <= 0) continue;
+      loads.linked[static_cast<size_t>(t)] = 1;
+      float& demand = loads.demand[static_cast<size_t>(t)];
+      for (int c = 0; c < stationTypes_; ++c)
+        demand += static_cast<float>(NewStations(j, c)) * stations[static_cast<size_t>(c)]->GetPower();
+    }
   }
-  return demand;
+  return loads;
 }
 
 float TSolution::PrintText(std::FILE* file, const char* title, const std::string& solFile) {
@@ -108,9 +145,13 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     if (written == -2) ReportUncreatedFile(*problem_, solFile);
     if (written == -3) ReportUnwrittenFile(*problem_, solFile);
   }
-  std::fprintf(file, "\n%s=%-10.0f\n%s=%-10.0f\n%s=%-10.0f\n", "Value", static_cast<double>(objectives[0]),
-               "Capital cost", static_cast<double>(objectives[1]), "Operating cost",
-               static_cast<double>(objectives[2]));
+  // The report of a large plan runs to hundreds of kilobytes: it is formed without format
+  // strings and written in large blocks.
+  std::string out;
+  out.reserve(kReportBlock);
+  AppendValueLine(out, "\nValue", objectives[0]);
+  AppendValueLine(out, "Capital cost", objectives[1]);
+  AppendValueLine(out, "Operating cost", objectives[2]);
   PrepareReport();
 
   // The cost formulas go to the debug log only; without one they are not formed.
@@ -121,67 +162,67 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     if (log) formula.AppendCost(cost);
   };
   const auto& buses = problem_->Buses();
-  std::string line;
   for (const ReportedRoute& reported : ReportedRoutes()) {
     TRoute& route = reported.route;
-    std::fputs("\nRoute ", file);
-    std::fprintf(file, "<%s>", ShownName(&route).c_str());
-    std::fputs("\n", file);
-    if (stops) route.PrintStops(file, full);
+    AppendNamed(out, "\nRoute <", ShownName(&route), ">\n");
+    if (stops) route.AppendStops(out, full);
     if (conventional) {
-      std::fprintf(file, "\n%s=%g\n", "Total passenger capacity of conventional vehicles to be replaced",
-                   static_cast<double>(route.pas_r()));
-      route.PrintConventional(file, problem_->Tables(), full);
+      AppendNumberLine(out, "\nTotal passenger capacity of conventional vehicles to be replaced", route.pas_r());
+      route.AppendConventional(out, problem_->Tables(), full);
     }
     const float served = route.GetReportValue();
-    std::fprintf(file, "%s=%g\n%s=%g\n%s=%g\n", "Total passenger capacity of new e-buses", static_cast<double>(served),
-                 "Length of the traffic interval", std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(reported.index)])),
-                 "The required length of the traffic interval", static_cast<double>(route.ut_r()));
+    AppendNumberLine(out, "Total passenger capacity of new e-buses", served);
+    AppendNumberLine(out, "Length of the traffic interval",
+                     std::ceil(static_cast<double>(ATE_r_[static_cast<size_t>(reported.index)])));
+    AppendNumberLine(out, "The required length of the traffic interval", route.ut_r());
     const size_t stopCount = static_cast<size_t>(route.GetStopCount());
     for (int k = reported.first; k < reported.first + reported.count; ++k) {
       const float x = NV_rb_[static_cast<size_t>(k)];
       if (!(x > 0)) continue;
       const TBus& bus = *buses[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])];
-      std::fputs("\nE-bus ", file);
-      if (const std::string name = ShownName(&bus); !name.empty()) std::fprintf(file, "<%s> ", name.c_str());
-      std::fputs("\n", file);
-      std::fprintf(file, "The number of new e-buses=%g\n", static_cast<double>(x));
+      out += "\nE-bus ";
+      if (const std::string& name = ShownName(&bus); !name.empty()) AppendNamed(out, "<", name, "> ");
+      out += '\n';
+      AppendNumberLine(out, "The number of new e-buses", x);
       if (costs) {
         const float capitalCost = x * bus.GetCapitalCost();
         const float operatingCost = x * route.ce_rb()[static_cast<size_t>(pairPosition_[static_cast<size_t>(k)])];
-        std::fprintf(file, "Capital cost of new e-buses=%-12.0f\n", static_cast<double>(capitalCost));
-        std::fprintf(file, "Operating and energy cost of new e-buses=%-12.0f\n", static_cast<double>(operatingCost));
+        AppendCostLine(out, "Capital cost of new e-buses=", capitalCost);
+        AppendCostLine(out, "Operating and energy cost of new e-buses=", operatingCost);
         add(capital, capitalCost);
         add(busOperating, operatingCost);
       }
-      std::fputs("Bus is charged at:\n", file);
+      out += "Bus is charged at:\n";
       const size_t begin = static_cast<size_t>(pairStop_[static_cast<size_t>(k)]);
       for (size_t e = begin; e < begin + stopCount; ++e) {
         const int32_t c = TC_rb_[e];
         if (c < 0) continue;
         const TNode* stop = route.GetStops()[e - begin];
-        // A line per charging stop, many per route: formed without a format and written once.
-        line = "Station type <";
-        line += ShownName(problem_->Stations()[static_cast<size_t>(c)].get());
-        line += "> at node <";
-        line += ShownName(stop);
-        line += '(';
-        line += ShownName(stop ? stop->GetNodeStation() : nullptr);
-        line += ")>\n";
-        std::fwrite(line.data(), 1, line.size(), file);
+        out += "Station type <";
+        out += ShownName(problem_->Stations()[static_cast<size_t>(c)].get());
+        out += "> at node <";
+        out += ShownName(stop);
+        out += '(';
+        out += ShownName(stop ? stop->GetNodeStation() : nullptr);
+        out += ")>\n";
       }
     }
-    const float operated = route.PrintConventionalOperated(file, problem_->Tables(), full);
+    const float operated = route.AppendConventionalOperated(&out, problem_->Tables(), full);
     if (operated > 0 && conventional)
-      std::fprintf(file, "%s=%g\n", "Total passenger capacity of e-buses and conventional buses",
-                   static_cast<double>(served + operated));
+      AppendNumberLine(out, "Total passenger capacity of e-buses and conventional buses", served + operated);
     for (int b = 0; b < route.GetBusCount(); ++b) {
       const int32_t old = route.nbo_rb()[static_cast<size_t>(b)];
-      if (old > 0)
-        std::fprintf(file, "The number of old e-buses <%s>=%d\n",
-                     ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()).c_str(), old);
+      if (old <= 0) continue;
+      AppendNamed(out, "The number of old e-buses <",
+                  ShownName(buses[static_cast<size_t>(route.B_r()[static_cast<size_t>(b)])].get()), ">=");
+      common::AppendPrintfInt(out, old);
+      out += '\n';
     }
-    route.OrderDepartures(file, problem_->Tables(), reported.numbers, reported.busTypes, false);
+    if (route.OrderDepartures(nullptr, problem_->Tables(), reported.numbers, reported.busTypes, false)) {
+      out += "\nThe order of depatures\n";
+      if (route.DepartureOrderText(out, problem_->Tables(), false)) out += '\n';
+    }
+    WriteFullBlock(file, out);
   }
 
   // New stations and their transformer links.
@@ -193,60 +234,67 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
     for (int c = 0; c < stationTypes_; ++c) {
       const int n = NewStations(j, c);
       if (n < 1) continue;
-      if (!anyStation) std::fputs("\nNew charging stations\n", file);
+      if (!anyStation) out += "\nNew charging stations\n";
       anyStation = true;
       const common::TStation& type = *stationTypes[static_cast<size_t>(c)];
-      std::fprintf(file, "\nCharging stations at node <%s>\n", ShownName(nodeStation).c_str());
-      std::fprintf(file, "Type <%s> number=%d\n", ShownName(&type).c_str(), n);
+      AppendNamed(out, "\nCharging stations at node <", ShownName(nodeStation), ">\n");
+      AppendNamed(out, "Type <", ShownName(&type), "> number=");
+      common::AppendPrintfInt(out, n);
+      out += '\n';
       if (costs) {
         const float capitalCost = static_cast<float>(n) * type.GetCapitalCost();
         const float operatingCost = static_cast<float>(n) * type.GetOperatingCost();
-        std::fprintf(file, "Capital cost of stations=%-12.0f\n", static_cast<double>(capitalCost));
-        std::fprintf(file, "Operating cost of stations=%-12.0f\n", static_cast<double>(operatingCost));
+        AppendCostLine(out, "Capital cost of stations=", capitalCost);
+        AppendCostLine(out, "Operating cost of stations=", operatingCost);
         add(capital, capitalCost);
         add(stationOperating, operatingCost);
       }
       if (!HasLinks(j)) continue;
-      std::fputs(costs ? "Connected to transformers:\n" : "Connected to transformers", file);
+      out += costs ? "Connected to transformers:\n" : "Connected to transformers";
       for (int t = 0; t < transformers_; ++t) {
         if (!Linked(j, t)) continue;
         const TTransformer& transformer = *transformers[static_cast<size_t>(t)];
         if (costs) {
           const float connection = Tables().ConnectionCost(j, t);
-          std::fprintf(file, "<%s> (cost of connection=%s)\n", ShownName(&transformer).c_str(), CostText(connection).c_str());
+          AppendNamed(out, "<", ShownName(&transformer), "> (cost of connection=");
+          common::AppendPrintfFixed0(out, static_cast<double>(connection));
+          out += ")\n";
           add(capital, connection);
         } else {
-          std::fprintf(file, " <%s>%s", ShownName(&transformer).c_str(), transformer.IsNew() ? " (new)" : "");
+          AppendNamed(out, " <", ShownName(&transformer), transformer.IsNew() ? "> (new)" : ">");
         }
       }
-      if (!costs) std::fputs("\n", file);
+      if (!costs) out += '\n';
     }
   }
 
   if (costs) {
+    const TransformerLoads loads = Loads();
     bool anyNew = false;
     for (int t = 0; t < transformers_; ++t) {
       const TTransformer& transformer = *transformers[static_cast<size_t>(t)];
-      if (!transformer.IsNew() || !TransformerLinked(t)) continue;
-      if (!anyNew) std::fputs("\nNew transfomers\n", file);
+      if (!transformer.IsNew() || !loads.linked[static_cast<size_t>(t)]) continue;
+      if (!anyNew) out += "\nNew transfomers\n";
       anyNew = true;
-      std::fprintf(file, "<%s> cost=%-12.0f\n", ShownName(&transformer).c_str(),
-                   static_cast<double>(transformer.GetCapitalCost()));
+      AppendNamed(out, "<", ShownName(&transformer), "> ");
+      AppendCostLine(out, "cost=", transformer.GetCapitalCost());
       add(capital, transformer.GetCapitalCost());
     }
-    std::fputs("\nTransformer power demand\n", file);
+    out += "\nTransformer power demand\n";
     for (int t = 0; t < transformers_; ++t) {
-      const float demand = TransformerDemand(t);
-      if (demand > 0)
-        std::fprintf(file, "<%s> power=%g\n", ShownName(transformers[static_cast<size_t>(t)].get()).c_str(),
-                     static_cast<double>(demand));
+      const float demand = loads.demand[static_cast<size_t>(t)];
+      if (!(demand > 0)) continue;
+      AppendNamed(out, "<", ShownName(transformers[static_cast<size_t>(t)].get()), "> power=");
+      common::AppendPrintfG(out, static_cast<double>(demand));
+      out += '\n';
     }
-    if (log) {
-      for (const CostFormula* formula : {&capital, &stationOperating, &busOperating})
-        std::fprintf(log, "<%s>\n", formula->Shown().c_str());
-      std::fprintf(log, "cst1=%-11.0f cst2+cst3=%-11.0f\n", capital.sum, stationOperating.sum + busOperating.sum);
-      std::fflush(log);
-    }
+  }
+  std::fwrite(out.data(), 1, out.size(), file);
+  if (costs && log) {
+    for (const CostFormula* formula : {&capital, &stationOperating, &busOperating})
+      std::fprintf(log, "<%s>\n", formula->Shown().c_str());
+    std::fprintf(log, "cst1=%-11.0f cst2+cst3=%-11.0f\n", capital.sum, stationOperating.sum + busOperating.sum);
+    std::fflush(log);
   }
   std::fflush(file);
   return objectives[0];

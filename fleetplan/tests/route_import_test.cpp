@@ -216,6 +216,49 @@ TEST(RouteImport, ConventionalVehiclesAndDepartureOrder) {
   EXPECT_FALSE(r3.OrderDepartures(nullptr, p.Tables(), {}, {}, false));
 }
 
+// A route asked for one departure order after another (the reports of several plans, a
+// slot assignment between them) gives each time the order that a route never asked before
+// gives for the same request.
+TEST(RouteImport, EachDepartureOrderFollowsItsOwnRequest) {
+  TempDir dir("route_departure_requests");
+  WriteTables(dir, RouteCityTables());
+  struct Request {
+    std::vector<float> counts;
+    std::vector<int32_t> types;
+    float served;      // the passengers carried by the new e-buses
+    bool assignFirst;  // slots assigned by hand before the request
+  };
+  const std::vector<Request> requests = {
+      {{2.7f, 5.0f}, {0, 1}, 270, false},  // E12, M30, E12
+      {{4.0f}, {0}, 270, false},
+      {{2.7f, 5.0f}, {0, 1}, 150, false},  // the same e-buses, more minibuses
+      {{2.7f, 5.0f}, {0, 1}, 270, false},
+      {{2.7f, 5.0f}, {0, 1}, 270, true},  // the same request once the slots were assigned
+      {{0.0f}, {0}, 300, false},          // nothing departs
+      {{2.7f, 5.0f}, {0, 1}, 270, false},
+  };
+  auto order = [](fleetplan::TProblem& p, const Request& q) {
+    auto& route = *fleetplan::FindRouteByShortName(p.Tables(), "R3");
+    route.SetOperatedVehicles(q.served, p.Tables());
+    if (q.assignFirst) {
+      const int counts[] = {1, 1};
+      EXPECT_TRUE(route.AssignSlots(0.5f, counts));
+    }
+    std::string text;
+    if (!route.OrderDepartures(nullptr, p.Tables(), q.counts, q.types, false)) return std::string("(none)");
+    if (!route.DepartureOrderText(text, p.Tables(), false)) return std::string("(unnamed)");
+    return text;
+  };
+  fleetplan::TProblem asked(dir.str(), 0, WithGenOld(0));
+  ASSERT_EQ(asked.Import(','), 0) << asked.ErrorMessage();
+  EXPECT_EQ(order(asked, requests[0]), "E12,M30,E12");
+  for (size_t i = 1; i < requests.size(); ++i) {
+    fleetplan::TProblem fresh(dir.str(), 0, WithGenOld(0));
+    ASSERT_EQ(fresh.Import(','), 0) << fresh.ErrorMessage();
+    EXPECT_EQ(order(asked, requests[i]), order(fresh, requests[i])) << "request " << i;
+  }
+}
+
 TEST(RouteImport, Printers) {
   TempDir dir("route_printers");
   WriteTables(dir, RouteCityTables());
