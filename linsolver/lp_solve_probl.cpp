@@ -14,6 +14,7 @@
 #include "linsolver/cbc_solve.h"
 #include "linsolver/clp_solve.h"
 #include "linsolver/solver_input.h"
+#include "linsolver/solver_memory.h"
 #include "platform/entry_lock.h"
 
 namespace {
@@ -80,6 +81,7 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
   const auto lock = platform::LockEntry();
   // Nothing may cross the C boundary.
   try {
+    linsolver::KeepSolverMemory();
     if (!x || !objval || !bestobjval || !gap) {
       WriteStatusText(work, "bad arguments: an output is NULL");
       return LP_ERR_NULL_ARRAY;

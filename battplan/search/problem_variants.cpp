@@ -33,7 +33,7 @@ int TProblem::SolveAll() {
   const size_t n = tables_.ebuses.size();
   s.kt.assign(n, 0), s.index.assign(n, 0), s.current.assign(n, 0);
   s.feasibleVariants = 0, s.lpSolved = 0, s.lpFeasible = 0, s.solverMs = 0, s.variantsSolved = 0, s.variantsRepeated = 0;
-  s.modelsRepeated = 0, s.solvesCut = 0;
+  s.modelsRepeated = 0, s.solvesCut = 0, s.solvesBounded = 0;
   s.variants.Clear();
   s.models.Clear();
   s.writtenReport.clear();

@@ -49,4 +49,13 @@ double TChargerBounds::Cutoff(int m, double threshold, double constant, float st
   return threshold - constant - StationCost(m, stationYear) + margin;
 }
 
+bool TChargerBounds::NothingBelow(int m, double cutoff) const {
+  if (std::isnan(cutoff) || m < 0 || static_cast<size_t>(m) >= bound_.size()) return false;
+  double bound = kUnknown;
+  for (size_t b = static_cast<size_t>(m); b < bound_.size(); ++b) bound = std::max(bound, bound_[b]);
+  // The same room for the solver's tolerances as a cutoff gets: a solve could only find a
+  // solution below the cutoff by a numerical error larger than this.
+  return bound != kUnknown && bound >= cutoff + Margin(cutoff);
+}
+
 }  // namespace battplan

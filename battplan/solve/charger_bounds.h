@@ -22,6 +22,10 @@ class TChargerBounds {
   // threshold for any k from the first count not proven infeasible up to m - 1, a winning
   // solution needs all m stations and must have f < threshold - constant - m stations.
   double Cutoff(int m, double threshold, double constant, float stationYear) const;
+  // Whether what is known already proves that the model at count m has no solution below
+  // `cutoff`: f(m) is at least the bound of any count from m up (f never rises with m), and
+  // a solve asked for nothing below a cutoff under that bound can only answer LP_CUTOFF.
+  bool NothingBelow(int m, double cutoff) const;
 
  private:
   std::vector<double> bound_;  // per count: a lower bound of the optimum, -inf when unknown

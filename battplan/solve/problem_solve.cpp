@@ -74,6 +74,15 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
     solve_.x = known->x;
     solve_.objval = known->objval, solve_.bestobjval = known->bestobjval, solve_.gap = known->gap;
     ++solve_.modelsRepeated;
+  } else if (solve_.bounds.NothingBelow(m, cutoff)) {
+    // The counts solved before already prove it: the solver could only say LP_CUTOFF.
+    status = LP_CUTOFF;
+    solve_.x.assign(static_cast<size_t>(model.numcols), 0.0);
+    ++solve_.solvesBounded;
+    if (plain) {
+      solve_.models.Store(solve_.station, solve_.modelChoice, capacity,
+                          {status, {}, solve_.objval, solve_.bestobjval, solve_.gap, cutoff});
+    }
   } else {
     solve_.x.assign(static_cast<size_t>(model.numcols), 0.0);
     char work[256] = {};

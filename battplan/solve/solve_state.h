@@ -72,6 +72,7 @@ struct SolveState {
   bool searching = false;             // the swarm is searching: a variant's own cost matters
   bool cutByBest = false;             // a solve of the variant was cut off by the best plan's cost
   int solvesCut = 0;                  // solves that found nothing below their cutoff
+  int solvesBounded = 0;              // cost-only solves answered LP_CUTOFF from the bounds, unsolved
   std::vector<TChargerTry> tries;     // the counts tried for the variant being solved
   std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
   std::string writtenReport;  // the "solution.out" that the last SolveAll wrote; empty when none

@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     Depots, PlanUnchanged,
     ::testing::Values(Plan{"example", 0, 10000, 185.984973, 0, 0, 1, {0, 1, 1}},
                       Plan{"example_swarm", 0, 1, 185.984973, 0, 0, 1, {0, 1, 1}},
-                      Plan{"generated4", 4, 10000, 210.314747, 0, 0, 1, {0, 0, 1, 0}}),
+                      Plan{"generated4", 4, 10000, 210.314747, 0, 0, 1, {0, 0, 1, 0}},
+                      // Large enough that most cost-only counts are settled by bounds, unsolved.
+                      Plan{"generated16", 16, 10000, 886.248938, 0, 0, 4, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(SolveReuse, ARepeatedVariantIsAnsweredWithoutASolve) {
@@ -151,6 +153,48 @@ TEST(SolveReuse, ANothingBelowTheCutoffAnswerRaisesTheBound) {
   EXPECT_TRUE(std::isnan(bounds.Cutoff(4, 780, 0.0, 36500.0f)));
   bounds.Record(3, LP_CUTOFF, 0, 500);
   EXPECT_FALSE(std::isnan(bounds.Cutoff(4, 780, 0.0, 36500.0f)));
+}
+
+// Whether the bounds known before a cost-only solve at count m already settle it.
+struct SettledCase {
+  const char* what;
+  int m;
+  double cutoff;  // NaN: the solve asks for the optimum
+  std::vector<std::pair<int, double>> solved;  // count, bound of its optimum
+  std::vector<std::pair<int, double>> cut;     // count, cutoff below which it had nothing
+  bool expectSettled;
+};
+
+TEST(SolveReuse, ACutoffUnderAKnownBoundNeedsNoSolve) {
+  const double none = std::nan("");
+  const std::vector<SettledCase> cases = {
+      // f(4) >= f(8) >= 400: nothing below 390 can exist at 4.
+      {"bound of a larger count above the cutoff", 4, 390, {{8, 400}}, {}, true},
+      {"bound of the count itself above the cutoff", 4, 390, {{4, 400}}, {}, true},
+      // Equal within the solver's tolerance: the solve decides.
+      {"bound equal to the cutoff", 4, 400, {{8, 400}}, {}, false},
+      {"bound below the cutoff", 4, 450, {{8, 400}}, {}, false},
+      // f(3) says nothing about f(4), which may be lower.
+      {"only a smaller count known", 4, 390, {{3, 500}}, {}, false},
+      {"nothing known", 4, 390, {}, {}, false},
+      {"no cutoff", 4, none, {{8, 400}}, {}, false},
+      // Count 6 had nothing below 500, so f(4) >= f(6) >= 500.
+      {"a larger count cut off higher", 4, 450, {{8, 400}}, {{6, 500}}, true},
+      {"a larger count cut off lower", 4, 450, {{8, 400}}, {{6, 420}}, false},
+  };
+  for (const auto& c : cases) {
+    battplan::TChargerBounds bounds;
+    bounds.Reset(8);
+    for (const auto& [m, bound] : c.solved) bounds.Record(m, LP_SOLVED, bound, none);
+    for (const auto& [m, cutoff] : c.cut) bounds.Record(m, LP_CUTOFF, 0, cutoff);
+    EXPECT_EQ(bounds.NothingBelow(c.m, c.cutoff), c.expectSettled) << c.what;
+  }
+  // Counts outside the variant's range are never settled.
+  battplan::TChargerBounds bounds;
+  bounds.Reset(8);
+  bounds.Record(8, LP_SOLVED, 400, none);
+  EXPECT_FALSE(bounds.NothingBelow(9, 100));
+  EXPECT_FALSE(bounds.NothingBelow(-1, 100));
 }
 
 struct TSolverAnswerCase {
