@@ -14,6 +14,7 @@
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/search/evaluation_observer.h"
 #include "fleetplan/plan/solution.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 
 namespace fleetplan {
@@ -213,6 +214,9 @@ std::unique_ptr<common::Swarm> SolveSubProblem(TSubProblem& subproblem) {
                            .seed = kSwarmSeed, .maxValue = kSingleBound, .novel = s.nov_sub, .maxTime = kSwarmTime,
                            .breakCount = shape.breakCount, .checkpointInterval = kCheckpointInterval,
                            .resolution = kResolution});
+  // The time limit is checked after every evaluation, which on a small city costs little
+  // more than the reading of a precise clock.
+  swarm->SetClock(&platform::NowMsCoarse);
   subproblem.AllocResults();
   swarm->SetTypOpt(0);
   swarm->SetIntegerFlag(true);
@@ -242,6 +246,7 @@ std::unique_ptr<common::MSwarm> SolveSubProblemPareto(TSubProblem& subproblem) {
   const int flags[kFunctions] = {0, 1, 1, 1};
   swarm->SetObjectiveFlags(flags, kFunctions);
   swarm->SetIntegerFlag(true);
+  swarm->SetClock(&platform::NowMsCoarse);
   subproblem.AllocResults();
   if (swarm->IsValidData(common::DebugLog())) {
     swarm->Run(SubObjectivesCallback, common::ParetoCompareCallback, common::ParetoCompareRnd,
