@@ -32,7 +32,8 @@ constexpr int kFunctions = 4;
 }  // namespace
 
 TSubProblem::TSubProblem(TSolution& plan)
-    : plan_(plan), problem_(*plan.Problem()), dimension_(plan.n_var_sub()), linkWork_(plan) {
+    : plan_(plan), problem_(*plan.Problem()), dimension_(plan.n_var_sub()), linkWork_(problem_.SharedLinkWork()) {
+  linkWork_.Load(plan);
   lower_.assign(static_cast<size_t>(dimension_), 0.0f);
   upper_.assign(static_cast<size_t>(dimension_), 0.0f);
   const int genOld = problem_.Settings().gen_old;

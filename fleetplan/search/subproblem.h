@@ -60,7 +60,7 @@ class TSubProblem {
   TProblem& problem_;
   int dimension_ = 0;
   std::vector<float> lower_, upper_;
-  TLinkWork linkWork_;
+  TLinkWork& linkWork_;  // the problem's, loaded for this plan
   int slots_ = 0;
   size_t bnSize_ = 0, ateSize_ = 0;
   std::vector<float> nv_, bn_, ate_, linkCosts_;
