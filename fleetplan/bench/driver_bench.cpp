@@ -6,7 +6,9 @@
 // evaluation it makes (the candidate plan, the position as drawn, the generator's state),
 // and the baseline evaluates the same positions on copies of the same plans, in the same
 // order, with the same draws (each replayed result must equal the recorded one). Counter
-// "ratio" = run time / replay time; the goal is at most 1.5.
+// "ratio" = run time / replay time; the goal is at most 1.5. Counter "allocs_per_eval": the
+// run's heap allocations per evaluation (the search reuses its buffers from candidate to
+// candidate; what is left is mostly per candidate and the result files).
 //
 // BM_ConsoleRun: the steps of a console run with the default settings (but for nit and
 // nit_non, which keep the run short): settings, import and validation, the optimisation,
