@@ -60,6 +60,7 @@ void SwarmBase<ParticleT>::SetClock(ClockFn clock) {
   clock_ = clock ? clock : &platform::NowMs;
   startTime_ = clock_();
   lastClock_ = startTime_;
+  elapsedKnown_ = false;
 }
 
 template <class ParticleT>
@@ -147,8 +148,14 @@ template <class ParticleT>
 bool SwarmBase<ParticleT>::CountIteration(bool improved) {
   ++iteration_;
   stagnation_ = improved ? 0 : stagnation_ + 1;
-  lastClock_ = clock_();
-  elapsed_ = static_cast<float>(static_cast<double>(lastClock_ - startTime_) / 1000.0);
+  const int64_t now = clock_();
+  // A coarse clock mostly reads the same as after the last iteration: the division that
+  // turns it into seconds is then already done.
+  if (now != lastClock_ || !elapsedKnown_) {
+    elapsed_ = static_cast<float>(static_cast<double>(now - startTime_) / 1000.0);
+    elapsedKnown_ = true;
+  }
+  lastClock_ = now;
   iterationsRun_ = iteration_;
   return elapsed_ > maxTime_;
 }

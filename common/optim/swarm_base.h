@@ -116,6 +116,7 @@ class SwarmBase {
   int64_t startTime_;  // clock reading at construction, ms
   int64_t lastClock_;  // clock reading after the last iteration, ms
   float elapsed_ = 0.0f;  // seconds since construction
+  bool elapsedKnown_ = false;  // elapsed_ is that of the reading lastClock_
   int viol_;  // 0: outside the box not evaluated (mode 0); > 0: clamped into it
   int novel_;  // search mode: 0 swarm, 1 random, 2 LP-tau, 3 diagonal sweep
   int seed_;  // Seed of the generator at each Run

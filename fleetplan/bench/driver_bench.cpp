@@ -6,7 +6,9 @@
 // evaluation it makes (the candidate plan, the position as drawn, the generator's state),
 // and the baseline evaluates the same positions on copies of the same plans, in the same
 // order, with the same draws (each replayed result must equal the recorded one). Counter
-// "ratio" = run time / replay time; the goal is at most 1.5.
+// "ratio" = run time / replay time; the goal is at most 1.5. Counter "allocs_per_eval": the
+// run's heap allocations per evaluation (the search reuses its buffers from candidate to
+// candidate; what is left is mostly per candidate and the result files).
 //
 // BM_ConsoleRun: the steps of a console run with the default settings (but for nit and
 // nit_non, which keep the run short): settings, import and validation, the optimisation,
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/allocation_counter.h"
 #include "common/testing/bench_support.h"
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/search/evaluation_observer.h"
@@ -120,7 +123,7 @@ void BM_DriverOverhead(benchmark::State& state) {
   const bool large = state.range(0) != 0;
   const fleetplan::RunSettings settings = Settings(large ? 10 : 200);
   const std::string dir = CityDir(large, large ? "overhead_large" : "overhead_city");
-  int64_t runNs = 0, replayNs = 0, evaluations = 0, mismatches = 0;
+  int64_t runNs = 0, replayNs = 0, evaluations = 0, mismatches = 0, allocations = 0;
   for (auto _ : state) {
     // The run, as it is timed.
     auto problem = ImportProblem(dir, settings);
@@ -130,9 +133,11 @@ void BM_DriverOverhead(benchmark::State& state) {
     }
     platform::Srand(1);
     const int64_t before = problem->State().evaluations;
+    const int64_t allocatedBefore = bench_support::AllocationCount();
     const int64_t start = platform::NowNs();
     benchmark::DoNotOptimize(problem->SolveOnce(false));
     const int64_t ns = platform::NowNs() - start;
+    allocations += bench_support::AllocationCount() - allocatedBefore;
     state.SetIterationTime(static_cast<double>(ns) * 1e-9);
     runNs += ns;
     evaluations += problem->State().evaluations - before;
@@ -151,6 +156,8 @@ void BM_DriverOverhead(benchmark::State& state) {
   if (mismatches > 0) state.SkipWithError("a replayed evaluation differs from the run's");
   const double runs = static_cast<double>(state.iterations());
   state.counters["evaluations"] = static_cast<double>(evaluations) / runs;
+  // The run's own allocations (the result files' included), per evaluation.
+  state.counters["allocs_per_eval"] = static_cast<double>(allocations) / static_cast<double>(evaluations);
   state.counters["replay_ms"] = static_cast<double>(replayNs) * 1e-6 / runs;
   state.counters["ratio"] = static_cast<double>(runNs) / static_cast<double>(replayNs);
 }

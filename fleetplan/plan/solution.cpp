@@ -58,6 +58,31 @@ TSolution::TSolution(const TSolution* other) {
 
 TSolution::~TSolution() { --livePlans; }
 
+void TSolution::Recycle() {
+  if (!problem_) return;
+  problem_->PreparePlanTables();
+  SetDims();
+  for (auto* v : {&ATE_r_, &ATEB_r_, &NV_rb_, &BN_jc_, &CT_rb_, &T_rb_, &pairWeight_, &entryDepotTime_, &pairCapacity_,
+                  &pairCapital_, &pairOperating_, &routeCapacityBound_, &workCapacity_, &workCapital_,
+                  &workOperating_, &workKey_, &routeOperatedFor_})
+    v->clear();
+  for (auto* v : {&PS_vc_, &L_jt_, &TC_rb_, &ind_r_rb_, &ind_b_rb_, &n_r_b_, &ind_routes_gen_, &ind_rb_, &ind_v_st_,
+                  &pos_v_st_, &pairStop_, &pairPosition_, &routeFirst_, &entryStation_, &pairOrder_, &stationCells_,
+                  &entryCell_, &cellOld_, &cellUpper_, &cellStation_, &cellType_, &workOrder_, &touched_,
+                  &linkEntries_})
+    v->clear();
+  routeGenerated_.clear();
+  pairRoute_.clear();
+  n_r_b_st_ = 0;
+  n_routes_gen_ = 0;
+  n_v_st_gen_ = 0;
+  n_var_sub_ = 0;
+  cost_link_ = 0;
+  orderModProb_ = 0;
+  bnConfined_ = false;
+  operatedFor_ = 0;
+}
+
 void TSolution::SetDims() {
   graph_ = problem_->Graph();
   nodes_ = graph_ ? graph_->Count() : 0;

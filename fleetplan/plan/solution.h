@@ -45,6 +45,10 @@ class TSolution {
   // Plans alive in this process: every construction counts one, every deletion takes it back.
   static int64_t LiveCount();
 
+  // Back to the plan that TSolution(problem) builds, but for the arrays' storage, which it
+  // keeps for the next plan to be generated in it. Every member is reset here.
+  void Recycle();
+
   // ---- Generation (solution_generate.cpp, solution_sites.cpp) ----
   // Builds the plan by the candidate scheme of the problem's meth with seed a.
   bool Generate(int a);

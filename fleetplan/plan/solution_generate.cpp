@@ -8,6 +8,7 @@
 #include "common/sets/roulette.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/plan/generation_scratch.h"
 #include "fleetplan/search/plan_tables.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/plan/solution.h"
@@ -60,7 +61,9 @@ void TSolution::GenerateSeeded(int a, int mode) {
     return;
   }
   platform::Srand(static_cast<uint32_t>(a) * 1000u);
-  std::vector<int32_t> chosen;
+  GenerationScratch& scratch = problem_->Scratch();
+  std::vector<int32_t>& chosen = scratch.chosenRoutes;
+  chosen.clear();
   if (mode == 2 || mode == 3 || mode == 4 || mode == 8) {
     int route = mode == 2 ? a / std::max(busTypes_, 1) : state.routeIndex;
     if (route < 0 || route >= routes_) route = 0;
@@ -69,7 +72,8 @@ void TSolution::GenerateSeeded(int a, int mode) {
     const auto& order = problem_->RouteOrder();
     const size_t leadingCount =
         problem_->Settings().gen_old != 0 ? static_cast<size_t>(problem_->RoutesWithOld()) : 0;
-    std::vector<int32_t> others;
+    std::vector<int32_t>& others = scratch.otherRoutes;
+    others.clear();
     for (size_t i = 0; i < order.size(); ++i) {
       const int32_t r = order[i];
       if (!Route(r).IsValid()) continue;
@@ -85,7 +89,8 @@ void TSolution::GenerateSeeded(int a, int mode) {
     draws = std::min(draws, static_cast<int>(others.size()));
     const int32_t largest = state.largestBusCount;
     int64_t total = 0;
-    std::vector<float> weights, shares;
+    std::vector<float>& weights = scratch.weights;
+    std::vector<float>& shares = scratch.shares;
     for (int d = 0; d < draws; ++d) {
       weights.clear();
       for (int32_t r : others) weights.push_back(Route(r).w_r());
@@ -102,8 +107,7 @@ void TSolution::GenerateSeeded(int a, int mode) {
       TakeOut(others, static_cast<size_t>(pick));
     }
   }
-  ind_routes_gen_ = std::move(chosen);
-  ind_routes_gen_.shrink_to_fit();
+  ind_routes_gen_.assign(chosen.begin(), chosen.end());
   n_routes_gen_ = static_cast<int>(ind_routes_gen_.size());
 }
 
@@ -179,10 +183,11 @@ void TSolution::TrimByBudget() {
 }
 
 int TSolution::PickBusType(int route, std::vector<int32_t>& candidates) {
-  std::vector<float> weights;
-  weights.reserve(candidates.size());
+  GenerationScratch& scratch = problem_->Scratch();
+  std::vector<float>& weights = scratch.weights;
+  weights.clear();
   for (int32_t bus : candidates) weights.push_back(BusWeights(route, bus));
-  return common::RouletteSelect(weights, kRouletteResolution);
+  return common::RouletteSelect(weights, scratch.shares, kRouletteResolution);
 }
 
 bool TSolution::ChooseBusTypes(int a, int mode) {
@@ -211,7 +216,7 @@ bool TSolution::ChooseBusTypes(int a, int mode) {
       }
       return true;
     }
-    std::vector<int32_t> candidates;
+    std::vector<int32_t>& candidates = problem_->Scratch().busCandidates;
     for (int i = 0; i < n_routes_gen_; ++i) {
       const int32_t r = ind_routes_gen_[static_cast<size_t>(i)];
       const TRoute& route = Route(r);

@@ -8,6 +8,7 @@
 #include "fleetplan/model/graph.h"
 #include "fleetplan/model/node_station.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/plan/generation_scratch.h"
 #include "fleetplan/search/plan_tables.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/plan/solution.h"
@@ -145,7 +146,8 @@ bool TSolution::WalkChargeStops(int route, int bus, int position) {
   const bool onlyTerm = problem_->Settings().only_term != 0;
   const std::span<const int32_t> nodes = Tables().Nodes(route);
   // A stop is listed once per station type of its node station.
-  std::vector<int32_t> candidates;
+  std::vector<int32_t>& candidates = problem_->Scratch().stopCandidates;
+  candidates.clear();
   candidates.reserve(static_cast<size_t>(n) * static_cast<size_t>(std::max(Tables().maxStopTypes, 1)));
   int start = -1, from = 1, current = 0, found = 0;
   for (;;) {
@@ -244,10 +246,11 @@ int TSolution::NextChargeStop(int route, int bus, int position, int current, int
 }
 
 int TSolution::PickLaterStop(std::span<const int32_t> candidates, int from) {
-  std::vector<float> weights;
-  weights.reserve(candidates.size());
+  GenerationScratch& scratch = problem_->Scratch();
+  std::vector<float>& weights = scratch.weights;
+  weights.clear();
   for (int32_t stop : candidates) weights.push_back(static_cast<float>(stop - from + 1));
-  const int pick = common::RouletteSelect(weights, kRouletteResolution);
+  const int pick = common::RouletteSelect(weights, scratch.shares, kRouletteResolution);
   return candidates[static_cast<size_t>(std::max(pick, 0))];
 }
 
@@ -275,7 +278,8 @@ bool TSolution::PlanCharging() {
   std::fill(CT_rb_.begin(), CT_rb_.end(), 0.0f);
   std::fill(TC_rb_.begin(), TC_rb_.end(), -1);
   const auto& nodeStations = problem_->NodeStations();
-  std::vector<int32_t> candidates;  // stop indices of the route's possible charging stops
+  // Stop indices of the route's possible charging stops.
+  std::vector<int32_t>& candidates = problem_->Scratch().chargeStops;
   int entry = 0;
   for (int i = 0; i < n_routes_gen_; ++i) {
     const int32_t r = ind_routes_gen_[static_cast<size_t>(i)];

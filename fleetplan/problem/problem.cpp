@@ -7,7 +7,9 @@
 #include "common/table/station.h"
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/model/route.h"
+#include "fleetplan/plan/generation_scratch.h"
 #include "fleetplan/search/plan_tables.h"
+#include "fleetplan/search/subproblem_link.h"
 
 namespace fleetplan {
 
@@ -33,6 +35,16 @@ void TProblem::BuildPlanTables() {
 const PlanTables& TProblem::PreparePlanTables() {
   if (!planTables_) BuildPlanTables();
   return *planTables_;
+}
+
+TLinkWork& TProblem::SharedLinkWork() {
+  if (!linkWork_) linkWork_ = std::make_unique<TLinkWork>();
+  return *linkWork_;
+}
+
+GenerationScratch& TProblem::Scratch() {
+  if (!scratch_) scratch_ = std::make_unique<GenerationScratch>();
+  return *scratch_;
 }
 
 TProblem::~TProblem() { Clear(); }

@@ -27,6 +27,8 @@ namespace fleetplan {
 class TRoute;
 class TSolution;
 struct PlanTables;
+struct TLinkWork;
+struct GenerationScratch;
 struct ProblPoint;
 class TOuterRun;
 class EvaluationObserver;
@@ -265,6 +267,11 @@ class TProblem : public common::TProblemBase {
   const PlanTables& PreparePlanTables();
   const PlanTables& GetPlanTables() const { return *planTables_; }
   void PrintTransformers(std::FILE* file, const char* title = nullptr) const;
+  // Work arrays that the plans of this problem reuse rather than allocate per candidate: the
+  // transformer link's (each search loads it for its plan) and the generation's. One plan
+  // is generated or searched at a time.
+  TLinkWork& SharedLinkWork();
+  GenerationScratch& Scratch();
 
   const ProblemParams& Params() const { return tables_.params; }
   // Replaces the parameters (as a read "probl.txt" would; the routes are not read again).
@@ -334,6 +341,8 @@ class TProblem : public common::TProblemBase {
   SearchState state_;
   EvaluationObserver* evaluationObserver_ = nullptr;
   std::unique_ptr<PlanTables> planTables_;
+  std::unique_ptr<TLinkWork> linkWork_;
+  std::unique_ptr<GenerationScratch> scratch_;
   std::unique_ptr<ProblPoint> problPoint_;
   char razd_ = ',';  // separator of the fields of the text tables (setting razd)
   std::string writtenReport_;

@@ -26,6 +26,9 @@ constexpr float kParetoSecondLimit = 1800.0f;
 
 }  // namespace
 
+ProblPoint::ProblPoint() = default;
+ProblPoint::~ProblPoint() = default;
+
 TOuterRun::TOuterRun(ProblPoint& point, std::unique_ptr<common::OptIter> single)
     : point_(point), single_(std::move(single)) {}
 
@@ -33,6 +36,7 @@ TOuterRun::TOuterRun(ProblPoint& point, std::unique_ptr<common::MOptIter> pareto
     : point_(point), pareto_(std::move(pareto)) {}
 
 TOuterRun::~TOuterRun() {
+  point_.spare.reset();
   if (point_.optIter == single_.get()) point_.optIter = nullptr;
   if (point_.mOptIter == pareto_.get()) point_.mOptIter = nullptr;
 }
@@ -83,7 +87,10 @@ std::unique_ptr<TOuterRun> TProblem::Optimize(bool pareto, int& result, common::
     point.optIter = iteration.get();
     iteration->SetMinimize(false);
     iteration->SetGauge(gauge);
+    point.recycling = true;
     result = iteration->Run(GenCandidate);
+    point.recycling = false;
+    point.spare.reset();
     return std::make_unique<TOuterRun>(point, std::move(iteration));
   }
   auto iteration = std::make_unique<common::MOptIter>(
@@ -100,32 +107,51 @@ std::unique_ptr<TOuterRun> TProblem::Optimize(bool pareto, int& result, common::
   return std::make_unique<TOuterRun>(point, std::move(iteration));
 }
 
-void* GenCandidate(void* data, float* value, int* produced) {
-  auto* point = static_cast<ProblPoint*>(data);
-  auto plan = std::make_unique<TSolution>(point->problem);
-  const int a = point->optIter ? point->optIter->Iteration() : 0;
-  if (!plan->Generate(a)) return nullptr;
-  return SolveCandidate(plan.release(), true, value, produced);
-}
+namespace {
 
-TSolution* SolveCandidate(TSolution* plan, bool deleteOnFailure, float* value, int* produced) {
+// Searches the plan's numbers; true, with the plan's score, when feasible.
+bool SearchNumbers(TSolution& plan, float* value) {
   bool feasible = false;
   float objectives[3] = {0, 0, 0};
   {
-    TSubProblem subproblem(*plan);
+    TSubProblem subproblem(plan);
     if (SolveSubProblem(subproblem)) {
       // The best point as it was judged: its whole result slot, valued from the plan itself.
-      subproblem.RestoreResult(0, *plan);
-      feasible = plan->CalcObjectives(3, objectives);
+      subproblem.RestoreResult(0, plan);
+      feasible = plan.CalcObjectives(3, objectives);
     }
   }
-  if (!feasible) {
+  if (!feasible) return false;
+  const ProblemParams& params = plan.Problem()->Params();
+  *value = PlanScore(objectives, params.ucc, params.uoc);
+  return true;
+}
+
+}  // namespace
+
+void* GenCandidate(void* data, float* value, int* produced) {
+  auto* point = static_cast<ProblPoint*>(data);
+  std::unique_ptr<TSolution> plan = std::move(point->spare);
+  if (plan) {
+    plan->Recycle();
+  } else {
+    plan = std::make_unique<TSolution>(point->problem);
+  }
+  const int a = point->optIter ? point->optIter->Iteration() : 0;
+  if (!plan->Generate(a) || !SearchNumbers(*plan, value)) {
+    if (point->recycling) point->spare = std::move(plan);
+    return nullptr;
+  }
+  *produced = 1;
+  return plan.release();
+}
+
+TSolution* SolveCandidate(TSolution* plan, bool deleteOnFailure, float* value, int* produced) {
+  if (!SearchNumbers(*plan, value)) {
     if (deleteOnFailure) delete plan;
     return nullptr;
   }
   *produced = 1;
-  const ProblemParams& params = plan->Problem()->Params();
-  *value = PlanScore(objectives, params.ucc, params.uoc);
   return plan;
 }
 
@@ -158,8 +184,14 @@ int GenCandidatesPareto(void* data, void** candidates, float* objectives, int fu
   return filled;
 }
 
-int DeleteCandidate(void*, void* candidate) {
-  delete static_cast<TSolution*>(candidate);
+int DeleteCandidate(void* data, void* candidate) {
+  auto* plan = static_cast<TSolution*>(candidate);
+  auto* point = static_cast<ProblPoint*>(data);
+  if (plan && point && point->recycling && !point->spare) {
+    point->spare.reset(plan);
+  } else {
+    delete plan;
+  }
   return 1;
 }
 

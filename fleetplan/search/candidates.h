@@ -13,10 +13,17 @@ class TSolution;
 // pointers do not own: they point to the running iteration and are cleared when it is
 // deleted.
 struct ProblPoint {
+  ProblPoint();
+  ~ProblPoint();
   TProblem* problem = nullptr;
   float initialBest = -100000.0f;
   common::OptIter* optIter = nullptr;
   common::MOptIter* mOptIter = nullptr;
+  // A candidate that failed or that the iteration dropped, recycled by the next one so that
+  // generating a candidate does not allocate its arrays again; kept only while
+  // TProblem::Optimize runs its iteration (`recycling`).
+  std::unique_ptr<TSolution> spare;
+  bool recycling = false;
 };
 
 // The outer iteration that TProblem::Optimize built and ran, with the plans it holds.

@@ -14,6 +14,7 @@
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/search/evaluation_observer.h"
 #include "fleetplan/plan/solution.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 
 namespace fleetplan {
@@ -31,7 +32,8 @@ constexpr int kFunctions = 4;
 }  // namespace
 
 TSubProblem::TSubProblem(TSolution& plan)
-    : plan_(plan), problem_(*plan.Problem()), dimension_(plan.n_var_sub()), linkWork_(plan) {
+    : plan_(plan), problem_(*plan.Problem()), dimension_(plan.n_var_sub()), linkWork_(problem_.SharedLinkWork()) {
+  linkWork_.Load(plan);
   lower_.assign(static_cast<size_t>(dimension_), 0.0f);
   upper_.assign(static_cast<size_t>(dimension_), 0.0f);
   const int genOld = problem_.Settings().gen_old;
@@ -72,13 +74,9 @@ void TSubProblem::AllocResults() {
   ateSize_ = plan_.ATE_r().size();
   nv_.assign(slots * static_cast<size_t>(dimension_), 0.0f);
   bn_.assign(slots * bnSize_, 0.0f);
-  const size_t linkCapacity = static_cast<size_t>(plan_.NodeStationCount()) *
-                              static_cast<size_t>(std::max(problem_.Params().m, 1));
+  linkCapacity_ = static_cast<size_t>(plan_.NodeStationCount()) * static_cast<size_t>(std::max(problem_.Params().m, 1));
   links_.resize(slots);
-  for (auto& links : links_) {
-    links.clear();
-    links.reserve(linkCapacity);
-  }
+  for (auto& links : links_) links.clear();
   ate_.assign(slots * ateSize_, 0.0f);
   linkCosts_.assign(slots, 0.0f);
 }
@@ -88,6 +86,9 @@ void TSubProblem::StoreResult(int slot) {
   const size_t s = static_cast<size_t>(slot);
   std::copy(plan_.NV_rb().begin(), plan_.NV_rb().end(), nv_.begin() + static_cast<ptrdiff_t>(s * static_cast<size_t>(dimension_)));
   std::copy(plan_.BN_jc().begin(), plan_.BN_jc().end(), bn_.begin() + static_cast<ptrdiff_t>(s * bnSize_));
+  // A slot's list is sized when it is first stored (the single-objective search stores
+  // slot 0 only), for m links of every node station.
+  if (links_[s].capacity() < linkCapacity_) links_[s].reserve(linkCapacity_);
   links_[s].assign(plan_.LinkEntries().begin(), plan_.LinkEntries().end());
   std::copy(plan_.ATE_r().begin(), plan_.ATE_r().end(), ate_.begin() + static_cast<ptrdiff_t>(s * ateSize_));
   linkCosts_[s] = plan_.GetLinkCost();
@@ -213,6 +214,9 @@ std::unique_ptr<common::Swarm> SolveSubProblem(TSubProblem& subproblem) {
                            .seed = kSwarmSeed, .maxValue = kSingleBound, .novel = s.nov_sub, .maxTime = kSwarmTime,
                            .breakCount = shape.breakCount, .checkpointInterval = kCheckpointInterval,
                            .resolution = kResolution});
+  // The time limit is checked after every evaluation, which on a small city costs little
+  // more than the reading of a precise clock.
+  swarm->SetClock(&platform::NowMsCoarse);
   subproblem.AllocResults();
   swarm->SetTypOpt(0);
   swarm->SetIntegerFlag(true);
@@ -242,6 +246,7 @@ std::unique_ptr<common::MSwarm> SolveSubProblemPareto(TSubProblem& subproblem) {
   const int flags[kFunctions] = {0, 1, 1, 1};
   swarm->SetObjectiveFlags(flags, kFunctions);
   swarm->SetIntegerFlag(true);
+  swarm->SetClock(&platform::NowMsCoarse);
   subproblem.AllocResults();
   if (swarm->IsValidData(common::DebugLog())) {
     swarm->Run(SubObjectivesCallback, common::ParetoCompareCallback, common::ParetoCompareRnd,

@@ -60,12 +60,14 @@ class TSubProblem {
   TProblem& problem_;
   int dimension_ = 0;
   std::vector<float> lower_, upper_;
-  TLinkWork linkWork_;
+  TLinkWork& linkWork_;  // the problem's, loaded for this plan
   int slots_ = 0;
   size_t bnSize_ = 0, ateSize_ = 0;
   std::vector<float> nv_, bn_, ate_, linkCosts_;
-  // Per slot; reserved for m links of every node station, so storing allocates nothing.
+  // Per slot; reserved for m links of every node station at its first store, so storing
+  // again allocates nothing.
   std::vector<std::vector<int32_t>> links_;
+  size_t linkCapacity_ = 0;
 };
 
 // The swarm's data record.

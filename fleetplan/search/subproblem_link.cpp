@@ -1,5 +1,6 @@
 #include "fleetplan/search/subproblem_link.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -19,25 +20,38 @@ void SwapInts(std::span<int32_t> values, int i, int j) {
   std::swap(values[static_cast<size_t>(i)], values[static_cast<size_t>(j)]);
 }
 
-TLinkWork::TLinkWork(const TSolution& plan) {
+void TLinkWork::Load(const TSolution& plan) {
   const TProblem& problem = *plan.Problem();
-  for (const auto& t : problem.Transformers()) {
-    power.push_back(t->GetPower());
-    capitalCost.push_back(t->GetCapitalCost());
-    usedPower.push_back(t->GetUsedPower());
+  const auto& transformers = problem.Transformers();
+  power.resize(transformers.size());
+  capitalCost.resize(transformers.size());
+  usedPower.resize(transformers.size());
+  for (size_t t = 0; t < transformers.size(); ++t) {
+    power[t] = transformers[t]->GetPower();
+    capitalCost[t] = transformers[t]->GetCapitalCost();
+    usedPower[t] = transformers[t]->GetUsedPower();
   }
   spare.assign(power.size(), 0.0f);
   state.assign(power.size(), 0);
+  stationPower.clear();
   for (const auto& c : problem.Stations()) stationPower.push_back(c->GetPower());
+  stationHasOld.clear();
   for (const auto& j : problem.NodeStations()) stationHasOld.push_back(j->HasOld() ? 1 : 0);
   const size_t stations = stationHasOld.size();
+  nodes.clear();
+  loads.clear();
+  remaining.clear();
   nodes.reserve(stations);
   loads.reserve(stations);
   remaining.reserve(stations);
   const size_t links = static_cast<size_t>(problem.GetPlanTables().maxLinks);
+  loaded.clear();
+  opened.clear();
+  idle.clear();
   loaded.reserve(links);
   opened.reserve(links);
   idle.reserve(links);
+  roundEntries.clear();
   roundEntries.reserve(stations * static_cast<size_t>(std::max(problem.Params().m, 1)));
 }
 

@@ -9,10 +9,14 @@ namespace fleetplan {
 class TProblem;
 class TSolution;
 
-// The link's work arrays and the transformer data it reads, sized once per search and
-// reused by every evaluation (the subproblem holds one).
+// The link's work arrays and the transformer data it reads, reused by every evaluation.
+// The problem keeps one for all its searches (TProblem::SharedLinkWork), loaded again when a
+// search starts, so a new candidate's search allocates nothing for it.
 struct TLinkWork {
-  explicit TLinkWork(const TSolution& plan);
+  TLinkWork() = default;
+  explicit TLinkWork(const TSolution& plan) { Load(plan); }
+  // Takes the transformer and station data of the plan's problem, and sizes the work arrays.
+  void Load(const TSolution& plan);
 
   std::vector<float> power, capitalCost, usedPower;  // per transformer: o_q, cb_q, oo_q
   std::vector<float> spare;                          // per transformer, in a round

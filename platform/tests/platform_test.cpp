@@ -118,6 +118,20 @@ TEST(PlatformClock, MonotonicMillisecondsAndNanoseconds) {
   EXPECT_LE(n1 / 1000000, t1);
 }
 
+TEST(PlatformClock, CoarseMillisecondsFollowTheSameSource) {
+  // A tick is a few milliseconds; a whole second apart would be another clock or unit.
+  int64_t previous = platform::NowMsCoarse();
+  for (int i = 0; i < 1000; ++i) {
+    const int64_t before = platform::NowMs();
+    const int64_t coarse = platform::NowMsCoarse();
+    const int64_t after = platform::NowMs();
+    EXPECT_LE(previous, coarse);
+    EXPECT_LE(coarse, after);
+    EXPECT_GT(coarse, before - 1000);
+    previous = coarse;
+  }
+}
+
 TEST(PlatformPaths, JoinAndSeparators) {
   struct Case { std::string dir, name, joined; };
   for (const Case& c : {Case{"", "a.txt", "a.txt"}, Case{"d", "a.txt", "d/a.txt"},
