@@ -12,6 +12,7 @@
 #include <string>
 
 #include "battplan/run/run_battplan.h"
+#include "common/testing/shared_plan.h"
 #include "example_dirs.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +60,18 @@ double Value(const std::string& text, const std::string& key) {
 }  // namespace
 
 TEST_F(ExampleSolve, PlansTheExampleWithConsistentFiles) {
-  ASSERT_EQ(Plan("a", "typ_pr=1\njson=0\n"), 0);
-  const std::string out = File("a", "solution.out");
-  const auto json = nlohmann::json::parse(File("a", "solution.json"));
+  // The plan that the test run made once with these settings, through an application's call of
+  // the entry (or, without it, planned here), and a run of this test's own.
+  const std::string settings = "typ_pr=1\njson=0\n";
+  fs::path a = testing_support::SharedPlan("battery_example_enumerated");
+  if (a.empty()) {
+    ASSERT_EQ(Plan("a", settings), 0);
+    a = root_ / "a";
+  } else {
+    ASSERT_EQ(ReadFile(a.parent_path() / "ini" / "battplan.ini"), settings) << "a plan with other settings";
+  }
+  const std::string out = ReadFile(a / "solution.out");
+  const auto json = nlohmann::json::parse(ReadFile(a / "solution.json"));
   // The cost lines add up to the total (each rounded to 2 decimals).
   double sum = 0;
   for (const char* key : {"The daily cost of batteries", "The daily penalty of the relaxation",
@@ -88,9 +98,9 @@ TEST_F(ExampleSolve, PlansTheExampleWithConsistentFiles) {
     EXPECT_NE(at, std::string::npos) << line;
   }
   // A second run writes the same files.
-  ASSERT_EQ(Plan("b", "typ_pr=1\njson=0\n"), 0);
+  ASSERT_EQ(Plan("b", settings), 0);
   EXPECT_EQ(File("b", "solution.out"), out);
-  EXPECT_EQ(File("b", "solution.json"), File("a", "solution.json"));
+  EXPECT_EQ(File("b", "solution.json"), ReadFile(a / "solution.json"));
 }
 
 TEST_F(ExampleSolve, ChargerSearchWithoutBit16AndTheLinearModeLimit) {

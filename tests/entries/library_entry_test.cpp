@@ -24,6 +24,7 @@
 
 #include "battplan/tests/small_depot.h"
 #include "common/testing/address_limit.h"
+#include "common/testing/shared_plan.h"
 #include "common/testing/test_dir.h"
 #include "common/text/sprintf.h"
 
@@ -63,6 +64,9 @@ struct TEntry {
   // state, and the files whose text must be the sequential run's.
   std::string overlapSettings = "";
   std::vector<const char*> overlapResults = {};
+  // The plan that the test run made once with overlapSettings (shared_plan.h), which stands
+  // for the call alone; none: the test makes that call itself.
+  const char* sharedPlan = nullptr;
   std::vector<UnwritableCase> fullDisk = {};
   std::vector<UnwritableCase> directoryInTheWay = {};
 };
@@ -162,6 +166,7 @@ const TEntry kBattplan{
     // Many small MIPs one after another: CBC's program-wide tables are used all the time.
     .overlapSettings = "json=0\ntyp_cr=16\n",
     .overlapResults = {"solution.out", "solution.json"},
+    .sharedPlan = "battery_example_entry",
     .fullDisk =
         {
             {"json=0\ntyp_cr=16\n", "solution.out", -60, "Cannot write file <data/solution.out>"},
@@ -317,9 +322,17 @@ TEST_P(LibraryEntry, OverlappingCallsGiveTheSequentialResults) {
     GetParam().input(dataDir(k));
   }
   StandardOutputCapture output(root_ / "stdout.txt");
-  ASSERT_EQ(entry_(dataDir(-1).c_str(), "ini"), 0);
-  const std::string alone = Results(dataDir(-1), GetParam().overlapResults);
-  ASSERT_FALSE(ReadFile(dataDir(-1) / GetParam().overlapResults[0]).empty()) << "the run alone wrote nothing";
+  // The call alone: the plan this test run made once with the same settings, or made here.
+  const fs::path shared = GetParam().sharedPlan ? testing_support::SharedPlan(GetParam().sharedPlan) : fs::path();
+  if (shared.empty()) {
+    ASSERT_EQ(entry_(dataDir(-1).c_str(), "ini"), 0);
+  } else {
+    ASSERT_EQ(ReadFile(shared.parent_path() / "ini" / GetParam().settingsFile), GetParam().overlapSettings)
+        << "the shared plan was made with other settings";
+  }
+  const fs::path aloneDir = shared.empty() ? dataDir(-1) : shared;
+  const std::string alone = Results(aloneDir, GetParam().overlapResults);
+  ASSERT_FALSE(ReadFile(aloneDir / GetParam().overlapResults[0]).empty()) << "the run alone wrote nothing";
 
   std::vector<int> codes(kThreads, -1);
   std::latch start(kThreads);
