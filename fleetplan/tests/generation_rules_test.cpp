@@ -4,6 +4,7 @@
 // of a station type among those allowed.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,23 +152,38 @@ TEST(GenerationRules, TrimSpendsTheBudgetsRouteByRoute) {
   }
 }
 
-// R4 served by E3: its first stop D (node station ND: DC and PG; E3 takes FC, DC and PG) gets
-// a station type drawn among DC and PG, and over the seeds both come up.
+// R4's first stop D (node station ND: DC and PG) gets a station type drawn among those that
+// the node station and the pair's e-bus type both allow, and over the seeds each of them
+// comes up: E3 (FC, DC, PG) takes DC or PG; E2 (PG, FC), planned beside E3, only PG, although
+// E3 makes DC possible at D.
 TEST(GenerationRules, StationTypeIsDrawnAmongTheAllowedOnes) {
-  testing_support::TempDir dir("generation_station_type");
-  auto settings = fleet_test::CitySettings();
-  settings.meth = 7;
-  auto problem = ImportChanged(dir, "", "", "", settings);
-  ASSERT_TRUE(problem);
-  problem->SetRouteAndBus(3, 2);
-  std::set<int32_t> types;
-  for (int seed = 0; seed < 30; ++seed) {
-    TSolution plan(problem.get());
-    if (!plan.Generate(seed)) continue;
-    ASSERT_EQ(plan.ind_b_rb(), std::vector<int32_t>{2});
-    types.insert(plan.TC_rb()[0]);
+  struct Case {
+    const char* what;
+    int meth;
+    int32_t bus;  // -1: every type of the route
+    std::map<int32_t, std::set<int32_t>> types;  // per e-bus type, the station types at D
+  };
+  const Case cases[] = {
+      {"E3 alone", 7, 2, {{2, {0, 1}}}},
+      {"E2 and E3", 6, -1, {{1, {1}}, {2, {0, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir("generation_station_type");
+    auto settings = fleet_test::CitySettings();
+    settings.meth = c.meth;
+    auto problem = ImportChanged(dir, "", "", "", settings);
+    ASSERT_TRUE(problem);
+    problem->SetRouteAndBus(3, c.bus);
+    std::map<int32_t, std::set<int32_t>> types;
+    for (int seed = 0; seed < 40; ++seed) {
+      TSolution plan(problem.get());
+      if (!plan.Generate(seed)) continue;
+      for (int k = 0; k < plan.n_var_sub(); ++k)
+        types[plan.ind_b_rb()[static_cast<size_t>(k)]].insert(plan.TC_rb()[static_cast<size_t>(plan.PairStops()[static_cast<size_t>(k)])]);
+    }
+    EXPECT_EQ(types, c.types);
   }
-  EXPECT_EQ(types, (std::set<int32_t>{0, 1}));
 }
 
 }  // namespace
