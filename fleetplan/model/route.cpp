@@ -222,21 +222,24 @@ bool TRoute::IsValidData(const FleetTables& tables, int& status) {
   max_nv_rb_.resize(a, 0);
   min_nv_rb_.resize(a, 0);
   const int typCalc = tables.Settings().typ_calc;
-  const double vehicles = static_cast<double>(VC_r_.size());
+  // Single precision throughout, as the count fitting computes its bounds: a minimum that
+  // differs from the fitting's would let a type pass here that the fitting refuses.
+  const float vehicles = static_cast<float>(VC_r_.size());
   for (size_t i = 0; i < a; ++i) {
     const int32_t bus = B_r_[i];
     if (bus < 0 || bus >= tables.BusCount()) {
       status = -1;
       continue;
     }
-    const double capacity = tables.buses[static_cast<size_t>(bus)]->GetCapacity();
-    max_nv_rb_[i] = CeilToInt(pas_r_ / capacity);
-    const double cycle = static_cast<double>(GetChargingTime(tables, bus)) + d_rb_[i];
+    const float capacity = tables.buses[static_cast<size_t>(bus)]->GetCapacity();
+    max_nv_rb_[i] = CeilToInt(static_cast<float>(pas_r_) / capacity);
+    const float cycle = GetChargingTime(tables, bus) + d_rb_[i];
     int32_t m = 0;
     if (typCalc == 1) {
-      m = CeilToInt((cycle + dr_o_) / (oldTypes_ + vehicles + 1) / ut_r_ - nv_r_o_);
+      m = CeilToInt((cycle + dr_o_) / (static_cast<float>(oldTypes_) + vehicles + 1.0f) / ut_r_ -
+                    static_cast<float>(nv_r_o_));
     } else {
-      m = CeilToInt((1.0 / ut_r_ - nvt_o_) * cycle);
+      m = CeilToInt((1.0f / ut_r_ - nvt_o_) * cycle);
     }
     min_nv_rb_[i] = std::max(m, 0);
     if (m <= max_nv_rb_[i]) validList_.push_back(static_cast<int32_t>(i));

@@ -62,7 +62,7 @@ void TSolution::Recycle() {
   if (!problem_) return;
   problem_->PreparePlanTables();
   SetDims();
-  for (auto* v : {&ATE_r_, &ATEB_r_, &NV_rb_, &BN_jc_, &CT_rb_, &T_rb_, &pairWeight_, &entryDepotTime_, &pairCapacity_,
+  for (auto* v : {&ATE_r_, &ATEB_r_, &NV_rb_, &BN_jc_, &CT_rb_, &T_rb_, &pairWeight_, &pairCapacity_,
                   &pairCapital_, &pairOperating_, &routeCapacityBound_, &workCapacity_, &workCapital_,
                   &workOperating_, &workKey_, &routeOperatedFor_})
     v->clear();
@@ -73,6 +73,7 @@ void TSolution::Recycle() {
     v->clear();
   routeGenerated_.clear();
   pairRoute_.clear();
+  entryDepot_.clear();
   n_r_b_st_ = 0;
   n_routes_gen_ = 0;
   n_v_st_gen_ = 0;
@@ -173,7 +174,7 @@ void TSolution::CalcPairTimes() {
   pairWeight_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
   T_rb_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
   entryStation_.assign(static_cast<size_t>(n_r_b_st_), -1);
-  entryDepotTime_.assign(static_cast<size_t>(n_r_b_st_), -1.0f);
+  entryDepot_.assign(static_cast<size_t>(n_r_b_st_), DepotShare{});
   routeFirst_.assign(static_cast<size_t>(n_routes_gen_), 0);
   pairRoute_.assign(static_cast<size_t>(n_var_sub_), nullptr);
   pairCapacity_.assign(static_cast<size_t>(n_var_sub_), 0.0f);
@@ -215,9 +216,10 @@ void TSolution::CalcPairTimes() {
       if (s < n - 1) time += CT_rb_[e];
       const TNodeStation* station = j >= 0 ? stations[static_cast<size_t>(j)].get() : nullptr;
       if (station && station->IsDepot() && station->GetTimeInDepot() != 0) {
-        float rate = station->GetChargingTime(problem_->Tables(), c, b) / station->GetTimeInDepot();
-        if (typeFactor && position >= 0) rate *= route.GetTypeFactors()[static_cast<size_t>(position)];
-        entryDepotTime_[e] = rate;
+        DepotShare& share = entryDepot_[e];
+        share.charge = station->GetChargingTime(problem_->Tables(), c, b);
+        share.depotTime = station->GetTimeInDepot();
+        if (typeFactor && position >= 0) share.factor = route.GetTypeFactors()[static_cast<size_t>(position)];
       }
     }
     T_rb_[static_cast<size_t>(k)] = time;

@@ -346,7 +346,15 @@ class TSolution {
   std::vector<float> pairWeight_;      // BusWeights of the pair
   std::vector<int32_t> routeFirst_;    // first pair of each generated route
   std::vector<int32_t> entryStation_;  // node station of each stop entry (-1 none)
-  std::vector<float> entryDepotTime_;  // depot: charging time / time in depot; else -1
+  // Per stop entry at a depot: the charging time, the time in depot and the route's type
+  // factor (1 unless typ_calc is 1); the load is (old + x) * charge / depotTime * factor,
+  // multiplied before it is divided, so that a whole load stays whole. charge < 0 elsewhere.
+  struct DepotShare {
+    float charge = -1.0f;
+    float depotTime = 0.0f;
+    float factor = 1.0f;
+  };
+  std::vector<DepotShare> entryDepot_;
   std::vector<float> pairCapacity_, pairCapital_, pairOperating_;  // cap_b, cv_cap_b, ce_rb
   std::vector<float> routeCapacityBound_;  // per generated route: pas_r + its largest cap_b
   std::vector<int32_t> pairOrder_;     // fitting order of each route's pairs by weight

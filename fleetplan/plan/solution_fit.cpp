@@ -380,8 +380,10 @@ bool TSolution::CalcStations() {
         const int32_t at = entryCell_[e];
         if (at < 0) continue;
         float load;
-        if (entryDepotTime_[e] >= 0) {
-          load = (old + x) * entryDepotTime_[e];
+        const DepotShare& depot = entryDepot_[e];
+        if (depot.charge >= 0) {
+          load = (old + x) * depot.charge / depot.depotTime;
+          if (depot.factor != 1.0f) load *= depot.factor;
         } else {
           if (interval == 0) return false;  // no interval to share
           load = CT_rb_[e] / interval;

@@ -2,7 +2,6 @@
 // of the enumeration schemes, the budget trim of the multi-start, and the old-fleet plan.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "common/sets/next_index_vector.h"
 #include "common/sets/roulette.h"
@@ -162,9 +161,10 @@ void TSolution::TrimByBudget() {
   size_t kept = 0;
   for (; kept < ind_routes_gen_.size(); ++kept) {
     const TRoute& route = Route(ind_routes_gen_[kept]);
-    // A route without a type that fits needs more than any budget.
-    float capitalNeed = std::numeric_limits<float>::infinity();
-    float operatingNeed = std::numeric_limits<float>::infinity();
+    // The smallest needs start at the full budgets: a route whose cheapest type costs more
+    // (or that has no feasible type) is kept when it comes first and then takes everything.
+    float capitalNeed = params.ucc;
+    float operatingNeed = params.uoc;
     for (int32_t position : route.GetValidList()) {
       const size_t p = static_cast<size_t>(position);
       if (!route.feas_rb()[p]) continue;

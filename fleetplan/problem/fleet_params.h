@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace fleetplan {
@@ -35,6 +36,10 @@ struct FleetSettings {
   uint8_t pareto = 0;       // 1: Pareto optimisation, 0: one objective
   int32_t mod_prob = 0;     // order of the route/e-bus pairs when the numbers of e-buses are fitted
 };
+
+// The settings block that the problem's outer-iteration record (ProblPoint) is created with:
+// four weights, carried with the record for the callbacks; no step of a run reads them.
+inline constexpr std::array<float, 4> kProblPointSettings{0.2f, 0.3f, 0.3f, 0.2f};
 
 // "probl.txt": the problem's own parameters.
 struct ProblemParams {

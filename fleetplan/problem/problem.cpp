@@ -24,6 +24,7 @@ TProblem::TProblem(std::string dataDir, int32_t m, const FleetSettings& settings
   state_.bestValue = settings.initialBest;
   problPoint_ = std::make_unique<ProblPoint>();
   problPoint_->problem = this;
+  problPoint_->settings = kProblPointSettings;
   problPoint_->initialBest = settings.initialBest;
 }
 

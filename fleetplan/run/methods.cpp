@@ -107,7 +107,7 @@ void MultiStartRuns(TProblem& problem, bool pareto, TOuterRun& merged, int32_t f
   for (int32_t seed = firstSeed; seed < endSeed; ++seed) {
     choice.GenerateSeeded(seed, 0);
     if (choice.n_routes_gen() == 0) break;
-    // A choice whose first route already exceeds the budgets ends the multi-start.
+    // The trim keeps at least the first route: a route alone is always tried.
     choice.TrimByBudget();
     if (choice.n_routes_gen() == 0) break;
     const std::vector<int32_t> routes = choice.ind_routes_gen();

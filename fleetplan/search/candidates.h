@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 
 #include "common/optim/mopt_iter.h"
@@ -16,6 +17,7 @@ struct ProblPoint {
   ProblPoint();
   ~ProblPoint();
   TProblem* problem = nullptr;
+  std::array<float, 4> settings{};  // kProblPointSettings, given by the problem
   float initialBest = -100000.0f;
   common::OptIter* optIter = nullptr;
   common::MOptIter* mOptIter = nullptr;

@@ -1,7 +1,9 @@
-// The outer iterations' helpers of candidates.cpp: the enumeration of e-bus choices over
-// many routes, and the Pareto candidates that one generated plan gives.
+// The outer iterations' helpers of candidates.cpp: the record a problem is created with, the
+// enumeration of e-bus choices over many routes, and the Pareto candidates that one generated
+// plan gives.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -34,6 +36,20 @@ std::unique_ptr<fleetplan::TProblem> ImportManyRoutes(const testing_support::Tem
   tables.erase("kroutes.txt");
   for (const auto& [name, content] : tables) dir.Write(name, content);
   return fleet_test::ImportPlanProblem(dir, fleet_test::CitySettings());
+}
+
+// The problem creates its record with itself, the settings block 0.2, 0.3, 0.3, 0.2 and the
+// initial best value, and no running iteration.
+TEST(Candidates, TheProblemsRecordHoldsTheSettingsBlock) {
+  auto settings = fleet_test::CitySettings();
+  settings.initialBest = -250.0f;
+  fleetplan::TProblem problem("", 2, settings);
+  const fleetplan::ProblPoint& point = problem.Point();
+  EXPECT_EQ(point.problem, &problem);
+  EXPECT_EQ(point.settings, (std::array<float, 4>{0.2f, 0.3f, 0.3f, 0.2f}));
+  EXPECT_EQ(point.initialBest, -250.0f);
+  EXPECT_EQ(point.optIter, nullptr);
+  EXPECT_EQ(point.mOptIter, nullptr);
 }
 
 TEST(Candidates, EnumerationOfManyRoutesIsClampedTo32Bits) {

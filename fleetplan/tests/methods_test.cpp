@@ -331,30 +331,36 @@ TEST_F(FleetMethods, MultiStartSeedsAndEnumerations) {
   for (size_t k = 1; k < expected.size(); ++k) EXPECT_EQ(nits[k], expected[k - 1]) << k;
 }
 
-// A multi-start whose first route (R2, with old e-buses) already exceeds the budgets ends at
-// its first seed: no optimisation, no result files.
-TEST_F(FleetMethods, MultiStartEndsWhenTheFirstRouteExceedsTheBudgets) {
+// A multi-start whose first route (R2, with old e-buses) needs more than the capital budget
+// keeps that route alone (it may take the whole budget) and optimises it at every seed; with
+// 1000 for capital costs no plan is feasible, and every plan is deleted.
+TEST_F(FleetMethods, MultiStartKeepsAFirstRouteThatExceedsTheBudgets) {
   testing_support::TempDir dir("methods_budget");
   fleet_test::CopyExample("city", dir);
   fleetplan::FleetSettings settings = fleet_test::CitySettings();
   settings.meth = 5;
   settings.itn = 0;
-  settings.itk = 5;
+  settings.itk = 3;
+  settings.nit = 5;
+  settings.nit_non = 5;
   auto city = fleet_test::ImportPlanProblem(dir, settings);
   ASSERT_TRUE(city);
-  fleetplan::TSolution choice(city.get());
-  choice.GenerateSeeded(0, 0);
-  ASSERT_GT(choice.n_routes_gen(), 0);
-  ASSERT_TRUE(city->Routes()[static_cast<size_t>(choice.ind_routes_gen()[0])]->HasOld());
   fleetplan::ProblemParams params = city->Params();
   params.ucc = 1000;
   city->SetParams(params);
+  for (int32_t seed = 0; seed < settings.itk; ++seed) {
+    fleetplan::TSolution choice(city.get());
+    choice.GenerateSeeded(seed, 0);
+    ASSERT_GT(choice.n_routes_gen(), 1);
+    const int32_t first = choice.ind_routes_gen()[0];
+    ASSERT_TRUE(city->Routes()[static_cast<size_t>(first)]->HasOld());
+    choice.TrimByBudget();
+    EXPECT_EQ(choice.ind_routes_gen(), std::vector<int32_t>{first}) << "seed " << seed;
+  }
   const int64_t live = fleetplan::TSolution::LiveCount();
   EXPECT_EQ(fleetplan::MultiStart(*city, false), 0);
-  EXPECT_EQ(city->State().enumerationTotal, 0);
+  EXPECT_GT(city->State().enumerationTotal, 0);
   EXPECT_EQ(fleetplan::TSolution::LiveCount(), live);
-  EXPECT_FALSE(fs::exists(fs::path(dir.str()) / "solution.out"));
-  EXPECT_FALSE(fs::exists(fs::path(dir.str()) / "solution.json"));
 }
 
 // Every plan that the combined methods create, copy and merge is deleted exactly once (the

@@ -16,20 +16,21 @@ namespace {
 // Every id that the shell and deporderview look up, with the program's table in front.
 TEST(StringTables, EveryIdThatTheProgramsUseIsThere) {
   SetStringTables(resources::DeporderviewStrings(), resources::ShellStrings());
-  for (int id : {1600, 1650, 1700, 1701, 1703, 2015, 2600, 2601, 2602, 2603, 2604, 2605, 2606, 3950, 3952, 20014,
+  for (int id : {1600, 1650, 1700, 1701, 1703, 2015, 2600, 2601, 2602, 2603, 2604, 2605, 2606, 3950, 3951, 3952, 20014,
                  32522, 32524, 32525}) {
     EXPECT_TRUE(HasString(id)) << id;
     EXPECT_TRUE(IsValidUtf8(LoadString(id))) << id;
   }
   EXPECT_STREQ(LoadString(1650), "DEPORDERPLAN");
   EXPECT_EQ(FormatId(1701, "/data", '/', "errors.out"), "Error in input data. Details are in file </data/errors.out>.");
-  // The resources that nothing uses are not carried.
-  for (int id : {3951, 20002, 32520}) EXPECT_FALSE(HasString(id)) << id;
+  // Carried with the shell's strings although no code shows it.
+  EXPECT_STREQ(LoadString(3951), "Слишком много открытых окон. \nПопробуйте закрыть некоторые");
+  for (int id : {20002, 32520}) EXPECT_FALSE(HasString(id)) << id;
 }
 
 TEST(StringTablesDeathTest, AnUnknownIdStopsTheProgram) {
   SetStringTables(resources::DeporderviewStrings(), resources::ShellStrings());
-  EXPECT_DEATH(LoadString(3951), "string 3951 is in no string table");
+  EXPECT_DEATH(LoadString(3953), "string 3953 is in no string table");
 }
 
 TEST(ValueTransfer, TextsOfTypedValues) {
