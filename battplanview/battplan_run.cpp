@@ -12,9 +12,10 @@ static_assert(battplan::kInputError == shell::kInputErrorCode &&
 int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
             const Driver& driver) {
   using namespace resources;
-  return shell::RunAndShowResult(client, dataDir, settingsDir, debug, driver,
-                                 {kResultTitle, kBattInputErrorInFileId, kBattInputErrorId, kBattNoSolutionId,
-                                  {{battplan::kNoVariants, kBattNoVariantsId}}});
+  shell::TRunTexts texts{kResultTitle, kBattInputErrorInFileId, kBattInputErrorId, kBattNoSolutionId, {}, {}};
+  texts.codeIds = {{battplan::kNoVariants, kBattNoVariantsId}};
+  texts.errorsFileCodes = {battplan::kSettingOutOfRange, battplan::kWriteFailed};
+  return shell::RunAndShowResult(client, dataDir, settingsDir, debug, driver, texts);
 }
 
 shell::TProgramHooks Hooks() {

@@ -44,6 +44,11 @@ int TDrawApp::Run(const std::vector<std::string>& args) {
   return QApplication::exec();
 }
 
+std::string DirectoryMessage(const std::string& dir) {
+  const bool exists = platform::CheckDirectory(dir) == platform::DirectoryState::kNotAccessible;
+  return FormatId(exists ? resources::kDirectoryNotWritableId : resources::kDirectoryMissingId, dir.c_str());
+}
+
 void InitMainWindow(TDrawApp& app, const std::vector<std::string>& args, const TProgramSetup& setup) {
   TShellState& state = ShellState();
   state.dataDir = args.size() > 1 ? args[1] : std::string();
@@ -57,7 +62,7 @@ void InitMainWindow(TDrawApp& app, const std::vector<std::string>& args, const T
   // At most one message: the data directory's first.
   for (const std::string* dir : {&state.dataDir, &state.settingsDir}) {
     if (app.startupOk && !dir->empty() && !platform::IsUsableDirectory(*dir)) {
-      state.message = FormatId(resources::kDirectoryMissingId, dir->c_str());
+      state.message = DirectoryMessage(*dir);
       app.startupOk = false;
     }
   }

@@ -205,7 +205,7 @@ void TListWin::CmPrint() {
   job.headerPosition = static_cast<int>(static_cast<float>(geometry_.headerPosition) * printerScale_.pxPerMmY);
   job.footerPosition = static_cast<int>(static_cast<float>(geometry_.footerPosition) * printerScale_.pxPerMmY);
   const TListPrintout printout(std::move(job), model_.Fonts());
-  ui::PreparePrintJob(printer_, fileName_);
+  ui::PreparePrintJob(printer_, fileName_, printout.PageCount());
   const ui::TPrintAnswer answer = ui::RunPrintDialog(printer_, printout.PageCount(), this);
   if (!answer.accepted) return;
   printout.Print(printer_, CutPageRange(answer.fromPage, answer.toPage, printout.PageCount()));

@@ -1,5 +1,6 @@
 #include "shell/run_step.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -45,17 +46,19 @@ void ShowRunResult(TTransClient& client, int code, const std::string& report, co
     client.OpenFile(report, texts.resultTitle);
     return;
   }
-  if (code == kInputErrorCode && !dataDir.empty()) {
+  const bool inErrorsFile = code == kInputErrorCode || std::ranges::find(texts.errorsFileCodes, code) !=
+                                                           texts.errorsFileCodes.end();
+  if (inErrorsFile && !dataDir.empty()) {
     const std::string dir = WithoutTrailingSlash(dataDir);
     ShowMessage(FormatId(texts.inputErrorInFileId, dir.c_str(), '/', "errors.out"), kProgramCaptionId, nullptr);
     return;
   }
-  if (code == kInputErrorCode) {
+  if (inErrorsFile) {
     ShowMessageId(texts.inputErrorId, kProgramCaptionId, nullptr);
     return;
   }
   if (code == kDataDirectoryUnusableCode) {
-    ShowMessage(FormatId(resources::kDirectoryMissingId, dataDir.c_str()), kProgramCaptionId, nullptr);
+    ShowMessage(DirectoryMessage(dataDir), kProgramCaptionId, nullptr);
     return;
   }
   for (const auto& [codeWithText, id] : texts.codeIds) {

@@ -32,11 +32,13 @@ struct TRunTexts {
   int inputErrorInFileId = 0;                 // -100 with a data directory: "%s%c%s" of it, '/', "errors.out"
   int inputErrorId = 0;                       // -100 without one
   int noSolutionId = 0;                       // any other code, and 0 without a report
+  std::vector<int> errorsFileCodes;           // codes besides -100 that leave their message in "errors.out"
   std::vector<std::pair<int, int>> codeIds;   // codes with a text of their own: {code, id}
 };
 
 // The end of a run step: code 0 with a report opens it in a result window; else one box under
-// caption 1650, with no owner: -100 as `texts` says, -55 string 1600 with the data directory,
+// caption 1650, with no owner: -100 (and each code of `texts.errorsFileCodes`) points to
+// "errors.out" as `texts` says, -55 DirectoryMessage of the data directory,
 // a code of `texts.codeIds` its string, anything else `texts.noSolutionId`.
 void ShowRunResult(TTransClient& client, int code, const std::string& report, const std::string& dataDir,
                    const TRunTexts& texts);

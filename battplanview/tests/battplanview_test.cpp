@@ -114,6 +114,7 @@ TEST_F(Battplanview, ShowsThisRunsSolution) {
   auto* window = dynamic_cast<shell::TListWin*>(app->Client()->subWindowList().front());
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->isMaximized());
+  EXPECT_FALSE(app->Frame()->isMinimized());  // restored, the report in front
   EXPECT_EQ(window->windowTitle(), "Results of optimization");
   EXPECT_EQ(window->FileName(), data + "/solution.out");
   const std::string report = dir.Read("data/solution.out");
@@ -196,6 +197,52 @@ TEST_F(Battplanview, CodesAndTheirBoxes) {
   }
 }
 
+// The codes besides -100 that leave their message in "errors.out" show the box that points to
+// it: a count of "battplan.ini" out of its range (-56), and a JSON table that could not be
+// written whole (-60). Before, both said "No solution is found".
+TEST_F(Battplanview, ARefusedSettingAndAnUnwrittenFilePointToErrorsOut) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    const char* blocked;  // a folder made in the place of this file of the copy, or null
+    int code;
+    const char* message;  // a part of "errors.out"
+  };
+  const std::vector<Case> cases = {
+      {"npt=0", "typ_pr=1\njson=0\nnpt=0\n", nullptr, -56, "npt=0"},
+      {"a JSON table that cannot be written", "typ_pr=3\n", "fpower.json.new", -60, "fpower.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyExample("data");
+    dir.Write("data/battplan.ini", c.settings);
+    if (c.blocked) fs::create_directory(dir.path() / "data" / c.blocked);
+    modal.boxes.clear();
+    ASSERT_TRUE(Start({"<data>", "<data>"}));
+    EXPECT_EQ(code, c.code);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.Text(0), kInputError + "<" + data + "/errors.out>.");
+    EXPECT_EQ(modal.Caption(0), "BATTPLAN");
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_NE(dir.Read("data/errors.out").find(c.message), std::string::npos) << dir.Read("data/errors.out");
+  }
+}
+
+// A folder that exists but cannot be written is named so, at start-up and as the setting dir.
+TEST_F(Battplanview, AFolderThatCannotBeWrittenIsNamedSo) {
+  const std::string locked = shell_test::NotWritableDirectory(dir);
+  if (locked.empty()) GTEST_SKIP() << "no folder here that this process cannot write";
+  EXPECT_FALSE(Start({"<data>", locked}));
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+  modal.boxes.clear();
+  dir.Write("data/battplan.ini", "typ_pr=1\njson=0\ndir=" + locked + "\n");
+  ASSERT_TRUE(Start({"", "<data>"}));
+  EXPECT_EQ(code, -55);
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+}
+
 // A "solution.out" that cannot be created: the run succeeds but shows no report of its own.
 TEST_F(Battplanview, ASolutionThatCouldNotBeWrittenIsNotShown) {
   dir.Write("data/battplan.ini", "typ_pr=1\njson=0\n");
@@ -261,7 +308,8 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
       {"data directory missing", 1, dir.str(), false, "No solution is found"},
       {"settings directory gone before the run", 2, dir.str(), false, "No solution is found"},
       {"both", 3, dir.str(), false, "No solution is found"},
-      {"a result that could not be written", -60, dir.str(), false, "No solution is found"},
+      {"a result that could not be written", -60, dir.str(), false, kInputError + "<" + dir.str() + "/errors.out>."},
+      {"a setting out of its range, no data directory", -56, "", false, kInputError + "<errors.out>."},
       {"done without a report", 0, dir.str(), false, "No solution is found"},
       {"a report of this run", 0, dir.str(), true, ""},
       {"a failed run that named a report", -51, dir.str(), true, "No solution is found"},

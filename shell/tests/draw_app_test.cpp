@@ -250,6 +250,39 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
   }
 }
 
+// A folder that exists but cannot be written is not called missing: at start-up (as the data
+// or the settings directory) and when the setting `dir` names it, the box says it cannot be
+// written. A folder that does not exist keeps "does not exist." (above).
+TEST_F(Deporderview, AFolderThatCannotBeWrittenIsNamedSo) {
+  const std::string locked = shell_test::NotWritableDirectory(dir);
+  if (locked.empty()) GTEST_SKIP() << "no folder here that this process cannot write";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string settings;  // "deporder.ini" of the copy
+    bool inData;
+    bool ran;
+  };
+  const std::vector<Case> cases = {
+      {"data directory", {locked, "<data>"}, "", false, false},
+      {"settings directory", {"<data>", locked}, "", false, false},
+      {"the setting dir", {""}, "json=0\ndir=" + locked + "\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyExample();
+    if (!c.settings.empty()) dir.Write("data/deporder.ini", c.settings);
+    fs::current_path(c.inData ? fs::path(data) : dir.path());
+    modal.boxes.clear();
+    EXPECT_EQ(Start(c.args), c.ran);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+    EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
+    app.reset();
+    fs::current_path(oldCwd);
+  }
+}
+
 // The real driver on the copy: the result window shows this run's report, and File > Exit
 // closes it and the frame.
 TEST_F(Deporderview, ShowsTheComputedOrder) {
@@ -274,6 +307,9 @@ TEST_F(Deporderview, ShowsTheComputedOrder) {
   EXPECT_EQ(shown, report);
   EXPECT_EQ(window->Model().LineCount(), static_cast<int>(report.size()) + window->Model().PageCount() - 1);
   EXPECT_EQ(ShellState().dataDir, data + "/");  // the driver's trailing '/'
+  // The frame, started minimised, is restored with the report in front of the user.
+  EXPECT_TRUE(app->Frame()->isVisible());
+  EXPECT_FALSE(app->Frame()->isMinimized());
   QApplication::processEvents();
   EXPECT_TRUE(app->Frame()->grab().save(QString::fromStdString(shell_test::ScreenshotPath("deporderview-frame.png"))));
   app->Frame()->UpdateEnablers();

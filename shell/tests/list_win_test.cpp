@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -313,6 +315,67 @@ TEST_F(ListWin, ThePrintDialogsFileFieldShowsThePdfBesideTheReport) {
   window->CmPrint();
   EXPECT_EQ(ui::ToUtf8(offered), dir.File("solution.pdf"));
   EXPECT_GT(shell_test::PdfPageCount(dir.Read("solution.pdf")), 0);
+}
+
+// Qt's print dialog, twice: "Pages from 2 to 3" prints those two pages; the next print offers
+// the whole report again (all pages, 1 to the page count), so OK on the collapsed dialog
+// prints every page.
+TEST_F(ListWin, EachPrintStartsFromTheWholeReport) {
+  TListWin* window = Open(shell_test::ReportText(300), "solution.out");
+  ASSERT_TRUE(window);
+  const int pages = window->Model().PageCount();
+  ASSERT_GE(pages, 4);
+  ui::SetPrintDialogHook({});
+  struct TOffer {
+    bool all = false;
+    int from = 0, to = 0;
+  };
+  std::vector<TOffer> offers;
+  const auto answer = [&](bool askPages2To3) {
+    QTimer::singleShot(0, [&, askPages2To3] {
+      auto* dialog = shell_test::ActiveModal<QPrintDialog>("print dialog");
+      if (!dialog) return;
+      auto* all = dialog->findChild<QRadioButton*>("printAll");
+      auto* range = dialog->findChild<QRadioButton*>("printRange");
+      auto* from = dialog->findChild<QSpinBox*>("from");
+      auto* to = dialog->findChild<QSpinBox*>("to");
+      if (!all || !range || !from || !to) {
+        ADD_FAILURE() << "the print dialog has no page range";
+        dialog->reject();
+        return;
+      }
+      offers.push_back({all->isChecked(), from->value(), to->value()});
+      if (askPages2To3) {
+        range->setChecked(true);
+        from->setValue(2);
+        to->setValue(3);
+      }
+      dialog->accept();
+    });
+  };
+  const std::string pdf = dir.File("solution.pdf");
+  answer(true);
+  window->CmPrint();
+  const std::string first = shell_test::CommandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::string firstInfo = shell_test::CommandOutput("pdfinfo '" + pdf + "'");
+  std::filesystem::remove(pdf);
+  answer(false);
+  window->CmPrint();
+  const std::string second = shell_test::CommandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::string secondInfo = shell_test::CommandOutput("pdfinfo '" + pdf + "'");
+
+  ASSERT_EQ(offers.size(), 2u);
+  for (const TOffer& offer : offers) {
+    EXPECT_TRUE(offer.all);
+    EXPECT_EQ(offer.from, 1);
+    EXPECT_EQ(offer.to, pages);
+  }
+  EXPECT_TRUE(std::regex_search(firstInfo, std::regex("\nPages: +2\n"))) << firstInfo;
+  EXPECT_EQ(first.find("row 0\n"), std::string::npos);
+  EXPECT_NE(first.find("row " + std::to_string(window->Model().LinesPerPage()) + "\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(secondInfo, std::regex("\nPages: +" + std::to_string(pages) + "\n"))) << secondInfo;
+  EXPECT_NE(second.find("row 0\n"), std::string::npos);
+  EXPECT_NE(second.find("row 299\n"), std::string::npos);
 }
 
 // The table rules of a printout are a quarter point wide at least: at 1200 dpi a rule of one

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <unistd.h>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/testing/test_dir.h"
+#include "platform/directories.h"
 #include "shell/qt/modal_hooks.h"
 #include "shell/qt/qt_text.h"
 
@@ -90,6 +92,20 @@ inline void PhotographNextModal(const std::string& name, std::function<void(QDia
     EXPECT_TRUE(modal->grab().save(QString::fromStdString(path))) << path;
     answer(*modal);
   });
+}
+
+// A directory that exists but that this process cannot write: a folder of `dir` without write
+// permission, or, as root (whom permission bits do not stop), "/proc/sys", which the kernel
+// keeps read-only. Empty when the machine offers none (the caller skips).
+inline std::string NotWritableDirectory(const testing_support::TempDir& dir) {
+  if (::geteuid() != 0) {
+    const std::filesystem::path locked = dir.path() / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return locked.string();
+  }
+  const std::string proc = "/proc/sys";
+  return platform::CheckDirectory(proc) == platform::DirectoryState::kNotAccessible ? proc : std::string();
 }
 
 // What a command writes to its standard output; the exit status goes to `status`.
