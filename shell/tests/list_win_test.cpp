@@ -1,6 +1,8 @@
 // The result window on the client's PDF printer: layout, selection, page breaks by keys and
 // menus, the font command's loop, printing into PDF files and printer setup.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QImage>
@@ -494,6 +496,89 @@ TEST_F(ListWin, PrintsTenLinesOnFourPagesWithHeadersAndNumbers) {
   EXPECT_FALSE(QImage(QString::fromStdString(png + ".png")).isNull());
 }
 
+// The words of a PDF file per page with their boxes (pdftotext -bbox), in points from the top.
+struct TPdfWord {
+  std::string text;
+  double top = 0, bottom = 0;
+};
+std::vector<std::vector<TPdfWord>> PdfWords(const std::string& pdf) {
+  const std::string html = shell_test::CommandOutput("pdftotext -bbox '" + pdf + "' -");
+  std::vector<std::vector<TPdfWord>> pages;
+  const std::regex item("<page |<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it) {
+    if ((*it)[0].str() == "<page ") {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+    }
+  }
+  return pages;
+}
+
+// Header and footer distances as the page-parameters dialog accepts them, with a 14-point
+// font: on every printed page the header line stands above the body and the footer line
+// below it, the page number included; the body starts and ends where the margins say when
+// they leave room enough.
+TEST_F(ListWin, HeaderAndFooterNeverPrintOverTheBody) {
+  TListWin* window = Open(shell_test::ReportText(120));
+  ASSERT_TRUE(window);
+  ui::SetFontDialogHook([](const QFont&, QWidget*) -> std::optional<QFont> {
+    QFont font("Liberation Mono");
+    font.setPointSize(14);
+    return font;
+  });
+  window->CmFont();
+  struct Case {
+    int header, footer;  // distances from the paper's edge, mm
+  };
+  for (const Case c : {Case{15, 35}, Case{15, 25}, Case{50, 50}, Case{15, 15}}) {
+    SCOPED_TRACE(std::to_string(c.header) + " / " + std::to_string(c.footer));
+    ui::SetDialogHook([c](QDialog& dialog) {
+      dialog.findChild<QLineEdit*>("101")->setText("Header");
+      dialog.findChild<QLineEdit*>("102")->setText("Footer");
+      dialog.findChild<QLineEdit*>("213")->setText(QString::number(c.header));
+      dialog.findChild<QLineEdit*>("214")->setText(QString::number(c.footer));
+      dialog.findChild<QCheckBox*>("108")->setChecked(true);
+      dialog.findChild<QComboBox*>("110")->setCurrentIndex(1);  // numbers at the bottom
+      dialog.accept();
+      return dialog.result();
+    });
+    window->CmPageParameters();
+    const std::string pdf = dir.File("page.pdf");
+    shell_test::PrintInto(pdf);
+    window->CmPrint();
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(static_cast<int>(pages.size()), window->Model().PageCount());
+    const double mm = 72 / 25.4;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      double headerBottom = -1, footerTop = 1e9, bodyTop = 1e9, bodyBottom = -1;
+      for (const TPdfWord& word : pages[p]) {
+        if (word.text == "Footer") footerTop = word.top;
+      }
+      int bodyWords = 0;
+      for (const TPdfWord& word : pages[p]) {
+        const bool onFooterLine = std::abs(word.top - footerTop) < 0.5;
+        if (word.text == "Header") {
+          headerBottom = std::max(headerBottom, word.bottom);
+        } else if (word.text == "Footer" || (onFooterLine && word.text == std::to_string(p + 1))) {
+          footerTop = std::min(footerTop, word.top);
+        } else {
+          bodyTop = std::min(bodyTop, word.top);
+          bodyBottom = std::max(bodyBottom, word.bottom);
+          ++bodyWords;
+        }
+      }
+      ASSERT_GT(bodyWords, 0);
+      ASSERT_GE(headerBottom, c.header * mm - 1);
+      ASSERT_LT(footerTop, 1e9);
+      EXPECT_LE(headerBottom, bodyTop);
+      EXPECT_LE(bodyBottom, footerTop);
+      EXPECT_GE(bodyTop, 25 * mm - 1);  // never above the top margin
+    }
+  }
+}
+
 TEST_F(ListWin, PrinterSetupTakesPaperAndMarginsAndLaysOutAgain) {
   TListWin* window = Open(shell_test::ReportText(300));
   ASSERT_TRUE(window);
@@ -532,7 +617,8 @@ TEST_F(ListWin, AChangedPageParameterRecomputesThePage) {
   EXPECT_EQ(window->Geometry().headerPosition, 40);
   EXPECT_EQ(window->Geometry().footerPosition, 297 - 45);
   EXPECT_EQ(window->Model().Params().page.headerDistance, 40);
-  EXPECT_EQ(window->Model().LinesPerPage(), linesPerPage);  // the margins stay
+  EXPECT_EQ(window->Model().Params().page.marginTop, 25);  // the margins stay
+  EXPECT_LT(window->Model().LinesPerPage(), linesPerPage);  // the body makes room for header and footer
 }
 
 TEST_F(ListWin, EscapeClosesTheWindow) {
