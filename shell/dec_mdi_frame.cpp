@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 
 #include "shell/qt/app_icon.h"
@@ -42,9 +43,43 @@ TDecMDIFrame::TDecMDIFrame(const std::string& title, TTransClient* client) : cli
   setCentralWidget(client_);
   client_->SetFrame(this);
   connect(client_, &QMdiArea::subWindowActivated, this, [this] { UpdateEnablers(); });
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   UpdateEnablers();
+}
+
+QRect FittedInnerGeometry(const QRect& available, const QMargins& decorations) {
+  return available.marginsRemoved(decorations);
+}
+
+bool TDecMDIFrame::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      if (fitPending_) QTimer::singleShot(0, this, [this] { FitToScreen(); });
+      break;
+    default: break;
+  }
+  return QMainWindow::event(event);
+}
+
+void TDecMDIFrame::FitToScreen() {
+  if (!fitPending_ || !isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect available = shown->availableGeometry();
+  const QRect frame = frameGeometry(), inner = geometry();
+  const QMargins decorations(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                             frame.bottom() - inner.bottom());
+  if (!available.contains(frame)) {
+    constexpr int kMostMoves = 4;
+    if (++fitMoves_ >= kMostMoves) fitPending_ = false;
+    setGeometry(FittedInnerGeometry(available, decorations));
+  }
+  // Without decorations there may still be a window manager to come; with them the fit is done.
+  if (!decorations.isNull()) fitPending_ = false;
 }
 
 // The client outlives this body: result windows that it hides while the frame is destroyed

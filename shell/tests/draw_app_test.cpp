@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QToolBar>
 #include <filesystem>
 
@@ -67,6 +68,27 @@ TEST_F(DrawApp, CommandLineDirectoriesAndDebugValue) {
     EXPECT_FALSE(app.Frame()->ControlBar()->isMovable());
   }
   EXPECT_TRUE(modal.boxes.empty());
+}
+
+// The frame's decorations are left inside the available area: the title bar and borders of a
+// window manager, and its panels outside the available area, never push the frame's lower
+// edge (the scroll bars) off the screen.
+TEST(DecMdiFrame, FitsTheAvailableAreaWithItsDecorations) {
+  struct Case {
+    QRect available;
+    QMargins decorations;
+    QRect inner;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 1024}, {}, {0, 0, 1280, 1024}},
+      {{0, 0, 1280, 1024}, {1, 22, 1, 4}, {1, 22, 1278, 998}},
+      {{0, 30, 1280, 994}, {4, 24, 4, 4}, {4, 54, 1272, 966}},  // a panel at the top
+  };
+  for (const Case& c : cases) {
+    const QRect inner = FittedInnerGeometry(c.available, c.decorations);
+    EXPECT_EQ(inner, c.inner);
+    EXPECT_EQ(inner.marginsAdded(c.decorations), c.available);
+  }
 }
 
 // The run step's answer to each code of the driver.
@@ -307,10 +329,13 @@ TEST_F(Deporderview, ShowsTheComputedOrder) {
   EXPECT_EQ(shown, report);
   EXPECT_EQ(window->Model().LineCount(), static_cast<int>(report.size()) + window->Model().PageCount() - 1);
   EXPECT_EQ(ShellState().dataDir, data + "/");  // the driver's trailing '/'
-  // The frame, started minimised, is restored with the report in front of the user.
+  // The frame, started minimised, is restored with the report in front of the user, and it
+  // fits the screen's available area.
   EXPECT_TRUE(app->Frame()->isVisible());
   EXPECT_FALSE(app->Frame()->isMinimized());
   QApplication::processEvents();
+  const QRect available = app->Frame()->screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(app->Frame()->frameGeometry())) << available.width() << "x" << available.height();
   EXPECT_TRUE(app->Frame()->grab().save(QString::fromStdString(shell_test::ScreenshotPath("deporderview-frame.png"))));
   app->Frame()->UpdateEnablers();
   for (int command : {20008, 20005, 20006}) EXPECT_TRUE(app->Frame()->Action(command)->isEnabled()) << command;
