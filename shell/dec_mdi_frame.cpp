@@ -1,9 +1,11 @@
 #include "shell/dec_mdi_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -80,6 +82,41 @@ void TDecMDIFrame::FitToScreen() {
   }
   // Without decorations there may still be a window manager to come; with them the fit is done.
   if (!decorations.isNull()) fitPending_ = false;
+}
+
+void TDecMDIFrame::BeginBusy(const std::string& notice, const std::string& closeNotice) {
+  if (!busy_) title_ = windowTitle();
+  busy_ = true;
+  closeKept_ = false;
+  closeNotice_ = closeNotice;
+  ShowBusyNotice(notice);
+}
+
+bool TDecMDIFrame::EndBusy() {
+  if (!busy_) return false;
+  busy_ = false;
+  setWindowTitle(title_);
+  statusBar()->clearMessage();
+  statusBar()->hide();
+  return closeKept_;
+}
+
+void TDecMDIFrame::ShowBusyNotice(const std::string& notice) {
+  const QString text = ui::ToQString(notice);
+  setWindowTitle(title_ + QStringLiteral(" - ") + text);
+  statusBar()->show();
+  statusBar()->showMessage(text);
+}
+
+void TDecMDIFrame::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    // The run cannot be stopped: the close is taken when it ends.
+    event->ignore();
+    closeKept_ = true;
+    ShowBusyNotice(closeNotice_);
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 // The client outlives this body: result windows that it hides while the frame is destroyed

@@ -31,8 +31,17 @@ class TDecMDIFrame : public QMainWindow {
   // in front and a printer.
   void UpdateEnablers();
 
+  // While a run computes in the background: the title and the status line say `notice`; a
+  // close is not taken but kept for the end of the run, and the title and status line then
+  // say `closeNotice`. EndBusy puts the title back and tells whether a close was kept.
+  void BeginBusy(const std::string& notice, const std::string& closeNotice);
+  bool EndBusy();
+  bool Busy() const { return busy_; }
+  bool CloseKept() const { return closeKept_; }
+
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void Forward(int command);
@@ -40,6 +49,12 @@ class TDecMDIFrame : public QMainWindow {
   // decorations (they are unknown until the frame is first shown).
   void FitToScreen();
 
+  void ShowBusyNotice(const std::string& notice);
+
+  bool busy_ = false;
+  bool closeKept_ = false;
+  QString title_;
+  std::string closeNotice_;
   bool fitPending_ = true;
   int fitMoves_ = 0;  // geometry changes asked for so far (a window manager may refuse them)
   TTransClient* client_;

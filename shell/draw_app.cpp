@@ -41,6 +41,8 @@ bool TDrawApp::InitInstance(const std::vector<std::string>& args) {
 
 int TDrawApp::Run(const std::vector<std::string>& args) {
   if (!InitInstance(args)) return 1;
+  // Closed while the run step computed: the close was taken when it ended.
+  if (frame_->CloseKept()) return 0;
   return QApplication::exec();
 }
 

@@ -1,13 +1,16 @@
 #include "shell/run_step.h"
 
+#include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 #include "common/text/file_names.h"
 #include "platform/files.h"
 #include "resources/shell_resources.h"
 #include "shell/core/string_table.h"
+#include "shell/dec_mdi_frame.h"
 #include "shell/message_helpers.h"
 #include "shell/trans_client.h"
 
@@ -30,6 +33,27 @@ int RunDriverCaught(const std::function<int()>& driver, const std::string& dataD
     ReportUnexpectedFailure(dataDir, "unknown exception");
   }
   return kUnexpectedFailure;
+}
+
+int RunBesideTheEventLoop(const std::function<int()>& work, TDecMDIFrame* frame, const std::string& notice,
+                          const std::string& closeNotice) {
+  if (frame) frame->BeginBusy(notice, closeNotice);
+  int result = kUnexpectedFailure;
+  {
+    QEventLoop loop;
+    std::jthread worker([&] {
+      try {
+        result = work();
+      } catch (...) {
+        result = kUnexpectedFailure;
+      }
+      // Queued: the loop ends even when this comes before it has started.
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+  }  // the worker has been joined
+  if (frame) frame->EndBusy();
+  return result;
 }
 
 std::string WithoutTrailingSlash(const std::string& dir) {

@@ -22,6 +22,13 @@ inline constexpr int kUnexpectedFailure = -900;
 // "Internal error: <what>", and the code is kUnexpectedFailure.
 int RunDriverCaught(const std::function<int()>& driver, const std::string& dataDir);
 
+// Runs `work` on a thread of its own while this thread's event loop goes on (the windows paint
+// and answer), and returns its result once it has ended; nothing else may touch what `work`
+// uses meanwhile. A failure that escapes `work` ends there as kUnexpectedFailure. With a
+// frame, the frame says `notice` during the run and keeps a close for its end (`closeNotice`).
+int RunBesideTheEventLoop(const std::function<int()>& work, TDecMDIFrame* frame, const std::string& notice,
+                          const std::string& closeNotice);
+
 // The directory without its trailing '/', so that a message joins it to "errors.out" with
 // one '/'; "/" alone gives an empty text.
 std::string WithoutTrailingSlash(const std::string& dir);

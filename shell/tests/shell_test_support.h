@@ -79,11 +79,17 @@ inline std::string ScreenshotPath(const std::string& name) {
 
 // Photographs the modal window that opens next into the screenshots folder, then closes it
 // with `answer`. The message box is Qt's own: the test answers it from the event loop of its
-// exec().
-inline void PhotographNextModal(const std::string& name, std::function<void(QDialog&)> answer) {
+// exec(). A run step that computes beside the event loop comes first: the window is looked
+// for until it is there (at most `tries` turns of the event loop).
+inline void PhotographNextModal(const std::string& name, std::function<void(QDialog&)> answer,
+                                int tries = 1000000) {
   const std::string path = ScreenshotPath(name);
-  QTimer::singleShot(0, [path, answer] {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, path, answer, tries]() mutable {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal && --tries > 0) return;
+    poll->deleteLater();
+    poll->stop();
     if (!modal) {
       ADD_FAILURE() << "no modal window to photograph";
       QApplication::closeAllWindows();
@@ -92,6 +98,7 @@ inline void PhotographNextModal(const std::string& name, std::function<void(QDia
     EXPECT_TRUE(modal->grab().save(QString::fromStdString(path))) << path;
     answer(*modal);
   });
+  poll->start(0);
 }
 
 // A directory that exists but that this process cannot write: a folder of `dir` without write
