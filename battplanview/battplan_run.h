@@ -15,10 +15,14 @@ inline constexpr const char* kResultTitle = "Results of optimization";
 inline constexpr int kDebugDefault = 1;
 
 // The run step: runs the driver once and opens the "solution.out" that this run wrote, or
-// shows the message of its code under caption 1650: -100 string 1656 (1658 without a data
-// directory), -50 string 1657, -55 string 1600, and 1655 for every other code and for a run
-// that wrote no report. A failure that escapes the driver goes to "errors.out" and counts as
-// -900. Returns the driver's code.
+// shows the message of its code under caption 1650: -100, -56 (a setting out of its range)
+// and -60 (a file not written whole) string 1656 (1658 without a data directory), which
+// points to "errors.out", -50 string 1657, -55 string 1600 (1601 for a folder that cannot be
+// written), and 1655 for every other code and for a run that wrote no report. A failure that
+// escapes the driver goes to "errors.out" and counts as -900. The driver runs beside the
+// event loop: the frame paints, its title says that the plan is being computed (string 1659),
+// and a close is taken when the run ends (string 1660 says so meanwhile), without a box.
+// Returns the driver's code.
 int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
             const Driver& driver);
 

@@ -25,6 +25,7 @@ struct TRunOutcome {
   int methodResult = 0;
   std::string report;          // the text report this run wrote
   std::string expectedReport;  // the one it would have opened
+  bool reportAsked = true;     // the settings ask for result files (prn_sol is not 0)
 };
 
 // The report a run of these settings opens: "solold.out" for meth 10, "pareto_N.out" for a
@@ -66,7 +67,10 @@ int RunDriver(std::string& dataDir, std::string& settingsDir, bool debug, TRunOu
                            .idMsg = kGaugeMessageId,
                            .idFnd = kGaugeFoundId,
                            .msgFnd = notFound,
-                           .msgFndUpd = shell::LoadString(format)}));
+                           .msgFndUpd = shell::LoadString(format),
+                           // The found line shows the value that the success box and the
+                           // report will show.
+                           .fvalue = settings.pareto != 0 ? nullptr : RecordedValue}));
     if (dialogObserver) dialogObserver(*dialog);
     return dialog;
   };
@@ -74,6 +78,7 @@ int RunDriver(std::string& dataDir, std::string& settingsDir, bool debug, TRunOu
     gauge.Delete();
     outcome.methodResult = methodResult;
     outcome.expectedReport = ExpectedReport(problem);
+    outcome.reportAsked = problem.Settings().prn_sol != 0;
     if (methodResult >= 1) ShowSuccess(problem, methodResult);
   };
   fleetplan::RunOptions options;
@@ -130,6 +135,8 @@ int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& sett
   const int state = StateOf(code, outcome.methodResult);
   if (state == 0 && !outcome.report.empty()) {
     client.OpenFile(outcome.report, kResultTitle);
+  } else if (state == 0 && !outcome.reportAsked) {
+    shell::ShowMessageId(kNoReportAskedId, kProgramCaptionId, nullptr);
   } else if (state == 0) {
     shell::ShowMessage(shell::FormatId(kCannotOpenFileId, outcome.expectedReport.c_str()), kProgramCaptionId,
                        nullptr);
@@ -140,7 +147,7 @@ int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& sett
   } else if (state == kInputError) {
     shell::ShowMessageId(kFleetInputErrorId, kProgramCaptionId, nullptr);
   } else if (state == fleetplan::kDataDirectoryUnusable) {
-    shell::ShowMessage(shell::FormatId(kDirectoryMissingId, dataDir.c_str()), kProgramCaptionId, nullptr);
+    shell::ShowMessage(shell::DirectoryMessage(dataDir), kProgramCaptionId, nullptr);
   } else {
     shell::ShowMessageId(kFleetNoSolutionId, kProgramCaptionId, nullptr);
   }

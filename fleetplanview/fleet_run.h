@@ -49,9 +49,10 @@ void SetDialogObserver(DialogObserver observer);
 // The run step: the fleet run driver with the progress dialog (shown by the methods with a
 // gauge), the success box when plans were found (string 1700 or 1702, 1705 for a Pareto
 // run), then the report that this run wrote in a result window, or the box of the run's
-// state under caption 1650: -100 string 1751 (1753 without a data directory), -55 string
-// 1600, any other 1750; state 0 without a report names the report it would have opened
-// (string 3952). A failure that escapes the driver goes to "errors.out" and counts as -900.
+// state under caption 1650: -100 string 1751 (1753 without a data directory), -55
+// DirectoryMessage (string 1600, or 1601 for a folder that cannot be written), any other 1750;
+// state 0 without a report says so when prn_sol=0 asked for none (string 1707), else names
+// the report it would have opened (string 3952). A failure that escapes the driver goes to "errors.out" and counts as -900.
 // Returns the state: 0, -100, -50, -55, 2 or -900.
 int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug);
 

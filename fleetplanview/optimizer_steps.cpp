@@ -1,5 +1,7 @@
 #include "fleetplanview/optimizer_steps.h"
 
+#include <cmath>
+
 #include "common/optim/pareto.h"
 #include "fleetplan/search/candidates.h"
 #include "fleetplan/problem/problem.h"
@@ -17,5 +19,7 @@ bool StepOptimizer(TBreakGaugeDialog* /*dialog*/, void* data) {
 }
 
 float PassValue(void* /*data*/, float value) { return value; }
+
+float RecordedValue(void* /*data*/, float value) { return std::floor(value); }
 
 }  // namespace fleetplanview

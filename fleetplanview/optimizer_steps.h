@@ -13,4 +13,8 @@ bool StepOptimizer(TBreakGaugeDialog* dialog, void* data);
 // The value callback's form: the value unchanged.
 float PassValue(void* data, float value);
 
+// The value as the run records it (its best value, the report and the success box): the
+// whole number below it.
+float RecordedValue(void* data, float value);
+
 }  // namespace fleetplanview

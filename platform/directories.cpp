@@ -9,11 +9,13 @@
 
 namespace platform {
 
-bool IsUsableDirectory(const std::string& path) {
-  if (path.empty()) return false;
+bool IsUsableDirectory(const std::string& path) { return CheckDirectory(path) == DirectoryState::kUsable; }
+
+DirectoryState CheckDirectory(const std::string& path) {
+  if (path.empty()) return DirectoryState::kMissing;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return ::access(path.c_str(), R_OK | W_OK | X_OK) == 0;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DirectoryState::kMissing;
+  return ::access(path.c_str(), R_OK | W_OK | X_OK) == 0 ? DirectoryState::kUsable : DirectoryState::kNotAccessible;
 }
 
 std::string CurrentDirectory() {

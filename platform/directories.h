@@ -7,6 +7,11 @@ namespace platform {
 // True when the path exists, is a directory, and is readable, writable and searchable.
 bool IsUsableDirectory(const std::string& path);
 
+// Why a directory can or cannot be used: it is usable (as IsUsableDirectory), there is no
+// directory of that name, or it exists but cannot be read, written or searched.
+enum class DirectoryState { kUsable, kMissing, kNotAccessible };
+DirectoryState CheckDirectory(const std::string& path);
+
 // The process's current directory ("" when it cannot be determined).
 std::string CurrentDirectory();
 

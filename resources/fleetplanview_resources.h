@@ -12,12 +12,13 @@ enum FleetplanviewString {
   kFoundManyId = 1702,           // "Found %d solutions with total value %g"
   kParetoFoundId = 1705,         // the success box of a Pareto run
   kParetoFoundFormatId = 1706,   // the dialog's found format of a Pareto run: the set's size
+  kNoReportAskedId = 1707,       // plans found, but prn_sol=0 asked for no report
   kFleetNoSolutionId = 1750,     // "No solution is found"
   kFleetInputErrorInFileId = 1751,  // "... <%s%c%s>." with the data directory, '/', "errors.out"
   kFleetInputErrorId = 1753,     // "... <errors.out>."
 };
 
-// fleetplanview's string table: 1650 "FLEETPLAN", 1700-1702, 1705, 1706, 1750, 1751, 1753.
+// fleetplanview's string table: 1650 "FLEETPLAN", 1700-1702, 1705-1707, 1750, 1751, 1753.
 std::span<const shell::TStringEntry> FleetplanviewStrings();
 
 // Texts of the progress dialog (resource 650).

@@ -10,6 +10,7 @@ namespace resources {
 // String ids of the shell.
 enum ShellString {
   kDirectoryMissingId = 1600,      // "Directory <%s> does not exist."
+  kDirectoryNotWritableId = 1601,  // "Directory <%s> cannot be written.": it exists
   kProgramCaptionId = 1650,        // per program: its message-box caption
   kFontTooWideId = 2015,           // question after a font that does not fit
   kPositionTopId = 2600,           // 2600-2601: number positions, 2602-2606: alignments

@@ -1,9 +1,12 @@
 #include "shell/dec_mdi_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "shell/qt/app_icon.h"
@@ -42,9 +45,78 @@ TDecMDIFrame::TDecMDIFrame(const std::string& title, TTransClient* client) : cli
   setCentralWidget(client_);
   client_->SetFrame(this);
   connect(client_, &QMdiArea::subWindowActivated, this, [this] { UpdateEnablers(); });
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   UpdateEnablers();
+}
+
+QRect FittedInnerGeometry(const QRect& available, const QMargins& decorations) {
+  return available.marginsRemoved(decorations);
+}
+
+bool TDecMDIFrame::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      if (fitPending_) QTimer::singleShot(0, this, [this] { FitToScreen(); });
+      break;
+    default: break;
+  }
+  return QMainWindow::event(event);
+}
+
+void TDecMDIFrame::FitToScreen() {
+  if (!fitPending_ || !isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect available = shown->availableGeometry();
+  const QRect frame = frameGeometry(), inner = geometry();
+  const QMargins decorations(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                             frame.bottom() - inner.bottom());
+  if (!available.contains(frame)) {
+    constexpr int kMostMoves = 4;
+    if (++fitMoves_ >= kMostMoves) fitPending_ = false;
+    setGeometry(FittedInnerGeometry(available, decorations));
+  }
+  // Without decorations there may still be a window manager to come; with them the fit is done.
+  if (!decorations.isNull()) fitPending_ = false;
+}
+
+void TDecMDIFrame::BeginBusy(const std::string& notice, const std::string& closeNotice) {
+  if (!busy_) title_ = windowTitle();
+  busy_ = true;
+  closeKept_ = false;
+  closeNotice_ = closeNotice;
+  ShowBusyNotice(notice);
+}
+
+bool TDecMDIFrame::EndBusy() {
+  if (!busy_) return false;
+  busy_ = false;
+  setWindowTitle(title_);
+  statusBar()->clearMessage();
+  statusBar()->hide();
+  return closeKept_;
+}
+
+void TDecMDIFrame::ShowBusyNotice(const std::string& notice) {
+  const QString text = ui::ToQString(notice);
+  setWindowTitle(title_ + QStringLiteral(" - ") + text);
+  statusBar()->show();
+  statusBar()->showMessage(text);
+}
+
+void TDecMDIFrame::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    // The run cannot be stopped: the close is taken when it ends.
+    event->ignore();
+    closeKept_ = true;
+    ShowBusyNotice(closeNotice_);
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 // The client outlives this body: result windows that it hides while the frame is destroyed

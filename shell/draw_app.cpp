@@ -41,7 +41,14 @@ bool TDrawApp::InitInstance(const std::vector<std::string>& args) {
 
 int TDrawApp::Run(const std::vector<std::string>& args) {
   if (!InitInstance(args)) return 1;
+  // Closed while the run step computed: the close was taken when it ended.
+  if (frame_->CloseKept()) return 0;
   return QApplication::exec();
+}
+
+std::string DirectoryMessage(const std::string& dir) {
+  const bool exists = platform::CheckDirectory(dir) == platform::DirectoryState::kNotAccessible;
+  return FormatId(exists ? resources::kDirectoryNotWritableId : resources::kDirectoryMissingId, dir.c_str());
 }
 
 void InitMainWindow(TDrawApp& app, const std::vector<std::string>& args, const TProgramSetup& setup) {
@@ -57,7 +64,7 @@ void InitMainWindow(TDrawApp& app, const std::vector<std::string>& args, const T
   // At most one message: the data directory's first.
   for (const std::string* dir : {&state.dataDir, &state.settingsDir}) {
     if (app.startupOk && !dir->empty() && !platform::IsUsableDirectory(*dir)) {
-      state.message = FormatId(resources::kDirectoryMissingId, dir->c_str());
+      state.message = DirectoryMessage(*dir);
       app.startupOk = false;
     }
   }

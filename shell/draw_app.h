@@ -51,10 +51,14 @@ class TDrawApp {
   std::unique_ptr<TDecMDIFrame> frame_;
 };
 
+// The message of a directory that cannot be used: string 1600 when there is no such
+// directory, string 1601 when it exists but cannot be read, written or searched.
+std::string DirectoryMessage(const std::string& dir);
+
 // The main-window step that the programs share: the data directory, the settings directory
 // and the debug value ("%d", only with a fourth argument) from the command line; the client
 // and the frame titled for the program; a directory that cannot be read and written makes the
-// message of string 1600 (the data directory's first) and stops the start-up.
+// message of DirectoryMessage (the data directory's first) and stops the start-up.
 void InitMainWindow(TDrawApp& app, const std::vector<std::string>& args, const TProgramSetup& setup);
 
 }  // namespace shell

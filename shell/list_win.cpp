@@ -104,11 +104,16 @@ void TListWin::CalcPageSize() {
                                   screenScale_);
 }
 
+TPageBand TListWin::PageBand() const {
+  const auto px = [this](int mm) { return static_cast<int>(static_cast<float>(mm) * printerScale_.pxPerMmY); };
+  return {px(geometry_.topOffset), px(geometry_.headerPosition), px(geometry_.footerPosition)};
+}
+
 void TListWin::Layout() {
   CalcPageSize();
   const bool printer = HasPrinter();
   ui::TQtMeasurer measurer(printer ? static_cast<QPaintDevice*>(&printer_) : view_->viewport());
-  model_.Layout(measurer, model_.FitTarget(printer, geometry_.printableWidth, geometry_.printableHeight));
+  model_.Layout(measurer, model_.FitTarget(printer, geometry_.printableWidth, geometry_.printableHeight, PageBand()));
   CreateFonts();
   CalcTextMetrics();
   Changed();
@@ -160,7 +165,7 @@ void TListWin::CmDeletePageBreak() {
 
 void TListWin::CmFont() {
   if (!HasPrinter()) return;
-  const TFitTarget target = model_.FitTarget(true, geometry_.printableWidth, geometry_.printableHeight);
+  const TFitTarget target = model_.FitTarget(true, geometry_.printableWidth, geometry_.printableHeight, PageBand());
   ui::TQtMeasurer measurer(&printer_);
   TLogFont working = model_.NormalFont();
   int linesPerPage = model_.LinesPerPage();
@@ -201,11 +206,12 @@ void TListWin::CmPrint() {
   TPrintJob job = model_.MakePrintJob();
   // Offsets in printer pixels.
   job.leftOffset = static_cast<int>(static_cast<float>(geometry_.leftOffset) * printerScale_.pxPerMmX);
-  job.topOffset = static_cast<int>(static_cast<float>(geometry_.topOffset) * printerScale_.pxPerMmY);
-  job.headerPosition = static_cast<int>(static_cast<float>(geometry_.headerPosition) * printerScale_.pxPerMmY);
-  job.footerPosition = static_cast<int>(static_cast<float>(geometry_.footerPosition) * printerScale_.pxPerMmY);
+  const TPageBand band = PageBand();
+  job.topOffset = band.bodyTop;
+  job.headerPosition = band.headerTop;
+  job.footerPosition = band.footerBottom;
   const TListPrintout printout(std::move(job), model_.Fonts());
-  ui::PreparePrintJob(printer_, fileName_);
+  ui::PreparePrintJob(printer_, fileName_, printout.PageCount());
   const ui::TPrintAnswer answer = ui::RunPrintDialog(printer_, printout.PageCount(), this);
   if (!answer.accepted) return;
   printout.Print(printer_, CutPageRange(answer.fromPage, answer.toPage, printout.PageCount()));

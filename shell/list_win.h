@@ -68,6 +68,8 @@ class TListWin : public QMdiSubWindow {
   TListWin(TTransClient* client, QPrinter& printer, std::string caption);
   void InitPages();
   void CalcPageSize();
+  // The body's top and the header's and footer's positions in printer pixels.
+  TPageBand PageBand() const;
   void Layout();          // page size, font fit, fonts, pagination, metrics, repaint
   void CreateFonts();
   void CalcTextMetrics();

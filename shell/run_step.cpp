@@ -1,12 +1,16 @@
 #include "shell/run_step.h"
 
+#include <QEventLoop>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 #include "common/text/file_names.h"
 #include "platform/files.h"
 #include "resources/shell_resources.h"
 #include "shell/core/string_table.h"
+#include "shell/dec_mdi_frame.h"
 #include "shell/message_helpers.h"
 #include "shell/trans_client.h"
 
@@ -31,6 +35,27 @@ int RunDriverCaught(const std::function<int()>& driver, const std::string& dataD
   return kUnexpectedFailure;
 }
 
+int RunBesideTheEventLoop(const std::function<int()>& work, TDecMDIFrame* frame, const std::string& notice,
+                          const std::string& closeNotice) {
+  if (frame) frame->BeginBusy(notice, closeNotice);
+  int result = kUnexpectedFailure;
+  {
+    QEventLoop loop;
+    std::jthread worker([&] {
+      try {
+        result = work();
+      } catch (...) {
+        result = kUnexpectedFailure;
+      }
+      // Queued: the loop ends even when this comes before it has started.
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+  }  // the worker has been joined
+  if (frame) frame->EndBusy();
+  return result;
+}
+
 std::string WithoutTrailingSlash(const std::string& dir) {
   std::string trimmed = dir;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
@@ -45,17 +70,19 @@ void ShowRunResult(TTransClient& client, int code, const std::string& report, co
     client.OpenFile(report, texts.resultTitle);
     return;
   }
-  if (code == kInputErrorCode && !dataDir.empty()) {
+  const bool inErrorsFile = code == kInputErrorCode || std::ranges::find(texts.errorsFileCodes, code) !=
+                                                           texts.errorsFileCodes.end();
+  if (inErrorsFile && !dataDir.empty()) {
     const std::string dir = WithoutTrailingSlash(dataDir);
     ShowMessage(FormatId(texts.inputErrorInFileId, dir.c_str(), '/', "errors.out"), kProgramCaptionId, nullptr);
     return;
   }
-  if (code == kInputErrorCode) {
+  if (inErrorsFile) {
     ShowMessageId(texts.inputErrorId, kProgramCaptionId, nullptr);
     return;
   }
   if (code == kDataDirectoryUnusableCode) {
-    ShowMessage(FormatId(resources::kDirectoryMissingId, dataDir.c_str()), kProgramCaptionId, nullptr);
+    ShowMessage(DirectoryMessage(dataDir), kProgramCaptionId, nullptr);
     return;
   }
   for (const auto& [codeWithText, id] : texts.codeIds) {

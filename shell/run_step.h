@@ -22,6 +22,13 @@ inline constexpr int kUnexpectedFailure = -900;
 // "Internal error: <what>", and the code is kUnexpectedFailure.
 int RunDriverCaught(const std::function<int()>& driver, const std::string& dataDir);
 
+// Runs `work` on a thread of its own while this thread's event loop goes on (the windows paint
+// and answer), and returns its result once it has ended; nothing else may touch what `work`
+// uses meanwhile. A failure that escapes `work` ends there as kUnexpectedFailure. With a
+// frame, the frame says `notice` during the run and keeps a close for its end (`closeNotice`).
+int RunBesideTheEventLoop(const std::function<int()>& work, TDecMDIFrame* frame, const std::string& notice,
+                          const std::string& closeNotice);
+
 // The directory without its trailing '/', so that a message joins it to "errors.out" with
 // one '/'; "/" alone gives an empty text.
 std::string WithoutTrailingSlash(const std::string& dir);
@@ -32,11 +39,13 @@ struct TRunTexts {
   int inputErrorInFileId = 0;                 // -100 with a data directory: "%s%c%s" of it, '/', "errors.out"
   int inputErrorId = 0;                       // -100 without one
   int noSolutionId = 0;                       // any other code, and 0 without a report
+  std::vector<int> errorsFileCodes;           // codes besides -100 that leave their message in "errors.out"
   std::vector<std::pair<int, int>> codeIds;   // codes with a text of their own: {code, id}
 };
 
 // The end of a run step: code 0 with a report opens it in a result window; else one box under
-// caption 1650, with no owner: -100 as `texts` says, -55 string 1600 with the data directory,
+// caption 1650, with no owner: -100 (and each code of `texts.errorsFileCodes`) points to
+// "errors.out" as `texts` says, -55 DirectoryMessage of the data directory,
 // a code of `texts.codeIds` its string, anything else `texts.noSolutionId`.
 void ShowRunResult(TTransClient& client, int code, const std::string& report, const std::string& dataDir,
                    const TRunTexts& texts);

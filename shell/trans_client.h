@@ -21,7 +21,8 @@ class TTransClient : public QMdiArea {
   void CheckPrinter();
 
   // Opens a result window, maximised: the title, the file, the caption "View", DOS conversion
-  // as asked. The window, or null with the failure code (ListWinFailure).
+  // as asked; the frame is restored and raised so that the report is in front. The window,
+  // or null with the failure code (ListWinFailure).
   TListWin* OpenView(const std::string& title, const std::string& fileName, bool dosToWindows, int& code);
   // OpenView without conversion; when the file cannot be read the box of string 3952 names it
   // under the program's caption, and no window opens. False then.

@@ -5,7 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <memory>
 
 #include "battplanview/battplan_run.h"
@@ -114,6 +120,7 @@ TEST_F(Battplanview, ShowsThisRunsSolution) {
   auto* window = dynamic_cast<shell::TListWin*>(app->Client()->subWindowList().front());
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->isMaximized());
+  EXPECT_FALSE(app->Frame()->isMinimized());  // restored, the report in front
   EXPECT_EQ(window->windowTitle(), "Results of optimization");
   EXPECT_EQ(window->FileName(), data + "/solution.out");
   const std::string report = dir.Read("data/solution.out");
@@ -196,6 +203,131 @@ TEST_F(Battplanview, CodesAndTheirBoxes) {
   }
 }
 
+// The codes besides -100 that leave their message in "errors.out" show the box that points to
+// it: a count of "battplan.ini" out of its range (-56), and a JSON table that could not be
+// written whole (-60). Before, both said "No solution is found".
+TEST_F(Battplanview, ARefusedSettingAndAnUnwrittenFilePointToErrorsOut) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    const char* blocked;  // a folder made in the place of this file of the copy, or null
+    int code;
+    const char* message;  // a part of "errors.out"
+  };
+  const std::vector<Case> cases = {
+      {"npt=0", "typ_pr=1\njson=0\nnpt=0\n", nullptr, -56, "npt=0"},
+      {"a JSON table that cannot be written", "typ_pr=3\n", "fpower.json.new", -60, "fpower.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyExample("data");
+    dir.Write("data/battplan.ini", c.settings);
+    if (c.blocked) fs::create_directory(dir.path() / "data" / c.blocked);
+    modal.boxes.clear();
+    ASSERT_TRUE(Start({"<data>", "<data>"}));
+    EXPECT_EQ(code, c.code);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.Text(0), kInputError + "<" + data + "/errors.out>.");
+    EXPECT_EQ(modal.Caption(0), "BATTPLAN");
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_NE(dir.Read("data/errors.out").find(c.message), std::string::npos) << dir.Read("data/errors.out");
+  }
+}
+
+// A folder that exists but cannot be written is named so, at start-up and as the setting dir.
+TEST_F(Battplanview, AFolderThatCannotBeWrittenIsNamedSo) {
+  const std::string locked = shell_test::NotWritableDirectory(dir);
+  if (locked.empty()) GTEST_SKIP() << "no folder here that this process cannot write";
+  EXPECT_FALSE(Start({"<data>", locked}));
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+  modal.boxes.clear();
+  dir.Write("data/battplan.ini", "typ_pr=1\njson=0\ndir=" + locked + "\n");
+  ASSERT_TRUE(Start({"", "<data>"}));
+  EXPECT_EQ(code, -55);
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+}
+
+// A stand-in driver that runs until the test lets it end, on a thread other than the
+// window's; it keeps the thread it ran on.
+struct TLongRun {
+  std::atomic<bool> release{false};
+  std::thread::id thread;
+  Driver Until(int code) {
+    return [this, code](std::string&, std::string&, bool, std::string*) {
+      thread = std::this_thread::get_id();
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return code;
+    };
+  }
+};
+
+// During a long run the window paints and answers: the frame's title and status line say that
+// the plan is being computed; a close is kept for the end of the run and the user is told so;
+// when the run ends the program ends, without a box.
+TEST_F(Battplanview, ALongRunKeepsTheWindowAnsweringAndTakesACloseAtItsEnd) {
+  TLongRun run;
+  shell::TProgramHooks hooks = Hooks();
+  hooks.runOptimization = [&](shell::TTransClient& client, std::string& d, std::string& s, bool debug) {
+    code = RunStep(client, d, s, debug, run.Until(-51));
+    return code;
+  };
+  app = std::make_unique<shell::TDrawApp>(hooks);
+  std::vector<std::string> seen;  // the frame's title at each step, as the user sees it
+  bool stillOpen = false;
+  QTimer::singleShot(0, [&] {
+    shell::TDecMDIFrame* frame = app->Frame();
+    seen.push_back(frame->windowTitle().toStdString());
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QString::fromStdString(shell_test::ScreenshotPath("battplanview-busy.png"))));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The plan is being computed...");
+    frame->close();
+    QApplication::processEvents();
+    stillOpen = frame->isVisible();
+    seen.push_back(frame->windowTitle().toStdString());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The plan is being computed; the program closes when it is done.");
+    run.release = true;
+  });
+  EXPECT_EQ(app->Run({"battplanview", data, data}), 0);  // no event loop left to wait in
+  EXPECT_EQ(code, -51);
+  EXPECT_NE(run.thread, std::this_thread::get_id());
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Optimal charging process - The plan is being computed...",
+                      "Optimal charging process - The plan is being computed; the program closes when it is done."}));
+  EXPECT_FALSE(app->Frame()->isVisible());
+  EXPECT_TRUE(modal.boxes.empty());
+}
+
+// Without a close the run ends as before: the title is the frame's own again and the box of
+// the code is shown; a failure that escapes the driver on its thread ends as -900.
+TEST_F(Battplanview, ALongRunThatEndsShowsItsBox) {
+  TLongRun run;
+  run.release = true;
+  shell::TProgramHooks hooks = Hooks();
+  hooks.runOptimization = [&](shell::TTransClient& client, std::string& d, std::string& s, bool debug) {
+    code = RunStep(client, d, s, debug, run.Until(-51));
+    return code;
+  };
+  app = std::make_unique<shell::TDrawApp>(hooks);
+  ASSERT_TRUE(app->InitInstance({"battplanview", data, data}));
+  EXPECT_EQ(app->Frame()->windowTitle(), "Optimal charging process");
+  EXPECT_FALSE(app->Frame()->statusBar()->isVisible());
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "No solution is found");
+
+  modal.boxes.clear();
+  std::string dataDir = data, settingsDir = data;
+  EXPECT_EQ(RunStep(*app->Client(), dataDir, settingsDir, false,
+                    [](std::string&, std::string&, bool, std::string*) -> int { throw std::runtime_error("worn out"); }),
+            -900);
+  EXPECT_EQ(dir.Read("data/errors.out"), "Internal error: worn out\n");
+  ASSERT_EQ(modal.boxes.size(), 1u);
+}
+
 // A "solution.out" that cannot be created: the run succeeds but shows no report of its own.
 TEST_F(Battplanview, ASolutionThatCouldNotBeWrittenIsNotShown) {
   dir.Write("data/battplan.ini", "typ_pr=1\njson=0\n");
@@ -261,7 +393,8 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
       {"data directory missing", 1, dir.str(), false, "No solution is found"},
       {"settings directory gone before the run", 2, dir.str(), false, "No solution is found"},
       {"both", 3, dir.str(), false, "No solution is found"},
-      {"a result that could not be written", -60, dir.str(), false, "No solution is found"},
+      {"a result that could not be written", -60, dir.str(), false, kInputError + "<" + dir.str() + "/errors.out>."},
+      {"a setting out of its range, no data directory", -56, "", false, kInputError + "<errors.out>."},
       {"done without a report", 0, dir.str(), false, "No solution is found"},
       {"a report of this run", 0, dir.str(), true, ""},
       {"a failed run that named a report", -51, dir.str(), true, "No solution is found"},
@@ -302,7 +435,7 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
 
 // Every id that battplanview looks up, with its table in front of the shell's.
 TEST(BattplanviewStrings, EveryIdThatTheProgramUsesIsThere) {
-  for (int id : {1600, 1650, 1655, 1656, 1657, 1658, 3950, 3952, 2015, 20014}) {
+  for (int id : {1600, 1601, 1650, 1655, 1656, 1657, 1658, 1659, 1660, 3950, 3952, 2015, 20014}) {
     EXPECT_TRUE(shell::HasString(id)) << id;
     EXPECT_TRUE(shell::IsValidUtf8(shell::LoadString(id))) << id;
   }

@@ -164,6 +164,12 @@ TEST_F(Fleetplanview, Meth0ReportsThePlansAndShowsThisRunsReport) {
   const std::string report = DataText("solution.out");
   ASSERT_NE(report, "stale\n");
   EXPECT_EQ(Boxes(), std::vector<std::string>{SuccessText(report)});
+  // The progress dialog's last found line shows the best value as the box and the report do.
+  const auto value = [](const std::string& text) {
+    const size_t at = text.rfind("total value ");
+    return at == std::string::npos ? std::string("(none)") : text.substr(at + 12);
+  };
+  EXPECT_EQ(value(foundLine), ReportValue(report, "Best value")) << foundLine;
   ASSERT_EQ(ShownFile(), data + "/solution.out");
   auto* window = dynamic_cast<shell::TListWin*>(app->Client()->subWindowList().front());
   shell::LineStore lines;
@@ -257,7 +263,7 @@ TEST_F(Fleetplanview, EdgeCasesAndMendedFaults) {
        fleetplan::kDataDirectoryUnusable, {"Directory <<tmp>/nowhere> does not exist."}, "", "", ""},
       {"prn_sol 0 with an old solution.out", Ini("meth=0\nprn_sol=0\n"), {"<data>", "<data>"}, false,
        [](const fs::path& d) { testing_support::WriteFile(d / "solution.out", "stale\n"); }, 0,
-       {"Found solution with total value ", "Ошибка при открытии файла <<data>/solution.out>."}, "", "", "",
+       {"Found solution with total value ", "No report is written: the setting prn_sol=0 asks for none."}, "", "", "",
        "Found solution with total value "},
       {"pareto 1", Ini("meth=0\npareto=1\n"), {"<data>", "<data>"}, false, {}, 0,
        {"Pareto optimal solutions are found"}, "<data>/pareto_1.out", "", "pareto_1.out", "Pareto set: "},
@@ -375,6 +381,20 @@ TEST_F(Fleetplanview, SettingsDirectoryGoneBeforeTheRun) {
   EXPECT_EQ(dir.Read("errors.out"), "No directory <" + (dir.path() / "ini").string() + ">\n");
   EXPECT_EQ(dialogs, 0);
   EXPECT_FALSE(dir.Exists("data/solution.out"));
+}
+
+// A folder that exists but cannot be written is named so, at start-up and as the setting dir.
+TEST_F(Fleetplanview, AFolderThatCannotBeWrittenIsNamedSo) {
+  const std::string locked = shell_test::NotWritableDirectory(dir);
+  if (locked.empty()) GTEST_SKIP() << "no folder here that this process cannot write";
+  EXPECT_FALSE(Start({locked, "<data>"}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Directory <" + locked + "> cannot be written."});
+  modal.boxes.clear();
+  dir.Write("data/probl.ini", Ini("meth=0\ndir=" + locked + "\n"));
+  fs::current_path(data);
+  ASSERT_TRUE(Start({""}));
+  EXPECT_EQ(state, fleetplan::kDataDirectoryUnusable);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Directory <" + locked + "> cannot be written."});
 }
 
 // The success box, the result window and a failure box as the user sees them.

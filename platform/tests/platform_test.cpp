@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -189,6 +191,33 @@ TEST(PlatformDirectories, UsableDirectoryCheck) {
   std::ofstream((dir / "file").string()) << "x";
   EXPECT_FALSE(platform::IsUsableDirectory((dir / "file").string()));
   EXPECT_FALSE(platform::CurrentDirectory().empty());
+}
+
+// A folder that exists but cannot be written is told apart from one that does not exist. The
+// permission bits do not stop root, so the check runs in a child process that is an ordinary
+// user (nobody) when the test runs as root.
+TEST(PlatformDirectories, AFolderThatCannotBeWrittenIsNotCalledMissing) {
+  auto dir = FreshDir("readonly");
+  std::filesystem::create_directory(dir / "locked");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                   std::filesystem::perms::others_read |
+                                                   std::filesystem::perms::others_exec);
+  std::filesystem::permissions(dir, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  EXPECT_EQ(platform::CheckDirectory((dir / "missing").string()), platform::DirectoryState::kMissing);
+  EXPECT_EQ(platform::CheckDirectory(dir.string()), platform::DirectoryState::kUsable);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const bool locked = platform::CheckDirectory((dir / "locked").string()) == platform::DirectoryState::kNotAccessible;
+    const bool missing = platform::CheckDirectory((dir / "gone").string()) == platform::DirectoryState::kMissing;
+    ::_exit(locked && missing ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not become an ordinary user";
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(PlatformDirectories, TempDirectoriesAreNewAndUnique) {

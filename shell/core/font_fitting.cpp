@@ -12,7 +12,7 @@ bool FontFitsPage(const TLogFont& font, TFontMeasurer& measurer, const TFitTarge
   }
   const TFontMetrics metrics = measurer.Measure(font, MulDiv(measurer.LogPixelsY(), std::abs(font.height), 72));
   const int lineHeight = std::max(1, metrics.height + metrics.externalLeading);
-  linesPerPage = std::max(1, target.printableHeight / lineHeight);
+  linesPerPage = std::max(1, BodyArea(target.band, target.printableHeight, lineHeight).height / lineHeight);
   return target.printableWidth >= metrics.averageCharWidth * target.textWidth;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/core/log_font.h"
+#include "shell/core/page_geometry.h"
 
 namespace shell {
 
@@ -31,10 +32,12 @@ struct TFitTarget {
   int printableHeight = 0;  // device pixels
   int textWidth = 0;        // characters of the widest printed line
   int lineCount = 0;
+  TPageBand band{};         // the body keeps clear of the header and footer lines
 };
 
-// Whether the font fits the printable width; sets the lines per page it gives (without a
-// printer: one page of all lines, and it always fits).
+// Whether the font fits the printable width; sets the lines per page it gives, the lines that
+// the body holds between header and footer (without a printer: one page of all lines, and it
+// always fits).
 bool FontFitsPage(const TLogFont& font, TFontMeasurer& measurer, const TFitTarget& target, int& linesPerPage);
 
 struct TFitFlags {

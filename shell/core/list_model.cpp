@@ -53,8 +53,10 @@ bool TListModel::CanDeletePageBreak() const {
          breaks_->Kind(lines_[static_cast<size_t>(selected_)]) == LineKind::kManualBreak;
 }
 
-TFitTarget TListModel::FitTarget(bool hasPrinter, int printableWidth, int printableHeight) const {
+TFitTarget TListModel::FitTarget(bool hasPrinter, int printableWidth, int printableHeight,
+                                 const TPageBand& band) const {
   TFitTarget target;
+  target.band = band;
   target.hasPrinter = hasPrinter;
   target.printableWidth = printableWidth;
   target.printableHeight = printableHeight;

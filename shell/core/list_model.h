@@ -67,7 +67,7 @@ class TListModel {
   bool CanDeletePageBreak() const;
 
   // The fit target of the widest printed line on the given page.
-  TFitTarget FitTarget(bool hasPrinter, int printableWidth, int printableHeight) const;
+  TFitTarget FitTarget(bool hasPrinter, int printableWidth, int printableHeight, const TPageBand& band = {}) const;
 
   // Header and footer lines, page index and number settings of a printout; positions given.
   TPrintJob MakePrintJob() const;

@@ -1,5 +1,7 @@
 #include "shell/core/page_geometry.h"
 
+#include <algorithm>
+
 namespace shell {
 
 TDeviceScale MakeDeviceScale(int widthMm, int heightMm, int widthPx, int heightPx, int logPixelsY) {
@@ -14,6 +16,14 @@ TDeviceScale MakeDeviceScale(int widthMm, int heightMm, int widthPx, int heightP
     scale.logPixelsY = logPixelsY;
   }
   return scale;
+}
+
+TBodyArea BodyArea(const TPageBand& band, int bodyHeight, int lineHeight) {
+  TBodyArea area;
+  area.top = std::max(band.bodyTop, band.headerTop + lineHeight);
+  const int bottom = std::min(band.bodyTop + bodyHeight, band.footerBottom - lineHeight);
+  area.height = std::max(0, bottom - area.top);
+  return area;
 }
 
 TPageGeometry CalcPageSize(const TPaperSize& paper, const TPageSettings& settings, const TDeviceScale& printer,

@@ -41,6 +41,23 @@ struct TPageGeometry {
   int paperWidthOnScreen = 0;  // screen pixels
 };
 
+// Where the lines of a printed page stand, in device pixels from the printer page's top: the
+// body as the margins give it, the top of the header line and the bottom of the footer line
+// (far outside the page when there is none).
+struct TPageBand {
+  int bodyTop = 0;
+  int headerTop = -(1 << 28);
+  int footerBottom = 1 << 28;
+};
+
+// The body's top and height on a page whose lines are `lineHeight` high: inside the margins,
+// below the header line and above the footer line, so that neither prints over the body.
+struct TBodyArea {
+  int top = 0;
+  int height = 0;
+};
+TBodyArea BodyArea(const TPageBand& band, int bodyHeight, int lineHeight);
+
 // The printable area is taken as centred on the paper: half of the difference between paper
 // and printer page goes to each side.
 TPageGeometry CalcPageSize(const TPaperSize& paper, const TPageSettings& settings, const TDeviceScale& printer,

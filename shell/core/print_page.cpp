@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/core/draw_lines.h"
+#include "shell/core/page_geometry.h"
 
 namespace shell {
 
@@ -36,6 +37,8 @@ void PrintPage(TCanvas& canvas, const TPrintJob& job, const TLineMetrics& metric
   const std::u32string header = PageLine(job.header, firstPage, number, job.numberAtTop, job.numberOnFirstPage);
   DrawPlainLine(canvas, header, job.leftOffset, metrics.charWidth, job.headerPosition);
 
+  const TPageBand band{job.topOffset, job.headerPosition, job.footerPosition};
+  const int bodyTop = BodyArea(band, 0, metrics.lineHeight).top;
   const int first = job.pageStarts[static_cast<size_t>(page - 1)] + 1;
   const int last = job.pageStarts[static_cast<size_t>(page)];
   for (int i = first; i < last; ++i) {
@@ -43,7 +46,7 @@ void PrintPage(TCanvas& canvas, const TPrintJob& job, const TLineMetrics& metric
     TLinePlace place;
     place.index = i;
     place.x0 = job.leftOffset;
-    place.y = (i - first) * metrics.lineHeight + job.topOffset;
+    place.y = (i - first) * metrics.lineHeight + bodyTop;
     place.first = first;
     place.last = last;
     place.closingBorder = true;

@@ -39,7 +39,8 @@ TPageRange CutPageRange(int from, int to, int pageCount);
 double PrintedRuleWidth(int dpi);
 
 // Prints page `page` (from 1) of the job: header, body lines (tables closed at the page's top
-// and bottom) and footer. The canvas's fonts and pen are set up by the caller.
+// and bottom; from the top offset, or below the header line when that reaches lower) and
+// footer. The canvas's fonts and pen are set up by the caller.
 void PrintPage(TCanvas& canvas, const TPrintJob& job, const TLineMetrics& metrics, int page);
 
 }  // namespace shell

@@ -13,7 +13,7 @@ int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& sett
             const Driver& driver) {
   using namespace resources;
   return shell::RunAndShowResult(client, dataDir, settingsDir, debug, driver,
-                                 {kResultTitle, kInputErrorInFileId, kInputErrorId, kNoSolutionId, {}});
+                                 {kResultTitle, kInputErrorInFileId, kInputErrorId, kNoSolutionId, {}, {}});
 }
 
 shell::TProgramHooks Hooks() {

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "shell/core/print_file.h"
 #include "shell/qt/qt_text.h"
@@ -47,7 +48,10 @@ QMarginsF MinimumMarginsMm(const QPrinter& printer) {
   return layout.minimumMargins();
 }
 
-void PreparePrintJob(QPrinter& printer, const std::string& reportPath) {
+void PreparePrintJob(QPrinter& printer, const std::string& reportPath, int pageCount) {
+  // Every print starts from the whole report: the printer keeps the range of the last print.
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setFromTo(1, std::max(1, pageCount));
   // The file suggested last: a file name that is still this one was not chosen by the user.
   static QString lastSuggestion;
   printer.setDocName(ToQString(shell::PrintJobName(reportPath)));

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QToolBar>
 #include <filesystem>
 
@@ -67,6 +68,27 @@ TEST_F(DrawApp, CommandLineDirectoriesAndDebugValue) {
     EXPECT_FALSE(app.Frame()->ControlBar()->isMovable());
   }
   EXPECT_TRUE(modal.boxes.empty());
+}
+
+// The frame's decorations are left inside the available area: the title bar and borders of a
+// window manager, and its panels outside the available area, never push the frame's lower
+// edge (the scroll bars) off the screen.
+TEST(DecMdiFrame, FitsTheAvailableAreaWithItsDecorations) {
+  struct Case {
+    QRect available;
+    QMargins decorations;
+    QRect inner;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 1024}, {}, {0, 0, 1280, 1024}},
+      {{0, 0, 1280, 1024}, {1, 22, 1, 4}, {1, 22, 1278, 998}},
+      {{0, 30, 1280, 994}, {4, 24, 4, 4}, {4, 54, 1272, 966}},  // a panel at the top
+  };
+  for (const Case& c : cases) {
+    const QRect inner = FittedInnerGeometry(c.available, c.decorations);
+    EXPECT_EQ(inner, c.inner);
+    EXPECT_EQ(inner.marginsAdded(c.decorations), c.available);
+  }
 }
 
 // The run step's answer to each code of the driver.
@@ -250,6 +272,39 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
   }
 }
 
+// A folder that exists but cannot be written is not called missing: at start-up (as the data
+// or the settings directory) and when the setting `dir` names it, the box says it cannot be
+// written. A folder that does not exist keeps "does not exist." (above).
+TEST_F(Deporderview, AFolderThatCannotBeWrittenIsNamedSo) {
+  const std::string locked = shell_test::NotWritableDirectory(dir);
+  if (locked.empty()) GTEST_SKIP() << "no folder here that this process cannot write";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string settings;  // "deporder.ini" of the copy
+    bool inData;
+    bool ran;
+  };
+  const std::vector<Case> cases = {
+      {"data directory", {locked, "<data>"}, "", false, false},
+      {"settings directory", {"<data>", locked}, "", false, false},
+      {"the setting dir", {""}, "json=0\ndir=" + locked + "\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyExample();
+    if (!c.settings.empty()) dir.Write("data/deporder.ini", c.settings);
+    fs::current_path(c.inData ? fs::path(data) : dir.path());
+    modal.boxes.clear();
+    EXPECT_EQ(Start(c.args), c.ran);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+    EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
+    app.reset();
+    fs::current_path(oldCwd);
+  }
+}
+
 // The real driver on the copy: the result window shows this run's report, and File > Exit
 // closes it and the frame.
 TEST_F(Deporderview, ShowsTheComputedOrder) {
@@ -274,7 +329,13 @@ TEST_F(Deporderview, ShowsTheComputedOrder) {
   EXPECT_EQ(shown, report);
   EXPECT_EQ(window->Model().LineCount(), static_cast<int>(report.size()) + window->Model().PageCount() - 1);
   EXPECT_EQ(ShellState().dataDir, data + "/");  // the driver's trailing '/'
+  // The frame, started minimised, is restored with the report in front of the user, and it
+  // fits the screen's available area.
+  EXPECT_TRUE(app->Frame()->isVisible());
+  EXPECT_FALSE(app->Frame()->isMinimized());
   QApplication::processEvents();
+  const QRect available = app->Frame()->screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(app->Frame()->frameGeometry())) << available.width() << "x" << available.height();
   EXPECT_TRUE(app->Frame()->grab().save(QString::fromStdString(shell_test::ScreenshotPath("deporderview-frame.png"))));
   app->Frame()->UpdateEnablers();
   for (int command : {20008, 20005, 20006}) EXPECT_TRUE(app->Frame()->Action(command)->isEnabled()) << command;

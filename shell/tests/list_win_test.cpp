@@ -1,6 +1,8 @@
 // The result window on the client's PDF printer: layout, selection, page breaks by keys and
 // menus, the font command's loop, printing into PDF files and printer setup.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QImage>
@@ -8,6 +10,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -315,6 +319,67 @@ TEST_F(ListWin, ThePrintDialogsFileFieldShowsThePdfBesideTheReport) {
   EXPECT_GT(shell_test::PdfPageCount(dir.Read("solution.pdf")), 0);
 }
 
+// Qt's print dialog, twice: "Pages from 2 to 3" prints those two pages; the next print offers
+// the whole report again (all pages, 1 to the page count), so OK on the collapsed dialog
+// prints every page.
+TEST_F(ListWin, EachPrintStartsFromTheWholeReport) {
+  TListWin* window = Open(shell_test::ReportText(300), "solution.out");
+  ASSERT_TRUE(window);
+  const int pages = window->Model().PageCount();
+  ASSERT_GE(pages, 4);
+  ui::SetPrintDialogHook({});
+  struct TOffer {
+    bool all = false;
+    int from = 0, to = 0;
+  };
+  std::vector<TOffer> offers;
+  const auto answer = [&](bool askPages2To3) {
+    QTimer::singleShot(0, [&, askPages2To3] {
+      auto* dialog = shell_test::ActiveModal<QPrintDialog>("print dialog");
+      if (!dialog) return;
+      auto* all = dialog->findChild<QRadioButton*>("printAll");
+      auto* range = dialog->findChild<QRadioButton*>("printRange");
+      auto* from = dialog->findChild<QSpinBox*>("from");
+      auto* to = dialog->findChild<QSpinBox*>("to");
+      if (!all || !range || !from || !to) {
+        ADD_FAILURE() << "the print dialog has no page range";
+        dialog->reject();
+        return;
+      }
+      offers.push_back({all->isChecked(), from->value(), to->value()});
+      if (askPages2To3) {
+        range->setChecked(true);
+        from->setValue(2);
+        to->setValue(3);
+      }
+      dialog->accept();
+    });
+  };
+  const std::string pdf = dir.File("solution.pdf");
+  answer(true);
+  window->CmPrint();
+  const std::string first = shell_test::CommandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::string firstInfo = shell_test::CommandOutput("pdfinfo '" + pdf + "'");
+  std::filesystem::remove(pdf);
+  answer(false);
+  window->CmPrint();
+  const std::string second = shell_test::CommandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::string secondInfo = shell_test::CommandOutput("pdfinfo '" + pdf + "'");
+
+  ASSERT_EQ(offers.size(), 2u);
+  for (const TOffer& offer : offers) {
+    EXPECT_TRUE(offer.all);
+    EXPECT_EQ(offer.from, 1);
+    EXPECT_EQ(offer.to, pages);
+  }
+  EXPECT_TRUE(std::regex_search(firstInfo, std::regex("\nPages: +2\n"))) << firstInfo;
+  EXPECT_EQ(first.find("row 0\n"), std::string::npos);
+  EXPECT_NE(first.find("row " + std::to_string(window->Model().LinesPerPage()) + "\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(secondInfo, std::regex("\nPages: +" + std::to_string(pages) + "\n"))) << secondInfo;
+  EXPECT_NE(second.find("row 0\n"), std::string::npos);
+  EXPECT_NE(second.find("row 299\n"), std::string::npos);
+}
+
 // The table rules of a printout are a quarter point wide at least: at 1200 dpi a rule of one
 // device pixel is a hairline on paper. The page is rendered around the first '|' at the
 // printer's resolution, without smoothing, and the rules' widths are counted in pixels.
@@ -431,6 +496,89 @@ TEST_F(ListWin, PrintsTenLinesOnFourPagesWithHeadersAndNumbers) {
   EXPECT_FALSE(QImage(QString::fromStdString(png + ".png")).isNull());
 }
 
+// The words of a PDF file per page with their boxes (pdftotext -bbox), in points from the top.
+struct TPdfWord {
+  std::string text;
+  double top = 0, bottom = 0;
+};
+std::vector<std::vector<TPdfWord>> PdfWords(const std::string& pdf) {
+  const std::string html = shell_test::CommandOutput("pdftotext -bbox '" + pdf + "' -");
+  std::vector<std::vector<TPdfWord>> pages;
+  const std::regex item("<page |<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it) {
+    if ((*it)[0].str() == "<page ") {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+    }
+  }
+  return pages;
+}
+
+// Header and footer distances as the page-parameters dialog accepts them, with a 14-point
+// font: on every printed page the header line stands above the body and the footer line
+// below it, the page number included; the body starts and ends where the margins say when
+// they leave room enough.
+TEST_F(ListWin, HeaderAndFooterNeverPrintOverTheBody) {
+  TListWin* window = Open(shell_test::ReportText(120));
+  ASSERT_TRUE(window);
+  ui::SetFontDialogHook([](const QFont&, QWidget*) -> std::optional<QFont> {
+    QFont font("Liberation Mono");
+    font.setPointSize(14);
+    return font;
+  });
+  window->CmFont();
+  struct Case {
+    int header, footer;  // distances from the paper's edge, mm
+  };
+  for (const Case c : {Case{15, 35}, Case{15, 25}, Case{50, 50}, Case{15, 15}}) {
+    SCOPED_TRACE(std::to_string(c.header) + " / " + std::to_string(c.footer));
+    ui::SetDialogHook([c](QDialog& dialog) {
+      dialog.findChild<QLineEdit*>("101")->setText("Header");
+      dialog.findChild<QLineEdit*>("102")->setText("Footer");
+      dialog.findChild<QLineEdit*>("213")->setText(QString::number(c.header));
+      dialog.findChild<QLineEdit*>("214")->setText(QString::number(c.footer));
+      dialog.findChild<QCheckBox*>("108")->setChecked(true);
+      dialog.findChild<QComboBox*>("110")->setCurrentIndex(1);  // numbers at the bottom
+      dialog.accept();
+      return dialog.result();
+    });
+    window->CmPageParameters();
+    const std::string pdf = dir.File("page.pdf");
+    shell_test::PrintInto(pdf);
+    window->CmPrint();
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(static_cast<int>(pages.size()), window->Model().PageCount());
+    const double mm = 72 / 25.4;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      double headerBottom = -1, footerTop = 1e9, bodyTop = 1e9, bodyBottom = -1;
+      for (const TPdfWord& word : pages[p]) {
+        if (word.text == "Footer") footerTop = word.top;
+      }
+      int bodyWords = 0;
+      for (const TPdfWord& word : pages[p]) {
+        const bool onFooterLine = std::abs(word.top - footerTop) < 0.5;
+        if (word.text == "Header") {
+          headerBottom = std::max(headerBottom, word.bottom);
+        } else if (word.text == "Footer" || (onFooterLine && word.text == std::to_string(p + 1))) {
+          footerTop = std::min(footerTop, word.top);
+        } else {
+          bodyTop = std::min(bodyTop, word.top);
+          bodyBottom = std::max(bodyBottom, word.bottom);
+          ++bodyWords;
+        }
+      }
+      ASSERT_GT(bodyWords, 0);
+      ASSERT_GE(headerBottom, c.header * mm - 1);
+      ASSERT_LT(footerTop, 1e9);
+      EXPECT_LE(headerBottom, bodyTop);
+      EXPECT_LE(bodyBottom, footerTop);
+      EXPECT_GE(bodyTop, 25 * mm - 1);  // never above the top margin
+    }
+  }
+}
+
 TEST_F(ListWin, PrinterSetupTakesPaperAndMarginsAndLaysOutAgain) {
   TListWin* window = Open(shell_test::ReportText(300));
   ASSERT_TRUE(window);
@@ -469,7 +617,8 @@ TEST_F(ListWin, AChangedPageParameterRecomputesThePage) {
   EXPECT_EQ(window->Geometry().headerPosition, 40);
   EXPECT_EQ(window->Geometry().footerPosition, 297 - 45);
   EXPECT_EQ(window->Model().Params().page.headerDistance, 40);
-  EXPECT_EQ(window->Model().LinesPerPage(), linesPerPage);  // the margins stay
+  EXPECT_EQ(window->Model().Params().page.marginTop, 25);  // the margins stay
+  EXPECT_LT(window->Model().LinesPerPage(), linesPerPage);  // the body makes room for header and footer
 }
 
 TEST_F(ListWin, EscapeClosesTheWindow) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <unistd.h>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/testing/test_dir.h"
+#include "platform/directories.h"
 #include "shell/qt/modal_hooks.h"
 #include "shell/qt/qt_text.h"
 
@@ -77,11 +79,17 @@ inline std::string ScreenshotPath(const std::string& name) {
 
 // Photographs the modal window that opens next into the screenshots folder, then closes it
 // with `answer`. The message box is Qt's own: the test answers it from the event loop of its
-// exec().
-inline void PhotographNextModal(const std::string& name, std::function<void(QDialog&)> answer) {
+// exec(). A run step that computes beside the event loop comes first: the window is looked
+// for until it is there (at most `tries` turns of the event loop).
+inline void PhotographNextModal(const std::string& name, std::function<void(QDialog&)> answer,
+                                int tries = 1000000) {
   const std::string path = ScreenshotPath(name);
-  QTimer::singleShot(0, [path, answer] {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, path, answer, tries]() mutable {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal && --tries > 0) return;
+    poll->deleteLater();
+    poll->stop();
     if (!modal) {
       ADD_FAILURE() << "no modal window to photograph";
       QApplication::closeAllWindows();
@@ -90,6 +98,21 @@ inline void PhotographNextModal(const std::string& name, std::function<void(QDia
     EXPECT_TRUE(modal->grab().save(QString::fromStdString(path))) << path;
     answer(*modal);
   });
+  poll->start(0);
+}
+
+// A directory that exists but that this process cannot write: a folder of `dir` without write
+// permission, or, as root (whom permission bits do not stop), "/proc/sys", which the kernel
+// keeps read-only. Empty when the machine offers none (the caller skips).
+inline std::string NotWritableDirectory(const testing_support::TempDir& dir) {
+  if (::geteuid() != 0) {
+    const std::filesystem::path locked = dir.path() / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return locked.string();
+  }
+  const std::string proc = "/proc/sys";
+  return platform::CheckDirectory(proc) == platform::DirectoryState::kNotAccessible ? proc : std::string();
 }
 
 // What a command writes to its standard output; the exit status goes to `status`.

@@ -93,11 +93,13 @@ TEST_F(ResultWindowCommands, PageParametersLayTheTextOutAgainOnAChange) {
   window->CmPageParameters();
   EXPECT_TRUE(window->Model().HeaderSet());
   EXPECT_EQ(window->Geometry().headerPosition, 50);
-  EXPECT_EQ(window->Model().LinesPerPage(), linesPerPage);
+  // The body starts below the header line at 50 mm, not at the 25 mm margin.
+  const int belowHeader = window->Model().LinesPerPage();
+  EXPECT_LT(belowHeader, linesPerPage);
   // Wider margins: the same text needs more pages.
   const int pages = window->Model().PageCount();
   window->SetMargins(30, 10, 80, 80);
-  EXPECT_LT(window->Model().LinesPerPage(), linesPerPage);
+  EXPECT_LT(window->Model().LinesPerPage(), belowHeader);
   EXPECT_GT(window->Model().PageCount(), pages);
 }
 

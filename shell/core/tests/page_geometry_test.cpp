@@ -100,7 +100,7 @@ class TLinearMeasurer : public TFontMeasurer {
 
 TEST(FitFont, ShrinksUntilTheTextFitsAndReportsItsLinesPerPage) {
   TLinearMeasurer measurer;
-  TFitTarget target{true, 300, 1000, 80, 500};  // 80 columns into 300 pixels: 6 px -> 10 points fits? 6*80=480 no
+  TFitTarget target{true, 300, 1000, 80, 500, {}};  // 80 columns into 300 pixels: 6 px -> 10 points fits? 6*80=480 no
   TLogFont font;
   int linesPerPage = 0;
   FitFont(font, measurer, target, TFitFlags{}, linesPerPage);
@@ -108,9 +108,43 @@ TEST(FitFont, ShrinksUntilTheTextFitsAndReportsItsLinesPerPage) {
   EXPECT_EQ(linesPerPage, 1000 / 7);
 }
 
+// The body keeps clear of the header and footer lines: a header that reaches below the top
+// margin pushes the body down, a footer above the bottom margin ends it sooner, and the lines
+// per page are those that fit in between.
+TEST(FitFont, TheBodyLeavesRoomForHeaderAndFooter) {
+  struct Case {
+    const char* name;
+    TPageBand band;
+    int top, height;
+  };
+  // Lines of 10 px; the margins give the body 100..900.
+  const Case cases[] = {
+      {"both well outside the body", {100, 20, 990}, 100, 800},
+      {"the header line ends where the body starts", {100, 90, 990}, 100, 800},
+      {"a header that reaches into the body", {100, 150, 990}, 160, 740},
+      {"a footer that starts inside the body", {100, 20, 850}, 100, 740},
+      {"a footer on the last line", {100, 20, 900}, 100, 790},
+      {"no header or footer", TPageBand{.bodyTop = 100}, 100, 800},
+      {"nothing left", {100, 500, 400}, 510, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TBodyArea area = BodyArea(c.band, 800, 10);
+    EXPECT_EQ(area.top, c.top);
+    EXPECT_EQ(area.height, c.height);
+  }
+  TLinearMeasurer measurer;  // 10 points: 10 px + 1 px leading
+  TLogFont font;
+  int linesPerPage = 0;
+  ASSERT_TRUE(FontFitsPage(font, measurer, {true, 1000, 800, 10, 500, {100, 20, 990}}, linesPerPage));
+  EXPECT_EQ(linesPerPage, 800 / 11);
+  ASSERT_TRUE(FontFitsPage(font, measurer, {true, 1000, 800, 10, 500, {100, 150, 850}}, linesPerPage));
+  EXPECT_EQ(linesPerPage, (850 - 11 - (150 + 11)) / 11);
+}
+
 TEST(FitFont, StopsAtFourPointsWhenNothingFits) {
   TLinearMeasurer measurer;
-  TFitTarget target{true, -50, -10, 80, 500};  // margins wider than the paper
+  TFitTarget target{true, -50, -10, 80, 500, {}};  // margins wider than the paper
   TLogFont font;
   int linesPerPage = 0;
   FitFont(font, measurer, target, TFitFlags{}, linesPerPage);
