@@ -202,4 +202,23 @@ TEST(BatteryDebugLines, ExplainWhatTheImportAndTheOfferSaw) {
   }
 }
 
+// A battery stays feasible for a trip when the full battery ends it at smin, or less than 0.001
+// below it: smin 30, smax 180, SOC after the trip = SOC before + k2.
+TEST(EBusImport, AFullBatteryMayEndATripJustBelowSmin) {
+  struct Case {
+    const char* k2;  // f(smax) = 180 + k2: smin, 0.0005, 0.002 and 0.01 below it
+    int mark;
+  };
+  const Case cases[] = {{"-150", 1}, {"-150.0005", 1}, {"-150.002", 0}, {"-150.01", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k2);
+    TempDir depot("feasible_mark");
+    batt_test::WriteDepot(depot.str(), {{{"7.00", "8.00"}}}, batt_test::kDefaultGrids);
+    depot.Write("febuses.txt", std::string("EB0\n30\n180\n1\n") + c.k2 + "\n");
+    TProblem problem(depot.str());
+    ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
+    EXPECT_EQ(problem.Tables().ebuses[0]->Marks(), std::vector<int32_t>{c.mark});
+  }
+}
+
 }  // namespace
