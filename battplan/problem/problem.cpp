@@ -63,10 +63,12 @@ int TProblem::Import(const ImportOptions& options) {
   const char sep = options.separator;
 
   int rc = 0;
+  const char* failedStep = "";
+  recordAtFault_.clear();
   auto step = [&](const char* name, auto&& run) {
     if (rc != 0) return;
     rc = run();
-    if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc);
+    if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc), failedStep = name;
   };
   step("stations", [&] { return ImportStations(sep, out); });
   step("batteries", [&] { return ImportBatteries(sep, out); });
@@ -87,6 +89,8 @@ int TProblem::Import(const ImportOptions& options) {
     // The table frame's own messages name the file already.
     if (rc != common::kCannotOpenTable && !out->ends_with("<" + CurrentFile() + ">"))
       common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
+    // Tables converted from JSON: the record and the file that the user wrote.
+    if (const std::string json = JsonRecordAtFault(failedStep); !json.empty()) *out += "\n" + json;
     WriteError(*out, "TProblem::Import");
   }
   return rc;
@@ -201,7 +205,10 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
       text.append(setText);
       return context.FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
     }
-    if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) return rc;
+    if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) {
+      recordAtFault_ = name;
+      return rc;
+    }
     received[static_cast<size_t>(at)] = 1;
   }
   for (size_t i = 0; i < list.size(); ++i) {

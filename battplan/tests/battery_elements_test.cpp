@@ -122,7 +122,7 @@ TEST(BatteryElementClear, FreesWhatTheTablesGave) {
   EXPECT_TRUE(b200.CostSocLevels().empty());
   common::TableRecord cost;
   b200.CostFunctionToRecord(cost);
-  EXPECT_EQ(text(cost), "B200\n");
+  EXPECT_EQ(text(cost), "B200\n\n\n");  // two empty rows: no cycle cost
   ASSERT_NE(b200.ChargingFunction(1), nullptr);  // the functions stay
   b200.ClearFunctions();
   EXPECT_EQ(b200.ChargingFunction(0), nullptr);
