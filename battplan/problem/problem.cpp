@@ -199,17 +199,16 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
     }
     if (line.empty()) return status;
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc != 0) return rc;
+    recordAtFault_ = name;  // until the record is read whole
     const int at = names.Find(name);
     if (at < 0) {
       std::string text = "Not found <" + name + ">";
       text.append(setText);
       return context.FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
     }
-    if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) {
-      recordAtFault_ = name;
-      return rc;
-    }
+    if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) return rc;
     received[static_cast<size_t>(at)] = 1;
+    recordAtFault_.clear();
   }
   for (size_t i = 0; i < list.size(); ++i) {
     if (received[i]) continue;

@@ -117,6 +117,10 @@ TEST(BatteryWithoutCycleCost, JsonRecordsAreReadOrRefusedByName) {
        [](nlohmann::json& t) { t["CBF"][0]["soc_bat"] = {0, 100}; }, common::kBadData,
        "Row f of battery <B100> is empty, its row p is not in <0,100> line 6 of file\n"
        "in file <<dir>/fcbatteries.txt>\nin record <B100> of <fcbatteries> of file <<dir>/battplan.json>"},
+      {"a record of no battery", false, "fcbatteries", [](nlohmann::json& t) { t["CBF"][0]["sn_bat"] = "BX"; },
+       battplan::kRecordUnknown,
+       "Not found <BX> in set of batteries in <BX> line 5 of file\nin file <<dir>/fcbatteries.txt>\n"
+       "in record <BX> of file <<dir>/fcbatteries.json>"},
       {"an e-bus of an unknown bus type", false, "fleet", [](nlohmann::json& t) { t["J"][0]["sn_b_j"] = "BX"; },
        common::kDuplicateShortName,
        "Not found <BX> in set of buses\nin file <<dir>/fleet.txt>\nin record 1 of file <<dir>/fleet.json>"},
