@@ -90,7 +90,7 @@ int TProblem::Import(const ImportOptions& options) {
     if (rc != common::kCannotOpenTable && !out->ends_with("<" + CurrentFile() + ">"))
       common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
     // Tables converted from JSON: the record and the file that the user wrote.
-    if (const std::string json = JsonRecordAtFault(failedStep); !json.empty()) *out += "\n" + json;
+    if (const std::string json = JsonRecordAtFault(failedStep, rc); !json.empty()) *out += "\n" + json;
     WriteError(*out, "TProblem::Import");
   }
   return rc;

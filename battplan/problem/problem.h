@@ -190,11 +190,11 @@ class TProblem : public common::TProblemBase {
   enum class TableSource { kText, kJsonFiles, kCombinedJson };
   // The line that names the JSON record and file behind a text table that Import refused
   // (empty for tables read as text): "in record <name> of file <...>".
-  std::string JsonRecordAtFault(const char* step) const;
+  std::string JsonRecordAtFault(const char* step, int code) const;
 
   BatteryTables tables_;
   TableSource source_ = TableSource::kText;
-  std::string recordAtFault_;  // the record of a function table whose import failed
+  std::string recordAtFault_;  // the name of the function record being read, until it is read whole
   SolveSettings settings_ = DefaultSolveSettings();
   bool noVariant_ = true;
   SolveState solve_;

@@ -54,13 +54,12 @@ int TProblem::FromJsonOne(char separator) {
   return rc;
 }
 
-std::string TProblem::JsonRecordAtFault(const char* step) const {
+std::string TProblem::JsonRecordAtFault(const char* step, int code) const {
   if (source_ == TableSource::kText) return {};
   const common::JsonTables files(DataDir());
-  auto TextPathOf = [&](const common::TableDescriptor& t) { return files.TextPath(t); };
   const common::TableDescriptor* table = nullptr;
   for (const common::TableDescriptor* t : AllTables(tables_.tableMode)) {
-    if (CurrentFile() == TextPathOf(*t)) table = t;
+    if (CurrentFile() == files.TextPath(*t)) table = t;
   }
   if (!table) return {};
   std::string dir = DataDir();
@@ -78,7 +77,8 @@ std::string TProblem::JsonRecordAtFault(const char* step) const {
     if (name == "routes") read = tables_.routes.size();
     if (name == "trips") read = tables_.trips.size();
     if (name == "fleet") read = tables_.ebuses.size();
-    if (name != "fpower" && name != "check trips") record = "record " + std::to_string(read + 1) + " of ";
+    // The checks across a whole table (the day's span of the trips) have no record.
+    if (name != "fpower" && name != "check trips" && code != kDayTooLong) record = "record " + std::to_string(read + 1) + " of ";
   }
   if (source_ == TableSource::kJsonFiles)
     return "in " + record + "file <" + common::MakeFileName(dir, table->jsonFile) + ">";
