@@ -18,7 +18,7 @@ constexpr char kSeparators[] = {',', ';', '\t', ' '};
 // Field sets of the tables: scalars only (stations), arrays only (the departure-order input),
 // a single record of numbers (the fleet parameters), scalars and a text array (e-bus types),
 // and one with a character, keys that are prefixes of others and required and optional
-// arrays (like charging times and drive indicators).
+// arrays (like charging times and drive indicators), and optional arrays that keep an empty row.
 const std::vector<common::JsonFields>& FieldSets() {
   static const std::vector<common::JsonFields> sets = {
       {{{"fn_c", 's'}, {"sn_c", 's'}, {"po_c", 'f'}, {"cc_cap_c", 'f'}, {"cc_ope_c", 'f'}}, {}},
@@ -27,6 +27,8 @@ const std::vector<common::JsonFields>& FieldSets() {
       {{{"fn_b", 's'}, {"sn_b", 's'}, {"cap_b", 'f'}, {"cv_cap_b", 'f'}}, {{"C_b", 's'}}},
       {{{"sn", 's'}, {"razd", 'c'}, {"nv", 'h'}, {"w", 'd'}},
        {{"ct_pb_1", 'f'}, {"ct_pb_2", 'f', false}, {"nv_b", 'i', false}, {"st", 's', false}}},
+      // Optional arrays that keep their row when missing or empty (the cycle-cost points).
+      {{{"sn_bat", 's'}}, {{"soc_bat", 'f', false, true}, {"ncycl_bat", 'f', false, true}}},
   };
   return sets;
 }
@@ -36,7 +38,11 @@ void ExpectedLines(const common::JsonValue& record, const common::JsonFields& fi
   if (!fields.scalars.empty()) counts.push_back(static_cast<int>(fields.scalars.size()));
   for (const common::JsonArrayKey& array : fields.arrays) {
     const common::JsonValue* value = record.Find(array.key);
-    if (value && !value->elements.empty()) counts.push_back(static_cast<int>(value->elements.size()));
+    if (value && !value->elements.empty()) {
+      counts.push_back(static_cast<int>(value->elements.size()));
+    } else if (array.emptyRow) {
+      counts.push_back(0);  // its empty row
+    }
   }
 }
 

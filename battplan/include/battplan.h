@@ -26,6 +26,11 @@ extern "C" {
  * written to standard output. Calls that overlap (from several threads) run one after
  * another, so each gives what it gives alone.
  *
+ * A run that solves a model (through LPSolveProbl of liblinsolver) sets the process's malloc
+ * thresholds once, for the rest of the process (mallopt: M_MMAP_THRESHOLD 32 MB,
+ * M_TRIM_THRESHOLD 64 MB): the process then keeps up to 64 MB of freed memory instead of
+ * giving it back to the system.
+ *
  * Result:
  *      0  done
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,

@@ -101,13 +101,29 @@ int TBattery::ImportCostFunction(common::TableReadContext& context, std::string*
   std::string& line = context.Line();
   const char separator = context.Separator();
   int status = 0;
-  context.ReadRow(line, status, true, out);
-  if (line.empty()) return status;
+  context.ReadRow(line, status, true, nullptr);
+  // A battery without a cycle cost has both rows empty; only one of them empty is refused,
+  // quoting the other.
+  if (status == common::kEmptyLine) {
+    context.ReadRow(line, status, true, nullptr);
+    if (status == common::kEmptyLine) return 0;
+    if (line.empty()) return context.FormDataError(status, -1, -1, nullptr, nullptr, out);
+    std::string text = Sprintf("Row p of battery <%s> is empty, its row f is not", GetShortName().c_str());
+    return context.FormRowError(common::kBadData, text, line, context.LineCounter(), out);
+  }
+  if (line.empty()) return context.FormDataError(status, -1, -1, nullptr, nullptr, out);
   const int m = common::CountFields(line, separator);
   std::vector<float> p(static_cast<size_t>(m)), f(static_cast<size_t>(m));
   context.ReadFloatRow(line, p, status, separator, 0.0f, 100.0f, nullptr, nullptr, out, false);
   if (status != 0) return status;
-  context.ReadFloatRow(line, f, status, separator, 1.0f, 0.0f, nullptr, nullptr, out);
+  const std::string pRow = line;
+  context.ReadRow(line, status, true, nullptr);
+  if (status == common::kEmptyLine) {
+    std::string text = Sprintf("Row f of battery <%s> is empty, its row p is not", GetShortName().c_str());
+    return context.FormRowError(common::kBadData, text, pRow, context.LineCounter() - 1, out);
+  }
+  if (line.empty()) return context.FormDataError(status, -1, -1, nullptr, nullptr, out);
+  context.ReadFloatRow(line, f, status, separator, 1.0f, 0.0f, nullptr, nullptr, out, false);
   if (status != 0) return status;
   if (const int rc = context.CheckRowLength(line, separator, f.size(), out); rc != 0) return rc;
   p_ = std::move(p), f_ = std::move(f);
@@ -168,8 +184,8 @@ int TBattery::FunctionsToRecord(common::TableRecord& record) const {
 }
 
 void TBattery::CostFunctionToRecord(common::TableRecord& record) const {
+  // Without a cycle cost the two rows are empty (empty arrays in JSON).
   record.Add(GetShortName());
-  if (p_.empty()) return;
   record.AddArray(std::span<const float>(p_));
   record.AddArray(std::span<const float>(f_));
 }

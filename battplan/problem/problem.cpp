@@ -63,10 +63,12 @@ int TProblem::Import(const ImportOptions& options) {
   const char sep = options.separator;
 
   int rc = 0;
+  const char* failedStep = "";
+  recordAtFault_.clear();
   auto step = [&](const char* name, auto&& run) {
     if (rc != 0) return;
     rc = run();
-    if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc);
+    if (rc < 0) common::DebugPrintf("TProblem::Import after %s ret=%d\n", name, rc), failedStep = name;
   };
   step("stations", [&] { return ImportStations(sep, out); });
   step("batteries", [&] { return ImportBatteries(sep, out); });
@@ -87,6 +89,8 @@ int TProblem::Import(const ImportOptions& options) {
     // The table frame's own messages name the file already.
     if (rc != common::kCannotOpenTable && !out->ends_with("<" + CurrentFile() + ">"))
       common::AppendSprintf(*out, "\nin file <%s>", CurrentFile().c_str());
+    // Tables converted from JSON: the record and the file that the user wrote.
+    if (const std::string json = JsonRecordAtFault(failedStep, rc); !json.empty()) *out += "\n" + json;
     WriteError(*out, "TProblem::Import");
   }
   return rc;
@@ -195,6 +199,7 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
     }
     if (line.empty()) return status;
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc != 0) return rc;
+    recordAtFault_ = name;  // until the record is read whole
     const int at = names.Find(name);
     if (at < 0) {
       std::string text = "Not found <" + name + ">";
@@ -203,6 +208,7 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
     }
     if (const int rc = read(*list[static_cast<size_t>(at)], context); rc < 0) return rc;
     received[static_cast<size_t>(at)] = 1;
+    recordAtFault_.clear();
   }
   for (size_t i = 0; i < list.size(); ++i) {
     if (received[i]) continue;

@@ -185,7 +185,16 @@ class TProblem : public common::TProblemBase {
   int SearchAllChargers(int level, int station);
   void SolveRelaxed(int level, int station);
 
+  // Where the tables that Import reads came from: the text tables themselves, or the ".json"
+  // files or the combined file that FromJson or FromJsonOne converted into them.
+  enum class TableSource { kText, kJsonFiles, kCombinedJson };
+  // The line that names the JSON record and file behind a text table that Import refused
+  // (empty for tables read as text): "in record <name> of file <...>".
+  std::string JsonRecordAtFault(const char* step, int code) const;
+
   BatteryTables tables_;
+  TableSource source_ = TableSource::kText;
+  std::string recordAtFault_;  // the name of the function record being read, until it is read whole
   SolveSettings settings_ = DefaultSolveSettings();
   bool noVariant_ = true;
   SolveState solve_;

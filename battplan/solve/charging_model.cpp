@@ -4,8 +4,6 @@
 
 #include "battplan/problem/battery_tables.h"
 #include "battplan/solve/put_elem.h"
-#include "common/lp/lp_utilities.h"
-#include "common/report/debug_log.h"
 
 namespace battplan {
 namespace {
@@ -63,6 +61,8 @@ class ModelBuilder {
   // Puts one coefficient (PutElem) into the current row; `tag` names the kind of row in the
   // debug lines.
   void Elem(int col, double value, const char* tag = "");
+  // The same coefficient for the columns first .. first + count - 1 (PutElem3).
+  void Elems(int first, int count, double value, const char* tag);
   void EndRow(char sense, double rhs) {
     if (fill_) {
       model_.sense[static_cast<size_t>(row_)] = sense;
@@ -93,6 +93,8 @@ class ModelBuilder {
   TChargingModel& model_;
   ModelLayout& layout_;
   bool fill_ = false;
+  ElemArrays arrays_;  // the filling pass's view of the model's arrays
+  std::vector<double> dense_;  // the dense copy of ModelOptions::denseCheck
   int row_ = 0;
   int selector_ = 0;
 };
@@ -140,32 +142,19 @@ void ModelBuilder::Layout() {
 }
 
 void ModelBuilder::Elem(int col, double value, const char* tag) {
-  const bool inModel = col >= 0 && col < model_.numcols;
-  if (!fill_) {
-    if (inModel && value != 0) ++model_.countedMatcnt[static_cast<size_t>(col)];
+  if (fill_) {
+    PutElem(arrays_, row_, col, value, tag);
+  } else if (col >= 0 && col < model_.numcols && value != 0) {
+    ++model_.countedMatcnt[static_cast<size_t>(col)];
+  }
+}
+
+void ModelBuilder::Elems(int first, int count, double value, const char* tag) {
+  if (fill_) {
+    PutElem3(arrays_, row_, first, first + count - 1, value, tag);
     return;
   }
-  ElemPlace place;
-  place.row = row_, place.col = col, place.value = value;
-  place.numrows = model_.numrows, place.numcols = model_.numcols, place.numnz = model_.numnz;
-  if (inModel) {
-    const size_t c = static_cast<size_t>(col);
-    place.matbeg = model_.matbeg[c], place.matcnt = model_.matcnt[c];
-    place.position = place.matbeg + place.matcnt;
-    place.columnEnd = c + 1 < static_cast<size_t>(model_.numcols) ? model_.matbeg[c + 1] : model_.numnz;
-    place.twice = place.matcnt > 0 && model_.matind[static_cast<size_t>(place.position - 1)] == row_;
-    if (place.twice) place.inRow = model_.matval[static_cast<size_t>(place.position - 1)];
-  }
-  if (const int fault = CheckElem(place); fault != kElemAccepted) {
-    ++model_.rejected;
-    if (common::DebugLog()) common::DebugPrintf("%s", PutElemError(tag, fault, place).c_str());
-    return;
-  }
-  const size_t c = static_cast<size_t>(col);
-  model_.matind[static_cast<size_t>(place.position)] = row_;
-  model_.matval[static_cast<size_t>(place.position)] = common::RoundToDigits(value, -1);
-  ++model_.matcnt[c];
-  if (options_.traceElems && common::DebugLog()) common::DebugPrintf("%s", PutElemTrace(tag, place).c_str());
+  for (int col = first; col < first + count; ++col) Elem(col, value, tag);
 }
 
 void ModelBuilder::FormFuncRows(int x, int y, const TLinearPieceWiseFunction& f, bool trip) {
@@ -205,9 +194,9 @@ void ModelBuilder::FormFuncRows(int x, int y, const TLinearPieceWiseFunction& f,
   selector_ += 2 * p;
   for (int q = 0; q < p; ++q) Bound(z + q, 0, b[q]), Bound(w + q, 0, 1, 'B');
   Elem(x, 1.0, kTagArgument);
-  for (int q = 0; q < p; ++q) Elem(z + q, -1.0, kTagArgument);
+  Elems(z, p, -1.0, kTagArgument);
   EndRow('E', 0);
-  for (int q = 0; q < p; ++q) Elem(w + q, 1.0, kTagOnePiece);
+  Elems(w, p, 1.0, kTagOnePiece);
   EndRow('E', 1);
   for (int q = 0; q < p; ++q) {
     if (a[q] != 0) Elem(w + q, a[q], kTagPieceStart);
@@ -248,9 +237,9 @@ void ModelBuilder::FormCycleCostRows(int ebus, const TBattery& battery) {
   const int z = layout_.cyclePieceStart[static_cast<size_t>(ebus)], w = z + p;
   for (int q = 0; q < p; ++q) Bound(z + q, 0, g->B()[q]), Bound(w + q, 0, 1, 'B');
   Elem(cyc, 1.0, kTagCycleArgument);
-  for (int q = 0; q < p; ++q) Elem(z + q, -1.0, kTagCycleArgument);
+  Elems(z, p, -1.0, kTagCycleArgument);
   EndRow('E', 0);
-  for (int q = 0; q < p; ++q) Elem(w + q, 1.0, kTagCycleOnePiece);
+  Elems(w, p, 1.0, kTagCycleOnePiece);
   EndRow('E', 1);
   for (int q = 0; q < p; ++q) {
     if (g->A()[q] != 0) Elem(w + q, g->A()[q], kTagCyclePiece);
@@ -481,8 +470,16 @@ void ModelBuilder::Build() {
   model_.matval.assign(static_cast<size_t>(total), 0.0);
   model_.sense.assign(static_cast<size_t>(model_.numrows), 'L');
   model_.rhs.assign(static_cast<size_t>(model_.numrows), 0.0);
+  arrays_ = ElemArrays{model_.matbeg, model_.matcnt, model_.matind, model_.matval,
+                       model_.numrows, model_.numcols, model_.numnz};
+  arrays_.trace = options_.traceElems;
+  if (options_.denseCheck) {
+    dense_.assign(static_cast<size_t>(model_.numrows) * cols, 0.0);
+    arrays_.dense = &dense_;
+  }
   fill_ = true;
   Walk();
+  model_.rejected = arrays_.rejected;
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct ModelOptions {
   int32_t typCr = 24;            // objective bits 1, 2, 4, 8
   std::span<const double> slack; // empty, or two per e-bus: how far the SOC window is widened below and above
   bool traceElems = false;       // every stored coefficient to the debug log (PutElemTrace); the solve never asks
+  // Debugging: a dense copy of the whole matrix (rows x columns values) checks that no place is
+  // given two values (PutElem); the solve never asks.
+  bool denseCheck = false;
 };
 
 // Where the blocks of columns start. Columns of e-bus i: its `delta` (K + 1 columns) from

@@ -60,8 +60,9 @@ constexpr common::TableField kTripsFields[] = {
 constexpr common::TableField kFleetFields[] = {{"fn_j", 's'},       {"sn_j", 's'},      {"sn_b_j", 's'}, {"Nc_j", 'f'},
                                                {"B_j", 's', true}, {"TR_j", 's', true}};
 constexpr common::TableField kFEBusesFields[] = {{"sn_eb", 's'}};
-constexpr common::TableField kFCBatteriesFields[] = {{"sn_bat", 's'}, {"soc_bat", 'f', true, false},
-                                                     {"ncycl_bat", 'f', true, false}};
+// A battery without a cycle cost has two empty rows: its arrays are empty or missing.
+constexpr common::TableField kFCBatteriesFields[] = {{"sn_bat", 's'}, {"soc_bat", 'f', true, false, true},
+                                                     {"ncycl_bat", 'f', true, false, true}};
 constexpr common::TableField kFPowerFields[] = {{"T_p", 'f', true}, {"F_p", 'f', true}, {"T_c", 'f', true},
                                                 {"F_c", 'f', true}, {"Pd", 'f', true},  {"Cpd", 'f', true}};
 
@@ -106,7 +107,8 @@ const common::TableDescriptor kTables[] = {
     Rows(MakeTable("febuses.txt", "febuses.json", 0, kFEBusesHeader, "febuses", "FJ", kFEBusesFields, -601,
                    {"", 'f', kMaxNumbered, kFunctionArrays, 2}),
          "sn_eb"),
-    // Its arrays are optional: a battery without a cycle cost function has none, or empty ones.
+    // Its arrays are optional: a battery without a cycle cost function has none, or empty ones,
+    // and its two rows are empty.
     Optional(Rows(MakeTable("fcbatteries.txt", "fcbatteries.json", 0, kFCBatteriesHeader, "fcbatteries", "CBF",
                             kFCBatteriesFields, -601),
                   "sn_bat")),

@@ -122,7 +122,7 @@ TEST(BatteryElementClear, FreesWhatTheTablesGave) {
   EXPECT_TRUE(b200.CostSocLevels().empty());
   common::TableRecord cost;
   b200.CostFunctionToRecord(cost);
-  EXPECT_EQ(text(cost), "B200\n");
+  EXPECT_EQ(text(cost), "B200\n\n\n");  // two empty rows: no cycle cost
   ASSERT_NE(b200.ChargingFunction(1), nullptr);  // the functions stay
   b200.ClearFunctions();
   EXPECT_EQ(b200.ChargingFunction(0), nullptr);
@@ -199,6 +199,25 @@ TEST(BatteryDebugLines, ExplainWhatTheImportAndTheOfferSaw) {
     common::CloseDebugLog();
     const std::string text = depot.Read("debug.out");
     EXPECT_NE(text.find(c.lines), std::string::npos) << text;
+  }
+}
+
+// A battery stays feasible for a trip when the full battery ends it at smin, or less than 0.001
+// below it: smin 30, smax 180, SOC after the trip = SOC before + k2.
+TEST(EBusImport, AFullBatteryMayEndATripJustBelowSmin) {
+  struct Case {
+    const char* k2;  // f(smax) = 180 + k2: smin, 0.0005, 0.002 and 0.01 below it
+    int mark;
+  };
+  const Case cases[] = {{"-150", 1}, {"-150.0005", 1}, {"-150.002", 0}, {"-150.01", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k2);
+    TempDir depot("feasible_mark");
+    batt_test::WriteDepot(depot.str(), {{{"7.00", "8.00"}}}, batt_test::kDefaultGrids);
+    depot.Write("febuses.txt", std::string("EB0\n30\n180\n1\n") + c.k2 + "\n");
+    TProblem problem(depot.str());
+    ASSERT_EQ(problem.Import({}), 0) << problem.ErrorMessage();
+    EXPECT_EQ(problem.Tables().ebuses[0]->Marks(), std::vector<int32_t>{c.mark});
   }
 }
 

@@ -25,6 +25,11 @@ TEST(Expression, ValuesAndErrors) {
       {"2*(3+4)", true, 14, 0},
       {"2*3+4", true, 10, 0},
       {"10-2-3", true, 5, 0},
+      // *, / and % bind tighter than + and -; left to right these would give 20, 1, 2.04 and 25.
+      {"2+3*4", true, 14, 0},
+      {"8-6/2", true, 5, 0},
+      {"1+50%4", true, 3, 0},
+      {"10-2*3+1", true, 5, 0},
       {"-3+1", true, -2, 0},
       {" -3", true, -3, 0},
       {"2*-3", false, 0, 1},

@@ -111,6 +111,39 @@ TEST(BatterySolve, VariantsInOdometerOrder) {
   EXPECT_EQ(problem->Solved().feasibleVariants, 6);
 }
 
+// Equal total costs keep the result found first: the enumeration runs the station types in
+// list order, the power levels from the highest and the variants in odometer order.
+TEST(BatterySolve, EqualCostsKeepTheFirstFound) {
+  struct Case {
+    const char* what;
+    Depot depot;
+    int station, level;
+    std::vector<int32_t> choice;
+  };
+  Depot levels;  // 100 kW and 200 kW at the same price: both plan the one e-bus alike
+  levels.files["fpower.txt"] = "24\n1\n6,22,24\n0.1,0.2,0.1\n100,200\n3650,3650\n";
+  Depot stations;  // a second charger type like the first
+  stations.files["stations.txt"] = "Charger 50 kW,DC50,50,36500,0\nCharger 50 kW B,DC50B,50,36500,0\n";
+  stations.files["batteries.txt"] = "Battery 100 kWh,B100,20,100,365000\nDC50,DC50B\n50,50\n";
+  stations.files["fbatteries.txt"] = "B100\n0\n2\n50\n0\n0\n2\n50\n0\n";
+  const Case cases[] = {
+      {"two power levels", levels, 0, 1, {0}},
+      {"two charger types", stations, 0, 0, {0}},
+      {"two batteries", Fleet({3}), 0, 0, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("ties");
+    auto problem = c.depot.Import(dir.str());
+    ASSERT_TRUE(problem);
+    ASSERT_EQ(problem->SolveAll(), 0);
+    const battplan::TBestResult& best = problem->Solved().best;
+    EXPECT_EQ(best.station, c.station);
+    EXPECT_EQ(best.level, c.level);
+    EXPECT_EQ(best.choice, c.choice);
+  }
+}
+
 TEST(BatterySolve, ManyVariantsGoToTheSwarm) {
   // 32 e-buses with two batteries each: 2^32 variants, above what an int counts.
   TempDir dir("many");

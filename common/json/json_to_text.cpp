@@ -226,12 +226,14 @@ int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIn
   // A scalar is never written empty (AppendField), so there is a line when there are scalars.
   if (!fields.scalars.empty()) out += '\n';
   // `rowRequired`: the array must give its row (a required or numbered array).
-  auto appendArray = [&](const JsonValue& value, char type, const std::string& key, bool rowRequired = true) -> int {
+  auto appendArray = [&](const JsonValue& value, char type, const std::string& key, bool rowRequired = true,
+                         bool emptyRow = false) -> int {
     if (!value.IsArray()) {
       message = Sprintf("Cannot find <[> for <%s>\n", key.c_str());
       return kJsonNotArray;
     }
     if (value.elements.empty()) {
+      if (emptyRow) out += '\n';
       if (!fields.refuseEmptyArrays || !rowRequired) return 0;
       message = EmptyArrayMessage(object, fields, key, record);
       return kJsonEmptyArray;
@@ -258,9 +260,10 @@ int AppendObjectLines(const JsonValue& object, const JsonFields& fields, FieldIn
         return kJsonMissingArray;
       }
       message = Sprintf("Cannot find the object <%s>", f.key.c_str());
+      if (f.emptyRow) out += '\n';
       continue;
     }
-    if (const int rc = appendArray(*value, f.type, f.key, f.required); rc != 0) return rc;
+    if (const int rc = appendArray(*value, f.type, f.key, f.required, f.emptyRow); rc != 0) return rc;
   }
   if (!fields.numbered.group.empty()) {
     if (const int rc = AppendGroups(object, fields.numbered, appendArray, message); rc != 0) return rc;

@@ -29,12 +29,15 @@ struct JsonScalarKey {
 // gives no line (the record simply has fewer rows, e.g. a battery with fewer than the
 // largest number of charging functions).
 struct JsonArrayKey {
-  JsonArrayKey(std::string key, char type, bool required = true)
-      : key(std::move(key)), type(type), required(required) {}
+  JsonArrayKey(std::string key, char type, bool required = true, bool emptyRow = false)
+      : key(std::move(key)), type(type), required(required), emptyRow(emptyRow) {}
 
   std::string key;
   char type = 'f';
   bool required = true;
+  // An optional array that is missing or empty still gives its line, empty, so that every
+  // record keeps its number of lines (a battery without a cycle cost: two empty rows).
+  bool emptyRow = false;
 };
 
 // Arrays numbered from 1 ("ct_pb_1", "ct_pb_2", ...), converted after the other arrays, one
@@ -105,7 +108,8 @@ enum JsonConvertCode : int {
 // fields than it was written as: "Text of <%s> contains the separator <%c>\n", "Text of <%s>
 // contains a line end\n", "Text of <%s> is empty\n" (with the key).
 // An optional array that is missing leaves "Cannot find the object <%s>" (no "\n") as the
-// message and is no error. An array without elements gives no line and no error.
+// message and is no error. An array without elements gives no line and no error; with
+// emptyRow either gives an empty line.
 
 // Converts one parsed object: its lines are appended to `lines` only when the whole object
 // converted. 0 or a negative code with its message.

@@ -8,7 +8,7 @@ JsonFields TableDescriptor::JsonFieldsOf() const {
   JsonFields json;
   for (const TableField& field : fields) {
     if (field.array) {
-      json.arrays.emplace_back(std::string(field.key), field.type, field.required);
+      json.arrays.emplace_back(std::string(field.key), field.type, field.required, field.emptyRow);
     } else {
       json.scalars.emplace_back(std::string(field.key), field.type);
     }

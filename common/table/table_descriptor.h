@@ -14,6 +14,7 @@ struct TableField {
   char type = 'f';       // s text, c character, h i integer, f d real
   bool array = false;
   bool required = true;  // arrays only: an optional one may be missing from a JSON record
+  bool emptyRow = false;  // optional arrays only: missing or empty, it is an empty row (JsonArrayKey)
 };
 
 // Arrays that a record holds once per station type or per e-bus type ("ct_pb_1",

@@ -6,6 +6,11 @@
  * printed and no file is written. The model arrays are only read. Calls that overlap (from
  * several threads) run one after another: the solver keeps program-wide tables.
  *
+ * The first call sets the process's malloc thresholds once, for the rest of the process
+ * (mallopt: M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB), so that the solver's large
+ * work arrays are reused from solve to solve; the process then keeps up to 64 MB of freed
+ * memory instead of giving it back to the system.
+ *
  * Usable from C and C++. Link with -llinsolver (CMake: target linsolver). */
 #ifndef EBUSPLAN_LP_SOLVE_PROBL_H
 #define EBUSPLAN_LP_SOLVE_PROBL_H

@@ -226,6 +226,27 @@ TEST(JsonToText, EmptyRowsAreRefusedWhereEveryArrayIsARow) {
   for (const Case& c : cases) EXPECT_EQ(Convert(c.json, c.fields, c.list), c.result) << c.json;
 }
 
+// An optional array with emptyRow keeps its row when it is missing or empty, so that a record
+// always has its number of rows; without the flag it has none.
+TEST(JsonToText, OptionalArraysWithEmptyRowsKeepTheRecordsLength) {
+  JsonFields rows{{{"sn", 's'}}, {{"p", 'f', false, true}, {"f", 'f', false, true}}};
+  rows.refuseEmptyArrays = true;
+  JsonFields noRows{{{"sn", 's'}}, {{"p", 'f', false}, {"f", 'f', false}}};
+  noRows.refuseEmptyArrays = true;
+  struct Case {
+    const char* json;
+    const JsonFields& fields;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {R"({"R": [{"sn": "B1", "p": [], "f": []}, {"sn": "B2", "p": [1], "f": [2]}]})", rows, "B1\n\n\nB2\n1\n2\n"},
+      {R"({"R": [{"sn": "B1"}, {"sn": "B2", "p": [1], "f": [2]}]})", rows, "B1\n\n\nB2\n1\n2\n"},
+      {R"({"R": [{"sn": "B1", "f": [2]}]})", rows, "B1\n\n2\n"},
+      {R"({"R": [{"sn": "B1", "p": [], "f": []}, {"sn": "B2", "p": [1], "f": [2]}]})", noRows, "B1\nB2\n1\n2\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.json, c.fields, true), c.result) << c.json;
+}
+
 TEST(JsonToText, TableConvertsEveryObjectAndStopsAtTheFirstFault) {
   const JsonFields fields{{{"sn_r", 's'}, {"l_r", 'f'}}, {{"s_r", 's'}}};
   EXPECT_EQ(Convert(R"({ "R": [{"sn_r": "R1", "l_r": 5, "s_r": ["A", "B"]},
