@@ -34,6 +34,7 @@ SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, co
     Cbc_setMaximumSeconds(model.get(), options.timeLimit);
   }
   if (options.relGap > 0) Cbc_setAllowableFractionGap(model.get(), options.relGap);
+  if (options.withoutPresolve) Cbc_setParameter(model.get(), "preprocess", "off");
   // The battery planner's models are solved at the root in most cases: CBC's lighter default
   // strategy (no extra probing and heuristics at the root) proves the same optima in about a
   // third of the time.

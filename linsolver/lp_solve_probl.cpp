@@ -14,6 +14,7 @@
 #include "linsolver/cbc_solve.h"
 #include "linsolver/clp_solve.h"
 #include "linsolver/solver_input.h"
+#include "linsolver/solve_process.h"
 #include "linsolver/solver_memory.h"
 #include "platform/entry_lock.h"
 
@@ -46,6 +47,20 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
   return slots;
 }
 
+// The checked model solved by CBC or CLP; an exception of the solver becomes its result.
+linsolver::SolveResult SolveModel(bool cbc, const common::SparseModel& model, const linsolver::SolverInput& input,
+                                  const linsolver::SolveOptions& options) {
+  linsolver::SolveResult failed;
+  try {
+    return cbc ? linsolver::SolveWithCbc(model, input, options) : linsolver::SolveWithClp(model, input, options);
+  } catch (const CoinError& e) {
+    failed.status = LP_ERR_SOLVER, failed.text = "solver error: " + e.message();
+  } catch (const std::exception& e) {
+    failed.status = LP_ERR_INTERNAL, failed.text = std::string("internal error: ") + e.what();
+  }
+  return failed;
+}
+
 int Solve(int mip, char* work, const linsolver::SolveOptions& options, const common::SparseModel& model, double* x,
           double* objval, double* bestobjval, double* gap) {
   linsolver::SolverInput input;
@@ -55,9 +70,26 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
     return code;
   }
   // A mixed-integer model without integer columns is a linear one: CLP reports it directly.
-  const linsolver::SolveResult result = mip != 0 && !input.integerColumns.empty()
-                                            ? linsolver::SolveWithCbc(model, input, options)
-                                            : linsolver::SolveWithClp(model, input, options);
+  const bool cbc = mip != 0 && !input.integerColumns.empty();
+  // The packaged solver checks itself with assertions that end the process: each solve runs
+  // in a process of its own, so that such an end is the solve's failure, not the caller's.
+  auto run = [&](const linsolver::SolveOptions& o) {
+    return linsolver::SolveInChild(model.numcols, [&] { return SolveModel(cbc, model, input, o); });
+  };
+  linsolver::SolveResult result = run(options);
+  if (result.ended) {
+    // The assertions seen end the simplex on rows that the presolve (CBC: its preprocessing)
+    // has made badly scaled; the same model without it is solved once more.
+    linsolver::SolveOptions retry = options;
+    retry.withoutPresolve = true;
+    linsolver::SolveResult again = run(retry);
+    if (!again.ended) {
+      result = std::move(again);
+      result.text += " (without presolve: the solver failed with it)";
+    } else {
+      result.text = "solver failed: " + result.text;
+    }
+  }
   WriteStatusText(work, result.text);
   if (result.status == LP_SOLVED) {
     std::copy(result.x.begin(), result.x.end(), x);
