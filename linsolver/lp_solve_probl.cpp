@@ -47,12 +47,16 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
   return slots;
 }
 
-// The checked model solved by CBC or CLP; an exception of the solver becomes its result.
-linsolver::SolveResult SolveModel(bool cbc, const common::SparseModel& model, const linsolver::SolverInput& input,
-                                  const linsolver::SolveOptions& options) {
+// A checked model solved by CBC or CLP (in the solver process); an exception of the solver
+// becomes its result.
+linsolver::SolveResult SolveModel(const linsolver::SolveRequest& r) {
+  linsolver::KeepSolverMemory();
+  // The solvers read the counts, the objective and the bounds of the model, and its input.
+  const common::SparseModel model{r.numcols, r.numrows, r.obj, {}, {}, {}, {}, {}, {}, r.lb, r.ub, {}};
   linsolver::SolveResult failed;
   try {
-    return cbc ? linsolver::SolveWithCbc(model, input, options) : linsolver::SolveWithClp(model, input, options);
+    return r.cbc ? linsolver::SolveWithCbc(model, *r.input, r.options)
+                 : linsolver::SolveWithClp(model, *r.input, r.options);
   } catch (const CoinError& e) {
     failed.status = LP_ERR_SOLVER, failed.text = "solver error: " + e.message();
   } catch (const std::exception& e) {
@@ -71,10 +75,15 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   }
   // A mixed-integer model without integer columns is a linear one: CLP reports it directly.
   const bool cbc = mip != 0 && !input.integerColumns.empty();
-  // The packaged solver checks itself with assertions that end the process: each solve runs
-  // in a process of its own, so that such an end is the solve's failure, not the caller's.
+  // The packaged solver checks itself with assertions that end the process: the solves run in
+  // a process of the library's own, so that such an end is the solve's failure, not the
+  // caller's. (Never destroyed: the helper ends with the caller's process.)
+  static auto* const solver = new linsolver::SolverProcess(SolveModel);
   auto run = [&](const linsolver::SolveOptions& o) {
-    return linsolver::SolveInChild(model.numcols, [&] { return SolveModel(cbc, model, input, o); });
+    linsolver::SolveRequest request;
+    request.cbc = cbc, request.options = o, request.numcols = model.numcols, request.numrows = model.numrows;
+    request.obj = model.obj, request.lb = model.lb, request.ub = model.ub, request.input = &input;
+    return solver->Solve(request);
   };
   linsolver::SolveResult result = run(options);
   if (result.ended) {
@@ -113,7 +122,6 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
   const auto lock = platform::LockEntry();
   // Nothing may cross the C boundary.
   try {
-    linsolver::KeepSolverMemory();
     if (!x || !objval || !bestobjval || !gap) {
       WriteStatusText(work, "bad arguments: an output is NULL");
       return LP_ERR_NULL_ARRAY;

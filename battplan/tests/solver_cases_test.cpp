@@ -54,7 +54,8 @@ TEST_P(SolverCases, PlannedAsTheModelSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depots, SolverCases,
-                         ::testing::Values(SolverCase{"solver-abort", "P100", 1, 118.63394}),
+                         ::testing::Values(SolverCase{"solver-abort", "P100", 1, 118.63394},
+                                           SolverCase{"relaxed-vertex", "P120", 3, 137372.94}),
                          [](const auto& info) {
                            std::string name = info.param.folder;
                            std::erase(name, '-');
