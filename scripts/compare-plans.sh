@@ -3,11 +3,11 @@
 # total daily cost of "solution.json", or the run's code when there is none):
 #   scripts/compare-plans.sh EARLIER_BUILD BUILD [WORK_DIR]
 # Each build is a build directory holding examples/call_battplan (its own libbattplanlib.so
-# and liblinsolver.so). The depots: the generated depots of 1 to 12 e-buses (typ_pr 7, one
+# and liblinsolver.so). The depots: the generated depots of 1 to 14 e-buses (typ_pr 7, one
 # variant per station type and power level), those of 2 to 5 e-buses with every battery
 # variant (typ_pr 1), examples/battery and the two reproducers of battplan/tests/cases, each
-# with typ_cr as it stands and with bit 16 (every charger count) set. Prints one row per run
-# and "N runs, M differ"; exits 1 when a plan differs.
+# with typ_cr without and with bit 16 (every charger count, with the cost-only cutoff solves).
+# Prints one row per run and "N runs, M differ"; exits 1 when a plan differs.
 set -u
 earlier=$(realpath "$1"); now=$(realpath "$2")
 work=${3:-$(mktemp -d)}
@@ -17,13 +17,13 @@ mkdir -p "$work/depots"
 
 # name, then the lines of its battplan.ini without typ_cr, then its typ_cr
 cases=()
-for n in 1 2 3 4 5 6 7 8 9 10 11 12; do
+for n in $(seq 1 14); do
   "$writer" "$work/depots/gen$n" "$n" || exit 2
   cases+=("gen$n|typ_pr=7|24")
 done
 for n in 2 3 4 5; do
   "$writer" "$work/depots/all$n" "$n" || exit 2
-  cases+=("all$n|typ_pr=1|24")
+  cases+=("all$n|typ_pr=1 json=0|24")
 done
 cp -r "$src/examples/battery" "$work/depots/example"
 cases+=("example|typ_pr=1 json=0|24")
