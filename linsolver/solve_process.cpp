@@ -190,7 +190,9 @@ std::string HowItEnded(int status, bool reaped) {
 bool SolverProcess::Start() {
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return false;
-  const int output = memfd_create("linsolver-output", MFD_CLOEXEC);
+  // Without a file in memory the solver's output is dropped: it never reaches the caller's.
+  int output = memfd_create("linsolver-output", MFD_CLOEXEC);
+  if (output < 0) output = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const pid_t pid = fork();
   if (pid < 0) {
     close(sockets[0]), close(sockets[1]);
