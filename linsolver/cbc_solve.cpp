@@ -19,9 +19,8 @@ using CbcModelPtr = std::unique_ptr<Cbc_Model, CbcDeleter>;
 // Secondary status of CBC after a stop on the time limit.
 constexpr int kCbcStoppedOnTime = 4;
 
-}  // namespace
-
-SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, const SolveOptions& options) {
+// One CBC run of the model; `light` adds CBC's light strategy and the caller's cutoff.
+SolveResult RunCbc(const common::SparseModel& m, const SolverInput& in, const SolveOptions& options, bool light) {
   CbcModelPtr model(Cbc_newModel());
   Cbc_setLogLevel(model.get(), 0);
   Cbc_loadProblem(model.get(), m.numcols, m.numrows, in.start.data(), in.index.data(), in.value.data(), m.lb.data(),
@@ -34,11 +33,13 @@ SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, co
     Cbc_setMaximumSeconds(model.get(), options.timeLimit);
   }
   if (options.relGap > 0) Cbc_setAllowableFractionGap(model.get(), options.relGap);
-  // The battery planner's models are solved at the root in most cases: CBC's lighter default
-  // strategy (no extra probing and heuristics at the root) proves the same optima in about a
-  // third of the time.
-  Cbc_setParameter(model.get(), "strategy", "0");
-  if (options.useCutoff) Cbc_setCutoff(model.get(), options.cutoff);
+  if (options.withoutPresolve) Cbc_setParameter(model.get(), "preprocess", "off");
+  if (light) {
+    // CBC's lighter strategy (no extra probing and heuristics at the root) proves the same
+    // optima in about a third of the time, but may return another optimal solution.
+    Cbc_setParameter(model.get(), "strategy", "0");
+    Cbc_setCutoff(model.get(), options.cutoff);
+  }
   Cbc_solve(model.get());
 
   SolveResult result;
@@ -52,8 +53,8 @@ SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, co
     result.text = Cbc_isProvenOptimal(model.get()) ? "CBC: optimal" : "CBC: stopped with a solution";
   } else if (Cbc_isProvenInfeasible(model.get())) {
     // With a cutoff, "infeasible" only says that nothing below the cutoff exists.
-    result.status = options.useCutoff ? LP_CUTOFF : LP_INFEASIBLE;
-    result.text = options.useCutoff ? "CBC: no solution below the cutoff" : "CBC: infeasible";
+    result.status = light ? LP_CUTOFF : LP_INFEASIBLE;
+    result.text = light ? "CBC: no solution below the cutoff" : "CBC: infeasible";
   } else if (Cbc_isContinuousUnbounded(model.get())) {
     result.status = LP_UNBOUNDED;
     result.text = "CBC: unbounded";
@@ -64,7 +65,7 @@ SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, co
     result.status = LP_LIMIT_NO_SOLUTION;
     result.text = Cbc_secondaryStatus(model.get()) == kCbcStoppedOnTime ? "CBC: time limit, no solution"
                                                                         : "CBC: limit, no solution";
-  } else if (options.useCutoff && Cbc_status(model.get()) == 0) {
+  } else if (light && Cbc_status(model.get()) == 0) {
     result.status = LP_CUTOFF;
     result.text = "CBC: no solution below the cutoff";
   } else {
@@ -72,6 +73,20 @@ SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, co
     result.text = "CBC: no solution";
   }
   return result;
+}
+
+}  // namespace
+
+SolveResult SolveWithCbc(const common::SparseModel& m, const SolverInput& in, const SolveOptions& options) {
+  // CBC at its defaults: among several optimal solutions, the one it returns is part of the
+  // answer (a caller reads the solution, not only its cost).
+  if (!options.useCutoff) return RunCbc(m, in, options, false);
+  // A cutoff asks only whether something below it exists: the light strategy proves "nothing"
+  // fast. When something does exist, the solution returned is that of the full solve, so that
+  // the cutoff never changes which optimal solution the caller gets.
+  SolveResult light = RunCbc(m, in, options, true);
+  if (light.status != LP_SOLVED) return light;
+  return RunCbc(m, in, options, false);
 }
 
 }  // namespace linsolver

@@ -1,6 +1,7 @@
 #include "linsolver/clp_solve.h"
 
 #include <ClpSimplex.hpp>
+#include <ClpSolve.hpp>
 
 #include "lp_solve_probl.h"
 
@@ -13,7 +14,9 @@ SolveResult SolveWithClp(const common::SparseModel& m, const SolverInput& in, co
                     m.ub.data(), m.obj.data(), in.rowLower.data(), in.rowUpper.data());
   // The C interface only knows CPU seconds; the wall-clock limit is the C++ one.
   if (options.timeLimit > 0) model.setMaximumWallSeconds(options.timeLimit);
-  model.initialSolve();
+  ClpSolve solve;
+  if (options.withoutPresolve) solve.setPresolveType(ClpSolve::presolveOff);
+  model.initialSolve(solve);
 
   SolveResult result;
   switch (model.status()) {

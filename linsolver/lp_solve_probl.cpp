@@ -14,6 +14,7 @@
 #include "linsolver/cbc_solve.h"
 #include "linsolver/clp_solve.h"
 #include "linsolver/solver_input.h"
+#include "linsolver/solve_process.h"
 #include "linsolver/solver_memory.h"
 #include "platform/entry_lock.h"
 
@@ -46,6 +47,24 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
   return slots;
 }
 
+// A checked model solved by CBC or CLP (in the solver process); an exception of the solver
+// becomes its result.
+linsolver::SolveResult SolveModel(const linsolver::SolveRequest& r) {
+  linsolver::KeepSolverMemory();
+  // The solvers read the counts, the objective and the bounds of the model, and its input.
+  const common::SparseModel model{r.numcols, r.numrows, r.obj, {}, {}, {}, {}, {}, {}, r.lb, r.ub, {}};
+  linsolver::SolveResult failed;
+  try {
+    return r.cbc ? linsolver::SolveWithCbc(model, *r.input, r.options)
+                 : linsolver::SolveWithClp(model, *r.input, r.options);
+  } catch (const CoinError& e) {
+    failed.status = LP_ERR_SOLVER, failed.text = "solver error: " + e.message();
+  } catch (const std::exception& e) {
+    failed.status = LP_ERR_INTERNAL, failed.text = std::string("internal error: ") + e.what();
+  }
+  return failed;
+}
+
 int Solve(int mip, char* work, const linsolver::SolveOptions& options, const common::SparseModel& model, double* x,
           double* objval, double* bestobjval, double* gap) {
   linsolver::SolverInput input;
@@ -55,9 +74,31 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
     return code;
   }
   // A mixed-integer model without integer columns is a linear one: CLP reports it directly.
-  const linsolver::SolveResult result = mip != 0 && !input.integerColumns.empty()
-                                            ? linsolver::SolveWithCbc(model, input, options)
-                                            : linsolver::SolveWithClp(model, input, options);
+  const bool cbc = mip != 0 && !input.integerColumns.empty();
+  // The packaged solver checks itself with assertions that end the process: the solves run in
+  // a process of the library's own, so that such an end is the solve's failure, not the
+  // caller's. (Never destroyed: the helper ends with the caller's process.)
+  static auto* const solver = new linsolver::SolverProcess(SolveModel);
+  auto run = [&](const linsolver::SolveOptions& o) {
+    linsolver::SolveRequest request;
+    request.cbc = cbc, request.options = o, request.numcols = model.numcols, request.numrows = model.numrows;
+    request.obj = model.obj, request.lb = model.lb, request.ub = model.ub, request.input = &input;
+    return solver->Solve(request);
+  };
+  linsolver::SolveResult result = run(options);
+  if (result.ended) {
+    // The assertions seen end the simplex on rows that the presolve (CBC: its preprocessing)
+    // has made badly scaled; the same model without it is solved once more.
+    linsolver::SolveOptions retry = options;
+    retry.withoutPresolve = true;
+    linsolver::SolveResult again = run(retry);
+    if (!again.ended) {
+      result = std::move(again);
+      result.text += " (without presolve: the solver failed with it)";
+    } else {
+      result.text = "solver failed: " + result.text;
+    }
+  }
   WriteStatusText(work, result.text);
   if (result.status == LP_SOLVED) {
     std::copy(result.x.begin(), result.x.end(), x);
@@ -81,7 +122,6 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
   const auto lock = platform::LockEntry();
   // Nothing may cross the C boundary.
   try {
-    linsolver::KeepSolverMemory();
     if (!x || !objval || !bestobjval || !gap) {
       WriteStatusText(work, "bad arguments: an output is NULL");
       return LP_ERR_NULL_ARRAY;

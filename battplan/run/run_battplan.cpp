@@ -23,6 +23,16 @@ void WriteRunError(std::string& dir, const std::string& message) {
   if (errors) std::fprintf(errors.get(), "%s\n", message.c_str());
 }
 
+// The solves of the last SolveAll that the solver failed: the first one's message, and how
+// many there were; empty when none.
+std::string SolverFailures(const SolveState& solved) {
+  if (solved.solverFailures == 0) return {};
+  std::string text = solved.solverFailure;
+  if (solved.solverFailures > 1)
+    text += " (and on " + std::to_string(solved.solverFailures - 1) + " more models)";
+  return text;
+}
+
 // The operation of typ_pr on the imported problem: the method result, or the code itself for
 // a failing selection of typ_pr 5 and 8 (`code`).
 int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::string& message) {
@@ -123,6 +133,9 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
   } else {
     std::string message;
     const int result = RunOperation(problem, s, code, message);
+    // Solves that the solver failed are named whatever the run's outcome: the plan (or its
+    // absence) stands without them.
+    const std::string solverText = SolverFailures(problem.Solved());
     if (code != 0 && code != kWriteFailed) {
       // A failing selection of typ_pr 5 or 8 keeps its own code, and names its fault.
       WriteRunError(problem.DataDir(), message);
@@ -131,7 +144,7 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
       if (code == kNoVariants) common::DebugPrintf("No feasible variants\n");
       if (message.empty())
         message = code == kNoVariants ? "No feasible variants of batteries for e-buses" : "No solution is found";
-      WriteRunError(problem.DataDir(), message);
+      WriteRunError(problem.DataDir(), solverText.empty() ? message : message + "\n" + solverText);
     }
     // A result file that cannot be created leaves the run done, named in "errors.out"; one
     // that was created but could not be written whole (a full disk) fails the run.
@@ -139,7 +152,9 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     if (code == kRunDone && !fileErrors.empty()) {
       if (problem.Solved().resultIncomplete) code = kWriteFailed;
       fileErrors.pop_back();  // WriteRunError ends the text with its own line end
-      WriteRunError(problem.DataDir(), fileErrors);
+      WriteRunError(problem.DataDir(), solverText.empty() ? fileErrors : fileErrors + "\n" + solverText);
+    } else if (code == kRunDone && !solverText.empty()) {
+      WriteRunError(problem.DataDir(), solverText);
     }
   }
   if (writtenReport && code == kRunDone) *writtenReport = problem.Solved().writtenReport;

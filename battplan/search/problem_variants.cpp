@@ -39,6 +39,7 @@ int TProblem::SolveAll() {
   s.writtenReport.clear();
   s.resultFileErrors.clear();
   s.resultIncomplete = false;
+  s.solverFailures = 0, s.solverFailure.clear();
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
       FormKPi(c, j);

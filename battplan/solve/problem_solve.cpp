@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "battplan/problem/problem.h"
 #include "battplan/problem/trip_times.h"
@@ -19,6 +20,12 @@ namespace battplan {
 namespace {
 
 constexpr double kCostTolerance = 0.000001;
+
+// What "errors.out" says of a solve that the solver failed.
+std::string SolverFailure(int status, int m, const char* work) {
+  return "The solver failed with code " + std::to_string(status) + " on the model of " + std::to_string(m) +
+         " charger(s): " + std::string(work);
+}
 
 }  // namespace
 
@@ -93,6 +100,7 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
                           model.ub.data(), model.ctype.data(), options.useCutoff ? &options : nullptr,
                           solve_.x.data(), &solve_.objval, &solve_.bestobjval, &solve_.gap, 0);
     ++solve_.lpSolved;
+    if (status < 0 && solve_.solverFailures++ == 0) solve_.solverFailure = SolverFailure(status, m, work);
     if (status == LP_SOLVED) ++solve_.lpFeasible;
     if (status == LP_CUTOFF) ++solve_.solvesCut;
     if (plain) {

@@ -80,6 +80,10 @@ struct SolveState {
   // each; `resultIncomplete` when one was created but could not be written whole.
   std::string resultFileErrors;
   bool resultIncomplete = false;
+  // Solves of the last SolveAll that the solver failed (a negative status: an error, not a
+  // model without solution), and the message of the first; the run names them in "errors.out".
+  int solverFailures = 0;
+  std::string solverFailure;
 };
 
 }  // namespace battplan

@@ -3,7 +3,9 @@
  * LPSolveProbl solves one linear or mixed-integer program held as sparse column arrays:
  * mixed-integer models with COIN-OR CBC, linear ones with COIN-OR CLP. Each call builds a
  * model of its own and frees it before it returns; nothing is kept between calls, nothing is
- * printed and no file is written. The model arrays are only read. Calls that overlap (from
+ * printed and no file is written. The model arrays are only read. The solver runs in a helper
+ * process of the library's own (forked on the first call, kept while the caller lives): a
+ * solver that ends its process never ends the caller's. Calls that overlap (from
  * several threads) run one after another: the solver keeps program-wide tables.
  *
  * The first call sets the process's malloc thresholds once, for the rest of the process
@@ -40,15 +42,17 @@ enum {
   LP_ERR_COLUMN_TYPE = -7,    /* a column type other than 'C', 'B' or 'I' */
   LP_ERR_NOT_FINITE = -8,     /* a NaN or infinite objective, right side or coefficient, or a NaN bound */
 
-  /* The solver failed with an exception; nothing was filled. */
-  LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError) */
+  /* The solver failed; nothing was filled. */
+  LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError), or the solver ended the
+                                 process that ran the solve (an assertion, a crash) twice */
   LP_ERR_INTERNAL = -21       /* any other failure (e.g. out of memory) */
 };
 
 /* Argument 22: NULL, or what one solve of a mixed-integer model may leave out. */
 typedef struct LPSolveOptions {
   int useCutoff;  /* non-zero: solutions whose objective is not below `cutoff` are not wanted; the
-                     search prunes on it and, finding none below it, returns LP_CUTOFF */
+                     search prunes on it and, finding none below it, returns LP_CUTOFF; a
+                     solution below it is the one the solve without cutoff returns */
   double cutoff;
 } LPSolveOptions;
 

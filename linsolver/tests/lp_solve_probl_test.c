@@ -15,6 +15,7 @@
 #include <dirent.h>
 
 #include "lp_solve_probl.h"
+#include "solver_assert_model.h"
 
 /* ---- Models ---------------------------------------------------------------------------- */
 
@@ -160,6 +161,24 @@ static Model UnboundedModel(char type) {
   return m;
 }
 
+/* The model on which the packaged solver asserts, as the planner passes it. */
+static Model SolverAssertModel(void) {
+  Model m = NewModel(ASSERT_MODEL_COLS, ASSERT_MODEL_ROWS, ASSERT_MODEL_NZ);
+  memcpy(m.obj, kAssertObj, sizeof kAssertObj);
+  memcpy(m.lb, kAssertLb, sizeof kAssertLb);
+  memcpy(m.ub, kAssertUb, sizeof kAssertUb);
+  memcpy(m.ctype, kAssertCtype, ASSERT_MODEL_COLS);
+  memcpy(m.rhs, kAssertRhs, sizeof kAssertRhs);
+  memcpy(m.sense, kAssertSense, ASSERT_MODEL_ROWS);
+  for (int j = 0; j < ASSERT_MODEL_COLS; ++j) {
+    m.matbeg[j] = kAssertBeg[j];
+    m.matcnt[j] = kAssertBeg[j + 1] - kAssertBeg[j];
+  }
+  memcpy(m.matind, kAssertInd, sizeof kAssertInd);
+  memcpy(m.matval, kAssertVal, sizeof kAssertVal);
+  return m;
+}
+
 static unsigned rngState;
 static int RandomBelow(int n) {
   rngState = rngState * 1103515245u + 12345u;
@@ -259,6 +278,9 @@ static const Case kCases[] = {
     {"infeasible LP passed as MIP", InfeasibleContinuous, 1, NONE, 100, LP_INFEASIBLE, 0, 0},
     {"unbounded MIP", UnboundedInteger, 1, NONE, 100, LP_UNBOUNDED, 0, 0},
     {"unbounded LP", UnboundedContinuous, 0, NONE, 100, LP_UNBOUNDED, 0, 0},
+    /* The solver's assertion ends only the process that ran the solve; solved once more
+     * without presolve, the model is infeasible. Nothing reaches stdout or stderr. */
+    {"model on which the solver asserts", SolverAssertModel, 1, NONE, 100, LP_INFEASIBLE, 0, 0},
     {"time limit with an incumbent", Knapsack, 1, NONE, TIME_LIMIT, LP_SOLVED, NAN, 1},
     {"time limit without a solution", MarketSplit, 1, NONE, TIME_LIMIT, LP_LIMIT_NO_SOLUTION, 0, 0},
     {"null obj", SmallInteger, 1, NULL_OBJ, 100, LP_ERR_NULL_ARRAY, 0, 0},

@@ -1,0 +1,169 @@
+// The solver process: whatever ends it during a solve (an assertion, a crash, an exit) comes
+// back as that solve's failure, with the assertion's text, and the next solve gets a new
+// process; answers come back whole; nothing the solver prints reaches the caller's output.
+#undef NDEBUG
+#include "linsolver/solve_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lp_solve_probl.h"
+
+namespace {
+
+using linsolver::SolveRequest;
+using linsolver::SolveResult;
+
+// What a solver that fails an assertion does: glibc's message on stderr, then abort.
+[[noreturn]] void FailAssertion() {
+  const bool reducedCostPositive = false;
+  assert(reducedCostPositive);
+  std::abort();
+}
+
+// A stand-in solver: the number of columns says what it does; otherwise x[j] = obj[j] + lb[j]
+// + the integer columns, and the options come back in the objective, bound and gap.
+SolveResult StandIn(const SolveRequest& r) {
+  switch (r.numcols) {
+    case 1: FailAssertion();
+    case 2: raise(SIGSEGV); break;
+    case 3: _exit(3);
+    case 4: std::fputs("out of memory in the solver\n", stderr); _exit(0);
+    case 5: throw std::runtime_error("boom");
+    default: break;
+  }
+  std::printf("solver chatter\n");
+  std::fprintf(stderr, "more chatter\n");
+  SolveResult result;
+  result.status = r.cbc ? LP_SOLVED : LP_INFEASIBLE;
+  for (int j = 0; j < r.numcols; ++j) result.x.push_back(r.obj[j] + r.lb[j] + r.ub[j]);
+  for (int j : r.input->integerColumns) result.x.push_back(j);
+  result.objective = r.options.cutoff, result.bound = r.options.timeLimit, result.gap = r.numrows;
+  result.text = r.options.withoutPresolve ? "without presolve" : "CBC: optimal";
+  return result;
+}
+
+struct Model {
+  std::vector<double> obj, lb, ub;
+  linsolver::SolverInput input;
+  SolveRequest request;
+  explicit Model(int n) : obj(n), lb(n), ub(n) {
+    for (int j = 0; j < n; ++j) obj[j] = j, lb[j] = 0.5, ub[j] = 1000.0 * j;
+    input.integerColumns = {1, 7};
+    request.cbc = true, request.numcols = n, request.numrows = 3;
+    request.options.cutoff = 17.5, request.options.timeLimit = 100;
+    request.obj = obj, request.lb = lb, request.ub = ub, request.input = &input;
+  }
+};
+
+TEST(SolverProcess, AnEndDuringASolveIsThatSolvesFailure) {
+  struct Case {
+    int kind;  // numcols
+    std::vector<std::string> texts;  // the failure text holds these
+  };
+  const std::vector<Case> cases = {
+      // The place of the assertion and its expression, without the program's and function's names.
+      {1, {"ended by signal 6 (Aborted): ", "solve_process_test.cpp:", ": Assertion `reducedCostPositive' failed."}},
+      {2, {"ended by signal 11"}},
+      {3, {"exited with code 3 without a result"}},
+      {4, {"exited with code 0 without a result: out of memory in the solver"}},
+  };
+  linsolver::SolverProcess process(StandIn);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Model ok(6), failing(c.kind);
+    // A solve before, in a helper of its own; the failing one ends that helper.
+    EXPECT_EQ(process.Solve(ok.request).status, LP_SOLVED);
+    const pid_t helper = process.HelperPid();
+    EXPECT_GT(helper, 0);
+    const SolveResult r = process.Solve(failing.request);
+    EXPECT_EQ(r.status, LP_ERR_SOLVER);
+    EXPECT_TRUE(r.ended);
+    for (const std::string& text : c.texts) EXPECT_NE(r.text.find(text), std::string::npos) << r.text;
+    EXPECT_EQ(r.text.find("FailAssertion"), std::string::npos) << r.text;
+    EXPECT_EQ(r.text.find("chatter"), std::string::npos) << r.text;
+    EXPECT_TRUE(r.x.empty());
+    EXPECT_EQ(process.HelperPid(), -1);
+    // The next solve has a new helper.
+    EXPECT_EQ(process.Solve(ok.request).status, LP_SOLVED);
+    EXPECT_NE(process.HelperPid(), helper);
+  }
+}
+
+TEST(SolverProcess, AnswersComeBackWholeFromOneHelper) {
+  linsolver::SolverProcess process(StandIn);
+  pid_t helper = -1;
+  for (const int n : {0, 6, 5000, 7}) {
+    SCOPED_TRACE(n);
+    Model m(n);
+    if (n == 7) m.request.cbc = false, m.request.options.withoutPresolve = true;
+    const SolveResult r = process.Solve(m.request);
+    const SolveResult expected = StandIn(m.request);
+    EXPECT_FALSE(r.ended);
+    EXPECT_EQ(r.status, expected.status);
+    EXPECT_EQ(r.x, expected.x);
+    EXPECT_EQ(r.objective, 17.5);
+    EXPECT_EQ(r.bound, 100);
+    EXPECT_EQ(r.gap, 3);
+    EXPECT_EQ(r.text, expected.text);
+    if (helper > 0) {
+      EXPECT_EQ(process.HelperPid(), helper);
+    }
+    helper = process.HelperPid();
+  }
+  // An exception of the solver is its own failure, not an end of the helper.
+  Model thrown(5);
+  const SolveResult r = process.Solve(thrown.request);
+  EXPECT_EQ(r.status, LP_ERR_INTERNAL);
+  EXPECT_FALSE(r.ended);
+  EXPECT_EQ(process.HelperPid(), helper);
+}
+
+// A caller that ignores SIGCHLD has its children reaped by the system: answers still come
+// back, and a helper that ended is still a failure.
+TEST(SolverProcess, ACallerThatIgnoresItsChildren) {
+  struct sigaction ignore {}, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &saved);
+  SolveResult solved, failed;
+  {
+    linsolver::SolverProcess process(StandIn);
+    Model ok(6), failing(1);
+    solved = process.Solve(ok.request);
+    failed = process.Solve(failing.request);
+  }
+  sigaction(SIGCHLD, &saved, nullptr);
+  EXPECT_EQ(solved.status, LP_SOLVED);
+  EXPECT_EQ(solved.x.size(), 8u);
+  EXPECT_EQ(failed.status, LP_ERR_SOLVER);
+  EXPECT_TRUE(failed.ended);
+}
+
+// A copy of the caller made by fork does not talk to its parent's helper: it starts its own.
+TEST(SolverProcess, AForkedCallerHasItsOwnHelper) {
+  linsolver::SolverProcess process(StandIn);
+  Model ok(6);
+  ASSERT_EQ(process.Solve(ok.request).status, LP_SOLVED);
+  const pid_t parentsHelper = process.HelperPid();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const SolveResult r = process.Solve(ok.request);
+    _exit(r.status == LP_SOLVED && process.HelperPid() != parentsHelper ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The parent's helper still answers.
+  EXPECT_EQ(process.Solve(ok.request).status, LP_SOLVED);
+  EXPECT_EQ(process.HelperPid(), parentsHelper);
+}
+
+}  // namespace
