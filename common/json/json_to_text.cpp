@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "platform/files.h"
 
@@ -385,7 +386,7 @@ int JsonFileToText(const std::string& path, std::FILE* out, const JsonFields& fi
                    std::string& message) {
   std::string json;
   if (!platform::ReadWholeFile(path, json)) {
-    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    message = CannotOpenFileMessage(path) + "\n";
     return kJsonCannotOpen;
   }
   std::string lines;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/json/json_writer.h"
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
@@ -88,7 +89,7 @@ int TGraph::Import(common::TableReadContext& context, const FleetTables& tables,
   const int perElement = rowsPerElement > 0 ? rowsPerElement : 1;
   if (dataRows <= 0 || dataRows % perElement != 0) {
     if (out) {
-      *out = rows <= 0 ? Sprintf("Cannot open file <%s>", path.c_str())
+      *out = rows <= 0 ? common::CannotOpenFileMessage(path)
              : dataRows <= 0
                  ? Sprintf("There is no sufficient rows in file <%s>", path.c_str())
                  : Sprintf("Number of rows=%d is not a multiple of %d in file <%s>", dataRows,

@@ -317,7 +317,10 @@ int TSolution::ReadFileName(const std::string& path, bool structureOnly, std::st
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) {
     common::DebugPrintf("Error in opening file <%s>\n", path.c_str());
-    if (message) *message = common::Sprintf("Error in opening file <%s>", path.c_str());
+    if (message) {
+      *message = common::Sprintf("Error in opening file <%s>", path.c_str());
+      if (platform::IsNonRegularFile(path)) *message += ": it is not a regular file";
+    }
     return -1;
   }
   const int code = FromFile(file.get(), structureOnly, message);
