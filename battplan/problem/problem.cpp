@@ -9,6 +9,7 @@
 #include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 
 namespace battplan {
@@ -197,7 +198,7 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc != 0) return rc;
     const int at = names.Find(name);
     if (at < 0) {
-      std::string text = "Not found <" + name + ">";
+      std::string text = "Not found <" + common::QuotedRow(name) + ">";
       text.append(setText);
       return context.FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
     }

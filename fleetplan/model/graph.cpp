@@ -4,6 +4,7 @@
 
 #include "common/json/json_writer.h"
 #include "common/text/file_names.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
@@ -32,7 +33,7 @@ int TNode::Import(common::TableReadContext& context, const FleetTables& tables, 
   }
   const int station = tables.nodeStationNames.shortNames.Find(stationName);
   if (station < 0) {
-    std::string text = "Not found <" + stationName + "> in set of nodes for charging stations";
+    std::string text = "Not found <" + common::QuotedRow(stationName) + "> in set of nodes for charging stations";
     context.FormDataError(common::kNotFound, -1, -1, nullptr, &text, out);
     return common::kTooMuchData;
   }

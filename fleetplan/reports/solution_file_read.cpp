@@ -10,6 +10,7 @@
 #include "common/report/debug_log.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
@@ -69,7 +70,8 @@ class TSolRows {
     const int rc = Parse(values);
     if (rc == n) return 0;
     const int field = rc < 0 ? ~rc : 0;
-    return Mismatch(common::Sprintf("value <%s> of %s is not a finite number", FieldText(line_, field).c_str(), kind.name));
+    return Mismatch(common::Sprintf("value <%s> of %s is not a finite number",
+                                    common::QuotedRow(FieldText(line_, field)).c_str(), kind.name));
   }
 
   // A value that does not fit the problem: -18 with the line and the value.

@@ -1,13 +1,15 @@
 // Input that is not a table, met alike by the three library entries (DEPORDER, FLEETPLAN,
 // BATTPLAN), each loaded from its shared library with dlopen: an input file that is no
 // regular file (a FIFO whose open would wait for a writer, a link to /dev/zero whose reads
-// never end, a directory) is refused at once and named in "errors.out". These runs would hang
-// before the refusal, so CTest gives each a time limit. Each case runs in a fresh current
-// directory holding a data directory "data" (the entry's input) and a settings directory "ini".
+// never end, a directory) is refused at once and named in "errors.out"; a row of a megabyte
+// is quoted by its start. A FIFO or /dev/zero would hang a run that does not refuse them, so
+// CTest gives each test a time limit. Each test runs in a fresh current directory holding a
+// data directory "data" (the entry's input) and a settings directory "ini".
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -33,12 +35,26 @@ struct InputCase {
   std::string message;  // "errors.out" of the data directory holds this line
 };
 
+// A row far longer than any message should quote: the text put in place of a row of a table.
+const std::string kLongRow(1 << 20, 'X');
+
+// The long row's place in a table: the table's file and the line (from 1, comment lines
+// counted) that it replaces.
+struct LongRowCase {
+  std::string settings;
+  const char* table;
+  int line;
+  int code;
+  std::string message;  // the start of "errors.out", up to the quoted row
+};
+
 struct TEntry {
   const char* name;     // the exported function
   const char* library;  // its shared library
   std::function<void(const fs::path& data)> input;  // fills the data directory
   const char* settingsFile;
   std::vector<InputCase> cases;
+  LongRowCase longRow;
 };
 
 void CopyExample(const std::string& name, const fs::path& dir) {
@@ -63,6 +79,7 @@ const TEntry kDeporder{
             {"json=1\n", "", "data/deporderin.json", -100, NotRegular("data/deporderin.json")},
             {"", "", "ini/deporder.ini", -100, NotRegular("ini/deporder.ini")},
         },
+    .longRow = {"json=0\n", "deporderin.txt", 2, -100, "Invalid data in "},
 };
 
 // The tables written back as JSON (meth 50) read every table of the city first, and give the
@@ -88,6 +105,7 @@ const TEntry kFleetplan{
             {"json=0\nmeth=15\nnmf=plan.sol\n", "", "data/plan.sol", 0,
              "Error in opening file <data/plan.sol>: it is not a regular file"},
         },
+    .longRow = {"json=0\nmeth=50\n", "graph.txt", 5, -3, "Invalid data for 5 item in "},
 };
 
 const TEntry kBattplan{
@@ -105,6 +123,7 @@ const TEntry kBattplan{
             {"typ_pr=0\njson=2\n", "", "data/battplan.json", -100, NotRegular("data/battplan.json")},
             {"", "", "ini/battplan.ini", -56, NotRegular("ini/battplan.ini")},
         },
+    .longRow = {"typ_pr=0\njson=0\n", "trips.txt", 3, -100, "Invalid data for 5 item in "},
 };
 
 void PrintTo(const TEntry& entry, std::ostream* out) { *out << entry.name; }
@@ -122,7 +141,7 @@ const char* KindName(Kind kind) {
   }
 }
 
-class NonRegularInput : public ::testing::TestWithParam<TEntry> {
+class InputThatIsNotATable : public ::testing::TestWithParam<TEntry> {
  protected:
   void SetUp() override {
     handle_ = dlopen(GetParam().library, RTLD_NOW | RTLD_LOCAL);
@@ -166,7 +185,7 @@ class NonRegularInput : public ::testing::TestWithParam<TEntry> {
 
 // Every input file of a run, from the settings file to the tables and their JSON twins, is
 // refused with the run's own code when it is no regular file, and "errors.out" says so.
-TEST_P(NonRegularInput, IsRefusedAtOnceAndNamed) {
+TEST_P(InputThatIsNotATable, IsRefusedAtOnceAndNamed) {
   for (const InputCase& c : GetParam().cases) {
     for (const Kind kind : {Kind::kFifo, Kind::kDevZero, Kind::kDirectory}) {
       SCOPED_TRACE(c.path + " as " + KindName(kind));
@@ -178,7 +197,31 @@ TEST_P(NonRegularInput, IsRefusedAtOnceAndNamed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, NonRegularInput, ::testing::Values(kDeporder, kFleetplan, kBattplan),
+// A row of a megabyte is quoted by its first 200 characters and "...": "errors.out" stays
+// small whatever the input holds.
+TEST_P(InputThatIsNotATable, LongRowIsQuotedByItsStart) {
+  const LongRowCase& c = GetParam().longRow;
+  fs::create_directories(root_ / "data");
+  fs::create_directories(root_ / "ini");
+  GetParam().input(root_ / "data");
+  WriteFile(root_ / "ini" / GetParam().settingsFile, c.settings);
+  const fs::path table = root_ / "data" / c.table;
+  std::string text = ReadFile(table), rewritten;
+  int line = 1;
+  for (size_t start = 0; start < text.size(); ++line) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    rewritten += line == c.line ? kLongRow : text.substr(start, end - start);
+    rewritten += '\n';
+    start = end + 1;
+  }
+  WriteFile(table, rewritten);
+  EXPECT_EQ(entry_("data", "ini"), c.code);
+  const std::string errors = ReadFile(root_ / "data" / "errors.out");
+  EXPECT_LT(errors.size(), 1000u);
+  EXPECT_TRUE(errors.starts_with(c.message + "<" + kLongRow.substr(0, 200) + "...>")) << errors.substr(0, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, InputThatIsNotATable, ::testing::Values(kDeporder, kFleetplan, kBattplan),
                          EntryName);
 
 }  // namespace
