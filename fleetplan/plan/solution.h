@@ -268,6 +268,7 @@ class TSolution {
   int ReadStructure(TSolRows& rows);
   int CheckBlocks(TSolRows& rows) const;
   int CheckChargingTypes(TSolRows& rows) const;
+  int CheckChargingTimes(TSolRows& rows) const;
   int ReadStationsAndLinks(TSolRows& rows);
   const PlanTables& Tables() const;
   const TRoute& Route(int r) const;
