@@ -96,7 +96,8 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     return code;
   }
   if (std::string message; common::IsRefusedSettingsFile(path, message) ||
-                            !common::CheckSettingRanges(BattSettingKeys(), s, path, message)) {
+                            !common::CheckSettingRanges(BattSettingKeys(), s, path, message) ||
+                            !CheckSearchShape(s.solve, path, message)) {
     WriteRunError(dir, message);
     common::DebugPrintf("battplan ret=%d\n", kSettingOutOfRange);
     return kSettingOutOfRange;
