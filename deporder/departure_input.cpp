@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/text/file_names.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "platform/files.h"
@@ -34,12 +36,12 @@ int SplitNames(const std::string& line, char separator, std::vector<std::string>
     std::string_view name = rest.substr(start, end - start);
     if (end == rest.size()) name = common::TrimLineEnd(name);
     if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos) {
-      message = common::Sprintf("Invalid data in <%s>", line.c_str());
+      message = common::Sprintf("Invalid data in <%s>", common::QuotedRow(line).c_str());
       return kBadNames;
     }
     if (FindNameIndex(names, name) >= 0) {
-      message = common::Sprintf("Duplicate name <%.*s> in <%s>", static_cast<int>(name.size()),
-                                name.data(), line.c_str());
+      message = common::Sprintf("Duplicate name <%s> in <%s>", common::QuotedRow(name).c_str(),
+                                common::QuotedRow(line).c_str());
       return kBadNames;
     }
     names.emplace_back(name);
@@ -50,21 +52,16 @@ int SplitNames(const std::string& line, char separator, std::vector<std::string>
 
 }  // namespace
 
-int ReadDepartureInput(const std::string& path, char separator, DepartureInput& input, bool& empty,
-                       std::string& message) {
+int ReadDepartureInput(const std::string& path, char separator, DepartureInput& input, std::string& message) {
   input = {};
-  empty = false;
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) {
-    message = common::Sprintf("Cannot open file <%s>", path.c_str());
+    message = common::CannotOpenFileMessage(path);
     return kCannotOpenText;
   }
+  // A file without a line has no names, as an empty first line has none.
   std::string line;
-  if (!platform::ReadLine(file.get(), line)) {
-    empty = true;
-    return kInputOk;
-  }
-  if (common::CountFields(line, separator) <= 0) {
+  if (!platform::ReadLine(file.get(), line) || common::CountFields(line, separator) <= 0) {
     message = common::Sprintf("End of file encountered <%s>", path.c_str());
     return kNoNames;
   }
@@ -77,7 +74,7 @@ int ReadDepartureInput(const std::string& path, char separator, DepartureInput& 
     return kBadNames;
   }
   const auto invalid = [&] {
-    message = common::Sprintf("Invalid data in <%s>", line.c_str());
+    message = common::Sprintf("Invalid data in <%s>", common::QuotedRow(line).c_str());
     return kBadCounts;
   };
   // Exactly one count per name: fewer leave groups without a count, more name no group.

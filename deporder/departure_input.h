@@ -20,16 +20,16 @@ enum InputStatus : int {
   kBadJson = -4,         // the JSON conversion's own message
   kBadNames = -5,        // duplicate or empty name, or no line of counts
   kBadCounts = -6,       // "Invalid data in <%s>"
+  kCannotOpenSettings = -7,  // "deporder.ini" is there but is no regular file
 };
 
 // Position of the first name equal to `name` (same length and bytes); -1 when none.
 int FindNameIndex(const std::vector<std::string>& names, std::string_view name);
 
 // Reads "deporderin.txt": line 1 the names, line 2 one count per name, separated by the
-// separator. `empty` is set when the file has no line at all (nothing to do). Returns
-// kInputOk or a negative status with its message in `message`.
-int ReadDepartureInput(const std::string& path, char separator, DepartureInput& input, bool& empty,
-                       std::string& message);
+// separator. Returns kInputOk or a negative status with its message in `message`; a file
+// without a line is refused as one whose first line holds no name.
+int ReadDepartureInput(const std::string& path, char separator, DepartureInput& input, std::string& message);
 
 // Converts "deporderin.json" (arrays sn_b and nv_b) into the two lines of the text input at
 // `textPath`. The text input is replaced only when the conversion succeeded; otherwise it

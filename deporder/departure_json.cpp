@@ -4,6 +4,7 @@
 
 #include "common/json/json_to_text.h"
 #include "common/json/json_writer.h"
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "deporder/departure_input.h"
 #include "platform/files.h"
@@ -22,7 +23,7 @@ int ConvertInputJsonToText(const std::string& textPath, char separator, std::str
   const std::string jsonPath = JsonPathOf(textPath);
   std::string json;
   if (!platform::ReadWholeFile(jsonPath, json)) {
-    message = common::Sprintf("Cannot open file <%s>", jsonPath.c_str());
+    message = common::CannotOpenFileMessage(jsonPath);
     return kNoJsonText;
   }
   const common::JsonFields fields{{}, {{"sn_b", 's', true}, {"nv_b", 'i', true}}};

@@ -37,15 +37,14 @@ constexpr std::array kKeys = {
 };
 #undef DEPORDER_SETTING
 
-Settings ReadSettings(std::string& dataDir, std::string& settingsDir) {
+Settings ReadSettings(std::string& dataDir, std::string& settingsDir, std::string& path) {
   const std::span<const common::SettingKey<Settings>> keys = kKeys;
   Settings settings;
   common::SetDefaultSettings(keys, settings);
   // A data directory given by the caller takes precedence over the setting `dir`.
   const bool callerGaveDir = !dataDir.empty();
   settings.dir = dataDir;
-  const std::string path =
-      settingsDir.empty() ? std::string("deporder.ini") : common::MakeFileName(settingsDir, "deporder.ini");
+  path = settingsDir.empty() ? std::string("deporder.ini") : common::MakeFileName(settingsDir, "deporder.ini");
   common::DebugPrintf("Settings from=<%s>\n", path.c_str());
   common::ReadSettings(path, keys, settings, callerGaveDir ? "dir" : "");
   dataDir = settings.dir;
@@ -84,9 +83,7 @@ int Execute(std::string& dataDir, Settings& settings, std::string& message, std:
     if (int rc = ConvertInputJsonToText(textPath, settings.separator, message); rc != 0) return rc;
   }
   DepartureInput input;
-  bool empty = false;
-  if (int rc = ReadDepartureInput(textPath, settings.separator, input, empty, message); rc != 0) return rc;
-  if (empty) return 0;
+  if (int rc = ReadDepartureInput(textPath, settings.separator, input, message); rc != 0) return rc;
   if (settings.meth == 1) return WriteOrder(dataDir, input, message, report);
   return WriteInputJson(common::MakeFileName(dataDir, "deporderin.json"), input, message);
 }
@@ -99,7 +96,8 @@ int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug
   if (const int code = common::CheckRunDirectories(dataDir, settingsDir); code != 0) return code;
   common::DebugLogScope debugLog(debug, "debug_deporder.out");
 
-  Settings settings = ReadSettings(dataDir, settingsDir);
+  std::string settingsPath;
+  Settings settings = ReadSettings(dataDir, settingsDir, settingsPath);
   const int64_t start = platform::NowMs();
   if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) {
     common::ReportUnusableDataDirectory(dataDir);
@@ -107,7 +105,8 @@ int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug
   }
 
   std::string message;
-  const int status = Execute(dataDir, settings, message, report);
+  const int status = common::IsRefusedSettingsFile(settingsPath, message) ? kCannotOpenSettings
+                                                                          : Execute(dataDir, settings, message, report);
   const int result = status == kWriteFailed ? kWriteFailed : status < 0 ? kInputError : kRunDone;
   // Also a run that is done may name a result file that could not be created.
   if (!message.empty()) {

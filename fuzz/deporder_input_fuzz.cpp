@@ -39,16 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path =
       fuzz::WriteProcessFile("deporderin.txt", std::string_view(reinterpret_cast<const char*>(data), size));
   deporder::DepartureInput input;
-  bool empty = false;
   std::string message;
-  const int rc = deporder::ReadDepartureInput(path, ',', input, empty, message);
+  const int rc = deporder::ReadDepartureInput(path, ',', input, message);
   if (rc != deporder::kInputOk) {
     FUZZ_CHECK(rc == deporder::kNoNames || rc == deporder::kBadNames || rc == deporder::kBadCounts);
     FUZZ_CHECK(!message.empty());
-    return 0;
-  }
-  if (empty) {
-    FUZZ_CHECK(size == 0 && input.names.empty());
     return 0;
   }
   FUZZ_CHECK(!input.names.empty() && input.names.size() == input.counts.size());

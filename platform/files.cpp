@@ -1,15 +1,52 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 
 namespace platform {
 
+namespace {
+
+bool IsReadOnlyMode(std::string_view mode) {
+  return mode.starts_with('r') && mode.find('+') == std::string_view::npos;
+}
+
+// Opens without blocking (a FIFO without a writer would block the open for ever), then keeps
+// only a regular file; blocking reads are restored for the stream.
+FilePtr OpenRegularFileForReading(const std::string& path, const char* mode) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, mode);
+  if (!file) ::close(fd);
+  return FilePtr(file);
+}
+
+}  // namespace
+
 FilePtr OpenFile(const std::string& path, const char* mode) {
+  if (IsReadOnlyMode(mode)) return OpenRegularFileForReading(path, mode);
   return FilePtr(std::fopen(path.c_str(), mode));
+}
+
+bool IsNonRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 namespace {

@@ -13,15 +13,22 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen with an owning handle; null when the file cannot be opened.
+// fopen with an owning handle; null when the file cannot be opened. A file opened only for
+// reading ("r", "rb") must be a regular file: a FIFO, a device or a directory is refused at
+// once (its open would wait for a writer, or its reads never end).
 FilePtr OpenFile(const std::string& path, const char* mode);
+
+// True when the path names something that exists but is not a regular file (a directory, a
+// FIFO, a device, also through a link): what OpenFile refuses to read although it is there.
+bool IsNonRegularFile(const std::string& path);
 
 // Reads the next line of any length into `line`, without its trailing "\n" or "\r\n";
 // every byte of the line is kept (also a NUL byte). The string's capacity is reused.
 // False at the end of the file (and `line` is empty then).
 bool ReadLine(std::FILE* file, std::string& line);
 
-// Reads a whole file as bytes; false when it cannot be opened or read.
+// Reads a whole file as bytes; false when it cannot be opened (also when it is not a regular
+// file) or read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 
 // Writes a whole file beside its final place ("<path>.new") and renames it into place only

@@ -5,6 +5,7 @@
 #include "battplan/expression/expression.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 
 namespace battplan {
 namespace {
@@ -62,7 +63,7 @@ std::string FieldExpressionError(std::string_view line, int field, char separato
   } else {
     return {};
   }
-  return "Invalid expression <" + std::string(text) + ">: " + why;
+  return "Invalid expression <" + common::QuotedRow(text) + ">: " + why;
 }
 
 int EvaluateFields(std::string_view line, int n, std::span<double> values, char separator, std::span<const int> map) {

@@ -13,6 +13,7 @@
 #include "common/table/table_writer.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/rounding.h"
 #include "common/text/sprintf.h"
 
@@ -40,7 +41,7 @@ int TEBus::Import(common::TableReadContext& context, const BatteryTables& tables
     return rc;
   bus_ = tables.FindBus(busName);
   if (bus_ < 0) {
-    std::string text = "Not found <" + busName + "> in set of buses";
+    std::string text = "Not found <" + common::QuotedRow(busName) + "> in set of buses";
     return context.FormDataError(common::kDuplicateShortName, -1, -1, nullptr, &text, out);
   }
   MoveNames(std::move(fullName), std::move(shortName));

@@ -9,6 +9,7 @@
 #include "common/table/station.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 
 namespace battplan {
@@ -202,7 +203,7 @@ int TProblem::ImportFunctionRecords(std::string_view fileName, char separator, s
     recordAtFault_ = name;  // until the record is read whole
     const int at = names.Find(name);
     if (at < 0) {
-      std::string text = "Not found <" + name + ">";
+      std::string text = "Not found <" + common::QuotedRow(name) + ">";
       text.append(setText);
       return context.FormDataError(kRecordUnknown, -1, -1, nullptr, &text, out);
     }

@@ -6,8 +6,10 @@
 #include "battplan/model/point_table.h"
 #include "battplan/problem/problem.h"
 #include "common/table/table_lines.h"
+#include "common/text/file_names.h"
 #include "common/text/line_fields.h"
 #include "common/text/sprintf.h"
+#include "platform/files.h"
 
 namespace battplan {
 
@@ -76,7 +78,9 @@ int TProblem::ImportModFleet(char separator, std::string* message) {
   const std::string path = context.SetFileName("modfleet.txt");
   common::TableLines file;
   int comments = 0;
-  const int rows = file.Load(path) ? file.CountRows(comments) : 0;
+  const bool loaded = file.Load(path);
+  if (!loaded && platform::IsNonRegularFile(path)) return Fail(message, common::CannotOpenFileMessage(path), -44);
+  const int rows = loaded ? file.CountRows(comments) : 0;
   if (rows == comments || (rows - comments) % 2 != 0)
     return Fail(message, Sprintf("Invalid data in file <%s>", path.c_str()), -44);
   file.Skip(comments);

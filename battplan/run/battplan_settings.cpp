@@ -16,7 +16,8 @@ constexpr std::array kKeys = {
     BATT_SETTING("typ_pr", "1", &s.typ_pr),
     BATT_SETTING("nit", "1000", &s.solve.nit),
     // The swarms (variants above n_max_var, the charging order) cannot run without a particle.
-    EBUS_SETTING_IN(BattSettings, "npt", "100", &s.solve.npt, 1, INT32_MAX),
+    // At most what memory can hold (common::kMaxSwarmSize).
+    EBUS_SETTING_IN(BattSettings, "npt", "100", &s.solve.npt, 1, common::kMaxSwarmSize),
     BATT_SETTING("novel", "0", &s.solve.novel),
     BATT_SETTING("m", "2", &s.solve.m),
     BATT_SETTING("row", "0", &s.row),
@@ -51,6 +52,12 @@ SolveSettings DefaultSolveSettings() {
     return s.solve;
   }();
   return defaults;
+}
+
+bool CheckSearchShape(const SolveSettings& s, std::string_view path, std::string& message) {
+  if (s.novel == 0) return true;
+  return common::CheckSettingProduct("npt", s.npt, "nit", s.nit, path, message) &&
+         common::CheckSettingProduct("npt", s.npt, "nit_non", s.nit_non, path, message);
 }
 
 BattSettings ReadBattSettings(const std::string& path, std::string& dir) {

@@ -37,4 +37,9 @@ std::span<const common::SettingKey<BattSettings>> BattSettingKeys();
 // json > 0 sets exp, row and calc 0.
 BattSettings ReadBattSettings(const std::string& path, std::string& dir);
 
+// The counts that a sampling search (novel not 0: the variants' swarm, the charging order)
+// forms from two settings must be 32-bit counts: true, or false with the message naming both
+// keys (common::CheckSettingProduct, `path` the settings file).
+bool CheckSearchShape(const SolveSettings& settings, std::string_view path, std::string& message);
+
 }  // namespace battplan

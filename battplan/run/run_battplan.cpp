@@ -105,7 +105,9 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     common::DebugPrintf("battplan ret=%d\n", code);
     return code;
   }
-  if (std::string message; !common::CheckSettingRanges(BattSettingKeys(), s, path, message)) {
+  if (std::string message; common::IsRefusedSettingsFile(path, message) ||
+                            !common::CheckSettingRanges(BattSettingKeys(), s, path, message) ||
+                            !CheckSearchShape(s.solve, path, message)) {
     WriteRunError(dir, message);
     common::DebugPrintf("battplan ret=%d\n", kSettingOutOfRange);
     return kSettingOutOfRange;

@@ -50,8 +50,8 @@ float BatteryVariantObjective(void* data, float* position, int dimension, float)
 common::Swarm MakeSwarm(const SolveSettings& s, int n, std::span<const float> lo, std::span<const float> hi,
                         void* data, float maxTime) {
   const int particles = s.novel ? 1 : s.npt;
-  const int iterations = s.novel ? s.npt * s.nit : s.nit;
-  const int breakCount = s.novel ? s.npt * s.nit_non : s.nit_non;
+  const int iterations = s.novel ? common::CountProduct(s.npt, s.nit) : s.nit;
+  const int breakCount = s.novel ? common::CountProduct(s.npt, s.nit_non) : s.nit_non;
   return common::Swarm(n, lo, hi, data,
                        {.particles = particles, .iterations = iterations, .iterationsPerCall = iterations, .w = s.w,
                         .fiP = s.fiP, .fiG = s.fiG, .maxValue = kUnsolved, .novel = s.novel, .maxTime = maxTime,

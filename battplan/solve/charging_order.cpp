@@ -75,8 +75,8 @@ ChargingOrderResult RunChargingOrder(const ChargingOrderInput& in) {
   c.m = in.m, c.maximal = in.maximal;
   const SwarmSettings& s = in.swarm;
   const int particles = s.novel ? 1 : s.npt;
-  const int iterations = s.novel ? s.npt * s.nit : s.nit;
-  const int breakCount = s.novel ? s.npt * s.nitNon : s.nitNon;
+  const int iterations = s.novel ? common::CountProduct(s.npt, s.nit) : s.nit;
+  const int breakCount = s.novel ? common::CountProduct(s.npt, s.nitNon) : s.nitNon;
   common::Swarm swarm(static_cast<int>(n), c.release, c.due, &c,
                       {.particles = particles, .iterations = iterations, .iterationsPerCall = iterations, .w = s.w,
                        .fiP = s.fiP, .fiG = s.fiG, .maxValue = FLT_MAX, .novel = s.novel, .maxTime = 30.0f,

@@ -97,9 +97,27 @@ TEST_F(Battplan, ParticleCountOutOfItsRangeIsRefused) {
     Settings(std::string("json=0\nn_max_var=0\nnpt=") + npt + "\n");
     EXPECT_EQ(Run(), battplan::kSettingOutOfRange);
     EXPECT_EQ(Data("errors.out"),
-              std::string("Setting npt=") + npt + " in <ini/battplan.ini> is out of its range: npt >= 1\n");
+              std::string("Setting npt=") + npt + " in <ini/battplan.ini> is out of its range: 1 <= npt <= 1000000\n");
     EXPECT_FALSE(Has("data/probl.out"));
     EXPECT_FALSE(Has("data/solution.out"));
+  }
+  // A swarm that no memory holds, and the counts of a sampling search (novel not 0) that do
+  // not fit 32 bits: before, they overflowed.
+  const std::vector<std::pair<std::string, std::string>> large = {
+      {"npt=1000001\n", "Setting npt=1000001 in <ini/battplan.ini> is out of its range: 1 <= npt <= 1000000\n"},
+      {"novel=1\nnpt=100\nnit=21474837\n",
+       "Settings npt=100 and nit=21474837 in <ini/battplan.ini> are out of their range: npt x nit <= 2147483647\n"},
+      {"novel=2\nnpt=1000\nnit=10\nnit_non=-2147484\n",
+       "Settings npt=1000 and nit_non=-2147484 in <ini/battplan.ini> are out of their range: npt x nit_non >= "
+       "-2147483648\n"},
+  };
+  for (const auto& [settings, message] : large) {
+    SCOPED_TRACE(settings);
+    fs::remove(root_ / "data" / "probl.out");
+    Settings("json=0\n" + settings);
+    EXPECT_EQ(Run(), battplan::kSettingOutOfRange);
+    EXPECT_EQ(Data("errors.out"), message);
+    EXPECT_FALSE(Has("data/probl.out"));
   }
   Settings("json=0\ntyp_pr=0\nnpt=1\n");
   EXPECT_EQ(Run(), 0);

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/text/file_names.h"
 #include "common/json/json_reader.h"
 #include "common/json/json_text.h"
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "platform/files.h"
 
@@ -75,7 +75,7 @@ int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span
   const std::string path = PathIn(dir, combinedName);
   std::string text;
   if (!platform::ReadWholeFile(path, text)) {
-    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    message = CannotOpenFileMessage(path) + "\n";
     return -1000;
   }
   std::vector<std::string_view> objects;
@@ -115,7 +115,7 @@ int JoinJsonFiles(std::string_view dir, std::string_view combinedName, std::span
     }
     std::string content;
     if (!platform::ReadWholeFile(tablePath, content)) {
-      message = Sprintf("Cannot open file <%s>\n", tablePath.c_str());
+      message = CannotOpenFileMessage(tablePath) + "\n";
       result = -1;
       break;
     }

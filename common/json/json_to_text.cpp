@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "common/text/file_names.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "platform/files.h"
 
@@ -63,11 +65,10 @@ std::string NonInteger(std::string_view text, char type, const std::string& key)
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
   if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
-    return Sprintf("Value <%.*s> of <%s> is not an integer\n", static_cast<int>(text.size()), text.data(),
-                   key.c_str());
+    return Sprintf("Value <%s> of <%s> is not an integer\n", QuotedRow(text).c_str(), key.c_str());
   if (ec != std::errc() || v < lo || v > hi)
-    return Sprintf("Value <%.*s> of <%s> is out of range [%lld,%lld]\n", static_cast<int>(text.size()),
-                   text.data(), key.c_str(), lo, hi);
+    return Sprintf("Value <%s> of <%s> is out of range [%lld,%lld]\n", QuotedRow(text).c_str(), key.c_str(), lo,
+                   hi);
   return {};
 }
 
@@ -388,7 +389,7 @@ int JsonFileToText(const std::string& path, std::FILE* out, const JsonFields& fi
                    std::string& message) {
   std::string json;
   if (!platform::ReadWholeFile(path, json)) {
-    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    message = CannotOpenFileMessage(path) + "\n";
     return kJsonCannotOpen;
   }
   std::string lines;

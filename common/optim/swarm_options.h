@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 
 namespace common {
 
@@ -27,6 +29,14 @@ struct SwarmOptions {
   int resolution = 1000;  // R: random fractions are (rand % R) / R
   bool opt = true;  // false: the run ends at the first improvement
 };
+
+// A count formed as the product of two counts of the settings (the iterations of a sampling
+// run: one point for iterations x particles), computed in 64 bits and held in the int range.
+// The settings checks refuse a product beyond it before a search is built.
+inline int CountProduct(int a, int b) {
+  const int64_t product = static_cast<int64_t>(a) * static_cast<int64_t>(b);
+  return static_cast<int>(std::clamp<int64_t>(product, INT_MIN, INT_MAX));
+}
 
 // MSwarm's settings: the search, and the size of its Pareto archive.
 struct MSwarmOptions {

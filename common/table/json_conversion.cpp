@@ -47,7 +47,7 @@ int JsonTables::LoadCombined(std::string_view combinedName, std::span<const Tabl
                              std::string& message) {
   const std::string path = MakeFileName(dir_, combinedName);
   if (!platform::ReadWholeFile(path, combinedText_)) {
-    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    message = CannotOpenFileMessage(path) + "\n";
     return -1000;
   }
   std::vector<JsonTable> keys;
@@ -72,6 +72,10 @@ bool JsonTables::Find(const TableDescriptor& table, std::string& json) const {
     }
   }
   return false;
+}
+
+bool JsonTables::NotRegular(const TableDescriptor& table) const {
+  return !combined_ && platform::IsNonRegularFile(JsonPath(table));
 }
 
 std::string JsonTables::JsonPath(const TableDescriptor& table) const {
@@ -106,11 +110,11 @@ int StageTextTables(const JsonTables& source, std::span<const TableDescriptor* c
   std::string json, lines;
   for (const TableDescriptor* table : tables) {
     if (!source.Find(*table, json)) {
-      if (!table->required) {
+      if (!table->required && !source.NotRegular(*table)) {
         staged.RemoveOnCommit(source.TextPath(*table));
         continue;
       }
-      message = Sprintf("Cannot open file <%s>\n", source.JsonPath(*table).c_str());
+      message = CannotOpenFileMessage(source.JsonPath(*table)) + "\n";
       return kJsonCannotOpen;
     }
     if (const int rc = StageTextTable(*table, source, json, separator, staged, lines, message); rc != 0) return rc;

@@ -49,6 +49,9 @@ class JsonTables {
   // The table's JSON text. False when the table is absent: no file, or no object in the
   // combined file.
   bool Find(const TableDescriptor& table, std::string& json) const;
+  // True when the table's ".json" file, the source of its table, is there but is not a
+  // regular file (a FIFO, a device, a directory): never read, and never taken for absent.
+  bool NotRegular(const TableDescriptor& table) const;
   // Path of the table's ".json" file (the name in messages, also for the combined file).
   std::string JsonPath(const TableDescriptor& table) const;
   std::string TextPath(const TableDescriptor& table) const;

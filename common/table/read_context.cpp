@@ -7,7 +7,9 @@
 #include "common/table/problem_base.h"
 #include "common/text/file_names.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
+#include "platform/files.h"
 #include "platform/names.h"
 
 namespace common {
@@ -47,9 +49,12 @@ int TableReadContext::OpenTable(std::string_view fileName, int rowsPerRecord, bo
     state_.lastCode = kCannotOpenTable;
     return kCannotOpenTable;
   };
+  // A table that is there but is no regular file is refused even when it is not required:
+  // it is not a missing table.
+  if (!loaded && platform::IsNonRegularFile(path)) return fail(CannotOpenFileMessage(path));
   if (dataRows <= 0) {
     if (!required) return 0;
-    return fail(rows <= 0 ? Sprintf("Cannot open file <%s>", path.c_str())
+    return fail(rows <= 0 ? CannotOpenFileMessage(path)
                           : Sprintf("There is no sufficient rows in file <%s>", path.c_str()));
   }
   if (rowsPerRecord > 1 && dataRows % rowsPerRecord != 0) {
@@ -70,8 +75,8 @@ std::string TableReadContext::RowSuffix(int code) const {
     case kEmptyLine:
       return Sprintf("line %d ", state_.lineCounter);
     default:
-      if (!rowPlace_.empty()) return Sprintf(" in <%s> %s", state_.currentLine.c_str(), rowPlace_.c_str());
-      return Sprintf(" in <%s> line %d of file", state_.currentLine.c_str(), state_.lineCounter);
+      if (!rowPlace_.empty()) return Sprintf(" in <%s> %s", QuotedRow(state_.currentLine).c_str(), rowPlace_.c_str());
+      return Sprintf(" in <%s> line %d of file", QuotedRow(state_.currentLine).c_str(), state_.lineCounter);
   }
 }
 
@@ -326,7 +331,7 @@ int TableReadContext::NamesToIndices(std::string_view line, ElemListView list, i
     int pos = shortNames ? shortNames->Find(name) : FindByShortName(list, name);
     if (pos >= static_cast<int>(list.size()) || (pos >= 0 && !list[static_cast<size_t>(pos)])) pos = -1;
     if (pos < 0) {
-      std::string text = Sprintf("Not found <%.*s>", static_cast<int>(name.size()), name.data());
+      std::string text = Sprintf("Not found <%s>", QuotedRow(name).c_str());
       text.append(setText);
       std::string composed;
       FormDataError(kNotFound, -1, -1, nullptr, &text, &composed);
@@ -384,8 +389,8 @@ int TableReadContext::CheckDuplicate(const NameIndexes& names, std::string_view 
     code = kDuplicateFullName, duplicate = fullName;
   }
   if (code == 0) return 0;
-  std::string text = "Duplicate name <";
-  text.append(duplicate).append("> in set of ").append(setText);
+  std::string text = Sprintf("Duplicate name <%s> in set of ", QuotedRow(duplicate).c_str());
+  text.append(setText);
   FormDataError(code, -1, -1, nullptr, &text, &state_.errorMessage);
   if (out && out != &state_.errorMessage) *out = state_.errorMessage;
   return code;
@@ -402,8 +407,7 @@ int TableReadContext::CheckDuplicateName(ElemListView list, std::string_view ful
     code = kDuplicateFullName, duplicate = fullName;
   }
   if (code == 0) return 0;
-  state_.message = Sprintf("Duplicate name <%.*s> in set of ", static_cast<int>(duplicate.size()),
-                           duplicate.data());
+  state_.message = Sprintf("Duplicate name <%s> in set of ", QuotedRow(duplicate).c_str());
   state_.message.append(setText);
   return FormDataError(code, -1, -1, nullptr, &state_.message, &state_.errorMessage);
 }

@@ -6,6 +6,7 @@
 #include "common/table/table_writer.h"
 #include "common/table/problem_base.h"
 #include "common/table/read_context.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 
@@ -41,7 +42,7 @@ int TStation::Import(TableReadContext& context, const TProblemBase& problem, int
       rc = kDuplicateFullName, duplicate = &GetName();
     }
     if (duplicate) {
-      std::string text = "Duplicate name <" + *duplicate + "> in set of charging stations";
+      std::string text = "Duplicate name <" + QuotedRow(*duplicate) + "> in set of charging stations";
       rc = context.FormDataError(rc, -1, -1, nullptr, &text, &context.ErrorMessage());
     }
   } else {

@@ -115,4 +115,11 @@ std::string MoveAside(const std::string& source, std::string_view dir, std::stri
   return target;
 }
 
+std::string CannotOpenFileMessage(std::string_view path) {
+  std::string message = "Cannot open file <";
+  message.append(path).append(">");
+  if (platform::IsNonRegularFile(std::string(path))) message += ": it is not a regular file";
+  return message;
+}
+
 }  // namespace common

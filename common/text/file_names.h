@@ -49,4 +49,9 @@ void RenameWithNumber(std::string_view dir, std::string& newName, std::string& p
 std::string MoveAside(const std::string& source, std::string_view dir, std::string_view reference,
                       std::string_view fileName, int number);
 
+// "Cannot open file <path>", the message of an input file that cannot be read; when the path
+// names something that is not a regular file (a directory, a FIFO, a device), the message
+// says so: "Cannot open file <path>: it is not a regular file".
+std::string CannotOpenFileMessage(std::string_view path);
+
 }  // namespace common

@@ -1,6 +1,7 @@
 #include "common/text/settings_lines.h"
 
 #include "common/text/field_number.h"
+#include "common/text/file_names.h"
 #include "platform/files.h"
 
 namespace common {
@@ -61,6 +62,12 @@ bool ReadSettingsFile(const std::string& path, std::span<const std::string_view>
     int index = -1;
     if (const auto value = FindKeyValue(line, keys, '=', index)) apply(index, *value);
   }
+  return true;
+}
+
+bool IsRefusedSettingsFile(const std::string& path, std::string& message) {
+  if (!platform::IsNonRegularFile(path)) return false;
+  message = CannotOpenFileMessage(path);
   return true;
 }
 

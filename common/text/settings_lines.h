@@ -32,6 +32,11 @@ bool ReadSettingsFile(const std::string& path, std::span<const std::string_view>
                       const std::function<void(int index, std::string_view value)>& apply,
                       std::string* lastLine = nullptr);
 
+// A settings file that is there but is not a regular file (a FIFO, a device, a directory) is
+// never read; unlike a missing file it does not leave the defaults, it refuses the run. True
+// for such a file, with "Cannot open file <path>: it is not a regular file" in `message`.
+bool IsRefusedSettingsFile(const std::string& path, std::string& message);
+
 // Setting values by their kind ("%d", "%g"/"%lf", "%c"); a value that does not parse leaves
 // the setting unchanged and gives false. Text values are taken whole.
 bool ParseSettingInt(std::string_view value, int32_t& setting);

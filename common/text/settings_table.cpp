@@ -48,6 +48,18 @@ std::string SettingText(const SettingTarget& target) {
       target);
 }
 
+bool CheckSettingProduct(std::string_view keyA, int32_t a, std::string_view keyB, int32_t b, std::string_view path,
+                         std::string& message) {
+  const int64_t product = static_cast<int64_t>(a) * static_cast<int64_t>(b);
+  if (product >= INT32_MIN && product <= INT32_MAX) return true;
+  const std::string nameA(keyA), nameB(keyB);
+  const std::string bound = product > 0 ? Sprintf("<= %d", INT32_MAX) : Sprintf(">= %d", INT32_MIN);
+  message = Sprintf("Settings %s=%d and %s=%d in <%.*s> are out of their range: %s x %s %s", nameA.c_str(), a,
+                    nameB.c_str(), b, static_cast<int>(path.size()), path.data(), nameA.c_str(), nameB.c_str(),
+                    bound.c_str());
+  return false;
+}
+
 std::string SettingRangeMessage(std::string_view key, int32_t value, const SettingRange& range,
                                 std::string_view path) {
   const std::string name(key);

@@ -58,8 +58,20 @@ struct SettingKey {
     key, value, [](Settings& s) -> ::common::SettingTarget { return member; }, ::common::SettingRange{min, max} \
   }
 
+// The most particles of a swarm, or slots of its Pareto archive, that a setting may ask for:
+// every particle holds its own position, velocity and best position, so a count beyond this
+// asks for memory that no run has, whatever the data.
+inline constexpr int32_t kMaxSwarmSize = 1000000;
+
+// Two integer settings whose product a search forms as a 32-bit count (the iterations of a
+// sampling run, one point for iterations x particles): true when the product lies in the
+// int32_t range; else false with "Settings a=%d and b=%d in <path> are out of their range:
+// a x b <= 2147483647" (">= -2147483648" for a product below it) in `message`.
+bool CheckSettingProduct(std::string_view keyA, int32_t a, std::string_view keyB, int32_t b, std::string_view path,
+                         std::string& message);
+
 // The message of an integer value outside its key's range, naming the key, the value, the
-// settings file and the range: "Setting np=0 in <probl.ini> is out of its range: np >= 1"
+// settings file and the range: "Setting nit=0 in <probl.ini> is out of its range: nit >= 1"
 // ("1 <= key <= 9" when the range has both ends).
 std::string SettingRangeMessage(std::string_view key, int32_t value, const SettingRange& range,
                                 std::string_view path);

@@ -110,7 +110,8 @@ TEST_F(Deporder, TextInputCases) {
       {"line end inside a name", "json=0\n", "A,B\rC\n1,1\n", -100, "Invalid data in <A,B\rC>\n", ""},
       {"no count line", "json=0\n", "A,B\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
       {"blank names line", "json=0\n", ",,\n1\n", -100, "End of file encountered <data/deporderin.txt>\n", ""},
-      {"empty input", "json=0\n", "", 0, "", ""},
+      // A file without a line has no names either.
+      {"empty input", "json=0\n", "", -100, "End of file encountered <data/deporderin.txt>\n", ""},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +224,7 @@ TEST_F(Deporder, DriverNamesTheReportThisRunWrote) {
   };
   const std::vector<Case> cases = {
       {"order", "json=0\n", "A,B\n2,1\n", 0, true},
-      {"empty input", "json=0\n", "", 0, false},
+      {"empty input", "json=0\n", "", -100, false},
       {"meth 2 writes the JSON input", "meth=2\n", "A,B\n2,1\n", 0, false},
       {"input error", "json=0\n", "A,B\n2\n", -100, false},
       {"unusable data directory", "json=0\ndir=missing\n", "", -55, false},
@@ -267,6 +268,7 @@ TEST_F(Deporder, DebugLogRecordsTheSettingsTheMessageAndTheTime) {
   }
   // Without the flag (the entry's way) no log is written.
   fs::remove(root_ / "debug_deporder.out");
+  Input("A,B\n2,1\n");
   std::string data = "data", ini = "ini";
   EXPECT_EQ(deporder::RunDepartureOrder(data, ini, false), 0);
   EXPECT_FALSE(fs::exists(root_ / "debug_deporder.out"));

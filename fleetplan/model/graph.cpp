@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/json/json_writer.h"
+#include "common/text/file_names.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
@@ -31,7 +33,7 @@ int TNode::Import(common::TableReadContext& context, const FleetTables& tables, 
   }
   const int station = tables.nodeStationNames.shortNames.Find(stationName);
   if (station < 0) {
-    std::string text = "Not found <" + stationName + "> in set of nodes for charging stations";
+    std::string text = "Not found <" + common::QuotedRow(stationName) + "> in set of nodes for charging stations";
     context.FormDataError(common::kNotFound, -1, -1, nullptr, &text, out);
     return common::kTooMuchData;
   }
@@ -88,7 +90,7 @@ int TGraph::Import(common::TableReadContext& context, const FleetTables& tables,
   const int perElement = rowsPerElement > 0 ? rowsPerElement : 1;
   if (dataRows <= 0 || dataRows % perElement != 0) {
     if (out) {
-      *out = rows <= 0 ? Sprintf("Cannot open file <%s>", path.c_str())
+      *out = rows <= 0 ? common::CannotOpenFileMessage(path)
              : dataRows <= 0
                  ? Sprintf("There is no sufficient rows in file <%s>", path.c_str())
                  : Sprintf("Number of rows=%d is not a multiple of %d in file <%s>", dataRows,

@@ -182,6 +182,9 @@ class TSolution {
   int WriteSolFile(std::FILE* file, const float* objectives) const;
   // -2 when the file cannot be created, -3 when it could not be written whole.
   int WriteSolFileName(const std::string& fileName, const float* objectives) const;
+  // WriteSolFileName with the plan's objectives (or those given); a file that cannot be
+  // created or written whole is named in "errors.out".
+  void WriteReportedSolFile(const std::string& fileName, const float* objectives = nullptr) const;
   // Reads a ".sol" file into the plan (solution_file_read.cpp): 1, a negative code (below),
   // the verdict of CheckAsRead on a whole plan (0 with the failing check in `message`), or,
   // for a file without station or link rows, the verdict of the evaluation (1 feasible, 0 not). Every value is checked against the problem before it is used; the text of a
@@ -268,6 +271,7 @@ class TSolution {
   int ReadStructure(TSolRows& rows);
   int CheckBlocks(TSolRows& rows) const;
   int CheckChargingTypes(TSolRows& rows) const;
+  int CheckChargingTimes(TSolRows& rows) const;
   int ReadStationsAndLinks(TSolRows& rows);
   const PlanTables& Tables() const;
   const TRoute& Route(int r) const;

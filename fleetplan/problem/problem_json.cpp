@@ -48,7 +48,7 @@ int StageTextTables(const JsonTables& source, Scope scope, char separator, Stage
   if (scope != Scope::kTablesWithoutParams) {
     const TableDescriptor& table = TableOf(Table::kProbl, formInd);
     if (!source.Find(table, json)) {
-      message = common::Sprintf("Cannot open file <%s>\n", source.JsonPath(table).c_str());
+      message = common::CannotOpenFileMessage(source.JsonPath(table)) + "\n";
       return common::kJsonCannotOpen;
     }
     if (const int rc = StageTextTable(table, source, json, separator, staged, lines, message); rc != 0)
@@ -64,11 +64,11 @@ int StageTextTables(const JsonTables& source, Scope scope, char separator, Stage
     if (id == Table::kERoutes && formInd != 0) continue;
     const TableDescriptor& table = TableOf(id, formInd);
     if (!source.Find(table, json)) {
-      if (!table.required) {
+      if (!table.required && !source.NotRegular(table)) {
         staged.RemoveOnCommit(source.TextPath(table));
         continue;
       }
-      message = common::Sprintf("Cannot open file <%s>\n", source.JsonPath(table).c_str());
+      message = common::CannotOpenFileMessage(source.JsonPath(table)) + "\n";
       return common::kJsonCannotOpen;
     }
     if (const int rc = StageTextTable(table, source, json, separator, staged, lines, message); rc != 0)

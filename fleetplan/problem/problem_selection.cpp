@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/problem/problem.h"
@@ -35,15 +36,15 @@ int SelectByShortName(std::string_view names, char separator, common::ElemListVi
     const int position = common::FindByShortName(list, name);
     if (position < 0) {
       if (message)
-        *message = common::Sprintf("Not found <%.*s>%.*s", static_cast<int>(name.size()),
-                                   name.data(), static_cast<int>(setText.size()), setText.data());
+        *message = common::Sprintf("Not found <%s>%.*s", common::QuotedRow(name).c_str(),
+                                   static_cast<int>(setText.size()), setText.data());
       selection.clear();
       return ~i;
     }
     if (unique && std::find(selection.begin(), selection.end(), position) != selection.end()) {
       if (message)
-        *message = common::Sprintf("Duplicate name <%.*s>%.*s", static_cast<int>(name.size()),
-                                   name.data(), static_cast<int>(setText.size()), setText.data());
+        *message = common::Sprintf("Duplicate name <%s>%.*s", common::QuotedRow(name).c_str(),
+                                   static_cast<int>(setText.size()), setText.data());
       selection.clear();
       return ~i;
     }

@@ -32,6 +32,9 @@ void WriteOptimalPoints(TProblem& problem, std::FILE* file, const common::OptIte
                         const std::string* resultName, bool json);
 void WriteParetoPoints(TProblem& problem, std::FILE* file, const common::MOptIter& set,
                        const std::string* resultName, bool json);
+// The ".sol" files of the plans (prn_sol bit 16), which the text report writes beside itself,
+// when the report itself cannot be created.
+void WriteSolFilesAlone(TProblem& problem, const common::OptIter* single, const common::MOptIter* set);
 // The paper rows of the plans ("paper.out", "paper_N.out").
 void WriteOptimalPointsLatex(const TProblem& problem, std::FILE* file, const common::OptIter& iteration);
 void WriteParetoPointsLatex(std::FILE* file, const common::MOptIter& set);
@@ -104,7 +107,10 @@ void WriteResultFile(TProblem& problem, bool pareto, const TOuterRun& run, int /
   platform::FilePtr owned;
   if (!debug) {
     owned = OpenResultFile(problem, path);
-    if (!owned) return;
+    if (!owned) {
+      if (text && !json) WriteSolFilesAlone(problem, single, set);
+      return;
+    }
   }
   std::FILE* file = debug ? common::DebugLog() : owned.get();
   if (!file) return;
@@ -164,6 +170,21 @@ void WriteOptimalPoints(TProblem& problem, std::FILE* file, const common::OptIte
     Plan(plans[static_cast<size_t>(i)])->Print(file, nullptr, solFile, false);
   }
   PrintIterations(problem, file);
+}
+
+void WriteSolFilesAlone(TProblem& problem, const common::OptIter* single, const common::MOptIter* set) {
+  if (!(problem.Settings().prn_sol & 16)) return;
+  auto write = [&](void* plan, int number) {
+    Plan(plan)->WriteReportedSolFile(common::MakeFileName(problem.DataDir(), "sol_.sol", number));
+  };
+  if (single) {
+    const auto plans = single->Points();
+    for (size_t i = 0; i < plans.size(); ++i) write(plans[i], static_cast<int>(i));
+    return;
+  }
+  for (int slot = 0; slot < set->SetSize(); ++slot) {
+    if (set->Occupied(slot)) write(set->Candidate(slot), slot);
+  }
 }
 
 void WriteParetoPoints(TProblem& problem, std::FILE* file, const common::MOptIter& set,

@@ -10,6 +10,7 @@
 #include "common/report/debug_log.h"
 #include "common/table/text_table.h"
 #include "common/text/line_fields.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/model/bus.h"
 #include "fleetplan/model/node_station.h"
@@ -26,6 +27,7 @@ namespace fleetplan {
 namespace {
 
 constexpr char kBlank = ' ';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The row with its tabs as blanks: the reader's fields are separated by either. A '\r' still
 // in the line (one ending in "\r\r\n", or the last line without its newline) belongs to its
@@ -59,6 +61,8 @@ class TSolRows {
   template <class T>
   int Read(const SolRowKind<T>& kind, std::span<T> values) {
     if (!platform::ReadLine(file_, line_)) return Fail(kind.missing, common::Sprintf("line %d (%s) is missing", number_ + 1, kind.name));
+    // An editor's UTF-8 byte-order mark would otherwise hide the first count.
+    if (number_ == 0 && line_.starts_with(kByteOrderMark)) line_.erase(0, kByteOrderMark.size());
     ++number_;
     const int n = static_cast<int>(values.size());
     if (ReadPlainRow(values)) return 0;
@@ -69,7 +73,8 @@ class TSolRows {
     const int rc = Parse(values);
     if (rc == n) return 0;
     const int field = rc < 0 ? ~rc : 0;
-    return Mismatch(common::Sprintf("value <%s> of %s is not a finite number", FieldText(line_, field).c_str(), kind.name));
+    return Mismatch(common::Sprintf("value <%s> of %s is not a finite number",
+                                    common::QuotedRow(FieldText(line_, field)).c_str(), kind.name));
   }
 
   // A value that does not fit the problem: -18 with the line and the value.
@@ -141,6 +146,14 @@ int TSolution::FromFile(std::FILE* file, bool structureOnly, std::string* messag
     code = rows.Read(kSolNumberRow, std::span<float>(NV_rb_));
     if (code == 0 && std::any_of(NV_rb_.begin(), NV_rb_.end(), Negative))
       code = rows.Mismatch("a negative number of e-buses in NV_rb");
+    // E-buses come whole, as stations do.
+    for (int k = 0; code == 0 && k < n_var_sub_; ++k) {
+      const float n = NV_rb_[static_cast<size_t>(k)];
+      if (n != std::floor(n))
+        code = rows.Mismatch(common::Sprintf("%g e-buses of type <%s> on route <%s> is not a whole number",
+                                             static_cast<double>(n), problem_->Buses()[static_cast<size_t>(ind_b_rb_[static_cast<size_t>(k)])]->GetShortName().c_str(),
+                                             Route(ind_r_rb_[static_cast<size_t>(k)]).GetShortName().c_str()));
+    }
     numbersRead = code == 0;
     if (code == 0) code = ReadStationsAndLinks(rows);
   }
@@ -208,7 +221,7 @@ int TSolution::ReadStructure(TSolRows& rows) {
   if (const int rc = rows.Read(kSolTimeRow, std::span<float>(CT_rb_)); rc != 0) return rc;
   if (std::any_of(CT_rb_.begin(), CT_rb_.end(), Negative))
     return rows.Mismatch("a negative charging time in CT_rb");
-  return 0;
+  return CheckChargingTimes(rows);
 }
 
 // n_r_b: every block at least one pair, the blocks covering the pairs, all pairs of a block on
@@ -271,6 +284,41 @@ int TSolution::CheckChargingTypes(TSolRows& rows) const {
   return 0;
 }
 
+// CT_rb: the charging time of the tables for the stop's station type and the pair's e-bus type
+// (0 where no station charges; 0 is also taken where only terminals charge and the stop is
+// none), as the plans are formed. A time edited lower would hide the stations that the stop
+// needs. The file holds the times in "%g", six significant digits.
+int TSolution::CheckChargingTimes(TSolRows& rows) const {
+  const auto& stations = problem_->NodeStations();
+  const bool onlyTerm = problem_->Settings().only_term != 0;
+  int entry = 0;
+  for (int k = 0; k < n_var_sub_; ++k) {
+    const int32_t r = ind_r_rb_[static_cast<size_t>(k)];
+    const int32_t b = ind_b_rb_[static_cast<size_t>(k)];
+    const TRoute& route = Route(r);
+    const auto& stops = route.GetStops();
+    const std::span<const int32_t> stopStations = Tables().Stations(r);
+    for (size_t s = 0; s < stopStations.size(); ++s, ++entry) {
+      const int32_t c = TC_rb_[static_cast<size_t>(entry)];
+      const int32_t j = stopStations[s];
+      const bool charges = c != -1 && j >= 0 && s < stops.size() && stops[s];
+      const float expected = charges ? stations[static_cast<size_t>(j)]->GetChargingTime(problem_->Tables(), c, b) : 0.0f;
+      const float time = CT_rb_[static_cast<size_t>(entry)];
+      const double tolerance = 1e-5 * std::max(1.0, std::fabs(static_cast<double>(expected)));
+      if (std::fabs(static_cast<double>(time) - static_cast<double>(expected)) <= tolerance) continue;
+      if (time == 0 && charges && onlyTerm && !stops[s]->IsTerminal() && !stops[s]->IsDepot()) continue;
+      return rows.Mismatch(common::Sprintf("charging time %g at stop <%s> of route <%s> (entry %d) for e-bus type <%s> "
+                                           "is not %g of the tables",
+                                           static_cast<double>(time),
+                                           s < stops.size() && stops[s] ? stops[s]->GetShortName().c_str() : "",
+                                           route.GetShortName().c_str(), entry,
+                                           problem_->Buses()[static_cast<size_t>(b)]->GetShortName().c_str(),
+                                           static_cast<double>(expected)));
+    }
+  }
+  return 0;
+}
+
 // The BN_jc rows (all attempted), then, when all were read, the L_jt rows and their cost.
 int TSolution::ReadStationsAndLinks(TSolRows& rows) {
   int code = 0;
@@ -317,7 +365,10 @@ int TSolution::ReadFileName(const std::string& path, bool structureOnly, std::st
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) {
     common::DebugPrintf("Error in opening file <%s>\n", path.c_str());
-    if (message) *message = common::Sprintf("Error in opening file <%s>", path.c_str());
+    if (message) {
+      *message = common::Sprintf("Error in opening file <%s>", path.c_str());
+      if (platform::IsNonRegularFile(path)) *message += ": it is not a regular file";
+    }
     return -1;
   }
   const int code = FromFile(file.get(), structureOnly, message);

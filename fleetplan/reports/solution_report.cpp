@@ -129,6 +129,17 @@ TSolution::TransformerLoads TSolution::Loads() const {
   return loads;
 }
 
+void TSolution::WriteReportedSolFile(const std::string& fileName, const float* objectives) const {
+  float own[3] = {0, 0, 0};
+  if (!objectives) {
+    CalcObjectives3(own);
+    objectives = own;
+  }
+  const int written = WriteSolFileName(fileName, objectives);
+  if (written == -2) ReportUncreatedFile(*problem_, fileName);
+  if (written == -3) ReportUnwrittenFile(*problem_, fileName);
+}
+
 float TSolution::PrintText(std::FILE* file, const char* title, const std::string& solFile) {
   if (!file) return 0;
   if (title) {
@@ -140,11 +151,7 @@ float TSolution::PrintText(std::FILE* file, const char* title, const std::string
   const bool conventional = (prn & 32) != 0;
   float objectives[3] = {0, 0, 0};
   CalcObjectives3(objectives);
-  if ((prn & 16) && !solFile.empty()) {
-    const int written = WriteSolFileName(solFile, objectives);
-    if (written == -2) ReportUncreatedFile(*problem_, solFile);
-    if (written == -3) ReportUnwrittenFile(*problem_, solFile);
-  }
+  if ((prn & 16) && !solFile.empty()) WriteReportedSolFile(solFile, objectives);
   // The report of a large plan runs to hundreds of kilobytes: it is formed without format
   // strings and written in large blocks.
   std::string out;

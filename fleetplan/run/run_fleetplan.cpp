@@ -143,7 +143,9 @@ int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug, con
   }
   // The window program's run ends here when only the settings directory failed.
   if (directories != 0) return directories;
-  if (std::string message; !common::CheckSettingRanges(RunSettingKeys(), settings, path, message)) {
+  if (std::string message; common::IsRefusedSettingsFile(path, message) ||
+                            !common::CheckSettingRanges(RunSettingKeys(), settings, path, message) ||
+                            !CheckSearchShape(settings, path, message)) {
     common::DebugPrintf("%s\n", message.c_str());
     common::ReportRunError(dataDir, message);
     return kSettingOutOfRange;

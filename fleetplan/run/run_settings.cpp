@@ -12,15 +12,18 @@ namespace {
 #define FLEET_SETTING(key, value, member) EBUS_SETTING(RunSettings, key, value, member)
 // A count that the search cannot run with below `min`.
 #define FLEET_COUNT(key, value, member, min) EBUS_SETTING_IN(RunSettings, key, value, member, min, INT32_MAX)
+// A number of particles or archive slots: at least one, at most what memory can hold.
+#define FLEET_SWARM_SIZE(key, value, member) \
+  EBUS_SETTING_IN(RunSettings, key, value, member, 1, common::kMaxSwarmSize)
 
 constexpr std::array kKeys = {
     FLEET_SETTING("m", "2", &s.m),
-    FLEET_COUNT("np", "50", &s.fleet.np, 1),
+    FLEET_SWARM_SIZE("np", "50", &s.fleet.np),
     FLEET_COUNT("nit", "10000", &s.fleet.nit, 1),
     FLEET_COUNT("nit_sub", "20", &s.fleet.nit_sub, 1),
-    FLEET_COUNT("npt_sub", "10", &s.fleet.npt_sub, 1),
+    FLEET_SWARM_SIZE("npt_sub", "10", &s.fleet.npt_sub),
     FLEET_SETTING("nov_sub", "1", &s.fleet.nov_sub),
-    FLEET_COUNT("np_sub", "10", &s.fleet.np_sub, 1),
+    FLEET_SWARM_SIZE("np_sub", "10", &s.fleet.np_sub),
     FLEET_COUNT("nith_link", "1", &s.fleet.nith_link, 1),
     FLEET_SETTING("meth", "0", &s.fleet.meth),
     FLEET_SETTING("n_add", "1", &s.fleet.n_add),
@@ -54,6 +57,7 @@ constexpr std::array kKeys = {
 };
 #undef FLEET_SETTING
 #undef FLEET_COUNT
+#undef FLEET_SWARM_SIZE
 static_assert(kKeys.size() == 37);
 
 }  // namespace
@@ -64,6 +68,15 @@ RunSettings DefaultRunSettings() {
   RunSettings settings;
   common::SetDefaultSettings(RunSettingKeys(), settings);
   return settings;
+}
+
+bool CheckSearchShape(const RunSettings& settings, std::string_view path, std::string& message) {
+  const FleetSettings& s = settings.fleet;
+  // A sampling search of a subproblem runs one point for nit_sub x npt_sub iterations and
+  // stops after npt_sub x nit_non_sub without a better one.
+  if (s.nov_sub == 0) return true;
+  return common::CheckSettingProduct("nit_sub", s.nit_sub, "npt_sub", s.npt_sub, path, message) &&
+         common::CheckSettingProduct("npt_sub", s.npt_sub, "nit_non_sub", s.nit_non_sub, path, message);
 }
 
 bool ReadRunSettings(const std::string& path, bool readDir, RunSettings& settings,

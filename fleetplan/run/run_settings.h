@@ -30,6 +30,11 @@ std::span<const common::SettingKey<RunSettings>> RunSettingKeys();
 // Every key at its default; `dir` stays empty.
 RunSettings DefaultRunSettings();
 
+// The counts that a sampling search of a subproblem (nov_sub not 0) forms from two settings
+// must be 32-bit counts: true, or false with the message naming both keys
+// (common::CheckSettingProduct, `path` the settings file).
+bool CheckSearchShape(const RunSettings& settings, std::string_view path, std::string& message);
+
 // Reads the settings file over `settings`: each known key's value is parsed by its kind, and a
 // value that does not parse leaves the setting as it was. With `readDir` false the key `dir`
 // is not looked up. `lastLine` receives the last line read (see common::ReadSettingsFile).

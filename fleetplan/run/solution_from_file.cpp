@@ -59,10 +59,12 @@ int SolutionFromFile(TProblem& problem, const std::string& path, bool structureO
   WriteFilePlanReport(problem, *plan, path, names);
   if (settings.prn_sol & 8) {
     // The plan's LaTeX rows alone: no header of a run, no iteration counts.
-    platform::FilePtr file = OpenResultFile(problem, ResultPath(problem, names, false, false));
+    const std::string paper = ResultPath(problem, names, false, false);
+    platform::FilePtr file = OpenResultFile(problem, paper);
     if (file) {
       plan->LatexCosts(file.get(), ',');
       plan->PrintLatex(file.get(), ',');
+      CloseResultFile(problem, file, paper);
     }
   }
   return read;

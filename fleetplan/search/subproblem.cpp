@@ -195,7 +195,8 @@ struct SearchShape {
 };
 
 SearchShape ShapeOf(const FleetSettings& s) {
-  if (s.nov_sub != 0) return {1, s.nit_sub * s.npt_sub, s.npt_sub * s.nit_non_sub};
+  if (s.nov_sub != 0)
+    return {1, common::CountProduct(s.nit_sub, s.npt_sub), common::CountProduct(s.npt_sub, s.nit_non_sub)};
   return {s.npt_sub, s.nit_sub, s.nit_non_sub};
 }
 

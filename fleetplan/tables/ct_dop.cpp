@@ -1,6 +1,7 @@
 // The charging times of the random station types ("ct_dop.txt"), read after the import.
 #include <vector>
 
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "common/table/station.h"
 #include "fleetplan/model/node_station.h"
@@ -22,7 +23,7 @@ int TProblem::ImportCtDop() {
   };
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) {
-    ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
+    ErrorMessage() = common::CannotOpenFileMessage(path);
     WriteError(ErrorMessage(), "TProblem::ImportCtDop");
     return common::kNoFile;
   }

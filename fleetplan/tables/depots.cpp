@@ -4,6 +4,7 @@
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"
 #include "common/text/number_text.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
@@ -42,17 +43,17 @@ int TProblem::ImportDepots(char separator, std::string* out) {
     std::string text;
     int rc = 0;
     if (pos < 0) {
-      text = "Not found <" + name + "> in set of stops for charging stations";
+      text = "Not found <" + common::QuotedRow(name) + "> in set of stops for charging stations";
       rc = kDepotNotFound;
     } else if (pos >= depots) {
       if (!depotRow) continue;
-      text = "Node <" + name + "> is not a depot";
+      text = "Node <" + common::QuotedRow(name) + "> is not a depot";
       rc = kDepotRowNotDepot;
     } else if (seen[static_cast<size_t>(pos)]) {
-      text = "Duplicate data for depot <" + name + ">";
+      text = "Duplicate data for depot <" + common::QuotedRow(name) + ">";
       rc = kDepotDuplicateRow;
     } else if (!tables_.graph->Node(pos)->GetNodeStation()) {
-      text = "Depot <" + name + "> has no node station";
+      text = "Depot <" + common::QuotedRow(name) + "> has no node station";
       rc = kDepotWithoutStation;
     } else if (!(time > 0) || !std::isfinite(time)) {
       // The time in depot divides the planning period.

@@ -1,6 +1,7 @@
 // The random e-bus sets of the routes ("dm_dop.txt"), read after the import.
 #include <vector>
 
+#include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/problem/problem.h"
 #include "fleetplan/model/route.h"
@@ -15,7 +16,7 @@ int TProblem::ImportDmDop() {
   const std::string path = context.SetFileName("dm_dop.txt");
   platform::FilePtr file = platform::OpenFile(path, "r");
   if (!file) {
-    ErrorMessage() = common::Sprintf("Cannot open file <%s>", path.c_str());
+    ErrorMessage() = common::CannotOpenFileMessage(path);
     WriteError(ErrorMessage(), "TProblem::ImportDmDop");
     return common::kNoFile;
   }

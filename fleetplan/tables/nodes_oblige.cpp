@@ -1,5 +1,6 @@
 // The obligatory stops of the e-bus types ("nodes_nm.txt"): import step and writer.
 #include "common/text/file_names.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
@@ -27,11 +28,11 @@ int TProblem::ImportNodesOblige(char separator, std::string* out) {
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
     const int pos = tables_.busNames.shortNames.Find(name);
     if (pos < 0) {
-      std::string text = "Not found <" + name + "> in set of buses";
+      std::string text = "Not found <" + common::QuotedRow(name) + "> in set of buses";
       return context.FormDataError(kObligeUnknownBus, -1, -1, nullptr, &text, out);
     }
     if (seen[static_cast<size_t>(pos)]) {
-      std::string text = "Duplicate data for e-bus <" + name + ">";
+      std::string text = "Duplicate data for e-bus <" + common::QuotedRow(name) + ">";
       return context.FormDataError(kObligeDuplicateBus, -1, -1, nullptr, &text, out);
     }
     seen[static_cast<size_t>(pos)] = 1;

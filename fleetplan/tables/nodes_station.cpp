@@ -2,6 +2,7 @@
 // steps and writers.
 #include "common/text/file_names.h"
 #include "common/json/json_writer.h"
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/tables/table_descriptors.h"
@@ -60,13 +61,13 @@ int TProblem::ImportNodesStationTime(char separator, std::string* out) {
     if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
     const int pos = tables_.nodeStationNames.shortNames.Find(name);
     if (pos < 0) {
-      std::string text = "Not found <" + name + "> in set of stops for charging stations";
+      std::string text = "Not found <" + common::QuotedRow(name) + "> in set of stops for charging stations";
       return context.FormDataError(kChargingTimeUnknownStation, -1, -1, nullptr, &text, out);
     }
     TNodeStation& station = *tables_.nodeStations[static_cast<size_t>(pos)];
     if (station.TimesRead()) {
       // A second record would leave another node station without times.
-      std::string text = "Duplicate data for node station <" + name + ">";
+      std::string text = "Duplicate data for node station <" + common::QuotedRow(name) + ">";
       return context.FormDataError(kChargingTimeDuplicate, -1, -1, nullptr, &text, out);
     }
     const int rc = station.ImportTime(context, tables_, out);

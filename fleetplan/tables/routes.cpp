@@ -3,6 +3,7 @@
 // ("kroutes.txt"): import steps and writers.
 #include <algorithm>
 
+#include "common/text/quoted_row.h"
 #include "common/text/sprintf.h"
 #include "common/table/text_table.h"
 #include "fleetplan/model/graph.h"
@@ -30,7 +31,7 @@ int ReadRouteName(common::TableReadContext& context, const TProblem& problem, st
   if (const int rc = context.ParseNameRow(line, separator, name, out); rc < 0) return rc;
   const int position = problem.Tables().routeNames.shortNames.Find(name);
   if (position < 0) {
-    std::string text = "Not found <" + name + "> in set of routes";
+    std::string text = "Not found <" + common::QuotedRow(name) + "> in set of routes";
     return context.FormDataError(notFound, -1, -1, nullptr, &text, out);
   }
   return position;
@@ -82,7 +83,7 @@ int TProblem::ImportERoutes(char separator, std::string* out) {
     if (position < 0) return position;
     // A second record would leave another route without indicators.
     if (read[static_cast<size_t>(position)]) {
-      std::string text = "Duplicate data for route <" + name + ">";
+      std::string text = "Duplicate data for route <" + common::QuotedRow(name) + ">";
       return context.FormDataError(kERoutesDuplicate, -1, -1, nullptr, &text, out);
     }
     read[static_cast<size_t>(position)] = 1;
@@ -108,7 +109,7 @@ int TProblem::ImportRoutesStations(char separator, std::string* out) {
       if (position == common::kNoLine || position == common::kEmptyLine) break;
       if (position < 0) return position;
       if (read[static_cast<size_t>(position)]) {
-        std::string text = "Duplicate data for route <" + name + ">";
+        std::string text = "Duplicate data for route <" + common::QuotedRow(name) + ">";
         return context.FormDataError(kRouteStationsDuplicate, -1, -1, nullptr, &text, out);
       }
       read[static_cast<size_t>(position)] = 1;
@@ -155,13 +156,13 @@ int TProblem::ImportRoutesCycles(char separator, std::string* out) {
     std::string text;
     int rc = 0;
     if (position < 0) {
-      text = "Not found <" + name + "> in set of routes";
+      text = "Not found <" + common::QuotedRow(name) + "> in set of routes";
       rc = kCyclesUnknownRoute;
     } else if (named[static_cast<size_t>(position)]) {
-      text = "Duplicate data for route <" + name + ">";
+      text = "Duplicate data for route <" + common::QuotedRow(name) + ">";
       rc = kCyclesDuplicateRoute;
     } else if (tables_.routes[static_cast<size_t>(position)]->HasOld()) {
-      text = "Is not applicable for route <" + name + "> with old e-buses";
+      text = "Is not applicable for route <" + common::QuotedRow(name) + "> with old e-buses";
       rc = kCyclesRouteWithOld;
     }
     if (rc < 0) return context.FormDataError(rc, -1, -1, nullptr, &text, out);

@@ -305,6 +305,40 @@ TEST_F(ResultFiles, UncreatedResultFileIsNamed) {
   EXPECT_EQ(ReadFile(Data("errors.out")), "Cannot create file <data/solution.json>\n");
 }
 
+// The plans' ".sol" files do not depend on the text report that they are written beside: when
+// "solution.out" cannot be created they are written all the same, and a ".sol" file that
+// cannot be created is named too. Pareto runs alike.
+TEST_F(ResultFiles, SolutionFilesWithoutTheReport) {
+  for (const std::string report : {"solution.out", "pareto_1.out"}) {
+    SCOPED_TRACE(report);
+    const std::string pareto = report == "solution.out" ? "" : "pareto=1\n";
+    fs::remove(Data("errors.out"));
+    fs::create_directories(Data(report));
+    ASSERT_EQ(Run("prn_sol=19\n" + pareto), 0);
+    const std::string json = report == "solution.out" ? "solution.json" : "pareto_1.json";
+    const size_t plans = Json(json)["Solutions"].size();
+    ASSERT_GT(plans, 0u);
+    // A Pareto set numbers its files by slot: as many as it holds plans.
+    std::vector<std::string> sols;
+    for (const auto& entry : fs::directory_iterator(root_ / "data"))
+      if (entry.path().extension() == ".sol") sols.push_back(entry.path().filename().string());
+    EXPECT_EQ(sols.size(), plans);
+    EXPECT_EQ(ReadFile(Data("errors.out")), "Cannot create file <data/" + report + ">\n");
+
+    // With a ".sol" file blocked as well, both are named.
+    ASSERT_FALSE(sols.empty());
+    for (const std::string& sol : sols) fs::remove(Data(sol));
+    fs::create_directories(Data(sols.front()));
+    fs::remove(Data("errors.out"));
+    ASSERT_EQ(Run("prn_sol=19\n" + pareto), 0);
+    const std::string errors = ReadFile(Data("errors.out"));
+    EXPECT_NE(errors.find("Cannot create file <data/" + report + ">\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Cannot create file <data/" + sols.front() + ">\n"), std::string::npos) << errors;
+    fs::remove_all(Data(sols.front()));
+    fs::remove_all(Data(report));
+  }
+}
+
 // When the search finds nothing no result file is written and older ones stay.
 TEST_F(ResultFiles, NothingFoundLeavesOlderFiles) {
   WriteFile(Data("solution.out"), "older\n");

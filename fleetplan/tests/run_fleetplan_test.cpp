@@ -158,24 +158,50 @@ TEST_F(FleetRun, ResultCodesAndTheirMessages) {
 // (or the links wrong) without a word.
 TEST_F(FleetRun, CountsOutOfTheirRangeAreRefused) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"np=0", "np=0 in <ini/probl.ini> is out of its range: np >= 1"},
-      {"nit=0", "nit=0 in <ini/probl.ini> is out of its range: nit >= 1"},
-      {"nit_sub=0", "nit_sub=0 in <ini/probl.ini> is out of its range: nit_sub >= 1"},
-      {"npt_sub=0", "npt_sub=0 in <ini/probl.ini> is out of its range: npt_sub >= 1"},
-      {"np_sub=-3", "np_sub=-3 in <ini/probl.ini> is out of its range: np_sub >= 1"},
-      {"nith_link=0", "nith_link=0 in <ini/probl.ini> is out of its range: nith_link >= 1"},
-      {"nit_non=-1", "nit_non=-1 in <ini/probl.ini> is out of its range: nit_non >= 0"},
-      {"nit_non_sub=-1", "nit_non_sub=-1 in <ini/probl.ini> is out of its range: nit_non_sub >= 0"},
+      {"np=0", "Setting np=0 in <ini/probl.ini> is out of its range: 1 <= np <= 1000000"},
+      {"nit=0", "Setting nit=0 in <ini/probl.ini> is out of its range: nit >= 1"},
+      {"nit_sub=0", "Setting nit_sub=0 in <ini/probl.ini> is out of its range: nit_sub >= 1"},
+      {"npt_sub=0", "Setting npt_sub=0 in <ini/probl.ini> is out of its range: 1 <= npt_sub <= 1000000"},
+      {"np_sub=-3", "Setting np_sub=-3 in <ini/probl.ini> is out of its range: 1 <= np_sub <= 1000000"},
+      // Swarms and archives that no memory holds: before, np_sub 2147483647 ended in -900
+      // "std::bad_alloc", and npt_sub 1073741824 overflowed the sampling search's counts.
+      {"np=1000001", "Setting np=1000001 in <ini/probl.ini> is out of its range: 1 <= np <= 1000000"},
+      {"np_sub=2147483647",
+       "Setting np_sub=2147483647 in <ini/probl.ini> is out of its range: 1 <= np_sub <= 1000000"},
+      {"nov_sub=1\nnpt_sub=1073741824",
+       "Setting npt_sub=1073741824 in <ini/probl.ini> is out of its range: 1 <= npt_sub <= 1000000"},
+      {"nith_link=0", "Setting nith_link=0 in <ini/probl.ini> is out of its range: nith_link >= 1"},
+      {"nit_non=-1", "Setting nit_non=-1 in <ini/probl.ini> is out of its range: nit_non >= 0"},
+      {"nit_non_sub=-1", "Setting nit_non_sub=-1 in <ini/probl.ini> is out of its range: nit_non_sub >= 0"},
       // The first key of the table that is out of its range is named.
-      {"nith_link=0\nnp=-1", "np=-1 in <ini/probl.ini> is out of its range: np >= 1"},
+      {"nith_link=0\nnp=-1", "Setting np=-1 in <ini/probl.ini> is out of its range: 1 <= np <= 1000000"},
+      // The counts of a sampling search (nov_sub not 0) that do not fit 32 bits: before, they
+      // overflowed and the search silently found no plan.
+      {"nov_sub=1\nnit_sub=1789569707\nnpt_sub=2",
+       "Settings nit_sub=1789569707 and npt_sub=2 in <ini/probl.ini> are out of their range: "
+       "nit_sub x npt_sub <= 2147483647"},
+      {"nov_sub=2\nnpt_sub=1000\nnit_non_sub=2147484",
+       "Settings npt_sub=1000 and nit_non_sub=2147484 in <ini/probl.ini> are out of their range: "
+       "npt_sub x nit_non_sub <= 2147483647"},
   };
   for (const auto& [line, message] : cases) {
     SCOPED_TRACE(line);
     fs::remove(Data("errors.out"));
     EXPECT_EQ(Run("json=0\nnit=100\n" + line + "\n"), fleetplan::kSettingOutOfRange);
-    EXPECT_EQ(DataText("errors.out"), "Setting " + message + "\n");
+    EXPECT_EQ(DataText("errors.out"), message + "\n");
     EXPECT_FALSE(fs::exists(Data("solution.out")));
   }
+  // The products of a sampling search up to the largest count are taken; with the swarm
+  // (nov_sub 0) they are not formed at all.
+  fleetplan::RunSettings shape = fleetplan::DefaultRunSettings();
+  std::string message;
+  shape.fleet.nit_sub = 1073741823, shape.fleet.npt_sub = 2, shape.fleet.nit_non_sub = 0;
+  shape.fleet.nov_sub = 1;
+  EXPECT_TRUE(fleetplan::CheckSearchShape(shape, "probl.ini", message)) << message;
+  shape.fleet.nit_sub = 1073741824;
+  EXPECT_FALSE(fleetplan::CheckSearchShape(shape, "probl.ini", message));
+  shape.fleet.nov_sub = 0;
+  EXPECT_TRUE(fleetplan::CheckSearchShape(shape, "probl.ini", message));
   // The edges of the ranges run.
   EXPECT_EQ(Run("json=0\nnp=1\nnit=1\nnit_sub=1\nnpt_sub=1\nnp_sub=1\nnith_link=1\nnit_non=0\nnit_non_sub=0\n"), 0);
   // So short a search may find no plan; then that is all "errors.out" says.

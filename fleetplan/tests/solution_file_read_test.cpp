@@ -206,6 +206,23 @@ TEST_F(SolutionFileRead, DamagedFiles) {
   for (float v : Numbers<float>(good[6])) tooMany += std::to_string(static_cast<int>(v) * 40 + 40) + " ";
   std::string longTypes = good[4];
   longTypes.insert(longTypes.find(' '), std::string(3000, ' '));
+  // Half an e-bus more on the first pair.
+  const std::string halfBus = ReplaceField(good[6], 0, common::Sprintf("%g", Numbers<float>(good[6])[0] + 0.5));
+  const std::string halfBusMessage =
+      common::Sprintf("%g e-buses of type <%s> on route <%s> is not a whole number",
+                      Numbers<float>(good[6])[0] + 0.5,
+                      city_->Buses()[static_cast<size_t>(pairBuses[0])]->GetShortName().c_str(),
+                      city_->Routes()[static_cast<size_t>(pairRoutes[0])]->GetShortName().c_str());
+  // The first stop entry that charges, its charging time lowered to 1.
+  const std::vector<int> types = Numbers<int>(good[4]);
+  const std::vector<float> times = Numbers<float>(good[5]);
+  const auto charging = std::find_if(types.begin(), types.end(), [](int c) { return c != -1; });
+  ASSERT_NE(charging, types.end());
+  const size_t chargingEntry = static_cast<size_t>(charging - types.begin());
+  ASSERT_GT(times[chargingEntry], 1.0f);
+  const std::string lowerTime = ReplaceField(good[5], chargingEntry, "1");
+  const std::string lowerTimeMessage = common::Sprintf("-18: line 6: charging time 1 at stop <");
+  const std::string lowerTimeTables = common::Sprintf(" is not %g of the tables", static_cast<double>(times[chargingEntry]));
 
   struct Case {
     std::string name;
@@ -248,6 +265,16 @@ TEST_F(SolutionFileRead, DamagedFiles) {
       {"link count other than m", with(7 + stations + linked, oneLinkLess), -18,
        ret + "-18: line " + std::to_string(7 + 2 * stations) + ": a node station with new stations", false},
       {"TC_rb row over 2048 characters", with(4, longTypes), 1, "", true},
+      // An editor's byte-order mark in front of the first line.
+      {"UTF-8 byte-order mark", with(0, "\xEF\xBB\xBF" + good[0]), 1, "", true},
+      // E-buses come whole, also where the evaluation forms the stations.
+      {"a fraction of an e-bus", with(6, halfBus), -18, ret + "-18: line 7: " + halfBusMessage, false},
+      {"a fraction of an e-bus, stations evaluated", cutWith(7, 6, halfBus), -18,
+       ret + "-18: line 7: " + halfBusMessage, false},
+      // A charging time below the tables' would hide the stations that the stop needs.
+      {"a charging time lower than the tables'", with(5, lowerTime), -18, ret + lowerTimeMessage, false},
+      {"a charging time lower than the tables', stations evaluated", cutWith(7, 5, lowerTime), -18,
+       ret + lowerTimeMessage, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +282,9 @@ TEST_F(SolutionFileRead, DamagedFiles) {
     fleetplan::TSolution plan(city_.get());
     std::string message;
     EXPECT_EQ(plan.FromFileName(Data("bad.sol").string(), &message), c.result) << message;
+    if (c.lines.size() > 5 && c.lines[5] == lowerTime) {
+      EXPECT_NE(message.find(lowerTimeTables), std::string::npos) << message;
+    }
     if (c.result == 1 && c.lines.size() < good.size()) {
       // Stations and links recomputed by the evaluation.
       float transformerCost = 0, connectionCost = 0;

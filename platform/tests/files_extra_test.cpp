@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -120,6 +123,43 @@ TEST(PlatformFiles, ReplaceFileContentNamesTheFileThatFailed) {
   EXPECT_EQ(failed, taken);
   EXPECT_TRUE(fs::is_directory(taken));
   EXPECT_FALSE(fs::exists(taken + ".new"));
+}
+
+// Only a regular file (also through a link) is opened for reading: a FIFO, a device or a
+// directory is refused at once. The FIFO is held open here for writing, so that an open that
+// does not refuse it returns instead of waiting for a writer.
+TEST(PlatformFiles, OnlyRegularFilesAreOpenedForReading) {
+  const auto dir = FreshDir("regular");
+  const std::string file = (dir / "table.txt").string();
+  std::ofstream(file) << "a,b\n";
+  fs::create_symlink(file, dir / "link.txt");
+  const std::string fifo = (dir / "fifo.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  fs::create_symlink("/dev/zero", dir / "zero.txt");
+  fs::create_directory(dir / "dir.txt");
+
+  for (const char* name : {"table.txt", "link.txt"}) {
+    const std::string path = (dir / name).string();
+    EXPECT_TRUE(platform::OpenFile(path, "r")) << name;
+    std::string content;
+    EXPECT_TRUE(platform::ReadWholeFile(path, content)) << name;
+    EXPECT_EQ(content, "a,b\n");
+    EXPECT_FALSE(platform::IsNonRegularFile(path)) << name;
+  }
+  for (const char* name : {"fifo.txt", "zero.txt", "dir.txt"}) {
+    const std::string path = (dir / name).string();
+    EXPECT_FALSE(platform::OpenFile(path, "r")) << name;
+    EXPECT_FALSE(platform::OpenFile(path, "rb")) << name;
+    EXPECT_TRUE(platform::IsNonRegularFile(path)) << name;
+  }
+  // A missing file is no non-regular one: it is simply missing.
+  EXPECT_FALSE(platform::IsNonRegularFile((dir / "missing.txt").string()));
+  // Writing is not the reader's business: /dev/null still takes a text.
+  EXPECT_TRUE(platform::OpenFile("/dev/null", "w"));
+  ::close(writer);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
        "No solution is found", true, ""},
       {"an empty deporderin.txt", {"<data>", "<data>"},
        {{"deporder.ini", "json=0\n"}, {"deporderin.txt", ""}, {"deporder.out", oldReport}}, false, false,
-       "No solution is found", true, ""},
+       inputError + "<<data>/errors.out>.", true, "End of file encountered <<data>/deporderin.txt>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
