@@ -2,6 +2,8 @@
 #include "lp_solve_probl.h"
 
 #include <CoinError.hpp>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +13,9 @@
 #include <string>
 
 #include "common/lp/sparse_model.h"
-#include "linsolver/cbc_solve.h"
-#include "linsolver/clp_solve.h"
 #include "linsolver/solver_input.h"
 #include "linsolver/solve_process.h"
-#include "linsolver/solver_memory.h"
+#include "linsolver/solve_model.h"
 #include "platform/entry_lock.h"
 
 namespace {
@@ -47,22 +47,16 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
   return slots;
 }
 
-// A checked model solved by CBC or CLP (in the solver process); an exception of the solver
-// becomes its result.
-linsolver::SolveResult SolveModel(const linsolver::SolveRequest& r) {
-  linsolver::KeepSolverMemory();
-  // The solvers read the counts, the objective and the bounds of the model, and its input.
-  const common::SparseModel model{r.numcols, r.numrows, r.obj, {}, {}, {}, {}, {}, {}, r.lb, r.ub, {}};
-  linsolver::SolveResult failed;
-  try {
-    return r.cbc ? linsolver::SolveWithCbc(model, *r.input, r.options)
-                 : linsolver::SolveWithClp(model, *r.input, r.options);
-  } catch (const CoinError& e) {
-    failed.status = LP_ERR_SOLVER, failed.text = "solver error: " + e.message();
-  } catch (const std::exception& e) {
-    failed.status = LP_ERR_INTERNAL, failed.text = std::string("internal error: ") + e.what();
-  }
-  return failed;
+// The helper program beside this library ("linsolver-helper"), or an empty text when it is not
+// there (the solves then run in a fork of the caller).
+std::string HelperProgram() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&LPSolveProbl), &info) == 0 || !info.dli_fname) return {};
+  const std::string library = info.dli_fname;
+  const size_t slash = library.rfind('/');
+  const std::string program = (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/" +
+                              linsolver::kHelperProgramName;
+  return access(program.c_str(), X_OK) == 0 ? program : std::string{};
 }
 
 int Solve(int mip, char* work, const linsolver::SolveOptions& options, const common::SparseModel& model, double* x,
@@ -77,13 +71,14 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   const bool cbc = mip != 0 && !input.integerColumns.empty();
   // The packaged solver checks itself with assertions that end the process: the solves run in
   // a process of the library's own, so that such an end is the solve's failure, not the
-  // caller's. (Never destroyed: the helper ends with the caller's process.)
-  static auto* const solver = new linsolver::SolverProcess(SolveModel);
+  // caller's. Destroyed when the library is unloaded or the caller ends: the helper then reads
+  // the end of its requests and exits.
+  static linsolver::SolverProcess solver(linsolver::SolveModel, HelperProgram());
   auto run = [&](const linsolver::SolveOptions& o) {
     linsolver::SolveRequest request;
     request.cbc = cbc, request.options = o, request.numcols = model.numcols, request.numrows = model.numrows;
     request.obj = model.obj, request.lb = model.lb, request.ub = model.ub, request.input = &input;
-    return solver->Solve(request);
+    return solver.Solve(request);
   };
   linsolver::SolveResult result = run(options);
   if (result.ended) {

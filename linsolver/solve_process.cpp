@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -113,8 +114,13 @@ std::string FirstLine(int fd) {
 // glibc's assertion message ("prog: file:line: function: Assertion `expr' failed.") without
 // the program and the function; any other line as it is, cut to kQuotedOutput.
 std::string ShortOutput(std::string line) {
-  const std::string prefix = std::string(program_invocation_short_name) + ": ";
-  if (line.starts_with(prefix)) line.erase(0, prefix.size());
+  const std::string_view helper = kHelperProgramName, caller = program_invocation_short_name;
+  for (const std::string_view program : {helper, caller}) {
+    if (std::string_view(line).starts_with(program) && std::string_view(line).substr(program.size()).starts_with(": ")) {
+      line.erase(0, program.size() + 2);
+      break;
+    }
+  }
   const size_t assertion = line.find(": Assertion `");
   const size_t place = line.find(": ");
   if (assertion != std::string::npos && place < assertion) line.erase(place, assertion - place);
@@ -132,32 +138,39 @@ std::string HowItEnded(int status, bool reaped) {
   return "the solver process exited with code " + std::to_string(WEXITSTATUS(status)) + " without a result";
 }
 
-// The helper: answers requests until the caller closes the socket. It keeps only the socket
-// and its output of the caller's descriptors, so that it holds no pipe or file of the caller
-// open; it ends by _exit (no exit handlers, no flushing of the caller's stdio buffers, no leak
-// check: it only carries solves).
-[[noreturn]] void HelperMain(int socket, int output, const SolveHandler& handler) {
-  // A fault of the solver ends this process plainly, whatever the caller has installed.
+// A fault of the solver ends the helper plainly, whatever the caller has installed or blocked.
+void DefaultFaultSignals() {
   sigset_t faults;
   sigemptyset(&faults);
   for (const int sig : kFaultSignals) signal(sig, SIG_DFL), sigaddset(&faults, sig);
   pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+}
+
+// The forked helper: it keeps only the socket and its output of the caller's descriptors, so
+// that it holds no pipe or file of the caller open.
+[[noreturn]] void HelperMain(int socket, int output, const SolveHandler& handler) {
+  DefaultFaultSignals();
   const int null = open("/dev/null", O_RDONLY);
   if (null >= 0) dup2(null, STDIN_FILENO);
   if (output >= 0) dup2(output, STDOUT_FILENO), dup2(output, STDERR_FILENO);
-  constexpr int kSocket = 3;
-  if (socket != kSocket && dup2(socket, kSocket) < 0) _exit(1);
-  close_range(kSocket + 1, ~0U, 0);
+  if (socket != kHelperSocket && dup2(socket, kHelperSocket) < 0) _exit(1);
+  close_range(kHelperSocket + 1, ~0U, 0);
+  ServeRequests(kHelperSocket, handler);
+}
 
+}  // namespace
+
+void ServeRequests(int socket, const SolveHandler& handler) {
+  DefaultFaultSignals();
   for (;;) {
     RequestHeader h{};
     std::vector<double> obj, lb, ub, value, rowLower, rowUpper;
     SolverInput input;
-    if (!ReadAll(kSocket, &h, sizeof h) || !ReadArray(kSocket, obj, h.numcols) || !ReadArray(kSocket, lb, h.numcols) ||
-        !ReadArray(kSocket, ub, h.numcols) || !ReadArray(kSocket, input.start, h.start) ||
-        !ReadArray(kSocket, input.index, h.index) || !ReadArray(kSocket, input.value, h.index) ||
-        !ReadArray(kSocket, input.rowLower, h.rowLower) || !ReadArray(kSocket, input.rowUpper, h.rowUpper) ||
-        !ReadArray(kSocket, input.integerColumns, h.integerColumns)) {
+    if (!ReadAll(socket, &h, sizeof h) || !ReadArray(socket, obj, h.numcols) || !ReadArray(socket, lb, h.numcols) ||
+        !ReadArray(socket, ub, h.numcols) || !ReadArray(socket, input.start, h.start) ||
+        !ReadArray(socket, input.index, h.index) || !ReadArray(socket, input.value, h.index) ||
+        !ReadArray(socket, input.rowLower, h.rowLower) || !ReadArray(socket, input.rowUpper, h.rowUpper) ||
+        !ReadArray(socket, input.integerColumns, h.integerColumns)) {
       _exit(0);
     }
     // The output of this solve only: its first line is what a failure quotes.
@@ -178,14 +191,52 @@ std::string HowItEnded(int status, bool reaped) {
     }
     const AnswerHeader a{result.status, result.objective, result.bound, result.gap,
                          static_cast<int64_t>(result.text.size()), static_cast<int64_t>(result.x.size())};
-    if (!WriteAll(kSocket, &a, sizeof a) || !WriteAll(kSocket, result.text.data(), result.text.size()) ||
-        !WriteArray<double>(kSocket, result.x)) {
+    if (!WriteAll(socket, &a, sizeof a) || !WriteAll(socket, result.text.data(), result.text.size()) ||
+        !WriteArray<double>(socket, result.x)) {
       _exit(0);
     }
   }
 }
 
-}  // namespace
+// The helper program started with the socket on kHelperSocket, its output on its standard
+// output and error, /dev/null as its input, no other descriptor, the fault signals at their
+// defaults and none blocked. posix_spawn starts it without running any code of this process in
+// the child, so no lock that another thread holds can stop it. -1 when it cannot be started.
+pid_t SolverProcess::Spawn(int socket, int output) const {
+  // Above the descriptors that the child sets, so that no step overwrites a later one's source.
+  const int childSocket = fcntl(socket, F_DUPFD_CLOEXEC, kHelperSocket + 1);
+  const int childOutput = output >= 0 ? fcntl(output, F_DUPFD_CLOEXEC, kHelperSocket + 1) : -1;
+  pid_t pid = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (childSocket >= 0 && posix_spawn_file_actions_init(&actions) == 0) {
+    if (posix_spawnattr_init(&attributes) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, childSocket, kHelperSocket);
+      if (childOutput >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, childOutput, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, childOutput, STDERR_FILENO);
+      }
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addclosefrom_np(&actions, kHelperSocket + 1);
+      sigset_t defaults, none;
+      sigemptyset(&defaults);
+      for (const int sig : kFaultSignals) sigaddset(&defaults, sig);
+      sigaddset(&defaults, SIGPIPE);
+      sigemptyset(&none);
+      posix_spawnattr_setsigdefault(&attributes, &defaults);
+      posix_spawnattr_setsigmask(&attributes, &none);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+      std::string program = program_;
+      char* argv[] = {program.data(), nullptr};
+      if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ) != 0) pid = -1;
+      posix_spawnattr_destroy(&attributes);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  if (childSocket >= 0) close(childSocket);
+  if (childOutput >= 0) close(childOutput);
+  return pid;
+}
 
 bool SolverProcess::Start() {
   int sockets[2];
@@ -193,13 +244,13 @@ bool SolverProcess::Start() {
   // Without a file in memory the solver's output is dropped: it never reaches the caller's.
   int output = memfd_create("linsolver-output", MFD_CLOEXEC);
   if (output < 0) output = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t pid = fork();
+  const pid_t pid = program_.empty() ? fork() : Spawn(sockets[1], output);
   if (pid < 0) {
     close(sockets[0]), close(sockets[1]);
     if (output >= 0) close(output);
     return false;
   }
-  if (pid == 0) {
+  if (pid == 0 && program_.empty()) {
     close(sockets[0]);
     HelperMain(sockets[1], output, handler_);
   }

@@ -26,10 +26,10 @@ extern "C" {
  * written to standard output. Calls that overlap (from several threads) run one after
  * another, so each gives what it gives alone.
  *
- * A run that solves a model (through LPSolveProbl of liblinsolver) sets the process's malloc
- * thresholds once, for the rest of the process (mallopt: M_MMAP_THRESHOLD 32 MB,
- * M_TRIM_THRESHOLD 64 MB): the process then keeps up to 64 MB of freed memory instead of
- * giving it back to the system.
+ * The models are solved by LPSolveProbl of liblinsolver in its helper process (the program
+ * linsolver-helper beside the library), which sets its own malloc thresholds once (mallopt:
+ * M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB). Only when no helper can be started are the
+ * solves run, and these thresholds set for the rest of the process, in the caller's process.
  *
  * Result:
  *      0  done

@@ -4,14 +4,16 @@
  * mixed-integer models with COIN-OR CBC, linear ones with COIN-OR CLP. Each call builds a
  * model of its own and frees it before it returns; nothing is kept between calls, nothing is
  * printed and no file is written. The model arrays are only read. The solver runs in a helper
- * process of the library's own (forked on the first call, kept while the caller lives): a
- * solver that ends its process never ends the caller's. Calls that overlap (from
- * several threads) run one after another: the solver keeps program-wide tables.
+ * process of the library's own: the program linsolver-helper, installed beside the library
+ * and started on the first call (a fork of the caller when the program is not there), kept
+ * while the caller lives: a solver that ends its process never ends the caller's. Calls that
+ * overlap (from several threads) run one after another: the solver keeps program-wide tables.
  *
- * The first call sets the process's malloc thresholds once, for the rest of the process
- * (mallopt: M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB), so that the solver's large
- * work arrays are reused from solve to solve; the process then keeps up to 64 MB of freed
- * memory instead of giving it back to the system.
+ * The process that solves sets its malloc thresholds once, on its first solve (mallopt:
+ * M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB), so that the solver's large work arrays are
+ * reused from solve to solve; it then keeps up to 64 MB of freed memory instead of giving it
+ * back to the system. That process is the helper; only when no helper can be started does
+ * the solve run in the caller's process, whose thresholds are then set so for the rest of it.
  *
  * Usable from C and C++. Link with -llinsolver (CMake: target linsolver). */
 #ifndef EBUSPLAN_LP_SOLVE_PROBL_H

@@ -8,10 +8,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lp_solve_probl.h"
@@ -48,6 +51,14 @@ SolveResult StandIn(const SolveRequest& r) {
   result.objective = r.options.cutoff, result.bound = r.options.timeLimit, result.gap = r.numrows;
   result.text = r.options.withoutPresolve ? "without presolve" : "CBC: optimal";
   return result;
+}
+
+// The name of process `pid` as the kernel keeps it.
+std::string ReadComm(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(file, name);
+  return name;
 }
 
 struct Model {
@@ -167,3 +178,33 @@ TEST(SolverProcess, AForkedCallerHasItsOwnHelper) {
 }
 
 }  // namespace
+
+// The helper program is started afresh, without running any code of the caller in the child:
+// while another thread of the caller allocates without pause (and so holds the heap's lock
+// now and then), every helper started still answers. A fork of such a caller can inherit the
+// lock held and wait for it for ever.
+TEST(SolverProcess, TheHelperProgramStartsBesideAThreadThatUsesTheHeap) {
+  std::atomic<bool> stop{false};
+  std::thread allocating([&stop] {
+    std::vector<std::vector<double>> kept(64);
+    for (size_t i = 0; !stop.load(std::memory_order_relaxed); ++i) kept[i % kept.size()].assign(1 + i % 4096, 1.0);
+  });
+  // min x subject to x >= 1, 0 <= x <= 10: CLP answers x = 1.
+  std::vector<double> obj{1.0}, lb{0.0}, ub{10.0};
+  linsolver::SolverInput input;
+  input.start = {0, 1}, input.index = {0}, input.value = {1.0};
+  input.rowLower = {1.0}, input.rowUpper = {1e30};
+  SolveRequest request;
+  request.numcols = 1, request.numrows = 1;
+  request.obj = obj, request.lb = lb, request.ub = ub, request.input = &input;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    linsolver::SolverProcess process([](const SolveRequest&) -> SolveResult { std::abort(); }, LINSOLVER_HELPER_PATH);
+    const SolveResult r = process.Solve(request);
+    ASSERT_EQ(r.status, LP_SOLVED) << r.text;
+    ASSERT_EQ(r.x, std::vector<double>{1.0});
+    EXPECT_EQ(ReadComm(process.HelperPid()), "linsolver-helpe");  // the kernel keeps 15 characters
+  }
+  stop = true;
+  allocating.join();
+}
