@@ -19,7 +19,6 @@
 // EBUS_DEPOT_DUMP=<folder> writes each model there as MPS ("solve<n>.mps", n from 1).
 #include <Cbc_C_Interface.h>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <cfloat>
@@ -35,6 +34,7 @@
 #include "battplan/problem/problem.h"
 #include "common/report/debug_log.h"
 #include "common/testing/bench_support.h"
+#include "linsolver/testing/library_solve.h"
 #include "lp_solve_probl.h"
 
 namespace {
@@ -43,22 +43,6 @@ double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-using SolveFn = decltype(&LPSolveProbl);
-
-// The library's own LPSolveProbl (the definition below stands in front of it).
-SolveFn RealSolve() {
-  static const SolveFn fn = [] {
-    void* handle = dlopen(LINSOLVER_PATH, RTLD_NOW | RTLD_LOCAL);
-    void* symbol = handle ? dlsym(handle, "LPSolveProbl") : nullptr;
-    if (!symbol) {
-      std::fprintf(stderr, "cannot load LPSolveProbl from %s\n", LINSOLVER_PATH);
-      std::exit(1);
-    }
-    return reinterpret_cast<SolveFn>(symbol);
-  }();
-  return fn;
 }
 
 struct Tally {
@@ -122,7 +106,7 @@ extern "C" int LPSolveProbl(const char* probname, int mip, int param, int wrt, i
                             const double* ub, const char* ctype, const void* reserved22, double* x, double* objval,
                             double* bestobjval, double* gap, int reserved27) {
   const double start = CpuSeconds();
-  const int status = RealSolve()(probname, mip, param, wrt, reserved5, work, timeLimit, relGap, numcols, numrows,
+  const int status = linsolver_testing::LibrarySolve()(probname, mip, param, wrt, reserved5, work, timeLimit, relGap, numcols, numrows,
                                  reserved11, obj, rhs, sense, matbeg, matcnt, matind, matval, lb, ub, ctype, reserved22,
                                  x, objval, bestobjval, gap, reserved27);
   ++tally.solves;

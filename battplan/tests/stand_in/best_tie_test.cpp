@@ -4,7 +4,6 @@
 // model on to the library's through dlsym) and answers the solves after the first with a
 // different solution of exactly the same cost. It is a program of its own, so that the
 // stand-in never answers another test's solve.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,25 +15,10 @@
 #include <vector>
 
 #include "battplan/tests/solve_fixtures.h"
+#include "linsolver/testing/library_solve.h"
 #include "lp_solve_probl.h"
 
 namespace {
-
-using SolveFn = decltype(&LPSolveProbl);
-
-// The library's own LPSolveProbl (the definition below stands in front of it).
-SolveFn RealSolve() {
-  static const SolveFn fn = [] {
-    void* handle = dlopen(LINSOLVER_PATH, RTLD_NOW | RTLD_LOCAL);
-    void* symbol = handle ? dlsym(handle, "LPSolveProbl") : nullptr;
-    if (!symbol) {
-      std::fprintf(stderr, "cannot load LPSolveProbl from %s\n", LINSOLVER_PATH);
-      std::exit(1);
-    }
-    return reinterpret_cast<SolveFn>(symbol);
-  }();
-  return fn;
-}
 
 // What the stand-in saw and answered during one SolveAll.
 struct StandIn {
@@ -99,7 +83,7 @@ extern "C" int LPSolveProbl(const char* probname, int mip, int param, int wrt, i
                             const int* matcnt, const int* matind, const double* matval, const double* lb,
                             const double* ub, const char* ctype, const void* reserved22, double* x, double* objval,
                             double* bestobjval, double* gap, int reserved27) {
-  const int status = RealSolve()(probname, mip, param, wrt, reserved5, work, timeLimit, relGap, numcols, numrows,
+  const int status = linsolver_testing::LibrarySolve()(probname, mip, param, wrt, reserved5, work, timeLimit, relGap, numcols, numrows,
                                  reserved11, obj, rhs, sense, matbeg, matcnt, matind, matval, lb, ub, ctype, reserved22,
                                  x, objval, bestobjval, gap, reserved27);
   if (status != LP_SOLVED || !standIn.problem) return status;
