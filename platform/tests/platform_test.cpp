@@ -195,9 +195,12 @@ TEST(PlatformDirectories, UsableDirectoryCheck) {
 
 // A folder that exists but cannot be written is told apart from one that does not exist. The
 // permission bits do not stop root, so the check runs in a child process that is an ordinary
-// user (nobody) when the test runs as root.
+// user (nobody) when the test runs as root. Its folder lies directly in /tmp, which every user
+// may enter: the test's own temporary folder may sit below folders that only their owner may.
 TEST(PlatformDirectories, AFolderThatCannotBeWrittenIsNotCalledMissing) {
-  auto dir = FreshDir("readonly");
+  std::string pattern = "/tmp/ebus_readonly_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
   std::filesystem::create_directory(dir / "locked");
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                                    std::filesystem::perms::others_read |
@@ -218,6 +221,7 @@ TEST(PlatformDirectories, AFolderThatCannotBeWrittenIsNotCalledMissing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not become an ordinary user";
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PlatformDirectories, TempDirectoriesAreNewAndUnique) {
