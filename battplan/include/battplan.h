@@ -41,7 +41,8 @@ extern "C" {
  *         order with m < 1)
  *    -51  no plan was found although battery variants were formed ("No solution is found")
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
- *         does not exist." goes to "errors.out" in the current directory
+ *         does not exist." (or "... cannot be written." for a folder that exists) goes to
+ *         "errors.out" in the current directory
  *    -56  a count of "battplan.ini" is out of its range (npt below 1); "errors.out" names it
  *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written, or a result
  *         file ("solution.out", "solution.json") could not be written whole (a full disk);

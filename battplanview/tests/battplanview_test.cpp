@@ -247,6 +247,8 @@ TEST_F(Battplanview, AFolderThatCannotBeWrittenIsNamedSo) {
   EXPECT_EQ(code, -55);
   ASSERT_EQ(modal.boxes.size(), 1u);
   EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
+  // "errors.out" of the current directory says the same.
+  EXPECT_EQ(dir.Read("errors.out"), "Directory <" + locked + "> cannot be written.\n");
 }
 
 // A stand-in driver that runs until the test lets it end, on a thread other than the

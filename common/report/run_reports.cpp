@@ -22,8 +22,12 @@ int CheckRunDirectories(const std::string& dataDir, const std::string& settingsD
 }
 
 void ReportUnusableDataDirectory(const std::string& dataDir) {
+  const bool exists = platform::CheckDirectory(dataDir) == platform::DirectoryState::kNotAccessible;
   platform::FilePtr file = platform::OpenFile("errors.out", "w");
-  if (file) std::fprintf(file.get(), "Directory <%s> does not exist.\n", dataDir.c_str());
+  if (file) {
+    std::fprintf(file.get(), exists ? "Directory <%s> cannot be written.\n" : "Directory <%s> does not exist.\n",
+                 dataDir.c_str());
+  }
 }
 
 void ReportRunError(std::string dataDir, const std::string& message) {

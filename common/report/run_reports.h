@@ -11,7 +11,9 @@ namespace common {
 int CheckRunDirectories(const std::string& dataDir, const std::string& settingsDir);
 
 // A data directory that the settings named (`dir`) and that cannot be used: "Directory <%s>
-// does not exist.\n" into "errors.out" of the current directory, which is the one at hand.
+// does not exist.\n", or "Directory <%s> cannot be written.\n" when it exists but cannot be
+// read, written or searched, into "errors.out" of the current directory, which is the one at
+// hand.
 void ReportUnusableDataDirectory(const std::string& dataDir);
 
 // A run that fails with a message: "%s\n" into "errors.out" of the data directory (the

@@ -81,4 +81,19 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A directory that exists but that this process cannot write: a folder "locked" made in
+// `parent` without write permission, or, as root (whom permission bits do not stop),
+// "/proc/sys", which the kernel keeps read-only. Empty when the machine offers none (the
+// caller skips).
+inline std::string NotWritableDirectory(const std::filesystem::path& parent) {
+  if (::geteuid() != 0) {
+    const std::filesystem::path locked = parent / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return locked.string();
+  }
+  const char* proc = "/proc/sys";
+  return ::access(proc, R_OK | X_OK) == 0 && ::access(proc, W_OK) != 0 ? proc : std::string();
+}
+
 }  // namespace testing_support

@@ -33,7 +33,8 @@ extern "C" {
  *         written and searched; "No directory <...>" lines go to "errors.out" in the
  *         current directory
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
- *         does not exist." goes to "errors.out" in the current directory
+ *         does not exist." (or "... cannot be written." for a folder that exists) goes to
+ *         "errors.out" in the current directory
  *    -60  "deporder.out" or "deporder.json" could not be written whole (a full disk);
  *         "errors.out" names it (a file that cannot be created at all is named there too,
  *         and the run stays done)

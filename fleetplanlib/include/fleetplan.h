@@ -35,7 +35,8 @@ extern "C" {
  *         written and searched; "No directory <...>" lines go to "errors.out" in the current
  *         directory
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
- *         does not exist." goes to "errors.out" in the current directory
+ *         does not exist." (or "... cannot be written." for a folder that exists) goes to
+ *         "errors.out" in the current directory
  *    -56  a count of "probl.ini" that the search cannot run with (np, nit, nit_sub, npt_sub,
  *         np_sub or nith_link below 1, nit_non or nit_non_sub below 0); "errors.out" names
  *         the key and its range

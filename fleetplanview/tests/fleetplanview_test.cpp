@@ -395,6 +395,8 @@ TEST_F(Fleetplanview, AFolderThatCannotBeWrittenIsNamedSo) {
   ASSERT_TRUE(Start({""}));
   EXPECT_EQ(state, fleetplan::kDataDirectoryUnusable);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Directory <" + locked + "> cannot be written."});
+  // "errors.out" of the current directory says the same.
+  EXPECT_EQ(dir.Read("data/errors.out"), "Directory <" + locked + "> cannot be written.\n");
 }
 
 // The success box, the result window and a failure box as the user sees them.

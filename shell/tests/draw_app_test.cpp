@@ -300,6 +300,10 @@ TEST_F(Deporderview, AFolderThatCannotBeWrittenIsNamedSo) {
     ASSERT_EQ(modal.boxes.size(), 1u);
     EXPECT_EQ(modal.Text(0), "Directory <" + locked + "> cannot be written.");
     EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
+    // After the start "errors.out" of the current directory says the same.
+    if (c.ran) {
+      EXPECT_EQ(dir.Read("data/errors.out"), "Directory <" + locked + "> cannot be written.\n");
+    }
     app.reset();
     fs::current_path(oldCwd);
   }

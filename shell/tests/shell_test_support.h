@@ -101,18 +101,11 @@ inline void PhotographNextModal(const std::string& name, std::function<void(QDia
   poll->start(0);
 }
 
-// A directory that exists but that this process cannot write: a folder of `dir` without write
-// permission, or, as root (whom permission bits do not stop), "/proc/sys", which the kernel
-// keeps read-only. Empty when the machine offers none (the caller skips).
+// A directory that exists but that this process cannot write (see test_dir.h), here or, as
+// root, a folder of the kernel's. Empty when the machine offers none (the caller skips).
 inline std::string NotWritableDirectory(const testing_support::TempDir& dir) {
-  if (::geteuid() != 0) {
-    const std::filesystem::path locked = dir.path() / "locked";
-    std::filesystem::create_directories(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    return locked.string();
-  }
-  const std::string proc = "/proc/sys";
-  return platform::CheckDirectory(proc) == platform::DirectoryState::kNotAccessible ? proc : std::string();
+  const std::string locked = testing_support::NotWritableDirectory(dir.path());
+  return platform::CheckDirectory(locked) == platform::DirectoryState::kNotAccessible ? locked : std::string();
 }
 
 // What a command writes to its standard output; the exit status goes to `status`.

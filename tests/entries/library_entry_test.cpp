@@ -226,12 +226,19 @@ TEST_P(LibraryEntry, MissingDirectoriesAreReportedInTheCurrentDirectory) {
 }
 
 // A `dir` setting that names a directory that cannot be used fails the run (-55) and says so
-// in "errors.out" of the current directory, the only directory at hand.
+// in "errors.out" of the current directory, the only directory at hand: a folder that exists
+// but cannot be written is named so, not called missing.
 TEST_P(LibraryEntry, UnusableDataDirectoryOfTheSettingsIsNamed) {
   Settings(GetParam().settings + "dir=missing\n");
   EXPECT_EQ(Run("", "ini"), -55);
   EXPECT_EQ(ReadFile(root_ / "errors.out"), "Directory <missing> does not exist.\n");
   EXPECT_FALSE(Has(fs::path("data") / GetParam().result));
+
+  const std::string locked = testing_support::NotWritableDirectory(root_);
+  if (locked.empty()) GTEST_SKIP() << "no folder here that this process cannot write";
+  Settings(GetParam().settings + "dir=" + locked + "\n");
+  EXPECT_EQ(Run("", "ini"), -55);
+  EXPECT_EQ(ReadFile(root_ / "errors.out"), "Directory <" + locked + "> cannot be written.\n");
 }
 
 TEST_P(LibraryEntry, DataDirectoryFromTheSettings) {
