@@ -55,6 +55,8 @@ QRect FittedInnerGeometry(const QRect& available, const QMargins& decorations) {
 }
 
 bool TDecMDIFrame::event(QEvent* event) {
+  // The menus' status tips (empty ones too) would replace the notice of a run in progress.
+  if (busy_ && event->type() == QEvent::StatusTip) return true;
   switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:

@@ -31,9 +31,10 @@ class TDecMDIFrame : public QMainWindow {
   // in front and a printer.
   void UpdateEnablers();
 
-  // While a run computes in the background: the title and the status line say `notice`; a
-  // close is not taken but kept for the end of the run, and the title and status line then
-  // say `closeNotice`. EndBusy puts the title back and tells whether a close was kept.
+  // While a run computes in the background: the title and the status line say `notice`, which
+  // the menus' status tips leave alone; a close is not taken but kept for the end of the run,
+  // and the title and status line then say `closeNotice`. EndBusy puts the title back and
+  // tells whether a close was kept.
   void BeginBusy(const std::string& notice, const std::string& closeNotice);
   bool EndBusy();
   bool Busy() const { return busy_; }

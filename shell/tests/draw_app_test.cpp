@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QTimer>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <filesystem>
 
@@ -89,6 +92,30 @@ TEST(DecMdiFrame, FitsTheAvailableAreaWithItsDecorations) {
     EXPECT_EQ(inner, c.inner);
     EXPECT_EQ(inner.marginsAdded(c.decorations), c.available);
   }
+}
+
+// While a run computes, the status line keeps saying so: the File menu, opened from the menu
+// bar as a click opens it, and its items, whose status tips are empty, leave the notice alone.
+TEST(DecMdiFrame, TheBusyNoticeOutlivesTheMenusStatusTips) {
+  auto* client = new TTransClient;  // owned by the frame
+  TDecMDIFrame frame("Optimal charging process", client);
+  frame.showNormal();
+  frame.BeginBusy("The plan is being computed...", "closing");
+  auto* file = frame.menuBar()->findChild<QMenu*>("100");
+  ASSERT_TRUE(file);
+  frame.menuBar()->setActiveAction(file->menuAction());
+  QApplication::processEvents();
+  ASSERT_TRUE(file->isVisible());
+  for (QAction* action : file->actions()) {
+    if (!action->isSeparator()) file->setActiveAction(action);
+  }
+  file->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(ui::ToUtf8(frame.statusBar()->currentMessage()), "The plan is being computed...");
+  EXPECT_TRUE(frame.statusBar()->isVisible());
+  // After the run the status line is gone, and the tips reach it as before.
+  frame.EndBusy();
+  EXPECT_FALSE(frame.statusBar()->isVisible());
 }
 
 // The run step's answer to each code of the driver.
