@@ -86,6 +86,12 @@ void TDecMDIFrame::FitToScreen() {
   if (!decorations.isNull()) fitPending_ = false;
 }
 
+void TDecMDIFrame::BringForward() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
 void TDecMDIFrame::BeginBusy(const std::string& notice, const std::string& closeNotice) {
   if (!busy_) title_ = windowTitle();
   busy_ = true;

@@ -31,6 +31,10 @@ class TDecMDIFrame : public QMainWindow {
   // in front and a printer.
   void UpdateEnablers();
 
+  // Restores the frame, which starts minimised, and raises and activates it: the user may have
+  // no task bar to restore it from.
+  void BringForward();
+
   // While a run computes in the background: the title and the status line say `notice`, which
   // the menus' status tips leave alone; a close is not taken but kept for the end of the run,
   // and the title and status line then say `closeNotice`. EndBusy puts the title back and

@@ -36,6 +36,10 @@ bool TDrawApp::InitInstance(const std::vector<std::string>& args) {
   client_->CheckPrinter();
   TShellState& state = ShellState();
   if (hooks_.runOptimization) hooks_.runOptimization(*client_, state.dataDir, state.settingsDir, debug != 0);
+  // However the run step ended (the report, or a box the user has confirmed), the program
+  // stays open in a frame that the user can see and close; a frame closed during the run
+  // stays closed.
+  if (frame_->isVisible()) frame_->BringForward();
   return true;
 }
 

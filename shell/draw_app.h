@@ -32,8 +32,9 @@ class TDrawApp {
   explicit TDrawApp(TProgramHooks hooks);
   ~TDrawApp();
 
-  // The main-window step, then, when it succeeded, the minimised frame and the run step once.
-  // When a directory was refused its box is shown (no frame) and the result is false.
+  // The main-window step, then, when it succeeded, the minimised frame and the run step once;
+  // after it the frame is restored and raised, unless it was closed during the run. When a
+  // directory was refused its box is shown (no frame) and the result is false.
   bool InitInstance(const std::vector<std::string>& args);
   // InitInstance and the event loop: 1 after a refused directory, else the loop's result.
   int Run(const std::vector<std::string>& args);

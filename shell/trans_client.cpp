@@ -27,13 +27,8 @@ TListWin* TTransClient::OpenView(const std::string& title, const std::string& fi
   if (!window) return nullptr;
   addSubWindow(window);
   window->showMaximized();
-  // The frame starts minimised: the report is brought before the user, who may have no task
-  // bar to restore it from.
-  if (frame_) {
-    frame_->showNormal();
-    frame_->raise();
-    frame_->activateWindow();
-  }
+  // The frame starts minimised: the report is brought before the user.
+  if (frame_) frame_->BringForward();
   return window;
 }
 

@@ -192,7 +192,9 @@ TEST_F(Battplanview, CodesAndTheirBoxes) {
     EXPECT_EQ(modal.boxes[0].owner, nullptr);
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(app->Frame()->windowTitle(), "Optimal charging process");
-    EXPECT_TRUE(app->Frame()->isMinimized());
+    // After the box the frame, started minimised, is in front: the program stays open.
+    EXPECT_TRUE(app->Frame()->isVisible());
+    EXPECT_FALSE(app->Frame()->isMinimized());
     EXPECT_EQ(dir.Read("data/solution.out"), "stale\n");
     if (modal.Text(0).find("errors.out") != std::string::npos) {
       const std::string errors = testing_support::ReadFile(NamedFile(modal.Text(0)));

@@ -301,6 +301,9 @@ TEST_F(Fleetplanview, EdgeCasesAndMendedFaults) {
       }
     }
     EXPECT_EQ(ShownFile(), Expand(c.shown));
+    // After the last box (or with the report) the frame, started minimised, is in front.
+    EXPECT_TRUE(app->Frame()->isVisible());
+    EXPECT_FALSE(app->Frame()->isMinimized());
     if (!c.errors.empty()) {
       EXPECT_NE(DataText("errors.out").find(c.errors), std::string::npos) << DataText("errors.out");
     }

@@ -50,8 +50,10 @@ TEST_F(DrawApp, CommandLineDirectoriesAndDebugValue) {
     std::string data = "?", settings = "?";
     bool debug = false;
     int runs = 0;
+    bool minimisedDuringRun = false;
     TProgramHooks hooks = deporderview::Hooks();
-    hooks.runOptimization = [&](TTransClient&, std::string& d, std::string& s, bool flag) {
+    hooks.runOptimization = [&](TTransClient& client, std::string& d, std::string& s, bool flag) {
+      minimisedDuringRun = client.Frame()->isMinimized();
       data = d;
       settings = s;
       debug = flag;
@@ -64,8 +66,11 @@ TEST_F(DrawApp, CommandLineDirectoriesAndDebugValue) {
     EXPECT_EQ(data, c.data);
     EXPECT_EQ(settings, c.settings);
     EXPECT_EQ(debug, c.debug);
-    // The frame: minimised, titled, at the screen's size, without a maximise button.
-    EXPECT_TRUE(app.Frame()->isMinimized());
+    // The frame: minimised during the run and in front after it, titled, at the screen's
+    // size, without a maximise button.
+    EXPECT_TRUE(minimisedDuringRun);
+    EXPECT_TRUE(app.Frame()->isVisible());
+    EXPECT_FALSE(app.Frame()->isMinimized());
     EXPECT_EQ(app.Frame()->windowTitle(), "Balanced schedule");
     EXPECT_FALSE(app.Frame()->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(app.Frame()->ControlBar()->isMovable());
@@ -166,6 +171,7 @@ TEST_F(DrawApp, AnUnreadableReportIsNamedAndTheProgramStaysOpen) {
   EXPECT_EQ(modal.Text(0), "Ошибка при открытии файла <" + report + ">.");
   EXPECT_EQ(modal.Caption(0), "DEPORDERPLAN");
   EXPECT_TRUE(app.Frame()->isVisible());
+  EXPECT_FALSE(app.Frame()->isMinimized());
   EXPECT_TRUE(app.Client()->subWindowList().isEmpty());
 }
 
@@ -259,6 +265,8 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
        inputError + "<<data>/errors.out>.", true, "Invalid data in <2>\n"},
       {"-100 with an empty data argument", {""}, {{"deporder.ini", "json=0\n"}, {"deporderin.txt", "A,B\n2\n"}},
        true, false, inputError + "<errors.out>.", true, "Invalid data in <2>\n"},
+      // Started without arguments in a folder without input: "errors.out" goes there.
+      {"no argument, no input here", {}, {}, false, false, inputError + "<errors.out>.", true, ""},
       // The run names the directory in "errors.out" of the current directory, here the copy's.
       {"-55 from the setting dir", {""}, {{"deporder.ini", "json=0\ndir=<tmp>/nowhere\n"}}, true, false,
        "Directory <<tmp>/nowhere> does not exist.", true, "Directory <<tmp>/nowhere> does not exist.\n"},
@@ -287,6 +295,12 @@ TEST_F(Deporderview, FailuresShowTheirBoxAndOpenNoWindow) {
     EXPECT_EQ(runs, c.ran ? 1 : 0);
     EXPECT_EQ(dir.Exists("data/errors.out") ? dir.Read("data/errors.out") : "", Expand(c.errors));
     EXPECT_TRUE(app->Client()->subWindowList().isEmpty());
+    if (c.ran) {
+      // The program stays open after the box: its frame, started minimised, is in front, so
+      // that a user without a task bar can see and close it.
+      EXPECT_TRUE(app->Frame()->isVisible());
+      EXPECT_FALSE(app->Frame()->isMinimized());
+    }
     if (!c.ran) {
       EXPECT_FALSE(app->Frame()->isVisible());
       // The program ends there, with exit status 1.
