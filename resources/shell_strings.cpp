@@ -6,6 +6,8 @@ namespace {
 constexpr shell::TStringEntry kShellStrings[] = {
     {1600, "Directory <%s> does not exist."},
     {1601, "Directory <%s> cannot be written."},
+    {1602, "File <%s> cannot be written."},
+    {1603, "Printer <%s> cannot print."},
     {2015, "Font size does not fit to page width!\n Ignore?"},
     {2600, "Вверху страницы"},
     {2601, "Внизу страницы"},

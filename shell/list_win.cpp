@@ -214,7 +214,17 @@ void TListWin::CmPrint() {
   ui::PreparePrintJob(printer_, fileName_, printout.PageCount());
   const ui::TPrintAnswer answer = ui::RunPrintDialog(printer_, printout.PageCount(), this);
   if (!answer.accepted) return;
-  printout.Print(printer_, CutPageRange(answer.fromPage, answer.toPage, printout.PageCount()));
+  const TPageRange range = CutPageRange(answer.fromPage, answer.toPage, printout.PageCount());
+  if (range.Empty()) return;
+  if (!printout.Print(printer_, range)) ShowPrintFailure();
+}
+
+void TListWin::ShowPrintFailure() {
+  const QString file = printer_.outputFileName();
+  const std::string text = file.isEmpty()
+                               ? FormatId(resources::kPrinterFailedId, ui::ToUtf8(printer_.printerName()).c_str())
+                               : FormatId(resources::kPrintFileFailedId, ui::ToUtf8(file).c_str());
+  ShowMessageText(text, caption_, this);
 }
 
 void TListWin::CmPrinterSetup() {

@@ -49,6 +49,8 @@ class TListWin : public QMdiSubWindow {
   void CmInsertPageBreak();
   void CmDeletePageBreak();
   void CmPageParameters();
+  // Prints the pages asked for; a print that cannot start or fails is told in a box that
+  // names its file (or printer).
   void CmPrint();
   void CmPrinterSetup();
   // New margins in mm; everything is laid out again.
@@ -75,6 +77,7 @@ class TListWin : public QMdiSubWindow {
   void CalcTextMetrics();
   void Changed();         // after any change of the text: scroll ranges, enablers, repaint
   void MakeActions();
+  void ShowPrintFailure();
 
   QPrinter& printer_;
   std::string caption_;

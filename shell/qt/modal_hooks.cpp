@@ -3,7 +3,9 @@
 #include <QAbstractPrintDialog>
 #include <QColorDialog>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -49,6 +51,13 @@ TPrintAnswer DefaultPrintDialog(QPrinter& printer, int pageCount, QWidget* paren
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   TPrintAnswer answer;
   answer.accepted = dialog.exec() == QDialog::Accepted;
+  // Qt's dialog takes a relative file name as one of the home directory; the user means the
+  // current directory, as everywhere else on the command line.
+  const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (answer.accepted && file && file->isEnabled() && !printer.outputFileName().isEmpty() && !file->text().isEmpty() &&
+      QFileInfo(file->text()).isRelative()) {
+    printer.setOutputFileName(QFileInfo(file->text()).absoluteFilePath());
+  }
   if (printer.printRange() == QPrinter::PageRange) {
     answer.fromPage = printer.fromPage();
     answer.toPage = printer.toPage();

@@ -1,5 +1,6 @@
 #include "shell/qt/printer_info.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -58,7 +59,9 @@ void PreparePrintJob(QPrinter& printer, const std::string& reportPath, int pageC
   if (printer.outputFormat() != QPrinter::PdfFormat) return;
   const QString current = printer.outputFileName();
   if (!current.isEmpty() && current != lastSuggestion) return;
-  lastSuggestion = ToQString(shell::PdfBesideReport(reportPath));
+  // Absolute: Qt's dialog takes a relative file as one of the home directory, and a report
+  // opened by a relative name (a relative data directory) lies below the current one.
+  lastSuggestion = QFileInfo(ToQString(shell::PdfBesideReport(reportPath))).absoluteFilePath();
   printer.setOutputFileName(lastSuggestion);
 }
 

@@ -319,6 +319,71 @@ TEST_F(ListWin, ThePrintDialogsFileFieldShowsThePdfBesideTheReport) {
   EXPECT_GT(shell_test::PdfPageCount(dir.Read("solution.pdf")), 0);
 }
 
+// A program started with a relative data directory opens its report by a relative name. Qt's
+// print dialog takes a relative file as one of the home directory, which here lies elsewhere
+// and even has a folder of the report's folder's name: the dialog offers the PDF beside the
+// report as an absolute path and prints there, and a bare name that the user types is a file
+// of the current directory, not of the home directory.
+TEST_F(ListWin, ARelativeReportPrintsBesideItWhereverHomeIs) {
+  namespace fs = std::filesystem;
+  const fs::path oldCwd = fs::current_path();
+  const QByteArray oldHome = qgetenv("HOME");
+  const fs::path work = dir.path() / "work", home = dir.path() / "home";
+  fs::create_directories(work / "dep");
+  fs::create_directories(home / "dep");
+  dir.Write("work/dep/deporder.out", shell_test::ReportText(30));
+  fs::current_path(work);
+  qputenv("HOME", QByteArray::fromStdString(home.string()));
+  int code = -1;
+  TListWin* window = client.OpenView("Results of optimization", "dep/deporder.out", false, code);
+  ASSERT_TRUE(window);
+  ui::SetPrintDialogHook({});
+  std::vector<std::string> offered;
+  const auto answer = [&](const QString& typed) {
+    QTimer::singleShot(0, [&offered, typed] {
+      auto* dialog = shell_test::ActiveModal<QPrintDialog>("print dialog");
+      if (!dialog) return;
+      auto* file = dialog->findChild<QLineEdit*>("filename");
+      offered.push_back(file ? ui::ToUtf8(file->text()) : "(no file field)");
+      if (file && !typed.isEmpty()) file->setText(typed);
+      dialog->accept();
+    });
+  };
+  answer({});
+  window->CmPrint();
+  answer("typed.pdf");
+  window->CmPrint();
+  fs::current_path(oldCwd);
+  qputenv("HOME", oldHome);
+
+  EXPECT_EQ(offered, (std::vector<std::string>{dir.File("work/dep/deporder.pdf"), dir.File("work/dep/deporder.pdf")}));
+  EXPECT_GT(shell_test::PdfPageCount(dir.Read("work/dep/deporder.pdf")), 0);
+  EXPECT_GT(shell_test::PdfPageCount(dir.Read("work/typed.pdf")), 0);
+  EXPECT_FALSE(dir.Exists("home/dep/deporder.pdf"));
+  EXPECT_FALSE(dir.Exists("home/typed.pdf"));
+  EXPECT_TRUE(modal.boxes.empty());
+}
+
+// A print that cannot start (its file cannot be written) says so in a box that names the
+// file; nothing is printed without a word.
+TEST_F(ListWin, APrintThatCannotStartNamesItsFile) {
+  TListWin* window = Open(shell_test::ReportText(30), "solution.out");
+  ASSERT_TRUE(window);
+  const std::string pdf = dir.File("missing/solution.pdf");
+  shell_test::PrintInto(pdf);
+  window->CmPrint();
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.");
+  EXPECT_EQ(modal.Caption(0), "View");
+  EXPECT_EQ(modal.boxes[0].owner, window);
+  // A print that works shows no box.
+  modal.boxes.clear();
+  shell_test::PrintInto(dir.File("solution.pdf"));
+  window->CmPrint();
+  EXPECT_TRUE(modal.boxes.empty());
+  EXPECT_GT(shell_test::PdfPageCount(dir.Read("solution.pdf")), 0);
+}
+
 // Qt's print dialog, twice: "Pages from 2 to 3" prints those two pages; the next print offers
 // the whole report again (all pages, 1 to the page count), so OK on the collapsed dialog
 // prints every page.
