@@ -382,6 +382,12 @@ TEST_F(ListWin, APrintThatCannotStartNamesItsFile) {
   window->CmPrint();
   EXPECT_TRUE(modal.boxes.empty());
   EXPECT_GT(shell_test::PdfPageCount(dir.Read("solution.pdf")), 0);
+  // Qt's own box, photographed into the screenshots folder.
+  ui::SetMessageBoxHook({});
+  shell_test::PrintInto(pdf);
+  shell_test::PhotographNextModal("print-failure-box.png", [](QDialog& box) { box.accept(); });
+  window->CmPrint();
+  EXPECT_TRUE(std::filesystem::exists(shell_test::ScreenshotPath("print-failure-box.png")));
 }
 
 // Qt's print dialog, twice: "Pages from 2 to 3" prints those two pages; the next print offers
