@@ -54,8 +54,8 @@ TPrintAnswer DefaultPrintDialog(QPrinter& printer, int pageCount, QWidget* paren
   // Qt's dialog takes a relative file name as one of the home directory; the user means the
   // current directory, as everywhere else on the command line.
   const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-  if (answer.accepted && file && file->isEnabled() && !printer.outputFileName().isEmpty() && !file->text().isEmpty() &&
-      QFileInfo(file->text()).isRelative()) {
+  const bool intoFile = file && file->isEnabled() && !printer.outputFileName().isEmpty();
+  if (answer.accepted && intoFile && !file->text().isEmpty() && QFileInfo(file->text()).isRelative()) {
     printer.setOutputFileName(QFileInfo(file->text()).absoluteFilePath());
   }
   if (printer.printRange() == QPrinter::PageRange) {

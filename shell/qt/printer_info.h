@@ -30,8 +30,8 @@ QMarginsF MinimumMarginsMm(const QPrinter& printer);
 
 // Before a print of the report at `reportPath`: the job is named by the report's file name,
 // and a printer that prints into a file is given the PDF beside the report, as an absolute
-// path, unless the user chose a file of their own in an earlier print. A real printer keeps printing to itself
-// (naming a file would turn it into a file printer). The range offered is the whole report,
+// path, unless the user chose a file of their own in an earlier print. A real printer keeps
+// printing to itself (naming a file would turn it into a file printer). The range offered is the whole report,
 // pages 1 to `pageCount`, whatever the last print asked for.
 void PreparePrintJob(QPrinter& printer, const std::string& reportPath, int pageCount);
 

@@ -16,8 +16,8 @@ namespace {
 // Every id that the shell and deporderview look up, with the program's table in front.
 TEST(StringTables, EveryIdThatTheProgramsUseIsThere) {
   SetStringTables(resources::DeporderviewStrings(), resources::ShellStrings());
-  for (int id : {1600, 1601, 1602, 1603, 1650, 1700, 1701, 1703, 2015, 2600, 2601, 2602, 2603, 2604, 2605, 2606, 3950, 3951, 3952, 20014,
-                 32522, 32524, 32525}) {
+  for (int id : {1600, 1601, 1602, 1603, 1650, 1700, 1701, 1703, 2015, 2600, 2601, 2602, 2603, 2604, 2605, 2606, 3950,
+                 3951, 3952, 20014, 32522, 32524, 32525}) {
     EXPECT_TRUE(HasString(id)) << id;
     EXPECT_TRUE(IsValidUtf8(LoadString(id))) << id;
   }
