@@ -326,17 +326,26 @@ TEST_F(ListWin, ThePrintDialogsFileFieldShowsThePdfBesideTheReport) {
 // of the current directory, not of the home directory.
 TEST_F(ListWin, ARelativeReportPrintsBesideItWhereverHomeIs) {
   namespace fs = std::filesystem;
-  const fs::path oldCwd = fs::current_path();
-  const QByteArray oldHome = qgetenv("HOME");
+  // The current directory and HOME as they were, whatever the test ends with.
+  struct TRestore {
+    fs::path cwd = fs::current_path();
+    QByteArray home = qgetenv("HOME");
+    ~TRestore() {
+      fs::current_path(cwd);
+      qputenv("HOME", home);
+    }
+  } restore;
   const fs::path work = dir.path() / "work", home = dir.path() / "home";
   fs::create_directories(work / "dep");
   fs::create_directories(home / "dep");
   dir.Write("work/dep/deporder.out", shell_test::ReportText(30));
   fs::current_path(work);
-  qputenv("HOME", QByteArray::fromStdString(home.string()));
   int code = -1;
   TListWin* window = client.OpenView("Results of optimization", "dep/deporder.out", false, code);
   ASSERT_TRUE(window);
+  // HOME moves once the window has laid its fonts out: fontconfig reads its configuration
+  // once, from the real home.
+  qputenv("HOME", QByteArray::fromStdString(home.string()));
   ui::SetPrintDialogHook({});
   std::vector<std::string> offered;
   const auto answer = [&](const QString& typed) {
@@ -353,8 +362,6 @@ TEST_F(ListWin, ARelativeReportPrintsBesideItWhereverHomeIs) {
   window->CmPrint();
   answer("typed.pdf");
   window->CmPrint();
-  fs::current_path(oldCwd);
-  qputenv("HOME", oldHome);
 
   EXPECT_EQ(offered, (std::vector<std::string>{dir.File("work/dep/deporder.pdf"), dir.File("work/dep/deporder.pdf")}));
   EXPECT_GT(shell_test::PdfPageCount(dir.Read("work/dep/deporder.pdf")), 0);
