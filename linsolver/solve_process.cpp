@@ -259,6 +259,11 @@ void WatchCaller(int socket) {
 // (AboveStandard), so that no step below overwrites the source of a later one.
 [[noreturn]] void HelperMain(int socket, int output, const SolveHandler& handler) {
   DefaultFaultSignals();
+  // Not the caller's current directory, which may be removed while the helper lives: CBC asks
+  // for its current directory at every model, and where there is none it asks with ever larger
+  // buffers until the allocation fails (every later solve then fails with bad_alloc). The helper
+  // opens no file by name.
+  [[maybe_unused]] const int moved = chdir("/");
   const int null = open("/dev/null", O_RDONLY);
   if (null >= 0 && null != STDIN_FILENO) dup2(null, STDIN_FILENO);
   if (output >= 0) dup2(output, STDOUT_FILENO), dup2(output, STDERR_FILENO);
@@ -356,8 +361,8 @@ void SolverProcess::DropInherited() {
 }
 
 // The helper program started with the socket on kHelperSocket, its output on its standard
-// output and error, /dev/null as its input, no other descriptor, the fault signals at their
-// defaults and none blocked. posix_spawn starts it without running any code of this process in
+// output and error, /dev/null as its input, no other descriptor, "/" as its current directory
+// (HelperMain says why), the fault signals at their defaults and none blocked. posix_spawn starts it without running any code of this process in
 // the child, so no lock that another thread holds can stop it. -1 when it cannot be started,
 // with the error in `error`.
 pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
@@ -377,6 +382,7 @@ pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
       }
       posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
       posix_spawn_file_actions_addclosefrom_np(&actions, kHelperSocket + 1);
+      posix_spawn_file_actions_addchdir_np(&actions, "/");
       sigset_t defaults, none;
       sigemptyset(&defaults);
       for (const int sig : kFaultSignals) sigaddset(&defaults, sig);

@@ -146,6 +146,8 @@ TEST_F(InstalledCaller, CallerSituations) {
   const fs::path removable = InstallPrefix(root_ / "removable", true);
   const std::string removableHelper = (removable / "linsolver-helper").string();
   const std::string probe = fs::canonical(CALLER_PROBE_PATH).string();
+  const std::string gone = (root_ / "gone").string();
+  fs::create_directories(gone);
   const std::string forkNote = "could not be started (No such file or directory): the solver process is a fork of the caller";
 
   struct Case {
@@ -164,6 +166,9 @@ TEST_F(InstalledCaller, CallerSituations) {
        {"0 CBC: optimal | the helper program " + (bare / "linsolver-helper").string() + " " + forkNote,
         "0 CBC: optimal"},
        probe},
+      // CBC asks for the current directory at every model: without one, it fails them all.
+      {"the caller's current directory removed after the helper started", lib_ / kLink,
+       {"cd=" + gone, "solve", "remove=" + gone, "solve"}, {"0 CBC: optimal", "0 CBC: optimal"}, ""},
       {"a forked child alive at exit", lib_ / kLink, {"solve", "fork-sleeper"}, {"0 CBC: optimal"}, "", 5},
       {"a stopped helper at exit", lib_ / kLink, {"solve", "stop-helper"}, {"0 CBC: optimal"}, "", 5},
       {"a helper killed from outside", lib_ / kLink, {"solve", "kill-helper", "solve", "helpers"},
