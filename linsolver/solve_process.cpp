@@ -220,19 +220,31 @@ void CloseIfOpen(int fd) {
   if (fd >= 0) close(fd);
 }
 
-// Waits up to `ms` for `pid` to end: true when it ended (or is no child to wait for).
-bool WaitForEnd(pid_t pid, int64_t ms, int* status = nullptr) {
+// How a wait for a helper ended.
+enum class Wait { kReaped, kGone, kRunning };  // waited for; no child to wait for; still there
+
+// Waits up to `ms` for `pid` to end; with kReaped, `status` holds how it ended.
+Wait WaitForEnd(pid_t pid, int64_t ms, int* status = nullptr) {
   const int64_t until = platform::NowMs() + ms;
   long pauseNs = 100'000;
   for (;;) {
     const pid_t waited = waitpid(pid, status, WNOHANG);
-    if (waited == pid || (waited < 0 && errno == ECHILD)) return true;
-    if (waited < 0 && errno != EINTR) return true;
-    if (platform::NowMs() >= until) return false;
+    if (waited == pid) return Wait::kReaped;
+    // A caller that reaps every child (or ignores SIGCHLD) leaves no status to read.
+    if (waited < 0 && errno != EINTR) return Wait::kGone;
+    if (platform::NowMs() >= until) return Wait::kRunning;
     const timespec pause{0, pauseNs};
     nanosleep(&pause, nullptr);
     pauseNs = std::min(pauseNs * 2, 20'000'000L);
   }
+}
+
+// Waits up to `ms` for `pid` to end, then ends it.
+Wait EndWithin(pid_t pid, int64_t ms, int* status = nullptr) {
+  const Wait wait = WaitForEnd(pid, ms, status);
+  if (wait != Wait::kRunning) return wait;
+  kill(pid, SIGKILL);
+  return WaitForEnd(pid, kStopWaitMs, status);
 }
 
 // The helper's watch on its caller: it ends the helper when the caller has closed or shut
@@ -460,10 +472,7 @@ void SolverProcess::Stop() {
     // that does not end at once (stopped, hung, in a solve of another thread) is ended.
     shutdown(socket, SHUT_RDWR);
     close(socket);
-    if (!WaitForEnd(pid_, kStopWaitMs)) {
-      kill(pid_, SIGKILL);
-      WaitForEnd(pid_, kStopWaitMs);
-    }
+    EndWithin(pid_, kStopWaitMs);
   } else {
     close(socket);  // a copy in a process made without the fork handlers; the helper is its parent's
   }
@@ -473,18 +482,14 @@ void SolverProcess::Stop() {
 
 SolveResult SolverProcess::Ended(bool late, double deadline) {
   if (late) kill(pid_, SIGKILL);
+  // A helper that broke the connection is ending; one that would not is ended.
   int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(pid_, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  const bool reaped = EndWithin(pid_, kStopWaitMs, &status) == Wait::kReaped;
   SolveResult result;
   result.status = LP_ERR_SOLVER;
   result.ended = true;
   result.late = late;
-  const bool reaped = waited == pid_;
   if (reaped && WIFSIGNALED(status)) result.endSignal = WTERMSIG(status);
-  // A caller that reaps every child (or ignores SIGCHLD) leaves no status to read.
   result.endedHow = late ? "the solver process did not answer within " + SecondsText(deadline) + " s and was ended"
                          : HowItEnded(status, reaped);
   result.text = result.endedHow;
