@@ -95,9 +95,22 @@ TEST_P(HelperLifetime, ACallerWithoutStandardDescriptorsGetsItsAnswers) {
   EXPECT_EQ(code, 0);
 }
 
+// The sockets among this process's descriptors.
+int OpenSockets() {
+  int sockets = 0;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec))
+    if (fs::read_symlink(fd.path(), ec).string().starts_with("socket:")) ++sockets;
+  return sockets;
+}
+
 // A caller that forks a worker and then ends: its end is not held up by the worker, which
 // holds no copy of the connection.
 TEST_P(HelperLifetime, AForkedChildDoesNotHoldUpTheCallersExit) {
+  struct Worker {
+    pid_t pid;
+    int sockets;  // that it holds
+  };
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
   const auto start = std::chrono::steady_clock::now();
@@ -106,21 +119,22 @@ TEST_P(HelperLifetime, AForkedChildDoesNotHoldUpTheCallersExit) {
     static SolverProcess process(StandIn, GetParam().program);
     Model ok(6);
     if (process.Solve(ok.request).status != LP_SOLVED) return 1;
-    const pid_t worker = fork();
-    if (worker == 0) {
+    if (fork() == 0) {
+      const Worker worker{getpid(), OpenSockets()};
+      if (write(pipeEnds[1], &worker, sizeof worker) != sizeof worker) _exit(1);
       sleep(20);
       _exit(0);
     }
-    if (write(pipeEnds[1], &worker, sizeof worker) != sizeof worker) return 2;
     std::exit(0);
   });
   const double seconds = SecondsSince(start);
-  pid_t worker = -1;
+  Worker worker{-1, -1};
   close(pipeEnds[1]);
-  if (read(pipeEnds[0], &worker, sizeof worker) == sizeof worker && worker > 0) kill(worker, SIGKILL);
+  if (read(pipeEnds[0], &worker, sizeof worker) == sizeof worker && worker.pid > 0) kill(worker.pid, SIGKILL);
   close(pipeEnds[0]);
   EXPECT_EQ(code, 0);
   EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(worker.sockets, 0);
 }
 
 // A caller killed in the middle of a long solve: its helper ends too, at once.
