@@ -3,14 +3,18 @@
 
 #include <CoinError.hpp>
 #include <dlfcn.h>
-#include <unistd.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/lp/sparse_model.h"
 #include "linsolver/solver_input.h"
@@ -47,16 +51,35 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
   return slots;
 }
 
-// The helper program beside this library ("linsolver-helper"), or an empty text when it is not
-// there (the solves then run in a fork of the caller).
-std::string HelperProgram() {
+// The helper program beside this library's real file ("linsolver-helper"), as an absolute path
+// fixed when the library is loaded: the name that the library was loaded by may be relative
+// (LD_LIBRARY_PATH=., dlopen("./...")) and may be a link, and the caller may change its
+// current directory afterwards, so a path taken at a solve could name a program that the
+// current directory supplies. Empty when the library's own file cannot be found.
+std::string HelperBesideLibrary() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LPSolveProbl), &info) == 0 || !info.dli_fname) return {};
-  const std::string library = info.dli_fname;
-  const size_t slash = library.rfind('/');
-  const std::string program = (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/" +
-                              linsolver::kHelperProgramName;
-  return access(program.c_str(), X_OK) == 0 ? program : std::string{};
+  if (dladdr(reinterpret_cast<void*>(&LPSolveProbl), &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+  const std::unique_ptr<char, decltype(&std::free)> library(realpath(info.dli_fname, nullptr), &std::free);
+  if (!library) return {};
+  const std::string path = library.get();
+  return path.substr(0, path.rfind('/') + 1) + linsolver::kHelperProgramName;
+}
+
+const std::string helperProgram = HelperBesideLibrary();
+
+// The ends of a helper that the solver itself causes (an assertion, a crash): the model is
+// solved again without presolve. Any other end (the helper killed from outside, out of
+// memory) leaves the model as it was, and it is solved again with the same settings, so that
+// the plan never depends on whether a helper was killed.
+bool SolverFault(int signal) {
+  return signal == SIGABRT || signal == SIGSEGV || signal == SIGFPE || signal == SIGBUS || signal == SIGILL;
+}
+
+// The status text, then one line for each note (a fallback taken twice in one call once).
+std::string WithNotes(std::string text, const std::vector<std::string>& notes) {
+  for (auto note = notes.begin(); note != notes.end(); ++note)
+    if (std::find(notes.begin(), note, *note) == note) text += "\n" + *note;
+  return text;
 }
 
 int Solve(int mip, char* work, const linsolver::SolveOptions& options, const common::SparseModel& model, double* x,
@@ -71,29 +94,42 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   const bool cbc = mip != 0 && !input.integerColumns.empty();
   // The packaged solver checks itself with assertions that end the process: the solves run in
   // a process of the library's own, so that such an end is the solve's failure, not the
-  // caller's. Destroyed when the library is unloaded or the caller ends: the helper then reads
-  // the end of its requests and exits.
-  static linsolver::SolverProcess solver(linsolver::SolveModel, HelperProgram());
+  // caller's. Destroyed when the library is unloaded or the caller ends: the connection is shut
+  // down and the helper ends.
+  static linsolver::SolverProcess solver(linsolver::SolveModel, helperProgram);
   auto run = [&](const linsolver::SolveOptions& o) {
     linsolver::SolveRequest request;
     request.cbc = cbc, request.options = o, request.numcols = model.numcols, request.numrows = model.numrows;
     request.obj = model.obj, request.lb = model.lb, request.ub = model.ub, request.input = &input;
     return solver.Solve(request);
   };
-  linsolver::SolveResult result = run(options);
-  if (result.ended) {
-    // The assertions seen end the simplex on rows that the presolve (CBC: its preprocessing)
-    // has made badly scaled; the same model without it is solved once more.
-    linsolver::SolveOptions retry = options;
-    retry.withoutPresolve = true;
-    linsolver::SolveResult again = run(retry);
-    if (!again.ended) {
-      result = std::move(again);
-      result.text += " (without presolve: the solver failed with it)";
+  linsolver::SolveOptions settings = options;
+  linsolver::SolveResult result = run(settings);
+  std::vector<std::string> notes = std::move(result.notes);
+  bool repeated = false;
+  // A helper that ended is replaced and the model solved once more; one that was given up at
+  // the deadline is not: the solve has had its time.
+  while (result.ended && !result.late) {
+    if (SolverFault(result.endSignal)) {
+      // The assertions seen end the simplex on rows that the presolve (CBC: its preprocessing)
+      // has made badly scaled; the same model without it is solved once more.
+      if (settings.withoutPresolve) break;
+      settings.withoutPresolve = true;
+      notes.push_back("solved again without presolve: " + result.endedHow);
     } else {
-      result.text = "solver failed: " + result.text;
+      if (repeated) break;
+      repeated = true;
+      notes.push_back("solved again with the same settings: " + result.endedHow);
     }
+    result = run(settings);
+    notes.insert(notes.end(), result.notes.begin(), result.notes.end());
   }
+  if (result.ended) {
+    result.text = "solver failed: " + result.text;
+  } else if (settings.withoutPresolve && !options.withoutPresolve) {
+    result.text += " (without presolve: the solver failed with it)";
+  }
+  result.text = WithNotes(std::move(result.text), notes);
   WriteStatusText(work, result.text);
   if (result.status == LP_SOLVED) {
     std::copy(result.x.begin(), result.x.end(), x);

@@ -27,43 +27,65 @@ using SolveHandler = std::function<SolveResult(const SolveRequest&)>;
 inline constexpr const char* kHelperProgramName = "linsolver-helper";
 inline constexpr int kHelperSocket = 3;
 
+// What a solve may take beyond its time limit before its helper is given up: a CBC solve with
+// a cutoff may run twice (each run to the limit), and a run stops on its limit only between
+// its steps.
+inline constexpr double kDeadlineMargin = 60.0;
+
+// The seconds after which a solve with this time limit is given up: three times the limit and
+// `margin`; 0 (none) for a solve without a limit.
+double SolveDeadline(double timeLimit, double margin = kDeadlineMargin);
+
 // The helper's side: answers the requests that arrive on `socket` with `handler` until the
-// caller closes it, then ends (by _exit: no exit handlers, no leak check).
+// caller closes it or ends, then ends (by _exit: no exit handlers, no leak check). It ends
+// also in the middle of a solve when its caller has ended.
 [[noreturn]] void ServeRequests(int socket, const SolveHandler& handler);
 
 // A helper process started on the first solve and kept for the next ones (its heap stays warm
 // between solves, as the caller's would). Each request and its answer pass through a socket.
-// With a helper program, the helper is that program, started afresh: a caller may run other
-// threads, and a fork of such a process could inherit a lock (the heap's, a stream's) that one
-// of them holds, and wait for it for ever. Without one, the helper is a fork of the caller
-// that runs `handler` (for a caller without other threads).
+// The helper is, in this order of preference:
+//  - the helper program `program` (an absolute path), started afresh: a caller may run other
+//    threads, and a fork of such a process could inherit a lock (the heap's, a stream's) that
+//    one of them holds, and wait for it for ever;
+//  - when that cannot be started (no program known, the file gone or not executable), a fork
+//    of the caller that runs `handler`;
+//  - when no process can be made at all, none: `handler` runs in the caller.
+// Each fallback taken adds a line to the result's notes.
 // A helper that ends during a solve gives that solve LP_ERR_SOLVER, `ended` set, with how it
 // ended and the first line it wrote in the solve (the assertion's text); the next solve starts
-// a new helper. Whatever the solver prints stays in the helper. The helper holds no descriptor
-// of the caller's but its own, and ends when the caller closes the socket (at the latest when
-// the caller's process ends). When no helper can be started, the handler runs in the caller.
+// a new helper. A helper that has not answered by the solve's deadline (SolveDeadline) is
+// ended so too, `late` set. Whatever the solver prints stays in the helper. The helper holds
+// no descriptor of the caller's but its own; the caller's children made by fork hold none of
+// the helper's. Destroying the object shuts the connection down and waits a moment for the
+// helper to end, then ends it.
 class SolverProcess {
  public:
-  explicit SolverProcess(SolveHandler handler, std::string program = {})
-      : handler_(std::move(handler)), program_(std::move(program)) {}
-  ~SolverProcess() { Stop(); }
+  explicit SolverProcess(SolveHandler handler, std::string program = {});
+  ~SolverProcess();
   SolverProcess(const SolverProcess&) = delete;
   SolverProcess& operator=(const SolverProcess&) = delete;
 
   SolveResult Solve(const SolveRequest& request);
   // The helper's process id; -1 before the first solve and after it ended.
   pid_t HelperPid() const { return pid_; }
+  // What a solve may take beyond three times its time limit (tests give a short one).
+  void SetDeadlineMargin(double seconds) { margin_ = seconds; }
+
+  // A child made by fork drops the copies of the helper's descriptors (at fork, by the
+  // registry of live objects).
+  void DropInherited();
 
  private:
-  bool Start();
-  pid_t Spawn(int socket, int output) const;
+  bool Start(std::vector<std::string>& notes);
+  pid_t Spawn(int socket, int output, int& error) const;
   void Stop();
-  SolveResult Ended();
+  SolveResult Ended(bool late, double deadline);
 
   SolveHandler handler_;
   std::string program_;
+  double margin_ = kDeadlineMargin;
   pid_t pid_ = -1;
-  pid_t owner_ = -1;  // the process that started the helper (a forked copy of it starts its own)
+  pid_t owner_ = -1;  // the process that started the helper
   int socket_ = -1;
   int output_ = -1;  // the helper's standard output and error
 };

@@ -10,7 +10,7 @@ struct SolveOptions {
   bool useCutoff = false;  // CBC: only solutions with an objective below `cutoff` are wanted
   double cutoff = 0;
   bool withoutPresolve = false;  // no presolve (CLP) or preprocessing (CBC): the retry of a solve
-                                 // that ended its process
+                                 // on which the solver ended its process
 };
 
 // What a solver reports: a result of lp_solve_probl.h, and with LP_SOLVED the four outputs.
@@ -19,7 +19,16 @@ struct SolveResult {
   std::vector<double> x;
   double objective = 0, bound = 0, gap = 0;
   std::string text;  // short status text for the caller's work buffer
-  bool ended = false;  // the solve ended its process (SolveInChild)
+  // The process that ran the solve ended during it (SolverProcess): `endedHow` says how,
+  // `endSignal` is the signal that ended it (0: it exited, or its status was not to be had),
+  // `late` that it was ended because it had not answered by the solve's deadline.
+  bool ended = false;
+  bool late = false;
+  int endSignal = 0;
+  std::string endedHow;
+  // How the process that ran the solve came to be, when it was not the helper program: one
+  // line for each fallback taken.
+  std::vector<std::string> notes;
 };
 
 }  // namespace linsolver

@@ -2,10 +2,11 @@
 // e-bus fixed to one battery by "modfleet.txt" (the solve of typ_pr 7), planned once per N.
 // Every model that the planner hands to LPSolveProbl is also solved by CBC alone, through its
 // own C interface with its default settings, in the same run, so that the planner's time is
-// reported as a ratio to the solver's bare work on the same models. Figures (CPU seconds):
+// reported as a ratio to the solver's bare work on the same models. Figures (CPU seconds; the
+// planner's count those of the solver library's helper process too, where its solves run):
 //   solves            models handed to the solver
 //   variants          battery variants solved (a repeated one is answered without a solve)
-//   planner_s         the whole plan: import, models, solves, reports
+//   planner_s         the whole plan: import, models, solves (in the helper), reports
 //   s_per_solve       planner_s / solves
 //   cbc_alone_s       the same models solved by CBC alone
 //   planner_per_cbc   planner_s / cbc_alone_s
@@ -14,7 +15,8 @@
 //   max_rss_mb        the process's peak resident memory so far (run one N per process)
 // Large N take minutes: choose them by filter, e.g. --benchmark_filter='DepotPlan/64$'.
 // EBUS_DEPOT_CBC_ALONE=0 leaves out the CBC-alone solves (cbc_alone_s is then 0);
-// EBUS_DEPOT_TRACE=1 prints one line per solve (size, status, objective, bound, CPU time);
+// EBUS_DEPOT_TRACE=1 prints one line per solve (size, status, objective, bound, CPU time with
+// the helper's);
 // EBUS_DEPOT_LOG=<file> writes the planner's debug log there (wrt 0x100: every solve's m and costs);
 // EBUS_DEPOT_DUMP=<folder> writes each model there as MPS ("solve<n>.mps", n from 1).
 #include <Cbc_C_Interface.h>
@@ -34,11 +36,15 @@
 #include "battplan/problem/problem.h"
 #include "common/report/debug_log.h"
 #include "common/testing/bench_support.h"
+#include "common/testing/child_processes.h"
 #include "linsolver/testing/library_solve.h"
 #include "lp_solve_probl.h"
 
 namespace {
 
+using testing_support::CpuSecondsWithChildren;
+
+// This process's own CPU seconds: CBC alone solves here.
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -105,7 +111,7 @@ extern "C" int LPSolveProbl(const char* probname, int mip, int param, int wrt, i
                             const int* matcnt, const int* matind, const double* matval, const double* lb,
                             const double* ub, const char* ctype, const void* reserved22, double* x, double* objval,
                             double* bestobjval, double* gap, int reserved27) {
-  const double start = CpuSeconds();
+  const double start = tally.trace ? CpuSecondsWithChildren() : 0;
   const int status = linsolver_testing::LibrarySolve()(probname, mip, param, wrt, reserved5, work, timeLimit, relGap, numcols, numrows,
                                  reserved11, obj, rhs, sense, matbeg, matcnt, matind, matval, lb, ub, ctype, reserved22,
                                  x, objval, bestobjval, gap, reserved27);
@@ -113,7 +119,7 @@ extern "C" int LPSolveProbl(const char* probname, int mip, int param, int wrt, i
   if (tally.trace) {
     std::fprintf(stderr, "solve %d: %d cols %d rows status %d objective %.6f bound %.6f cpu %.3f s\n", tally.solves,
                  numcols, numrows, status, status == LP_SOLVED ? *objval : 0.0, status == LP_SOLVED ? *bestobjval : 0.0,
-                 CpuSeconds() - start);
+                 CpuSecondsWithChildren() - start);
   }
   if (tally.cbcAlone) {
     const bool found = SolveWithCbcAlone(mip, timeLimit, numcols, numrows, obj, rhs, sense, matbeg, matcnt, matind,
@@ -139,7 +145,7 @@ void DepotPlan(benchmark::State& state) {
   battplan::TBestResult best;
   for (auto _ : state) {
     tally.solves = 0, tally.cbcAloneS = 0, tally.disagreements = 0;
-    const double start = CpuSeconds();
+    const double start = CpuSecondsWithChildren();
     battplan::TProblem problem(dir);
     if (problem.Import(battplan::ImportOptions{}) != 0) return state.SkipWithError("import failed");
     if (const char* log = std::getenv("EBUS_DEPOT_LOG")) {
@@ -149,7 +155,7 @@ void DepotPlan(benchmark::State& state) {
     std::string message;
     if (problem.ImportModFleet(',', &message) != 0) return state.SkipWithError(message.c_str());
     problem.SolveAll();
-    plannerS = CpuSeconds() - start - tally.cbcAloneS;
+    plannerS = CpuSecondsWithChildren() - start - tally.cbcAloneS;
     common::CloseDebugLog();
     variants = problem.Solved().variantsSolved;
     best = problem.Solved().best;
@@ -189,7 +195,7 @@ void SwarmPlan(benchmark::State& state) {
   battplan::SolveState solved;
   for (auto _ : state) {
     tally.solves = 0;
-    const double start = CpuSeconds();
+    const double start = CpuSecondsWithChildren();
     battplan::TProblem problem(dir);
     if (problem.Import(battplan::ImportOptions{}) != 0) return state.SkipWithError("import failed");
     problem.DataDir() = bench_support::ScratchDir();  // the reports go to the scratch folder
@@ -198,7 +204,7 @@ void SwarmPlan(benchmark::State& state) {
     // that the planner without its variant cache ends in minutes.
     problem.Settings().npt = 10, problem.Settings().nit_non = 10;
     problem.SolveAll();
-    plannerS = CpuSeconds() - start;
+    plannerS = CpuSecondsWithChildren() - start;
     solved = problem.Solved();
   }
   state.counters["solves"] = tally.solves;

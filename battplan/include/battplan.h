@@ -27,9 +27,11 @@ extern "C" {
  * another, so each gives what it gives alone.
  *
  * The models are solved by LPSolveProbl of liblinsolver in its helper process (the program
- * linsolver-helper beside the library), which sets its own malloc thresholds once (mallopt:
- * M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB). Only when no helper can be started are the
- * solves run, and these thresholds set for the rest of the process, in the caller's process.
+ * linsolver-helper beside the library; a fork of the caller when that cannot be started),
+ * which sets its own malloc thresholds once (mallopt: M_MMAP_THRESHOLD 32 MB,
+ * M_TRIM_THRESHOLD 64 MB). Only when no process can be made are the solves run, and these
+ * thresholds set for the rest of the process, in the caller's process. Each fallback or retry
+ * of a solve is a line of the debug log.
  *
  * Result:
  *      0  done

@@ -2,8 +2,10 @@
 // the solution needs, the check against the discharge curves, and the variant's best result.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "battplan/problem/problem.h"
 #include "battplan/problem/trip_times.h"
@@ -21,10 +23,23 @@ namespace {
 
 constexpr double kCostTolerance = 0.000001;
 
-// What "errors.out" says of a solve that the solver failed.
-std::string SolverFailure(int status, int m, const char* work) {
+// What "errors.out" says of a solve that the solver failed: the status line of its text.
+std::string SolverFailure(int status, int m, std::string_view work) {
   return "The solver failed with code " + std::to_string(status) + " on the model of " + std::to_string(m) +
-         " charger(s): " + std::string(work);
+         " charger(s): " + std::string(work.substr(0, work.find('\n')));
+}
+
+// The solver's notes (the lines of its text after the status: a fallback of its process, a
+// solve repeated), one line each in the debug log.
+void LogSolverNotes(std::FILE* log, int m, std::string_view work) {
+  size_t end = work.find('\n');
+  if (!log || end == std::string_view::npos) return;
+  while (end != std::string_view::npos) {
+    work.remove_prefix(end + 1);
+    end = work.find('\n');
+    std::fprintf(log, "SolveLP K=%d solver: %.*s\n", m, static_cast<int>(std::min(end, work.size())), work.data());
+  }
+  std::fflush(log);
 }
 
 }  // namespace
@@ -100,6 +115,7 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
                           model.ub.data(), model.ctype.data(), options.useCutoff ? &options : nullptr,
                           solve_.x.data(), &solve_.objval, &solve_.bestobjval, &solve_.gap, 0);
     ++solve_.lpSolved;
+    LogSolverNotes(log, m, work);
     if (status < 0 && solve_.solverFailures++ == 0) solve_.solverFailure = SolverFailure(status, m, work);
     if (status == LP_SOLVED) ++solve_.lpFeasible;
     if (status == LP_CUTOFF) ++solve_.solvesCut;

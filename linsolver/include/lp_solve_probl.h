@@ -4,15 +4,21 @@
  * mixed-integer models with COIN-OR CBC, linear ones with COIN-OR CLP. Each call builds a
  * model of its own and frees it before it returns; nothing is kept between calls, nothing is
  * printed and no file is written. The model arrays are only read. The solver runs in a helper
- * process of the library's own: the program linsolver-helper, installed beside the library
- * and started on the first call (a fork of the caller when the program is not there), kept
- * while the caller lives: a solver that ends its process never ends the caller's. Calls that
+ * process of the library's own: the program linsolver-helper, installed beside the library's
+ * real file (its path is fixed when the library is loaded, links resolved; a program of that
+ * name in the current directory is never run), started on the first call and kept while the
+ * caller lives: a solver that ends its process never ends the caller's. When that program
+ * cannot be started the helper is a fork of the caller; only when no process can be made at
+ * all (a process limit, no descriptor left) does the solve run in the caller, and then a model
+ * on which the packaged solver asserts still ends the caller. The helper ends with its caller
+ * (also when the caller is killed in the middle of a solve), never holds up its exit, and is
+ * ended when it has not answered within three times the time limit and 60 s. Calls that
  * overlap (from several threads) run one after another: the solver keeps program-wide tables.
  *
  * The process that solves sets its malloc thresholds once, on its first solve (mallopt:
  * M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB), so that the solver's large work arrays are
  * reused from solve to solve; it then keeps up to 64 MB of freed memory instead of giving it
- * back to the system. That process is the helper; only when no helper can be started does
+ * back to the system. That process is the helper; only when no process can be made does
  * the solve run in the caller's process, whose thresholds are then set so for the rest of it.
  *
  * Usable from C and C++. Link with -llinsolver (CMake: target linsolver). */
@@ -45,8 +51,9 @@ enum {
   LP_ERR_NOT_FINITE = -8,     /* a NaN or infinite objective, right side or coefficient, or a NaN bound */
 
   /* The solver failed; nothing was filled. */
-  LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError), or the solver ended the
-                                 process that ran the solve (an assertion, a crash) twice */
+  LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError), the process that ran the
+                                 solve ended on its retry too, or it did not answer by the
+                                 solve's deadline */
   LP_ERR_INTERNAL = -21       /* any other failure (e.g. out of memory) */
 };
 
@@ -65,7 +72,13 @@ typedef struct LPSolveOptions {
  *              else by CLP; 0: linear model: solved by CLP, column types ignored ('B' and 'I'
  *              columns are continuous within their bounds)
  *  3, 4, 5     accepted, not used (solver parameter, debug bits, 0)
- *  6 work      NULL, or a buffer of at least 256 characters that receives a short status text
+ *  6 work      NULL, or a buffer of at least 256 characters that receives a short status text:
+ *              its first line says how the solve ended; each further line notes a fallback or a
+ *              retry of this call ("the helper program <path> could not be started (...): the
+ *              solver process is a fork of the caller", "no solver process could be made (...):
+ *              the solve ran in the caller", "solved again without presolve: <how the helper
+ *              ended>", "solved again with the same settings: <how the helper ended>"), cut at
+ *              255 characters in all
  *  7 timeLimit wall-clock time limit in seconds; <= 0: none
  *  8 relGap    relative gap at which CBC stops; <= 0: optimality is proven
  *  9 numcols, 10 numrows

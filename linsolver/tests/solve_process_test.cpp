@@ -17,41 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "linsolver/tests/stand_in_solver.h"
 #include "lp_solve_probl.h"
 
 namespace {
 
 using linsolver::SolveRequest;
 using linsolver::SolveResult;
-
-// What a solver that fails an assertion does: glibc's message on stderr, then abort.
-[[noreturn]] void FailAssertion() {
-  const bool reducedCostPositive = false;
-  assert(reducedCostPositive);
-  std::abort();
-}
-
-// A stand-in solver: the number of columns says what it does; otherwise x[j] = obj[j] + lb[j]
-// + the integer columns, and the options come back in the objective, bound and gap.
-SolveResult StandIn(const SolveRequest& r) {
-  switch (r.numcols) {
-    case 1: FailAssertion();
-    case 2: raise(SIGSEGV); break;
-    case 3: _exit(3);
-    case 4: std::fputs("out of memory in the solver\n", stderr); _exit(0);
-    case 5: throw std::runtime_error("boom");
-    default: break;
-  }
-  std::printf("solver chatter\n");
-  std::fprintf(stderr, "more chatter\n");
-  SolveResult result;
-  result.status = r.cbc ? LP_SOLVED : LP_INFEASIBLE;
-  for (int j = 0; j < r.numcols; ++j) result.x.push_back(r.obj[j] + r.lb[j] + r.ub[j]);
-  for (int j : r.input->integerColumns) result.x.push_back(j);
-  result.objective = r.options.cutoff, result.bound = r.options.timeLimit, result.gap = r.numrows;
-  result.text = r.options.withoutPresolve ? "without presolve" : "CBC: optimal";
-  return result;
-}
+using stand_in::Model;
+using stand_in::StandIn;
 
 // The name of process `pid` as the kernel keeps it.
 std::string ReadComm(pid_t pid) {
@@ -61,30 +35,18 @@ std::string ReadComm(pid_t pid) {
   return name;
 }
 
-struct Model {
-  std::vector<double> obj, lb, ub;
-  linsolver::SolverInput input;
-  SolveRequest request;
-  explicit Model(int n) : obj(n), lb(n), ub(n) {
-    for (int j = 0; j < n; ++j) obj[j] = j, lb[j] = 0.5, ub[j] = 1000.0 * j;
-    input.integerColumns = {1, 7};
-    request.cbc = true, request.numcols = n, request.numrows = 3;
-    request.options.cutoff = 17.5, request.options.timeLimit = 100;
-    request.obj = obj, request.lb = lb, request.ub = ub, request.input = &input;
-  }
-};
-
 TEST(SolverProcess, AnEndDuringASolveIsThatSolvesFailure) {
   struct Case {
     int kind;  // numcols
     std::vector<std::string> texts;  // the failure text holds these
+    int signal;  // that ended the helper
   };
   const std::vector<Case> cases = {
       // The place of the assertion and its expression, without the program's and function's names.
-      {1, {"ended by signal 6 (Aborted): ", "solve_process_test.cpp:", ": Assertion `reducedCostPositive' failed."}},
-      {2, {"ended by signal 11"}},
-      {3, {"exited with code 3 without a result"}},
-      {4, {"exited with code 0 without a result: out of memory in the solver"}},
+      {1, {"ended by signal 6 (Aborted): ", "stand_in_solver.h:", ": Assertion `reducedCostPositive' failed."}, SIGABRT},
+      {2, {"ended by signal 11"}, SIGSEGV},
+      {3, {"exited with code 3 without a result"}, 0},
+      {4, {"exited with code 0 without a result: out of memory in the solver"}, 0},
   };
   linsolver::SolverProcess process(StandIn);
   for (const Case& c : cases) {
@@ -97,6 +59,9 @@ TEST(SolverProcess, AnEndDuringASolveIsThatSolvesFailure) {
     const SolveResult r = process.Solve(failing.request);
     EXPECT_EQ(r.status, LP_ERR_SOLVER);
     EXPECT_TRUE(r.ended);
+    EXPECT_FALSE(r.late);
+    EXPECT_EQ(r.endSignal, c.signal);
+    EXPECT_TRUE(r.notes.empty());
     for (const std::string& text : c.texts) EXPECT_NE(r.text.find(text), std::string::npos) << r.text;
     EXPECT_EQ(r.text.find("FailAssertion"), std::string::npos) << r.text;
     EXPECT_EQ(r.text.find("chatter"), std::string::npos) << r.text;

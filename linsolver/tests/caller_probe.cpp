@@ -1,0 +1,182 @@
+// A calling application of liblinsolver.so, for the tests of installed libraries: it loads the
+// library by the name it is given (as a program linked against it, or dlopen, would), then
+// takes the steps it is given one by one and writes what it saw into its report, a line each.
+//
+//   linsolver_caller_probe <report> <library> <step>...
+//
+// Steps:
+//   load           load the library now (else at the first solve)
+//   cd=<folder>    change the current directory
+//   close-std      close the standard input, output and error
+//   solve          a small mixed-integer model: "solve <status> <work text, lines joined by ' | '>"
+//   solve-assert   the model on which the packaged solver asserts
+//   solve-long     a model that has no solution and keeps CBC busy to its 30-second limit
+//   helpers        "helpers <program of each child process>"
+//   pid            "pid <this process> <each child process>"
+//   kill-helper    SIGKILL to each child process that runs linsolver-helper; waits until it ended
+//   stop-helper    SIGSTOP to each such child
+//   remove=<file>  remove a file
+//   fork-sleeper   fork a child that sleeps 20 seconds: "sleeper <pid>"
+// Exit code 0 when every step could be taken, 1 otherwise.
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/testing/child_processes.h"
+#include "lp_solve_probl.h"
+#include "solver_assert_model.h"
+
+namespace {
+
+using SolveFn = decltype(&LPSolveProbl);
+
+struct Model {
+  int numcols = 0, numrows = 0;
+  std::vector<double> obj, rhs, lb, ub, matval;
+  std::vector<char> sense, ctype;
+  std::vector<int> matbeg, matcnt, matind;
+  double timeLimit = 100;
+};
+
+// min -x1 - x2 subject to x1 + x2 <= 1.5, x integer in [0, 10]: -1.
+Model Small() {
+  Model m;
+  m.numcols = 2, m.numrows = 1;
+  m.obj = {-1, -1}, m.lb = {0, 0}, m.ub = {10, 10}, m.ctype = {'I', 'I'};
+  m.rhs = {1.5}, m.sense = {'L'};
+  m.matbeg = {0, 1}, m.matcnt = {1, 1}, m.matind = {0, 0}, m.matval = {1, 1};
+  return m;
+}
+
+Model Asserting() {
+  Model m;
+  m.numcols = ASSERT_MODEL_COLS, m.numrows = ASSERT_MODEL_ROWS;
+  m.obj.assign(kAssertObj, kAssertObj + ASSERT_MODEL_COLS);
+  m.lb.assign(kAssertLb, kAssertLb + ASSERT_MODEL_COLS);
+  m.ub.assign(kAssertUb, kAssertUb + ASSERT_MODEL_COLS);
+  m.ctype.assign(kAssertCtype, kAssertCtype + ASSERT_MODEL_COLS);
+  m.rhs.assign(kAssertRhs, kAssertRhs + ASSERT_MODEL_ROWS);
+  m.sense.assign(kAssertSense, kAssertSense + ASSERT_MODEL_ROWS);
+  for (int j = 0; j < ASSERT_MODEL_COLS; ++j) {
+    m.matbeg.push_back(kAssertBeg[j]);
+    m.matcnt.push_back(kAssertBeg[j + 1] - kAssertBeg[j]);
+  }
+  m.matind.assign(kAssertInd, kAssertInd + ASSERT_MODEL_NZ);
+  m.matval.assign(kAssertVal, kAssertVal + ASSERT_MODEL_NZ);
+  return m;
+}
+
+// A market split: equalities with random coefficients over 0-1 columns, which hardly any 0-1
+// point satisfies.
+Model MarketSplit(int rows) {
+  Model m;
+  const int items = 10 * (rows - 1);
+  m.numcols = items, m.numrows = rows;
+  m.rhs.assign(static_cast<size_t>(rows), 0.0);
+  m.sense.assign(static_cast<size_t>(rows), 'E');
+  unsigned state = 11;
+  for (int j = 0; j < items; ++j) {
+    m.obj.push_back(0), m.lb.push_back(0), m.ub.push_back(1), m.ctype.push_back('B');
+    m.matbeg.push_back(j * rows), m.matcnt.push_back(rows);
+    for (int i = 0; i < rows; ++i) {
+      state = state * 1103515245u + 12345u;
+      const double a = static_cast<double>((state >> 8) % 100u);
+      m.matind.push_back(i), m.matval.push_back(a);
+      m.rhs[static_cast<size_t>(i)] += a;
+    }
+  }
+  for (double& r : m.rhs) r = std::floor(r / 2);
+  m.timeLimit = 30;
+  return m;
+}
+
+std::string Joined(std::string text) {
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+    text.replace(at, 1, " | ");
+  return text;
+}
+
+std::vector<pid_t> Helpers() { return testing_support::ChildrenRunning("linsolver-helper"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  std::FILE* report = std::fopen(argv[1], "a");
+  if (!report) return 2;
+  auto say = [report](const std::string& line) {
+    std::fprintf(report, "%s\n", line.c_str());
+    std::fflush(report);
+  };
+  const std::string library = argv[2];
+  void* handle = nullptr;
+  auto load = [&]() -> SolveFn {
+    if (!handle) handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) say(std::string("cannot load: ") + dlerror());
+    return handle ? reinterpret_cast<SolveFn>(dlsym(handle, "LPSolveProbl")) : nullptr;
+  };
+  bool ok = true;
+  for (int a = 3; a < argc; ++a) {
+    const std::string step = argv[a];
+    if (step == "load") {
+      ok = load() && ok;
+    } else if (step.starts_with("cd=")) {
+      ok = chdir(step.c_str() + 3) == 0 && ok;
+    } else if (step == "close-std") {
+      close(STDIN_FILENO), close(STDOUT_FILENO), close(STDERR_FILENO);
+    } else if (step == "solve" || step == "solve-assert" || step == "solve-long") {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      Model m = step == "solve" ? Small() : step == "solve-assert" ? Asserting() : MarketSplit(6);
+      std::vector<double> x(static_cast<size_t>(m.numcols));
+      double objval = 0, bound = 0, gap = 0;
+      char work[256] = {};
+      const int status = solve("", 1, -1, 0, 0, work, m.timeLimit, 0.0, m.numcols, m.numrows, 0, m.obj.data(),
+                               m.rhs.data(), m.sense.data(), m.matbeg.data(), m.matcnt.data(), m.matind.data(),
+                               m.matval.data(), m.lb.data(), m.ub.data(), m.ctype.data(), nullptr, x.data(), &objval,
+                               &bound, &gap, 0);
+      say("solve " + std::to_string(status) + " " + Joined(work));
+    } else if (step == "helpers") {
+      std::string line = "helpers";
+      for (const pid_t pid : testing_support::ChildProcesses()) line += " " + testing_support::ProgramOf(pid);
+      say(line);
+    } else if (step == "pid") {
+      std::string line = "pid " + std::to_string(getpid());
+      for (const pid_t pid : testing_support::ChildProcesses()) line += " " + std::to_string(pid);
+      say(line);
+    } else if (step == "kill-helper" || step == "stop-helper") {
+      const std::vector<pid_t> helpers = Helpers();
+      ok = !helpers.empty() && ok;
+      for (const pid_t pid : helpers) {
+        kill(pid, step == "kill-helper" ? SIGKILL : SIGSTOP);
+        // Ended (left for the library to wait for), or stopped.
+        const char awaited = step == "kill-helper" ? 'Z' : 'T';
+        for (int i = 0; i < 500 && testing_support::ProcessState(pid) != awaited; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    } else if (step.starts_with("remove=")) {
+      std::error_code ec;
+      ok = std::filesystem::remove(step.substr(7), ec) && ok;
+    } else if (step == "fork-sleeper") {
+      const pid_t sleeper = fork();
+      if (sleeper == 0) {
+        sleep(20);
+        _exit(0);
+      }
+      say("sleeper " + std::to_string(sleeper));
+    } else {
+      say("unknown step " + step);
+      ok = false;
+    }
+  }
+  std::fclose(report);
+  return ok ? 0 : 1;
+}

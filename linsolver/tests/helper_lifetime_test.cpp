@@ -1,0 +1,223 @@
+// The helper process as a calling application meets it: it never holds up or outlives its
+// caller, a helper that stops answering is given up at the solve's deadline, and each
+// fallback keeps the caller alive. Each case runs with the helper as a program of its own
+// (the stand-in helper program) and as a fork of the caller.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/testing/child_processes.h"
+#include "common/testing/test_dir.h"
+#include "linsolver/solve_process.h"
+#include "linsolver/tests/stand_in_solver.h"
+#include "lp_solve_probl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using linsolver::SolveResult;
+using linsolver::SolverProcess;
+using stand_in::Model;
+using stand_in::StandIn;
+
+struct Source {
+  const char* name;
+  const char* program;  // empty: the helper is a fork of the caller
+};
+
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+
+class HelperLifetime : public ::testing::TestWithParam<Source> {};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `caller` in a child process (as a calling application of its own) and returns its exit
+// status, or -1 when it did not exit normally.
+int RunAsCaller(const std::function<int()>& caller) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(caller());
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits up to `seconds` for `pid` (a child of this process) to end, and waits for it.
+bool EndsWithin(pid_t pid, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < seconds) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+// The helper that process `caller` started, once it is there (up to five seconds).
+pid_t HelperOf(pid_t caller) {
+  const auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < 5) {
+    const std::vector<pid_t> children = testing_support::ChildProcesses(caller);
+    if (!children.empty()) return children.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// A daemon's standard descriptors are closed: the connection to the helper must take none of
+// them in the caller (the caller's own output would go into the requests) nor in the helper.
+TEST_P(HelperLifetime, ACallerWithoutStandardDescriptorsGetsItsAnswers) {
+  const int code = RunAsCaller([] {
+    close(STDIN_FILENO), close(STDOUT_FILENO), close(STDERR_FILENO);
+    SolverProcess process(StandIn, GetParam().program);
+    Model ok(6);
+    if (process.Solve(ok.request).status != LP_SOLVED) return 1;
+    // Whatever the caller writes to its standard output and error goes nowhere near the helper.
+    const char noise[] = "the caller's own output\n";
+    if (write(STDOUT_FILENO, noise, sizeof noise) > 0 || write(STDERR_FILENO, noise, sizeof noise) > 0) return 2;
+    const SolveResult r = process.Solve(ok.request);
+    return r.status == LP_SOLVED && r.x.size() == 8 && r.text == "CBC: optimal" ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// The sockets among this process's descriptors.
+int OpenSockets() {
+  int sockets = 0;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec))
+    if (fs::read_symlink(fd.path(), ec).string().starts_with("socket:")) ++sockets;
+  return sockets;
+}
+
+// A caller that forks a worker and then ends: its end is not held up by the worker, which
+// holds no copy of the connection.
+TEST_P(HelperLifetime, AForkedChildDoesNotHoldUpTheCallersExit) {
+  struct Worker {
+    pid_t pid;
+    int sockets;  // that it holds
+  };
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const int code = RunAsCaller([&pipeEnds] {
+    // Destroyed at exit, as the library's own is.
+    static SolverProcess process(StandIn, GetParam().program);
+    Model ok(6);
+    if (process.Solve(ok.request).status != LP_SOLVED) return 1;
+    if (fork() == 0) {
+      const Worker worker{getpid(), OpenSockets()};
+      if (write(pipeEnds[1], &worker, sizeof worker) != sizeof worker) _exit(1);
+      sleep(20);
+      _exit(0);
+    }
+    std::exit(0);
+  });
+  const double seconds = SecondsSince(start);
+  Worker worker{-1, -1};
+  close(pipeEnds[1]);
+  if (read(pipeEnds[0], &worker, sizeof worker) == sizeof worker && worker.pid > 0) kill(worker.pid, SIGKILL);
+  close(pipeEnds[0]);
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(worker.sockets, 0);
+}
+
+// A caller killed in the middle of a long solve: its helper ends too, at once.
+TEST_P(HelperLifetime, AKilledCallersHelperEnds) {
+  // The helper, orphaned, becomes this process's child, so that its end can be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const pid_t caller = fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    SolverProcess process(StandIn, GetParam().program);
+    Model longSolve(stand_in::kLongSolveColumns);
+    process.Solve(longSolve.request);
+    _exit(0);
+  }
+  const pid_t helper = HelperOf(caller);
+  // Well inside the solve.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(caller, SIGKILL);
+  waitpid(caller, nullptr, 0);
+  ASSERT_GT(helper, 0);
+  EXPECT_TRUE(EndsWithin(helper, 3.0)) << "the helper solved on";
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A helper that stops answering (stopped from outside, or a solve that runs on) is given up at
+// the solve's deadline: the solve fails as by a helper that died, the next one gets a new
+// helper, and a stopped helper does not hold up the end of its caller either.
+TEST_P(HelperLifetime, AHelperThatStopsAnsweringIsGivenUpAtTheDeadline) {
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "solving on");
+    auto process = std::make_unique<SolverProcess>(StandIn, GetParam().program);
+    process->SetDeadlineMargin(0.5);
+    Model ok(6), slow(stand_in::kLongSolveColumns);
+    ok.request.options.timeLimit = slow.request.options.timeLimit = 0.1;
+    ASSERT_EQ(process->Solve(ok.request).status, LP_SOLVED);
+    const pid_t first = process->HelperPid();
+    if (stopped) kill(first, SIGSTOP);
+    auto start = std::chrono::steady_clock::now();
+    const SolveResult r = process->Solve(stopped ? ok.request : slow.request);
+    EXPECT_LT(SecondsSince(start), 3.0);
+    EXPECT_EQ(r.status, LP_ERR_SOLVER);
+    EXPECT_TRUE(r.ended && r.late);
+    EXPECT_EQ(r.text, "the solver process did not answer within 0.8 s and was ended");
+    EXPECT_EQ(testing_support::ProcessState(first), 0) << "the helper given up is gone";
+    EXPECT_EQ(process->Solve(ok.request).status, LP_SOLVED);
+    EXPECT_NE(process->HelperPid(), first);
+    kill(process->HelperPid(), SIGSTOP);
+    start = std::chrono::steady_clock::now();
+    process.reset();
+    EXPECT_LT(SecondsSince(start), 3.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, HelperLifetime,
+                         ::testing::Values(Source{"program", STAND_IN_HELPER_PATH}, Source{"fork", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The helper program removed between two solves: the next helper is a fork of the caller, never
+// the caller itself, so that an assertion of the solver still ends only the helper; the solve
+// says so in a note.
+TEST(HelperFallback, AHelperRemovedBetweenSolvesLeavesAFork) {
+  testing_support::TempDir dir("helper_removed");
+  const fs::path program = fs::path(dir.str()) / linsolver::kHelperProgramName;
+  fs::copy_file(STAND_IN_HELPER_PATH, program);
+  SolverProcess process(StandIn, program.string());
+  Model ok(6), asserting(1);
+  SolveResult r = process.Solve(ok.request);
+  ASSERT_EQ(r.status, LP_SOLVED);
+  EXPECT_TRUE(r.notes.empty());
+  fs::remove(program);
+  kill(process.HelperPid(), SIGKILL);
+  r = process.Solve(ok.request);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.endSignal, SIGKILL);
+  r = process.Solve(asserting.request);
+  EXPECT_EQ(r.status, LP_ERR_SOLVER);
+  EXPECT_EQ(r.endSignal, SIGABRT);
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0], "the helper program " + program.string() +
+                            " could not be started (No such file or directory): the solver process is a fork of the caller");
+  r = process.Solve(ok.request);
+  EXPECT_EQ(r.status, LP_SOLVED);
+  EXPECT_EQ(r.notes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The solver library as a calling application meets it once installed: the library and its
+// helper program laid out as an installed prefix ("lib/" with the library's file, its link
+// and the helper), loaded by a relative name, through links elsewhere, from a caller without
+// standard descriptors, with the helper gone; each caller is a program of its own (the probe,
+// caller_probe.cpp) that reports what it saw.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/testing/child_processes.h"
+#include "common/testing/test_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLink = "liblinsolver.so.0";
+
+// An installed prefix: lib/ with the library's file, its link and the helper program (or not).
+fs::path InstallPrefix(const fs::path& prefix, bool withHelper) {
+  const fs::path lib = prefix / "lib";
+  fs::create_directories(lib);
+  const fs::path library = fs::path(LINSOLVER_PATH).filename();
+  fs::copy_file(LINSOLVER_PATH, lib / library);
+  fs::create_symlink(library, lib / kLink);
+  if (withHelper) fs::copy_file(LINSOLVER_HELPER_PATH, lib / "linsolver-helper");
+  return lib;
+}
+
+struct ProbeRun {
+  int exitCode = -1;  // -1: it did not exit by itself (killed, or still running at the limit)
+  double seconds = 0;
+  std::vector<std::string> lines;  // its report
+
+  std::string Line(const std::string& head) const {
+    for (const std::string& line : lines)
+      if (line.starts_with(head + " ")) return line.substr(head.size() + 1);
+    return "(no " + head + " line)";
+  }
+  std::vector<std::string> Solves() const {
+    std::vector<std::string> solves;
+    for (const std::string& line : lines)
+      if (line.starts_with("solve ")) solves.push_back(line.substr(6));
+    return solves;
+  }
+};
+
+// Runs the probe in `cwd` with LD_LIBRARY_PATH `libraryPath` (none when empty); gives up on it
+// after `limit` seconds.
+ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std::vector<std::string>& args,
+                  const fs::path& report, double limit = 15) {
+  std::vector<std::string> argv{CALLER_PROBE_PATH, report.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (!libraryPath.empty()) setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
+    std::vector<char*> v;
+    for (std::string& a : argv) v.push_back(a.data());
+    v.push_back(nullptr);
+    execv(v[0], v.data());
+    _exit(127);
+  }
+  ProbeRun run;
+  int status = 0;
+  for (;;) {
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+      break;
+    }
+    if (run.seconds > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::ifstream file(report);
+  for (std::string line; std::getline(file, line);) run.lines.push_back(line);
+  return run;
+}
+
+class InstalledCaller : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir_{"installed_caller"};
+  fs::path root_ = fs::canonical(dir_.str());
+  fs::path lib_ = InstallPrefix(root_ / "prefix", true);
+  fs::path report_ = root_ / "report.txt";
+  std::string helper_ = (lib_ / "linsolver-helper").string();
+};
+
+// Where the helper is looked for: only beside the library's real file, whatever name the
+// library was loaded by and whatever the current directory holds. A program planted in the
+// current directory is never run.
+TEST_F(InstalledCaller, TheHelperBesideTheLibrarysRealFileOnly) {
+  const fs::path planted = root_ / "planted";
+  fs::create_directories(planted);
+  const fs::path marker = root_ / "planted-program-ran";
+  {
+    std::ofstream program(planted / "linsolver-helper");
+    program << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
+  }
+  fs::permissions(planted / "linsolver-helper", fs::perms::owner_all);
+  // Links to the library's link, in another folder.
+  const fs::path links = root_ / "links";
+  fs::create_directories(links);
+  fs::create_symlink(lib_ / kLink, links / kLink);
+
+  struct Case {
+    const char* name;
+    fs::path cwd;
+    std::string libraryPath;  // LD_LIBRARY_PATH
+    std::string library;      // the name loaded
+  };
+  const std::vector<Case> cases = {
+      {"LD_LIBRARY_PATH=. from lib/", lib_, ".", kLink},
+      {"dlopen(\"./liblinsolver.so.0\") from lib/", lib_, "", std::string("./") + kLink},
+      {"links on LD_LIBRARY_PATH", root_, links.string(), kLink},
+      {"a link by its path", root_, "", (links / kLink).string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(report_);
+    const ProbeRun run = RunProbe(c.cwd, c.libraryPath, {c.library, "load", "cd=" + planted.string(), "solve", "helpers"}, report_);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Line("solve"), "0 CBC: optimal");
+    EXPECT_EQ(run.Line("helpers"), helper_);
+    EXPECT_FALSE(fs::exists(marker));
+  }
+}
+
+// Callers that a daemon, a worker pool or an operator make of it: what each sees.
+TEST_F(InstalledCaller, CallerSituations) {
+  const fs::path bare = InstallPrefix(root_ / "bare", false);  // no helper beside the library
+  const fs::path removable = InstallPrefix(root_ / "removable", true);
+  const std::string removableHelper = (removable / "linsolver-helper").string();
+  const std::string probe = fs::canonical(CALLER_PROBE_PATH).string();
+  const std::string gone = (root_ / "gone").string();
+  fs::create_directories(gone);
+  const std::string forkNote = "could not be started (No such file or directory): the solver process is a fork of the caller";
+
+  struct Case {
+    const char* name;
+    fs::path library;
+    std::vector<std::string> steps;
+    std::vector<std::string> solves;  // each solve's status and text, as far as given (a prefix)
+    std::string helpers;              // the child processes after the steps ("" not checked)
+    double seconds = 10;              // the probe ends within
+  };
+  const std::vector<Case> cases = {
+      {"closed standard descriptors, with the helper", lib_ / kLink,
+       {"close-std", "solve", "solve", "helpers"}, {"0 CBC: optimal", "0 CBC: optimal"}, helper_},
+      {"closed standard descriptors, without the helper", bare / kLink,
+       {"close-std", "solve", "solve", "helpers"},
+       {"0 CBC: optimal | the helper program " + (bare / "linsolver-helper").string() + " " + forkNote,
+        "0 CBC: optimal"},
+       probe},
+      // CBC asks for the current directory at every model: without one, it fails them all.
+      {"the caller's current directory removed after the helper started", lib_ / kLink,
+       {"cd=" + gone, "solve", "remove=" + gone, "solve"}, {"0 CBC: optimal", "0 CBC: optimal"}, ""},
+      {"a forked child alive at exit", lib_ / kLink, {"solve", "fork-sleeper"}, {"0 CBC: optimal"}, "", 5},
+      {"a stopped helper at exit", lib_ / kLink, {"solve", "stop-helper"}, {"0 CBC: optimal"}, "", 5},
+      {"a helper killed from outside", lib_ / kLink, {"solve", "kill-helper", "solve", "helpers"},
+       {"0 CBC: optimal",
+        "0 CBC: optimal | solved again with the same settings: the solver process ended by signal 9 (Killed)"},
+       helper_},
+      {"a helper removed between calls", removable / kLink,
+       {"solve", "remove=" + removableHelper, "kill-helper", "solve-assert", "helpers"},
+       {"0 CBC: optimal",
+        "1 CBC: infeasible (without presolve: the solver failed with it) | solved again with the same settings: the "
+        "solver process ended by signal 9 (Killed) | the helper program "},
+       probe},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(report_);
+    std::vector<std::string> args{c.library.string()};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    const ProbeRun run = RunProbe(root_, "", args, report_, 30);
+    if (const std::string sleeper = run.Line("sleeper"); !sleeper.starts_with("(")) kill(std::stoi(sleeper), SIGKILL);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_LT(run.seconds, c.seconds);
+    const std::vector<std::string> solves = run.Solves();
+    ASSERT_EQ(solves.size(), c.solves.size());
+    for (size_t i = 0; i < solves.size(); ++i) EXPECT_TRUE(solves[i].starts_with(c.solves[i])) << solves[i];
+    if (!c.helpers.empty()) {
+      EXPECT_EQ(run.Line("helpers"), c.helpers);
+    }
+  }
+}
+
+// A caller killed in the middle of a solve: its helper ends with it, not at the solve's limit.
+TEST_F(InstalledCaller, AKilledCallersHelperEndsWithIt) {
+  // The orphaned helper becomes this process's child, so that its end can be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::thread caller([this] { RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "pid", "solve-long"}, report_, 60); });
+  pid_t probe = -1, helper = -1;
+  for (int i = 0; i < 500 && helper < 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream file(report_);
+    for (std::string line; std::getline(file, line);)
+      if (line.starts_with("pid ") && std::sscanf(line.c_str(), "pid %d %d", &probe, &helper) != 2) helper = -1;
+  }
+  ASSERT_GT(helper, 0);
+  // Well inside the long solve.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_NE(testing_support::ProcessState(helper), 0);
+  kill(probe, SIGKILL);
+  caller.join();
+  bool ended = false;
+  for (int i = 0; i < 150 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ended = waitpid(helper, nullptr, WNOHANG) == helper || testing_support::ProcessState(helper) == 0;
+  }
+  if (!ended) kill(helper, SIGKILL), waitpid(helper, nullptr, 0);
+  EXPECT_TRUE(ended) << "the helper solved on after its caller was killed";
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+}  // namespace
