@@ -285,22 +285,22 @@ void WatchCaller(int socket) {
 }
 
 // The live SolverProcess objects, so that a child made by fork drops their descriptors: a
-// copy of the socket in a child would keep the helper from seeing its caller's end.
-struct Registry {
-  std::mutex mutex;
-  std::vector<SolverProcess*> live;
-};
+// copy of the socket in a child would keep the helper from seeing its caller's end. A list
+// through the objects themselves under a constant-initialised lock: nothing to allocate, and
+// nothing destroyed before a fork that comes while the caller exits.
+constinit std::mutex liveLock;
+constinit SolverProcess* firstLive = nullptr;
 
-Registry& Processes() {
-  static Registry* registry = [] {
-    pthread_atfork([] { Processes().mutex.lock(); }, [] { Processes().mutex.unlock(); },
+void RegisterForkHandlers() {
+  static const bool registered = [] {
+    pthread_atfork([] { liveLock.lock(); }, [] { liveLock.unlock(); },
                    [] {
-                     for (SolverProcess* p : Processes().live) p->DropInherited();
-                     Processes().mutex.unlock();
+                     for (SolverProcess* p = firstLive; p; p = p->NextLive()) p->DropInherited();
+                     liveLock.unlock();
                    });
-    return new Registry;  // never destroyed: a fork may come during the exit of the caller
+    return true;
   }();
-  return *registry;
+  (void)registered;
 }
 
 }  // namespace
@@ -351,16 +351,18 @@ void ServeRequests(int socket, const SolveHandler& handler) {
 
 SolverProcess::SolverProcess(SolveHandler handler, std::string program)
     : handler_(std::move(handler)), program_(std::move(program)) {
-  Registry& registry = Processes();
-  const std::lock_guard lock(registry.mutex);
-  registry.live.push_back(this);
+  RegisterForkHandlers();
+  const std::lock_guard lock(liveLock);
+  nextLive_ = firstLive;
+  firstLive = this;
 }
 
 SolverProcess::~SolverProcess() {
   {
-    Registry& registry = Processes();
-    const std::lock_guard lock(registry.mutex);
-    std::erase(registry.live, this);
+    const std::lock_guard lock(liveLock);
+    SolverProcess** link = &firstLive;
+    while (*link != this) link = &(*link)->nextLive_;
+    *link = nextLive_;
   }
   Stop();
 }

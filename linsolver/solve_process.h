@@ -71,9 +71,10 @@ class SolverProcess {
   // What a solve may take beyond three times its time limit (tests give a short one).
   void SetDeadlineMargin(double seconds) { margin_ = seconds; }
 
-  // A child made by fork drops the copies of the helper's descriptors (at fork, by the
-  // registry of live objects).
+  // A child made by fork drops the copies of the helper's descriptors (at fork, through the
+  // list of live objects).
   void DropInherited();
+  SolverProcess* NextLive() const { return nextLive_; }
 
  private:
   bool Start(std::vector<std::string>& notes);
@@ -88,6 +89,7 @@ class SolverProcess {
   pid_t owner_ = -1;  // the process that started the helper
   int socket_ = -1;
   int output_ = -1;  // the helper's standard output and error
+  SolverProcess* nextLive_ = nullptr;  // the list of live objects
 };
 
 }  // namespace linsolver
