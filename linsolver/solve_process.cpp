@@ -441,8 +441,9 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
     int error = 0;
     pid = Spawn(sockets[1], output, error);
     if (pid < 0) {
-      notes.push_back("the helper program " + program_ + " could not be started (" + strerror(error) +
-                      "): the solver process is a fork of the caller");
+      // The path last: a work text cut at its length keeps what happened.
+      notes.push_back(std::string("the helper program could not be started (") + strerror(error) +
+                      "), the solver process is a fork of the caller: " + program_);
     }
   } else {
     notes.push_back(std::string("no helper program (") + kHelperProgramName +

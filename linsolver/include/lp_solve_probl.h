@@ -74,8 +74,8 @@ typedef struct LPSolveOptions {
  *  3, 4, 5     accepted, not used (solver parameter, debug bits, 0)
  *  6 work      NULL, or a buffer of at least 256 characters that receives a short status text:
  *              its first line says how the solve ended; each further line notes a fallback or a
- *              retry of this call ("the helper program <path> could not be started (...): the
- *              solver process is a fork of the caller", "no solver process could be made (...):
+ *              retry of this call ("the helper program could not be started (...), the solver
+ *              process is a fork of the caller: <path>", "no solver process could be made (...):
  *              the solve ran in the caller", "solved again without presolve: <how the helper
  *              ended>", "solved again with the same settings: <how the helper ended>"), cut at
  *              255 characters in all

@@ -213,8 +213,8 @@ TEST(HelperFallback, AHelperRemovedBetweenSolvesLeavesAFork) {
   EXPECT_EQ(r.status, LP_ERR_SOLVER);
   EXPECT_EQ(r.endSignal, SIGABRT);
   ASSERT_EQ(r.notes.size(), 1u);
-  EXPECT_EQ(r.notes[0], "the helper program " + program.string() +
-                            " could not be started (No such file or directory): the solver process is a fork of the caller");
+  EXPECT_EQ(r.notes[0], "the helper program could not be started (No such file or directory), the solver process is "
+                        "a fork of the caller: " + program.string());
   r = process.Solve(ok.request);
   EXPECT_EQ(r.status, LP_SOLVED);
   EXPECT_EQ(r.notes.size(), 1u);

@@ -148,7 +148,9 @@ TEST_F(InstalledCaller, CallerSituations) {
   const std::string probe = fs::canonical(CALLER_PROBE_PATH).string();
   const std::string gone = (root_ / "gone").string();
   fs::create_directories(gone);
-  const std::string forkNote = "could not be started (No such file or directory): the solver process is a fork of the caller";
+  // The note names the path last: the work text (255 characters) may cut it.
+  const std::string forkNote =
+      "the helper program could not be started (No such file or directory), the solver process is a fork of the caller: ";
 
   struct Case {
     const char* name;
@@ -163,8 +165,7 @@ TEST_F(InstalledCaller, CallerSituations) {
        {"close-std", "solve", "solve", "helpers"}, {"0 CBC: optimal", "0 CBC: optimal"}, helper_},
       {"closed standard descriptors, without the helper", bare / kLink,
        {"close-std", "solve", "solve", "helpers"},
-       {"0 CBC: optimal | the helper program " + (bare / "linsolver-helper").string() + " " + forkNote,
-        "0 CBC: optimal"},
+       {"0 CBC: optimal | " + forkNote, "0 CBC: optimal"},
        probe},
       // CBC asks for the current directory at every model: without one, it fails them all.
       {"the caller's current directory removed after the helper started", lib_ / kLink,
@@ -179,7 +180,7 @@ TEST_F(InstalledCaller, CallerSituations) {
        {"solve", "remove=" + removableHelper, "kill-helper", "solve-assert", "helpers"},
        {"0 CBC: optimal",
         "1 CBC: infeasible (without presolve: the solver failed with it) | solved again with the same settings: the "
-        "solver process ended by signal 9 (Killed) | the helper program "},
+        "solver process ended by signal 9 (Killed) | the helper program could not be started"},
        probe},
   };
   for (const Case& c : cases) {
