@@ -2,8 +2,8 @@
 #include "lp_solve_probl.h"
 
 #include <CoinError.hpp>
+#include <cxxabi.h>
 #include <dlfcn.h>
-#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -55,10 +55,13 @@ int64_t SlotsReached(const int* matbeg, const int* matcnt, int numcols) {
 // fixed when the library is loaded: the name that the library was loaded by may be relative
 // (LD_LIBRARY_PATH=., dlopen("./...")) and may be a link, and the caller may change its
 // current directory afterwards, so a path taken at a solve could name a program that the
-// current directory supplies. Empty when the library's own file cannot be found.
+// current directory supplies. The library's file is found from this function's own address:
+// the exported entry's address may be a wrapper's (a library put in front of it with
+// LD_PRELOAD, as a profiler or tracer does). Empty when the library's own file cannot be found.
 std::string HelperBesideLibrary() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LPSolveProbl), &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+  if (dladdr(reinterpret_cast<void*>(&HelperBesideLibrary), &info) == 0 || !info.dli_fname || !*info.dli_fname)
+    return {};
   const std::unique_ptr<char, decltype(&std::free)> library(realpath(info.dli_fname, nullptr), &std::free);
   if (!library) return {};
   const std::string path = library.get();
@@ -67,16 +70,17 @@ std::string HelperBesideLibrary() {
 
 const std::string helperProgram = HelperBesideLibrary();
 
-// The ends of a helper that the solver itself causes (an assertion, a crash): the model is
-// solved again without presolve. Any other end (the helper killed from outside, out of
-// memory) leaves the model as it was, and it is solved again with the same settings, so that
-// the plan never depends on whether a helper was killed.
-bool SolverFault(int signal) {
-  return signal == SIGABRT || signal == SIGSEGV || signal == SIGFPE || signal == SIGBUS || signal == SIGILL;
-}
-
-// The status text, then one line for each note (a fallback taken twice in one call once).
-std::string WithNotes(std::string text, const std::vector<std::string>& notes) {
+// The status text, then one line for each note (a fallback taken twice in one call once), the
+// most important first: a solve that ran in the caller, then the retries, then the forks (whose
+// lines end in a path), so that a work text cut at its length keeps what decided the solve.
+std::string WithNotes(std::string text, std::vector<std::string> notes) {
+  auto rank = [](const std::string& note) {
+    if (note.starts_with("the solve ran in the caller")) return 0;
+    if (note.starts_with("solved again")) return 1;
+    return 2;
+  };
+  std::stable_sort(notes.begin(), notes.end(),
+                   [&rank](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
   for (auto note = notes.begin(); note != notes.end(); ++note)
     if (std::find(notes.begin(), note, *note) == note) text += "\n" + *note;
   return text;
@@ -94,8 +98,8 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   const bool cbc = mip != 0 && !input.integerColumns.empty();
   // The packaged solver checks itself with assertions that end the process: the solves run in
   // a process of the library's own, so that such an end is the solve's failure, not the
-  // caller's. Destroyed when the library is unloaded or the caller ends: the connection is shut
-  // down and the helper ends.
+  // caller's. Closed when the library is unloaded or the caller ends: the connection is shut
+  // down and the helper ends; a solve in progress on another thread then fails at once.
   static linsolver::SolverProcess solver(linsolver::SolveModel, helperProgram);
   auto run = [&](const linsolver::SolveOptions& o) {
     linsolver::SolveRequest request;
@@ -108,9 +112,12 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   std::vector<std::string> notes = std::move(result.notes);
   bool repeated = false;
   // A helper that ended is replaced and the model solved once more; one that was given up at
-  // the deadline is not: the solve has had its time.
+  // the deadline is not: the solve has had its time. An end that the solver itself caused (an
+  // assertion, a crash) is solved again without presolve; any other (the helper killed from
+  // outside, out of memory) with the same settings, so that the plan never depends on whether
+  // a helper was killed.
   while (result.ended && !result.late) {
-    if (SolverFault(result.endSignal)) {
+    if (result.solverFault) {
       // The assertions seen end the simplex on rows that the presolve (CBC: its preprocessing)
       // has made badly scaled; the same model without it is solved once more.
       if (settings.withoutPresolve) break;
@@ -129,7 +136,13 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   } else if (settings.withoutPresolve && !options.withoutPresolve) {
     result.text += " (without presolve: the solver failed with it)";
   }
-  result.text = WithNotes(std::move(result.text), notes);
+  if (result.status == LP_SOLVED && result.x.size() != static_cast<size_t>(model.numcols)) {
+    // Never a solution that does not fill `x` exactly (the helper's answers are checked so already).
+    result.status = LP_ERR_INTERNAL;
+    result.text = "internal error: a solution of " + std::to_string(result.x.size()) + " values for " +
+                  std::to_string(model.numcols) + " columns";
+  }
+  result.text = WithNotes(std::move(result.text), std::move(notes));
   WriteStatusText(work, result.text);
   if (result.status == LP_SOLVED) {
     std::copy(result.x.begin(), result.x.end(), x);
@@ -177,6 +190,8 @@ extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
       options.useCutoff = given->useCutoff != 0, options.cutoff = given->cutoff;
     }
     return Solve(mip, work, options, model, x, objval, bestobjval, gap);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the calling thread is cancelled: its unwinding must pass (the entry lock is let go)
   } catch (const CoinError& e) {
     WriteStatusText(work, "solver error: " + e.message());
     return LP_ERR_SOLVER;

@@ -7,31 +7,35 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "linsolver/solve_wire.h"
 #include "lp_solve_probl.h"
 #include "platform/clock.h"
 
 namespace linsolver {
 namespace {
 
-// What the first line of the helper's output may add to a failure text.
+// What a line of the helper's output may add to a failure text.
 constexpr size_t kQuotedOutput = 180;
+// How much of the helper's output is read to tell why it ended.
+constexpr size_t kOutputRead = 4096;
 constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 // How often the helper looks whether its caller is still there.
 constexpr int kWatchIntervalMs = 200;
@@ -39,21 +43,9 @@ constexpr int kWatchIntervalMs = 200;
 constexpr double kLongestDeadline = 1e9;
 // How long the caller waits for its helper to end after shutting the connection down.
 constexpr int64_t kStopWaitMs = 1000;
-
-// A request on the wire: this header, then obj, lb, ub, start, index, value, rowLower,
-// rowUpper and integerColumns.
-struct RequestHeader {
-  int32_t cbc, useCutoff, withoutPresolve, numcols, numrows;
-  double timeLimit, relGap, cutoff;
-  int64_t start, index, rowLower, rowUpper, integerColumns;
-};
-
-// An answer: this header, then the text and the solution.
-struct AnswerHeader {
-  int32_t status;
-  double objective, bound, gap;
-  int64_t textSize, count;
-};
+// How long Close waits for a solve in progress on another thread to let go of the helper: that
+// solve is woken at once, and ends its helper within twice kStopWaitMs.
+constexpr auto kCloseWait = std::chrono::milliseconds(3 * kStopWaitMs);
 
 // One side of the connection. The helper waits for its caller without a limit (it watches
 // for the caller's end apart); the caller waits for its helper until `deadlineMs`.
@@ -141,30 +133,72 @@ bool SendRequest(Channel& c, const SolveRequest& r) {
          c.WriteArray<int>(in.integerColumns);
 }
 
-bool ReadAnswer(Channel& c, SolveResult& result) {
+bool KnownStatus(int32_t status) {
+  switch (status) {
+    case LP_SOLVED:
+    case LP_INFEASIBLE:
+    case LP_UNBOUNDED:
+    case LP_LIMIT_NO_SOLUTION:
+    case LP_NUMERICAL:
+    case LP_CUTOFF:
+    case LP_ERR_SOLVER:
+    case LP_ERR_INTERNAL: return true;
+    default: return false;
+  }
+}
+
+// Why an answer does not fit the request of `numcols` columns; empty when it fits. A solution
+// comes only with LP_SOLVED, one value for each column.
+std::string AnswerMismatch(const AnswerHeader& a, int numcols) {
+  if (!KnownStatus(a.status)) return "unknown status " + std::to_string(a.status);
+  if (a.textSize < 0 || a.textSize > kLongestAnswerText)
+    return "a text of " + std::to_string(a.textSize) + " characters";
+  const int64_t expected = a.status == LP_SOLVED ? numcols : 0;
+  if (a.count != expected)
+    return std::to_string(a.count) + " values for " + std::to_string(expected) + " asked";
+  return {};
+}
+
+// Reads the answer to a request of `numcols` columns into `result`, whose text and solution
+// hold room for the longest answer that can fit (so that nothing is allocated in the middle of
+// an exchange). False when the connection broke or the deadline passed (`mismatch` empty), or
+// when the answer does not fit (`mismatch` says why); `result` is then not filled.
+bool ReadAnswer(Channel& c, int numcols, SolveResult& result, std::string& mismatch) {
   AnswerHeader a{};
-  if (!c.Read(&a, sizeof a) || a.textSize < 0 || a.count < 0) return false;
+  if (!c.Read(&a, sizeof a)) return false;
+  mismatch = AnswerMismatch(a, numcols);
+  if (!mismatch.empty()) return false;
   result.text.resize(static_cast<size_t>(a.textSize));
-  if (!c.Read(result.text.data(), result.text.size()) || !c.ReadArray(result.x, a.count)) return false;
+  result.x.resize(static_cast<size_t>(a.count));
+  if (!c.Read(result.text.data(), result.text.size()) || !c.Read(result.x.data(), result.x.size() * sizeof(double)))
+    return false;
   result.status = a.status;
   result.objective = a.objective, result.bound = a.bound, result.gap = a.gap;
   return true;
 }
 
-// The first line with text of the output (at most a few KB are read).
-std::string FirstLine(int fd) {
-  if (fd < 0) return {};
-  char buffer[4096];
+// The lines with text of the start of the output.
+std::vector<std::string> OutputLines(int fd) {
+  std::vector<std::string> lines;
+  if (fd < 0) return lines;
+  char buffer[kOutputRead];
   const ssize_t n = pread(fd, buffer, sizeof buffer, 0);
-  if (n <= 0) return {};
+  if (n <= 0) return lines;
   std::string_view text(buffer, static_cast<size_t>(n));
   while (!text.empty()) {
     const size_t end = std::min(text.find('\n'), text.size());
-    if (end > 0) return std::string(text.substr(0, end));
-    text.remove_prefix(end + 1);
+    if (end > 0) lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
   }
-  return {};
+  return lines;
 }
+
+bool IsAssertion(std::string_view line) {
+  const size_t at = line.find(": Assertion `");
+  return at != std::string_view::npos && line.substr(at).ends_with("' failed.");
+}
+
+bool IsOutOfMemory(std::string_view line) { return line.find("std::bad_alloc") != std::string_view::npos; }
 
 // glibc's assertion message ("prog: file:line: function: Assertion `expr' failed.") without
 // the program and the function; any other line as it is, cut to kQuotedOutput.
@@ -223,8 +257,10 @@ void CloseIfOpen(int fd) {
 // How a wait for a helper ended.
 enum class Wait { kReaped, kGone, kRunning };  // waited for; no child to wait for; still there
 
-// Waits up to `ms` for `pid` to end; with kReaped, `status` holds how it ended.
+// Waits up to `ms` for `pid` (a live child, never reaped yet) to end; with kReaped, `status`
+// holds how it ended.
 Wait WaitForEnd(pid_t pid, int64_t ms, int* status = nullptr) {
+  if (pid <= 0) return Wait::kGone;  // never a wait for any child, or for a group
   const int64_t until = platform::NowMs() + ms;
   long pauseNs = 100'000;
   for (;;) {
@@ -239,11 +275,20 @@ Wait WaitForEnd(pid_t pid, int64_t ms, int* status = nullptr) {
   }
 }
 
-// Waits up to `ms` for `pid` to end, then ends it.
-Wait EndWithin(pid_t pid, int64_t ms, int* status = nullptr) {
+// SIGKILL to the helper itself: through its pidfd, which names that process and no other
+// that may have taken its id since (a caller that reaps every child frees the id at once).
+void Kill(pid_t pid, int pidfd) {
+  if (pidfd >= 0) {
+    if (syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0 || errno != ENOSYS) return;
+  }
+  if (pid > 0) kill(pid, SIGKILL);
+}
+
+// Waits up to `ms` for the helper to end, then ends it.
+Wait EndWithin(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
   const Wait wait = WaitForEnd(pid, ms, status);
   if (wait != Wait::kRunning) return wait;
-  kill(pid, SIGKILL);
+  Kill(pid, pidfd);
   return WaitForEnd(pid, kStopWaitMs, status);
 }
 
@@ -268,17 +313,29 @@ void WatchCaller(int socket) {
 
 // The forked helper: it keeps only the socket and its output of the caller's descriptors, so
 // that it holds no pipe or file of the caller open. Both are above the standard descriptors
-// (AboveStandard), so that no step below overwrites the source of a later one.
+// (AboveStandard), so that no step below overwrites the source of a later one. Without an
+// output file (no descriptor was left to make one) its output goes to /dev/null, or nowhere:
+// never to the caller's standard output and error.
 [[noreturn]] void HelperMain(int socket, int output, const SolveHandler& handler) {
+  setpgid(0, 0);  // out of the caller's process group: a terminal's interrupt is the caller's
   DefaultFaultSignals();
   // Not the caller's current directory, which may be removed while the helper lives: CBC asks
   // for its current directory at every model, and where there is none it asks with ever larger
   // buffers until the allocation fails (every later solve then fails with bad_alloc). The helper
   // opens no file by name.
   [[maybe_unused]] const int moved = chdir("/");
-  const int null = open("/dev/null", O_RDONLY);
-  if (null >= 0 && null != STDIN_FILENO) dup2(null, STDIN_FILENO);
-  if (output >= 0) dup2(output, STDOUT_FILENO), dup2(output, STDERR_FILENO);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+  } else {
+    close(STDIN_FILENO);
+  }
+  const int sink = output >= 0 ? output : null;
+  if (sink >= 0) {
+    dup2(sink, STDOUT_FILENO), dup2(sink, STDERR_FILENO);
+  } else {
+    close(STDOUT_FILENO), close(STDERR_FILENO);
+  }
   if (socket != kHelperSocket && dup2(socket, kHelperSocket) < 0) _exit(1);
   close_range(kHelperSocket + 1, ~0U, 0);
   ServeRequests(kHelperSocket, handler);
@@ -303,7 +360,32 @@ void RegisterForkHandlers() {
   (void)registered;
 }
 
+// The result of a solve that the caller's end (Close) cut short, and of every solve after it.
+SolveResult ClosedResult() {
+  SolveResult result;
+  result.status = LP_ERR_SOLVER;
+  result.text = "the solve was cut short: the solver process was closed";
+  return result;
+}
+
 }  // namespace
+
+// No cancellation of the calling thread while this lives but where it is let in: a thread
+// cancelled in the middle of starting or ending a helper would leave its descriptors open and
+// its process unreaped. The caller's own state (it may have disabled cancellation) is kept.
+class CancelPoints {
+ public:
+  CancelPoints() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &callers_); }
+  ~CancelPoints() { pthread_setcancelstate(callers_, nullptr); }
+  CancelPoints(const CancelPoints&) = delete;
+  CancelPoints& operator=(const CancelPoints&) = delete;
+  // While waiting for the helper: a cancellation acts there, as at any wait of the caller's.
+  void LetIn() const { pthread_setcancelstate(callers_, nullptr); }
+  void KeepOut() const { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
+
+ private:
+  int callers_ = PTHREAD_CANCEL_ENABLE;
+};
 
 double SolveDeadline(double timeLimit, double margin) {
   if (!(timeLimit > 0) || !std::isfinite(timeLimit)) return 0;
@@ -340,6 +422,7 @@ void ServeRequests(int socket, const SolveHandler& handler) {
       result = SolveResult{};
       result.status = LP_ERR_INTERNAL, result.text = "internal error";
     }
+    if (result.text.size() > static_cast<size_t>(kLongestAnswerText)) result.text.resize(kLongestAnswerText);
     const AnswerHeader a{result.status, result.objective, result.bound, result.gap,
                          static_cast<int64_t>(result.text.size()), static_cast<int64_t>(result.x.size())};
     if (!c.Write(&a, sizeof a) || !c.Write(result.text.data(), result.text.size()) ||
@@ -364,21 +447,28 @@ SolverProcess::~SolverProcess() {
     while (*link != this) link = &(*link)->nextLive_;
     *link = nextLive_;
   }
-  Stop();
+  Close();
+}
+
+pid_t SolverProcess::HelperPid() const {
+  const std::lock_guard lock(mutex_);
+  return helper_.pid;
 }
 
 void SolverProcess::DropInherited() {
   // The fork's copies only: the helper is the parent's, and the connection stays up for it.
-  CloseIfOpen(std::exchange(socket_, -1));
-  CloseIfOpen(std::exchange(output_, -1));
-  pid_ = -1;
+  CloseIfOpen(std::exchange(helper_.socket, -1));
+  CloseIfOpen(std::exchange(helper_.output, -1));
+  CloseIfOpen(std::exchange(helper_.pidfd, -1));
+  helper_.pid = -1;
 }
 
 // The helper program started with the socket on kHelperSocket, its output on its standard
-// output and error, /dev/null as its input, no other descriptor, "/" as its current directory
-// (HelperMain says why), the fault signals at their defaults and none blocked. posix_spawn starts it without running any code of this process in
-// the child, so no lock that another thread holds can stop it. -1 when it cannot be started,
-// with the error in `error`.
+// output and error (/dev/null without one), /dev/null as its input, no other descriptor, "/"
+// as its current directory (HelperMain says why), a process group of its own, the fault
+// signals at their defaults and none blocked. posix_spawn starts it without running any code
+// of this process in the child, so no lock that another thread holds can stop it. -1 when it
+// cannot be started, with the error in `error`.
 pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
   // Above the descriptors that the child sets, so that no step overwrites a later one's source.
   const int childSocket = fcntl(socket, F_DUPFD_CLOEXEC, kHelperSocket + 1);
@@ -393,6 +483,9 @@ pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
       if (childOutput >= 0) {
         posix_spawn_file_actions_adddup2(&actions, childOutput, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, childOutput, STDERR_FILENO);
+      } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
       }
       posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
       posix_spawn_file_actions_addclosefrom_np(&actions, kHelperSocket + 1);
@@ -404,7 +497,8 @@ pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
       sigemptyset(&none);
       posix_spawnattr_setsigdefault(&attributes, &defaults);
       posix_spawnattr_setsigmask(&attributes, &none);
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+      posix_spawnattr_setpgroup(&attributes, 0);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
       std::string program = program_;
       char* argv[] = {program.data(), nullptr};
       error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
@@ -418,36 +512,38 @@ pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
   return pid;
 }
 
+// Under mutex_, with cancellation kept out. Each note leads with what happened; a path comes
+// last, so that a work text cut at its length keeps what happened.
 bool SolverProcess::Start(std::vector<std::string>& notes) {
-  int sockets[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-    notes.push_back(std::string("no solver process could be made (") + strerror(errno) + "): the solve ran in the caller");
+  auto inTheCaller = [&notes](const std::string& reason) {
+    notes.push_back("the solve ran in the caller: no solver process could be made (" + reason + ")");
     return false;
-  }
+  };
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return inTheCaller(strerror(errno));
   // None of the caller's standard descriptors: its output would go into the requests.
   sockets[0] = AboveStandard(sockets[0]);
   sockets[1] = AboveStandard(sockets[1]);
+  if (sockets[0] < 0 || sockets[1] < 0) {
+    CloseIfOpen(sockets[0]), CloseIfOpen(sockets[1]);
+    return inTheCaller("no descriptor");
+  }
   // Without a file in memory the solver's output is dropped: it never reaches the caller's.
   int output = memfd_create("linsolver-output", MFD_CLOEXEC);
   if (output < 0) output = open("/dev/null", O_WRONLY | O_CLOEXEC);
   output = AboveStandard(output);
-  if (sockets[0] < 0 || sockets[1] < 0) {
-    notes.push_back("no solver process could be made (no descriptor): the solve ran in the caller");
-    CloseIfOpen(sockets[0]), CloseIfOpen(sockets[1]), CloseIfOpen(output);
-    return false;
-  }
   pid_t pid = -1;
+  std::string forkNote;
   if (!program_.empty()) {
     int error = 0;
     pid = Spawn(sockets[1], output, error);
     if (pid < 0) {
-      // The path last: a work text cut at its length keeps what happened.
-      notes.push_back(std::string("the helper program could not be started (") + strerror(error) +
-                      "), the solver process is a fork of the caller: " + program_);
+      forkNote = std::string("the solver process is a fork of the caller: the helper program could not be started (") +
+                 strerror(error) + "): " + program_;
     }
   } else {
-    notes.push_back(std::string("no helper program (") + kHelperProgramName +
-                    " beside the library) is known: the solver process is a fork of the caller");
+    forkNote = std::string("the solver process is a fork of the caller: no helper program (") + kHelperProgramName +
+               " beside the library) is known";
   }
   if (pid < 0) {
     pid = fork();
@@ -456,38 +552,24 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
       HelperMain(sockets[1], output, handler_);
     }
     if (pid < 0) {
-      notes.push_back(std::string("no solver process could be made (") + strerror(errno) +
-                      "): the solve ran in the caller");
+      const int error = errno;
       close(sockets[0]), close(sockets[1]), CloseIfOpen(output);
-      return false;
+      return inTheCaller(strerror(error));
     }
+    setpgid(pid, pid);  // as the child does: whichever comes first
+    notes.push_back(forkNote);
   }
   close(sockets[1]);
-  socket_ = sockets[0], output_ = output, pid_ = pid, owner_ = getpid();
+  helper_ = Helper{pid, AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))), sockets[0], output};
+  owner_ = getpid();
   return true;
 }
 
-void SolverProcess::Stop() {
-  if (pid_ < 0) return;
-  const int socket = std::exchange(socket_, -1);
-  if (owner_ == getpid()) {
-    // Down for every holder of a copy, so that the helper reads the end of its requests; one
-    // that does not end at once (stopped, hung, in a solve of another thread) is ended.
-    shutdown(socket, SHUT_RDWR);
-    close(socket);
-    EndWithin(pid_, kStopWaitMs);
-  } else {
-    close(socket);  // a copy in a process made without the fork handlers; the helper is its parent's
-  }
-  CloseIfOpen(std::exchange(output_, -1));
-  pid_ = -1;
-}
-
-SolveResult SolverProcess::Ended(bool late, double deadline) {
-  if (late) kill(pid_, SIGKILL);
+SolveResult SolverProcess::Ended(const Helper& helper, bool late, double deadline) {
+  if (late) Kill(helper.pid, helper.pidfd);
   // A helper that broke the connection is ending; one that would not is ended.
   int status = 0;
-  const bool reaped = EndWithin(pid_, kStopWaitMs, &status) == Wait::kReaped;
+  const bool reaped = EndWithin(helper.pid, helper.pidfd, kStopWaitMs, &status) == Wait::kReaped;
   SolveResult result;
   result.status = LP_ERR_SOLVER;
   result.ended = true;
@@ -496,29 +578,132 @@ SolveResult SolverProcess::Ended(bool late, double deadline) {
   result.endedHow = late ? "the solver process did not answer within " + SecondsText(deadline) + " s and was ended"
                          : HowItEnded(status, reaped);
   result.text = result.endedHow;
-  if (const std::string line = FirstLine(output_); !line.empty() && !late) result.text += ": " + ShortOutput(line);
-  CloseIfOpen(std::exchange(socket_, -1));
-  CloseIfOpen(std::exchange(output_, -1));
-  pid_ = -1;
+  if (late) return result;
+  // Why it ended, from its output: an assertion of the solver, an allocation that failed (the
+  // C++ runtime aborts on it too, but that is no fault of the model), else the signal. The
+  // output tells also when a caller's handling of SIGCHLD took the status.
+  const std::vector<std::string> lines = OutputLines(helper.output);
+  const auto assertion = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return IsAssertion(l); });
+  const bool outOfMemory = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return IsOutOfMemory(l); });
+  const int sig = result.endSignal;
+  result.solverFault = assertion != lines.end() ||
+                       (!outOfMemory && (sig == SIGABRT || sig == SIGSEGV || sig == SIGFPE || sig == SIGBUS || sig == SIGILL));
+  if (assertion != lines.end()) {
+    result.text += ": " + ShortOutput(*assertion);
+  } else if (!lines.empty()) {
+    result.text += ": " + ShortOutput(lines.front());
+  }
+  return result;
+}
+
+// One request and its answer. The helper is ended and reaped here unless its answer came
+// whole (`keep`).
+SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
+                                    SolveResult& result, bool& keep) {
+  // A deadline beyond any run (a limit of centuries) is none.
+  const double deadline = SolveDeadline(request.options.timeLimit, margin_);
+  const bool bounded = deadline > 0 && deadline < kLongestDeadline;
+  Channel c{helper.socket, bounded ? platform::NowMs() + static_cast<int64_t>(std::ceil(deadline * 1000)) : -1};
+  std::string mismatch;
+  cancel.LetIn();
+  keep = SendRequest(c, request) && ReadAnswer(c, request.numcols, result, mismatch);
+  cancel.KeepOut();
+  if (keep) return std::move(result);
+  if (mismatch.empty()) return Ended(helper, c.late, deadline);
+  Kill(helper.pid, helper.pidfd);
+  EndWithin(helper.pid, helper.pidfd, kStopWaitMs);
+  result = SolveResult{};
+  result.status = LP_ERR_SOLVER;
+  result.text = "the solver process gave an answer that does not fit the request and was ended: " + mismatch;
   return result;
 }
 
 SolveResult SolverProcess::Solve(const SolveRequest& request) {
-  if (pid_ >= 0 && owner_ != getpid()) Stop();  // inherited by a copy of the caller
+  const CancelPoints cancel;  // let in only while waiting for the helper (Exchange)
+  // Room for the longest answer that fits, made before anything is sent: an allocation that
+  // fails fails the solve with the exchange still in step, and nothing is allocated while the
+  // answer is read.
+  SolveResult answer;
+  answer.text.reserve(static_cast<size_t>(kLongestAnswerText));
+  answer.x.reserve(static_cast<size_t>(std::max(request.numcols, 0)));
   std::vector<std::string> notes;
-  if (pid_ < 0 && !Start(notes)) {
+  std::unique_lock lock(mutex_);
+  if (closing_) return ClosedResult();
+  if (helper_.pid > 0 && owner_ != getpid()) DropInherited();  // a copy of the caller's made without the fork handlers
+  if (helper_.pid < 0 && !Start(notes)) {
+    lock.unlock();
     SolveResult result = handler_(request);
     result.notes = std::move(notes);
     return result;
   }
-  // A deadline beyond any run (a limit of centuries) is none.
-  const double deadline = SolveDeadline(request.options.timeLimit, margin_);
-  const bool bounded = deadline > 0 && deadline < kLongestDeadline;
-  Channel c{socket_, bounded ? platform::NowMs() + static_cast<int64_t>(std::ceil(deadline * 1000)) : -1};
-  SolveResult result;
-  if (!SendRequest(c, request) || !ReadAnswer(c, result)) result = Ended(c.late, deadline);
+  const Helper helper = helper_;
+  exchanging_ = true;
+  lock.unlock();
+
+  // However the exchange ends, also by a cancellation of this thread or an exception: a helper
+  // whose answer did not come whole is out of step, and is ended (once) and let go here.
+  struct Settle {
+    SolverProcess& self;
+    const Helper& helper;
+    bool done = false;  // Exchange returned: it has ended the helper unless kept
+    bool keep = false;
+    ~Settle() {
+      const CancelPoints keepOut;
+      if (!done) {
+        Kill(helper.pid, helper.pidfd);
+        EndWithin(helper.pid, helper.pidfd, kStopWaitMs);
+      }
+      const std::lock_guard lock(self.mutex_);
+      if (!keep) {
+        self.helper_ = Helper{};
+        CloseIfOpen(helper.socket), CloseIfOpen(helper.output), CloseIfOpen(helper.pidfd);
+      }
+      self.exchanging_ = false;
+      self.exchangeEnded_.notify_all();
+    }
+  } settle{*this, helper};
+
+  SolveResult result = Exchange(helper, request, cancel, answer, settle.keep);
+  settle.done = true;
+  // A helper that Close woke: the solve was cut short by the caller's end, not by the solver.
+  if (!settle.keep && Closing()) return ClosedResult();
   result.notes = std::move(notes);
   return result;
+}
+
+bool SolverProcess::Closing() const {
+  const std::lock_guard lock(mutex_);
+  return closing_;
+}
+
+void SolverProcess::Close() {
+  const CancelPoints cancel;
+  std::unique_lock lock(mutex_);
+  closing_ = true;
+  if (helper_.pid < 0) return;
+  if (owner_ != getpid()) {  // a copy in a process made without the fork handlers; the helper is its parent's
+    DropInherited();
+    return;
+  }
+  // Down for every holder of a copy, so that the helper reads the end of its requests and a
+  // solve in progress on another thread is woken at once.
+  shutdown(helper_.socket, SHUT_RDWR);
+  if (exchanging_) {
+    if (closePause_) {
+      lock.unlock();
+      closePause_();
+      lock.lock();
+    }
+    // That solve's thread ends and reaps its helper; nothing it may still use is touched here.
+    if (!exchangeEnded_.wait_for(lock, kCloseWait, [this] { return !exchanging_; })) return;
+  }
+  const Helper helper = std::exchange(helper_, Helper{});
+  lock.unlock();
+  if (helper.pid < 0) return;
+  // One that does not end at once (stopped, hung) is ended.
+  CloseIfOpen(helper.socket);
+  EndWithin(helper.pid, helper.pidfd, kStopWaitMs);
+  CloseIfOpen(helper.output), CloseIfOpen(helper.pidfd);
 }
 
 }  // namespace linsolver

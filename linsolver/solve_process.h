@@ -3,14 +3,19 @@
 // process (an assertion inside COIN-OR, a crash) ends only the helper, never its caller.
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "linsolver/solve_result.h"
 #include "linsolver/solver_input.h"
 
 namespace linsolver {
+
+class CancelPoints;
 
 // What one solve needs: the model's objective and column bounds with its solver input.
 struct SolveRequest {
@@ -52,43 +57,74 @@ double SolveDeadline(double timeLimit, double margin = kDeadlineMargin);
 //  - when no process can be made at all, none: `handler` runs in the caller.
 // Each fallback taken adds a line to the result's notes.
 // A helper that ends during a solve gives that solve LP_ERR_SOLVER, `ended` set, with how it
-// ended and the first line it wrote in the solve (the assertion's text); the next solve starts
-// a new helper. A helper that has not answered by the solve's deadline (SolveDeadline) is
-// ended so too, `late` set. Whatever the solver prints stays in the helper. The helper holds
-// no descriptor of the caller's but its own; the caller's children made by fork hold none of
-// the helper's. Destroying the object shuts the connection down and waits a moment for the
-// helper to end, then ends it.
+// ended and the line of its output that tells why (the assertion's text); the next solve
+// starts a new helper. A helper that has not answered by the solve's deadline (SolveDeadline)
+// is ended so too, `late` set. An answer that does not fit its request (an unknown status,
+// another number of values, a text too long) is refused before anything of it is used: the
+// solve fails with LP_ERR_SOLVER and that helper is ended. Whatever the solver prints stays in
+// the helper (or goes to /dev/null). The helper runs in a process group of its own (a
+// terminal's interrupt of the caller's group never reaches it), holds no descriptor of the
+// caller's but its own, and the caller's children made by fork hold none of the helper's.
+//
+// Threads: the object may be used from several threads; solves are meant to run one at a
+// time (the library's entry lock), and Close may come from another thread during one (the
+// caller's exit). Only the thread of a solve in progress ends and reaps the helper it is
+// talking to; Close wakes it and waits for it. Nothing but this object's own live helper is
+// ever waited for or signalled. A thread cancelled during a solve unwinds through it: its
+// helper is ended, and the next solve starts a new one.
 class SolverProcess {
  public:
   explicit SolverProcess(SolveHandler handler, std::string program = {});
+  // Close().
   ~SolverProcess();
   SolverProcess(const SolverProcess&) = delete;
   SolverProcess& operator=(const SolverProcess&) = delete;
 
   SolveResult Solve(const SolveRequest& request);
+  // Shuts the connection down, waits a moment for the helper to end, then ends it; a solve in
+  // progress on another thread fails (as cut short by the caller's end) and every later solve
+  // fails at once.
+  void Close();
   // The helper's process id; -1 before the first solve and after it ended.
-  pid_t HelperPid() const { return pid_; }
+  pid_t HelperPid() const;
   // What a solve may take beyond three times its time limit (tests give a short one).
   void SetDeadlineMargin(double seconds) { margin_ = seconds; }
+  // Tests: called by Close between waking a solve in progress and waiting for it, so that a
+  // test can let that solve's end come first.
+  void SetClosePause(std::function<void()> pause) { closePause_ = std::move(pause); }
 
   // A child made by fork drops the copies of the helper's descriptors (at fork, through the
-  // list of live objects).
+  // list of live objects; the child has only the forking thread, so no lock is taken).
   void DropInherited();
   SolverProcess* NextLive() const { return nextLive_; }
 
  private:
+  // A started helper: its process and the caller's ends of its descriptors.
+  struct Helper {
+    pid_t pid = -1;
+    int pidfd = -1;   // signals reach this process only, never one that reused its id
+    int socket = -1;
+    int output = -1;  // the helper's standard output and error
+  };
+
   bool Start(std::vector<std::string>& notes);
   pid_t Spawn(int socket, int output, int& error) const;
-  void Stop();
-  SolveResult Ended(bool late, double deadline);
+  SolveResult Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
+                       SolveResult& answer, bool& keep);
+  bool Closing() const;
+  SolveResult Ended(const Helper& helper, bool late, double deadline);
 
   SolveHandler handler_;
   std::string program_;
   double margin_ = kDeadlineMargin;
-  pid_t pid_ = -1;
-  pid_t owner_ = -1;  // the process that started the helper
-  int socket_ = -1;
-  int output_ = -1;  // the helper's standard output and error
+  std::function<void()> closePause_;
+
+  mutable std::mutex mutex_;  // guards what follows
+  std::condition_variable exchangeEnded_;
+  Helper helper_;
+  pid_t owner_ = -1;         // the process that started the helper
+  bool exchanging_ = false;  // a solve is talking to the helper (its thread owns its end)
+  bool closing_ = false;
   SolverProcess* nextLive_ = nullptr;  // the list of live objects
 };
 

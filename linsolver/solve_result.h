@@ -21,9 +21,13 @@ struct SolveResult {
   std::string text;  // short status text for the caller's work buffer
   // The process that ran the solve ended during it (SolverProcess): `endedHow` says how,
   // `endSignal` is the signal that ended it (0: it exited, or its status was not to be had),
-  // `late` that it was ended because it had not answered by the solve's deadline.
+  // `late` that it was ended because it had not answered by the solve's deadline,
+  // `solverFault` that the solver itself ended it (an assertion or a crash, not an end from
+  // outside or for want of memory), judged from its status and, when a caller's handling of
+  // SIGCHLD took that, from what it wrote.
   bool ended = false;
   bool late = false;
+  bool solverFault = false;
   int endSignal = 0;
   std::string endedHow;
   // How the process that ran the solve came to be, when it was not the helper program: one

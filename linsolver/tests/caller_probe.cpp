@@ -17,15 +17,25 @@
 //   stop-helper    SIGSTOP to each such child
 //   remove=<file>  remove a file
 //   fork-sleeper   fork a child that sleeps 20 seconds: "sleeper <pid>"
+//   sigchld=<how>  SIGCHLD ignored (ignore), without zombies (nocldwait), or caught by a handler
+//                  that reaps every child (reap)
+//   cancel-long    solve-long on a thread of its own, cancelled (pthread_cancel) once that
+//                  thread waits for the helper's answer: "cancelled <yes|no>"
 // Exit code 0 when every step could be taken, 1 otherwise.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +116,45 @@ std::string Joined(std::string text) {
 
 std::vector<pid_t> Helpers() { return testing_support::ChildrenRunning("linsolver-helper"); }
 
+struct Solve {
+  SolveFn solve;
+  Model model;
+  int status = 0;
+  std::string work;
+};
+
+int Run(Solve& s) {
+  Model& m = s.model;
+  std::vector<double> x(static_cast<size_t>(m.numcols));
+  double objval = 0, bound = 0, gap = 0;
+  char work[256] = {};
+  s.status = s.solve("", 1, -1, 0, 0, work, m.timeLimit, 0.0, m.numcols, m.numrows, 0, m.obj.data(), m.rhs.data(),
+                     m.sense.data(), m.matbeg.data(), m.matcnt.data(), m.matind.data(), m.matval.data(), m.lb.data(),
+                     m.ub.data(), m.ctype.data(), nullptr, x.data(), &objval, &bound, &gap, 0);
+  s.work = work;
+  return s.status;
+}
+
+void ReapEveryChild(int) {
+  const int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = saved;
+}
+
+// Whether thread `tid` of this process is in a system call that waits (poll or a receive).
+bool Waiting(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long call = -1;
+  file >> call;
+  return call == SYS_poll || call == SYS_ppoll || call == SYS_recvfrom;
+}
+
+struct LongSolveThread {
+  Solve* solve;
+  std::atomic<pid_t> tid{0};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,15 +184,40 @@ int main(int argc, char** argv) {
     } else if (step == "solve" || step == "solve-assert" || step == "solve-long") {
       const SolveFn solve = load();
       if (!solve) return 1;
-      Model m = step == "solve" ? Small() : step == "solve-assert" ? Asserting() : MarketSplit(6);
-      std::vector<double> x(static_cast<size_t>(m.numcols));
-      double objval = 0, bound = 0, gap = 0;
-      char work[256] = {};
-      const int status = solve("", 1, -1, 0, 0, work, m.timeLimit, 0.0, m.numcols, m.numrows, 0, m.obj.data(),
-                               m.rhs.data(), m.sense.data(), m.matbeg.data(), m.matcnt.data(), m.matind.data(),
-                               m.matval.data(), m.lb.data(), m.ub.data(), m.ctype.data(), nullptr, x.data(), &objval,
-                               &bound, &gap, 0);
-      say("solve " + std::to_string(status) + " " + Joined(work));
+      Solve s{solve, step == "solve" ? Small() : step == "solve-assert" ? Asserting() : MarketSplit(6), 0, ""};
+      const int status = Run(s);
+      say("solve " + std::to_string(status) + " " + Joined(s.work));
+    } else if (step.starts_with("sigchld=")) {
+      struct sigaction action {};
+      const std::string how = step.substr(8);
+      action.sa_handler = how == "reap" ? ReapEveryChild : how == "ignore" ? SIG_IGN : SIG_DFL;
+      action.sa_flags = how == "nocldwait" ? SA_NOCLDWAIT : how == "reap" ? SA_RESTART : 0;
+      ok = sigaction(SIGCHLD, &action, nullptr) == 0 && ok;
+    } else if (step == "cancel-long") {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      Solve s{solve, MarketSplit(6), 0, ""};
+      LongSolveThread state{&s, {}};
+      pthread_t thread;
+      auto body = [](void* arg) -> void* {
+        auto* state = static_cast<LongSolveThread*>(arg);
+        state->tid = static_cast<pid_t>(syscall(SYS_gettid));
+        Run(*state->solve);
+        return nullptr;
+      };
+      if (pthread_create(&thread, nullptr, body, &state) != 0) return 1;
+      // Cancelled only once it is certainly inside the solve: a helper is there and the thread
+      // waits for its answer.
+      bool inside = false;
+      for (int i = 0; i < 1000 && !inside; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        inside = state.tid != 0 && !Helpers().empty() && Waiting(state.tid);
+      }
+      pthread_cancel(thread);
+      void* end = nullptr;
+      pthread_join(thread, &end);
+      ok = inside && ok;
+      say(std::string("cancelled ") + (end == PTHREAD_CANCELED ? "yes" : "no"));
     } else if (step == "helpers") {
       std::string line = "helpers";
       for (const pid_t pid : testing_support::ChildProcesses()) line += " " + testing_support::ProgramOf(pid);

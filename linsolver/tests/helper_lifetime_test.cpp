@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <functional>
 #include <string>
 #include <thread>
@@ -90,7 +95,7 @@ TEST_P(HelperLifetime, ACallerWithoutStandardDescriptorsGetsItsAnswers) {
     const char noise[] = "the caller's own output\n";
     if (write(STDOUT_FILENO, noise, sizeof noise) > 0 || write(STDERR_FILENO, noise, sizeof noise) > 0) return 2;
     const SolveResult r = process.Solve(ok.request);
-    return r.status == LP_SOLVED && r.x.size() == 8 && r.text == "CBC: optimal" ? 0 : 3;
+    return r.status == LP_SOLVED && r.x.size() == 6 && r.text == "CBC: optimal" ? 0 : 3;
   });
   EXPECT_EQ(code, 0);
 }
@@ -188,6 +193,96 @@ TEST_P(HelperLifetime, AHelperThatStopsAnsweringIsGivenUpAtTheDeadline) {
   }
 }
 
+// The caller's end (Close, as at exit()) while another thread solves: the solving thread is
+// woken and ends and reaps its helper; Close touches nothing else. Close is held between waking
+// that solve and waiting for it until the solve has come back, so that the solving thread has
+// certainly reaped the helper first (the interleaving in which a pid already reaped could be
+// waited for and signalled). The caller's other children are neither reaped nor signalled.
+TEST_P(HelperLifetime, ACloseDuringASolveTouchesNothingButItsHelper) {
+  const int code = RunAsCaller([] {
+    const pid_t ended = fork();  // a child that has ended, for the caller to wait for
+    if (ended == 0) _exit(7);
+    const pid_t sleeper = fork();  // one that lives on
+    if (sleeper == 0) {
+      sleep(30);
+      _exit(0);
+    }
+    if (ended < 0 || sleeper < 0) return 10;
+    while (testing_support::ProcessState(ended) != 'Z') std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto process = std::make_unique<SolverProcess>(StandIn, GetParam().program);
+    std::atomic<bool> solveBack{false};
+    SolveResult cut;
+    std::thread solving([&] {
+      Model longSolve(stand_in::kLongSolveColumns);
+      cut = process->Solve(longSolve.request);
+      solveBack = true;
+    });
+    // The helper is there once its pid is: the solve then talks to it.
+    while (process->HelperPid() < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool solveCameFirst = false;
+    process->SetClosePause([&] {
+      for (int i = 0; i < 500 && !solveBack; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      solveCameFirst = solveBack;
+    });
+    process.reset();
+    solving.join();
+    int result = 0;
+    if (!solveCameFirst) result |= 1;
+    if (cut.status != LP_ERR_SOLVER || cut.ended || cut.text.find("cut short") == std::string::npos) result |= 2;
+    int status = 0;
+    if (waitpid(ended, &status, WNOHANG) != ended || !WIFEXITED(status) || WEXITSTATUS(status) != 7) result |= 4;
+    if (testing_support::ProcessState(sleeper) != 'S') result |= 8;
+    kill(sleeper, SIGKILL);
+    waitpid(sleeper, nullptr, 0);
+    return result;
+  });
+  EXPECT_EQ(code, 0) << "1: the solve did not come back first, 2: its result, 4: the caller's ended child was "
+                        "reaped, 8: its living child was signalled";
+}
+
+// A terminal's interrupt reaches the caller's process group: a caller that catches it goes on
+// with the same helper, which is in a group of its own.
+TEST_P(HelperLifetime, AnInterruptOfTheCallersGroupDoesNotReachTheHelper) {
+  const int code = RunAsCaller([] {
+    setpgid(0, 0);
+    struct sigaction caught {};
+    caught.sa_handler = [](int) {};
+    sigaction(SIGINT, &caught, nullptr);
+    SolverProcess process(StandIn, GetParam().program);
+    Model ok(6);
+    if (process.Solve(ok.request).status != LP_SOLVED) return 1;
+    const pid_t helper = process.HelperPid();
+    if (getpgid(helper) == getpgrp()) return 2;
+    kill(0, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const SolveResult r = process.Solve(ok.request);
+    return r.status == LP_SOLVED && !r.ended && process.HelperPid() == helper ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// At the descriptor limit no output file can be made for the helper: the solver's output then
+// goes to /dev/null, never to the caller's standard output and error.
+TEST_P(HelperLifetime, AtTheDescriptorLimitTheSolversOutputGoesNowhere) {
+  testing_support::TempDir dir("descriptor_limit");
+  const std::string captured = dir.str() + "/output.txt";
+  const int code = RunAsCaller([&captured] {
+    const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0 || dup2(file, STDERR_FILENO) < 0) return 1;
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    // Two descriptors for the connection, none more for the output.
+    const rlimit limit{STDERR_FILENO + 3, STDERR_FILENO + 3};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    SolverProcess process(StandIn, GetParam().program);
+    Model ok(6);
+    return process.Solve(ok.request).status == LP_SOLVED ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+  std::ifstream file(captured);
+  const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(output.find("chatter"), std::string::npos) << output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, HelperLifetime,
                          ::testing::Values(Source{"program", STAND_IN_HELPER_PATH}, Source{"fork", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -213,8 +308,8 @@ TEST(HelperFallback, AHelperRemovedBetweenSolvesLeavesAFork) {
   EXPECT_EQ(r.status, LP_ERR_SOLVER);
   EXPECT_EQ(r.endSignal, SIGABRT);
   ASSERT_EQ(r.notes.size(), 1u);
-  EXPECT_EQ(r.notes[0], "the helper program could not be started (No such file or directory), the solver process is "
-                        "a fork of the caller: " + program.string());
+  EXPECT_EQ(r.notes[0], "the solver process is a fork of the caller: the helper program could not be started (No such "
+                        "file or directory): " + program.string());
   r = process.Solve(ok.request);
   EXPECT_EQ(r.status, LP_SOLVED);
   EXPECT_EQ(r.notes.size(), 1u);

@@ -42,8 +42,10 @@ struct ProbeRun {
   std::vector<std::string> lines;  // its report
 
   std::string Line(const std::string& head) const {
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
+      if (line == head) return {};
       if (line.starts_with(head + " ")) return line.substr(head.size() + 1);
+    }
     return "(no " + head + " line)";
   }
   std::vector<std::string> Solves() const {
@@ -54,10 +56,10 @@ struct ProbeRun {
   }
 };
 
-// Runs the probe in `cwd` with LD_LIBRARY_PATH `libraryPath` (none when empty); gives up on it
-// after `limit` seconds.
+// Runs the probe in `cwd` with LD_LIBRARY_PATH `libraryPath` (none when empty) and the
+// environment variables `env` ("NAME=VALUE"); gives up on it after `limit` seconds.
 ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std::vector<std::string>& args,
-                  const fs::path& report, double limit = 15) {
+                  const fs::path& report, double limit = 15, const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv{CALLER_PROBE_PATH, report.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   const auto start = std::chrono::steady_clock::now();
@@ -65,6 +67,16 @@ ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
     if (!libraryPath.empty()) setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
+    for (const std::string& variable : env) {
+      const size_t equals = variable.find('=');
+      const std::string name = variable.substr(0, equals);
+      setenv(name.c_str(), variable.substr(equals + 1).c_str(), 1);
+      // A sanitized probe's runtime wants to come first; a library put in front of it is meant.
+      if (name == "LD_PRELOAD") {
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0").c_str(), 1);
+      }
+    }
     std::vector<char*> v;
     for (std::string& a : argv) v.push_back(a.data());
     v.push_back(nullptr);
@@ -150,15 +162,22 @@ TEST_F(InstalledCaller, CallerSituations) {
   fs::create_directories(gone);
   // The note names the path last: the work text (255 characters) may cut it.
   const std::string forkNote =
-      "the helper program could not be started (No such file or directory), the solver process is a fork of the caller: ";
+      "the solver process is a fork of the caller: the helper program could not be started (No such file or directory): ";
+  const fs::path hostile = InstallPrefix(root_ / "hostile", false);
+  fs::copy_file(HOSTILE_HELPER_PATH, hostile / "linsolver-helper");
+  // What the asserting model gives a caller with SIGCHLD at its default.
+  const std::string assertSolved =
+      "1 CBC: infeasible (without presolve: the solver failed with it) | solved again without presolve: the solver "
+      "process ended";
 
   struct Case {
     const char* name;
     fs::path library;
     std::vector<std::string> steps;
     std::vector<std::string> solves;  // each solve's status and text, as far as given (a prefix)
-    std::string helpers;              // the child processes after the steps ("" not checked)
+    std::string helpers;              // the child processes after the steps ("" not checked, "none")
     double seconds = 10;              // the probe ends within
+    std::vector<std::string> env = {};  // of the probe ("NAME=VALUE")
   };
   const std::vector<Case> cases = {
       {"closed standard descriptors, with the helper", lib_ / kLink,
@@ -180,15 +199,36 @@ TEST_F(InstalledCaller, CallerSituations) {
        {"solve", "remove=" + removableHelper, "kill-helper", "solve-assert", "helpers"},
        {"0 CBC: optimal",
         "1 CBC: infeasible (without presolve: the solver failed with it) | solved again with the same settings: the "
-        "solver process ended by signal 9 (Killed) | the helper program could not be started"},
+        "solver process ended by signal 9 (Killed) | solved again without presolve: the solver process ended by "
+        "signal 6 (Aborted) | the solver process is a fork of"},
        probe},
+      // A caller that takes its children's status gets what any other caller gets.
+      {"SIGCHLD at its default", lib_ / kLink, {"solve-assert"}, {assertSolved + " by signal 6 (Aborted)"}, ""},
+      {"SIGCHLD ignored", lib_ / kLink, {"sigchld=ignore", "solve-assert"}, {assertSolved}, ""},
+      {"SIGCHLD without zombies", lib_ / kLink, {"sigchld=nocldwait", "solve-assert"}, {assertSolved}, ""},
+      {"SIGCHLD caught by a handler that reaps every child", lib_ / kLink, {"sigchld=reap", "solve-assert", "solve"},
+       {assertSolved, "0 CBC: optimal"}, ""},
+      // The deciding line first: the solve ran in the caller, and nothing is said of a fork.
+      {"no process to be had", lib_ / kLink, {"solve", "helpers"},
+       {"0 CBC: optimal | the solve ran in the caller: no solver process could be made (Resource temporarily "
+        "unavailable)"},
+       "none", 10, {std::string("LD_PRELOAD=") + NO_PROCESSES_PRELOAD}},
+      // A wrapper of the entry in front of the library: the helper is still the one beside the
+      // library's own file.
+      {"the entry wrapped by a library put in front of it", lib_ / kLink, {"solve", "helpers"}, {"0 CBC: optimal"},
+       helper_, 10, {std::string("LD_PRELOAD=") + ENTRY_WRAPPER_PRELOAD}},
+      // A helper whose answer does not fit: refused before anything is written into the
+      // caller's arrays, and the helper ended.
+      {"an answer with more values than columns", hostile / kLink, {"solve", "helpers"},
+       {"-20 the solver process gave an answer that does not fit the request and was ended: 5 values for 2 asked"},
+       "none", 10, {"LINSOLVER_TEST_ANSWER=more"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(report_);
     std::vector<std::string> args{c.library.string()};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
-    const ProbeRun run = RunProbe(root_, "", args, report_, 30);
+    const ProbeRun run = RunProbe(root_, "", args, report_, 30, c.env);
     if (const std::string sleeper = run.Line("sleeper"); !sleeper.starts_with("(")) kill(std::stoi(sleeper), SIGKILL);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_LT(run.seconds, c.seconds);
@@ -196,9 +236,25 @@ TEST_F(InstalledCaller, CallerSituations) {
     ASSERT_EQ(solves.size(), c.solves.size());
     for (size_t i = 0; i < solves.size(); ++i) EXPECT_TRUE(solves[i].starts_with(c.solves[i])) << solves[i];
     if (!c.helpers.empty()) {
-      EXPECT_EQ(run.Line("helpers"), c.helpers);
+      EXPECT_EQ(run.Line("helpers"), c.helpers == "none" ? "" : c.helpers);
     }
   }
+}
+
+// A thread cancelled (pthread_cancel) while it waits for the helper's answer of a long solve:
+// the cancellation passes through the library (the process lives on, the thread ends as
+// cancelled), its helper is ended, and the next call of any thread solves with a new one.
+TEST_F(InstalledCaller, AThreadCancelledInASolve) {
+  const ProbeRun run =
+      RunProbe(root_, "", {(lib_ / kLink).string(), "cancel-long", "helpers", "solve", "helpers"}, report_, 30);
+  EXPECT_EQ(run.exitCode, 0) << "the caller did not live on";
+  EXPECT_LT(run.seconds, 10);
+  EXPECT_EQ(run.Line("cancelled"), "yes");
+  std::vector<std::string> helpers;
+  for (const std::string& line : run.lines)
+    if (line.starts_with("helpers")) helpers.push_back(line);
+  EXPECT_EQ(helpers, (std::vector<std::string>{"helpers", "helpers " + helper_}));
+  EXPECT_EQ(run.Solves(), std::vector<std::string>{"0 CBC: optimal"});
 }
 
 // A caller killed in the middle of a solve: its helper ends with it, not at the solve's limit.

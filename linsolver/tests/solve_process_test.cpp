@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cassert>
 #include <cstdio>
 #include <fstream>
@@ -40,13 +42,17 @@ TEST(SolverProcess, AnEndDuringASolveIsThatSolvesFailure) {
     int kind;  // numcols
     std::vector<std::string> texts;  // the failure text holds these
     int signal;  // that ended the helper
+    bool solverFault;  // the solver itself ended it
   };
   const std::vector<Case> cases = {
       // The place of the assertion and its expression, without the program's and function's names.
-      {1, {"ended by signal 6 (Aborted): ", "stand_in_solver.h:", ": Assertion `reducedCostPositive' failed."}, SIGABRT},
-      {2, {"ended by signal 11"}, SIGSEGV},
-      {3, {"exited with code 3 without a result"}, 0},
-      {4, {"exited with code 0 without a result: out of memory in the solver"}, 0},
+      {1, {"ended by signal 6 (Aborted): ", "stand_in_solver.h:", ": Assertion `reducedCostPositive' failed."}, SIGABRT,
+       true},
+      {2, {"ended by signal 11"}, SIGSEGV, true},
+      {3, {"exited with code 3 without a result"}, 0, false},
+      {4, {"exited with code 0 without a result: out of memory in the solver"}, 0, false},
+      // The runtime aborts on an allocation that fails: an abort, but no fault of the solver.
+      {stand_in::kOutOfMemoryColumns, {"ended by signal 6 (Aborted): ", "std::bad_alloc"}, SIGABRT, false},
   };
   linsolver::SolverProcess process(StandIn);
   for (const Case& c : cases) {
@@ -61,6 +67,7 @@ TEST(SolverProcess, AnEndDuringASolveIsThatSolvesFailure) {
     EXPECT_TRUE(r.ended);
     EXPECT_FALSE(r.late);
     EXPECT_EQ(r.endSignal, c.signal);
+    EXPECT_EQ(r.solverFault, c.solverFault);
     EXPECT_TRUE(r.notes.empty());
     for (const std::string& text : c.texts) EXPECT_NE(r.text.find(text), std::string::npos) << r.text;
     EXPECT_EQ(r.text.find("FailAssertion"), std::string::npos) << r.text;
@@ -102,24 +109,49 @@ TEST(SolverProcess, AnswersComeBackWholeFromOneHelper) {
   EXPECT_EQ(process.HelperPid(), helper);
 }
 
-// A caller that ignores SIGCHLD has its children reaped by the system: answers still come
-// back, and a helper that ended is still a failure.
-TEST(SolverProcess, ACallerThatIgnoresItsChildren) {
-  struct sigaction ignore {}, saved{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGCHLD, &ignore, &saved);
-  SolveResult solved, failed;
-  {
-    linsolver::SolverProcess process(StandIn);
-    Model ok(6), failing(1);
-    solved = process.Solve(ok.request);
-    failed = process.Solve(failing.request);
+void ReapEveryChild(int) {
+  const int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
-  sigaction(SIGCHLD, &saved, nullptr);
-  EXPECT_EQ(solved.status, LP_SOLVED);
-  EXPECT_EQ(solved.x.size(), 8u);
-  EXPECT_EQ(failed.status, LP_ERR_SOLVER);
-  EXPECT_TRUE(failed.ended);
+  errno = saved;
+}
+
+// A caller that ignores SIGCHLD, or reaps every child itself, takes the helper's status: answers
+// still come back, a helper that ended is still a failure, and an assertion of the solver is
+// still told from any other end (by what the helper wrote), so that the retry is the same as
+// for any other caller.
+TEST(SolverProcess, ACallerThatTakesItsChildrensStatus) {
+  struct Case {
+    const char* name;
+    void (*handler)(int);
+    int flags;
+  };
+  const std::vector<Case> cases = {
+      {"SIG_IGN", SIG_IGN, 0}, {"SA_NOCLDWAIT", SIG_DFL, SA_NOCLDWAIT}, {"a handler that reaps", ReapEveryChild, SA_RESTART}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct sigaction taking {}, saved{};
+    taking.sa_handler = c.handler;
+    taking.sa_flags = c.flags;
+    sigaction(SIGCHLD, &taking, &saved);
+    SolveResult solved, asserted, exited;
+    {
+      linsolver::SolverProcess process(StandIn);
+      Model ok(6), asserting(1), exiting(3);
+      solved = process.Solve(ok.request);
+      asserted = process.Solve(asserting.request);
+      exited = process.Solve(exiting.request);
+    }
+    sigaction(SIGCHLD, &saved, nullptr);
+    EXPECT_EQ(solved.status, LP_SOLVED);
+    EXPECT_EQ(solved.x.size(), 6u);
+    EXPECT_EQ(asserted.status, LP_ERR_SOLVER);
+    EXPECT_TRUE(asserted.ended);
+    EXPECT_TRUE(asserted.solverFault);
+    EXPECT_NE(asserted.text.find(": Assertion `reducedCostPositive' failed."), std::string::npos) << asserted.text;
+    EXPECT_TRUE(exited.ended);
+    EXPECT_FALSE(exited.solverFault);
+  }
 }
 
 // A copy of the caller made by fork does not talk to its parent's helper: it starts its own.

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -24,6 +25,8 @@ using linsolver::SolveResult;
 // The columns of a request whose solve takes this many seconds.
 inline constexpr int kLongSolveColumns = 8;
 inline constexpr unsigned kLongSolveSeconds = 60;
+// The columns of a request whose solve runs out of memory (the runtime aborts).
+inline constexpr int kOutOfMemoryColumns = 9;
 
 // What a solver that fails an assertion does: glibc's message on stderr, then abort.
 [[noreturn]] inline void FailAssertion() {
@@ -32,8 +35,17 @@ inline constexpr unsigned kLongSolveSeconds = 60;
   std::abort();
 }
 
-// The stand-in: what the number of columns says, else the answer x[j] = obj[j] + lb[j] + ub[j]
-// and the integer columns, with the options back in the objective, bound and gap.
+// What the C++ runtime does when an allocation fails where no exception may pass: its message
+// on stderr, then abort.
+[[noreturn]] inline void RunOutOfMemory() {
+  void (*volatile allocate)() = [] { throw std::bad_alloc(); };
+  [allocate]() noexcept { allocate(); }();
+  std::abort();
+}
+
+// The stand-in: what the number of columns says, else (CBC) the answer
+// x[j] = obj[j] + lb[j] + ub[j], and 0.25 more for an integer column, with the options back in
+// the objective, bound and gap; CLP answers "infeasible".
 inline SolveResult StandIn(const SolveRequest& r) {
   switch (r.numcols) {
     case 1: FailAssertion();
@@ -42,14 +54,19 @@ inline SolveResult StandIn(const SolveRequest& r) {
     case 4: std::fputs("out of memory in the solver\n", stderr); _exit(0);
     case 5: throw std::runtime_error("boom");
     case kLongSolveColumns: sleep(kLongSolveSeconds); break;
+    case kOutOfMemoryColumns: RunOutOfMemory();
     default: break;
   }
   std::printf("solver chatter\n");
   std::fprintf(stderr, "more chatter\n");
+  std::fflush(stdout);
   SolveResult result;
   result.status = r.cbc ? LP_SOLVED : LP_INFEASIBLE;
-  for (int j = 0; j < r.numcols; ++j) result.x.push_back(r.obj[j] + r.lb[j] + r.ub[j]);
-  for (int j : r.input->integerColumns) result.x.push_back(j);
+  if (result.status == LP_SOLVED) {
+    for (int j = 0; j < r.numcols; ++j) result.x.push_back(r.obj[j] + r.lb[j] + r.ub[j]);
+    for (int j : r.input->integerColumns)
+      if (j < r.numcols) result.x[static_cast<size_t>(j)] += 0.25;
+  }
   result.objective = r.options.cutoff, result.bound = r.options.timeLimit, result.gap = r.numrows;
   result.text = r.options.withoutPresolve ? "without presolve" : "CBC: optimal";
   return result;
