@@ -53,7 +53,9 @@ extern "C" {
  *   -100  an input error; the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out"
  *   other negative codes: typ_pr 5 and 8, the battery list `batteries` cannot be selected
- *         (the message is in "errors.out") */
+ *         (the message is in "errors.out"). A name not found gives the complement of its
+ *         position (-p for the p-th name), which may coincide with another code above
+ *         (-60 for the 60th name); "errors.out" tells which. */
 int BATTPLAN(const char* data_dir, const char* settings_dir);
 
 #ifdef __cplusplus
