@@ -31,7 +31,8 @@ extern "C" {
  * which sets its own malloc thresholds once (mallopt: M_MMAP_THRESHOLD 32 MB,
  * M_TRIM_THRESHOLD 64 MB). Only when no process can be made are the solves run, and these
  * thresholds set for the rest of the process, in the caller's process. Each fallback or retry
- * of a solve is a line of the debug log.
+ * of a solve is a line of the debug log "debug_bpl.out", which only the window program
+ * battplanview writes: BATTPLAN runs without a debug log, so its caller never sees them.
  *
  * Result:
  *      0  done
