@@ -31,7 +31,8 @@ extern "C" {
  * which sets its own malloc thresholds once (mallopt: M_MMAP_THRESHOLD 32 MB,
  * M_TRIM_THRESHOLD 64 MB). Only when no process can be made are the solves run, and these
  * thresholds set for the rest of the process, in the caller's process. Each fallback or retry
- * of a solve is a line of the debug log.
+ * of a solve is a line of the debug log "debug_bpl.out", which only the window program
+ * battplanview writes: BATTPLAN runs without a debug log, so its caller never sees them.
  *
  * Result:
  *      0  done
@@ -53,7 +54,9 @@ extern "C" {
  *   -100  an input error; the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out"
  *   other negative codes: typ_pr 5 and 8, the battery list `batteries` cannot be selected
- *         (the message is in "errors.out") */
+ *         (the message is in "errors.out"). A name not found gives the complement of its
+ *         position (-p for the p-th name), which may coincide with another code above
+ *         (-60 for the 60th name); "errors.out" tells which. */
 int BATTPLAN(const char* data_dir, const char* settings_dir);
 
 #ifdef __cplusplus

@@ -34,8 +34,10 @@ std::string SolverFailures(const SolveState& solved) {
 }
 
 // The operation of typ_pr on the imported problem: the method result, or the code itself for
-// a failing selection of typ_pr 5 and 8 (`code`).
-int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::string& message) {
+// a failing selection of typ_pr 5 and 8 (`code`, with `selectionFailed` set). A selection's
+// code is the complement of the unknown name's position and may equal any other code of the
+// run (-60 at position 60), so the caller goes by `selectionFailed`, never by the number.
+int RunOperation(TProblem& problem, const BattSettings& s, int& code, bool& selectionFailed, std::string& message) {
   auto solve = [&] { return problem.SolveAll(); };
   auto select = [&] { return problem.SelectBatteries(s.batteries, s.razd, &message); };
   switch (s.typ_pr) {
@@ -49,6 +51,7 @@ int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::strin
       return 0;
     case 5:
       code = select();
+      selectionFailed = code != 0;
       return code == 0 ? solve() : 0;
     case 6: {
       int result = select();
@@ -62,6 +65,7 @@ int RunOperation(TProblem& problem, const BattSettings& s, int& code, std::strin
     }
     case 8: {
       code = select();
+      selectionFailed = code != 0;
       if (code != 0) return 0;
       const int result = problem.ImportModFleet(s.razd, &message);
       return result == 0 ? solve() : result;
@@ -134,11 +138,12 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     WriteRunError(problem.DataDir(), problem.ErrorMessage());
   } else {
     std::string message;
-    const int result = RunOperation(problem, s, code, message);
+    bool selectionFailed = false;
+    const int result = RunOperation(problem, s, code, selectionFailed, message);
     // Solves that the solver failed are named whatever the run's outcome: the plan (or its
     // absence) stands without them.
     const std::string solverText = SolverFailures(problem.Solved());
-    if (code != 0 && code != kWriteFailed) {
+    if (selectionFailed) {
       // A failing selection of typ_pr 5 or 8 keeps its own code, and names its fault.
       WriteRunError(problem.DataDir(), message);
     } else if (result != 0) {

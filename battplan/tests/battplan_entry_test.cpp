@@ -87,6 +87,25 @@ TEST_F(Battplan, OperationsAndTheirCodes) {
   EXPECT_FALSE(Has("debug_bpl.out"));
 }
 
+// An unknown name of `batteries` gives the complement of its position, which at these
+// positions is the number of another code (-60 a write failure, -50 no variants, ...): the
+// selection's message still reaches "errors.out", whatever the number.
+TEST_F(Battplan, UnknownBatteryNamesItselfWhateverItsCode) {
+  for (const char* typ_pr : {"5", "8"}) {
+    for (const int position : {50, 51, 55, 56, 60, 100}) {
+      SCOPED_TRACE(std::string("typ_pr=") + typ_pr + " position " + std::to_string(position));
+      std::string list;
+      for (int i = 1; i < position; ++i) list += "B300,";
+      list += "BX";
+      fs::remove(root_ / "data" / "errors.out");
+      Settings(std::string("typ_pr=") + typ_pr + "\nbatteries=" + list + "\n");
+      EXPECT_EQ(Run(), -position);
+      EXPECT_NE(Data("errors.out").find("Not found <BX> in set of batteries"), std::string::npos) << Data("errors.out");
+      EXPECT_FALSE(Has("data/solution.out"));
+    }
+  }
+}
+
 // A swarm without particles cannot search: npt below 1 is refused when the settings are read
 // (-56, "errors.out" names the key and its range), before anything is imported. Before, the
 // variant search ended in -51 "No solution is found".

@@ -27,8 +27,7 @@ extern "C" {
  * another, so each gives what it gives alone.
  *
  * Result:
- *      0  done (also when no order exists, or when "deporderin.txt" holds no line: then
- *         nothing is written)
+ *      0  done (also when no order exists: then nothing is written)
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the
  *         current directory
@@ -38,7 +37,8 @@ extern "C" {
  *    -60  "deporder.out" or "deporder.json" could not be written whole (a full disk);
  *         "errors.out" names it (a file that cannot be created at all is named there too,
  *         and the run stays done)
- *   -100  an input error; the message is in "errors.out" of the data directory
+ *   -100  an input error, also a "deporderin.txt" that holds no line ("End of file
+ *         encountered <...>"); the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out" */
 int DEPORDER(const char* data_dir, const char* settings_dir);
 

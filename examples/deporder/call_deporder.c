@@ -1,6 +1,6 @@
 /* Calls the departure-order library the way another application would:
  *   call_deporder DATA_DIR [SETTINGS_DIR]
- * prints the result code and exits with it. */
+ * prints the result code and exits with 0 only when it is 0, else with 1. */
 #include <stdio.h>
 
 #include <deporder.h>
