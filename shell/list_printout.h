@@ -13,11 +13,13 @@ class TListPrintout {
  public:
   TListPrintout(TPrintJob job, const TViewFonts& fonts) : job_(std::move(job)), fonts_(fonts) {}
   int PageCount() const { return job_.PageCount(); }
-  // Prints the pages of the range; false when the printer cannot be opened or nothing is left
-  // of the range.
+  // Prints the pages of the range; false when the printer cannot be opened, nothing is left
+  // of the range, or a print into a file does not reach the file whole.
   bool Print(QPrinter& printer, const TPageRange& range) const;
 
  private:
+  bool Draw(QPrinter& printer, const TPageRange& range) const;
+
   TPrintJob job_;
   TViewFonts fonts_;
 };
@@ -29,6 +31,8 @@ class TGraphPrintout {
   bool Print(QPrinter& printer) const;
 
  private:
+  bool Draw(QPrinter& printer) const;
+
   QWidget* window_;
 };
 

@@ -17,6 +17,12 @@
 #include <QPrintDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <optional>
 #include <regex>
 
 #include "shell/qt/printer_info.h"
@@ -395,6 +401,119 @@ TEST_F(ListWin, APrintThatCannotStartNamesItsFile) {
   shell_test::PhotographNextModal("print-failure-box.png", [](QDialog& box) { box.accept(); });
   window->CmPrint();
   EXPECT_TRUE(std::filesystem::exists(shell_test::ScreenshotPath("print-failure-box.png")));
+}
+
+// While it lives, no file this process writes may grow past `bytes`: a write beyond fails
+// (EFBIG, with SIGXFSZ ignored) as on a file system that is full.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*signal_)(int) = SIG_DFL;
+};
+
+// A file system of 8 KB mounted on `dir` while it lives; Mounted() is false (and Error() says
+// why) when this process may not mount one.
+class TTinyFileSystem {
+ public:
+  explicit TTinyFileSystem(const std::filesystem::path& dir) : dir_(dir) {
+    std::filesystem::create_directories(dir_);
+    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~TTinyFileSystem() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  TTinyFileSystem(const TTinyFileSystem&) = delete;
+  TTinyFileSystem& operator=(const TTinyFileSystem&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// A print cut short says so in the box that names its file, and leaves no broken PDF: into a
+// device that takes nothing, and into a file that cannot grow past 8 KB (the PDF is larger).
+// The next print works as before, on the paper chosen (Qt's PDF writer, once a write of it
+// failed, writes nothing ever after).
+TEST_F(ListWin, APrintCutShortNamesItsFile) {
+  client.Printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF()));
+  TListWin* window = Open(shell_test::ReportText(300), "solution.out");
+  ASSERT_TRUE(window);
+  // The paper and the text of a print that works.
+  const auto print = [&](const std::string& name) {
+    shell_test::PrintInto(dir.File(name));
+    window->CmPrint();
+    std::smatch paper;
+    const std::string info = shell_test::CommandOutput("pdfinfo '" + dir.File(name) + "'");
+    std::regex_search(info, paper, std::regex("Page size:[^\n]*"));
+    return paper.str() + "\n" + shell_test::CommandOutput("pdftotext -layout '" + dir.File(name) + "' -");
+  };
+  const std::string before = print("before.pdf");
+  ASSERT_NE(before.find("595 x 420 pts"), std::string::npos) << before.substr(0, 80);
+  ASSERT_TRUE(modal.boxes.empty());
+  struct TCase {
+    const char* what;
+    std::string pdf;
+    rlim_t sizeLimit;  // 0: none
+  } cases[] = {
+      {"a device that takes nothing", "/dev/full", 0},
+      {"a file that cannot grow past 8 KB", dir.File("limited.pdf"), 8192},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    modal.boxes.clear();
+    shell_test::PrintInto(c.pdf);
+    {
+      std::optional<TFileSizeLimit> limit;
+      if (c.sizeLimit > 0) limit.emplace(c.sizeLimit);
+      window->CmPrint();
+    }
+    EXPECT_EQ(modal.boxes.size(), 1u);
+    if (!modal.boxes.empty()) {
+      EXPECT_EQ(modal.Text(0), "File <" + c.pdf + "> cannot be written.");
+      EXPECT_EQ(modal.boxes[0].owner, window);
+    }
+    if (c.pdf != "/dev/full") {
+      EXPECT_FALSE(std::filesystem::exists(c.pdf));
+    }
+    modal.boxes.clear();
+    EXPECT_EQ(print("after.pdf"), before);
+    EXPECT_TRUE(modal.boxes.empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// The same on a file system that is full once 8 KB are written: the box, and no broken PDF
+// left on it.
+TEST_F(ListWin, APrintOntoAFullFileSystemNamesItsFile) {
+  TTinyFileSystem small(dir.path() / "small");
+  if (!small.Mounted()) GTEST_SKIP() << "no file system of 8 KB can be mounted here: " << small.Error();
+  TListWin* window = Open(shell_test::ReportText(300), "solution.out");
+  ASSERT_TRUE(window);
+  const std::string pdf = dir.File("small/solution.pdf");
+  shell_test::PrintInto(pdf);
+  window->CmPrint();
+  ASSERT_EQ(modal.boxes.size(), 1u);
+  EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.");
+  EXPECT_FALSE(dir.Exists("small/solution.pdf"));
 }
 
 // Qt's print dialog, twice: "Pages from 2 to 3" prints those two pages; the next print offers

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/core/print_file.h"
 
 namespace shell {
@@ -26,6 +28,44 @@ TEST(PrintFile, TheJobIsNamedByTheFileAndThePdfStandsBesideTheReport) {
     SCOPED_TRACE(c.report);
     EXPECT_EQ(PrintJobName(c.report), c.job);
     EXPECT_EQ(PdfBesideReport(c.report), c.pdf);
+  }
+}
+
+// A small PDF whose "startxref" names the offset of its cross-reference section (`section`,
+// which follows one object).
+std::string SmallPdf(const std::string& section, const std::string& end = "%%EOF\n") {
+  const std::string head = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  return head + section + "trailer\n<< /Size 2 /Root 1 0 R >>\nstartxref\n" + std::to_string(head.size()) + "\n" + end;
+}
+
+// A PDF is whole when it runs to its "%%EOF" and its cross-reference offset is right: any cut
+// before the end, or a byte lost on the way, is told; what follows "%%EOF" as white space is not.
+TEST(PrintFile, AWholePdfIsToldFromOneCutShortOrWithAGap) {
+  const std::string table = "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n";
+  const std::string whole = SmallPdf(table);
+  const struct {
+    const char* what;
+    std::string pdf;
+    bool whole;
+  } cases[] = {
+      {"whole", whole, true},
+      {"CR LF and spaces after the end", SmallPdf(table, "%%EOF\r\n  \n"), true},
+      {"no line break after the end", SmallPdf(table, "%%EOF"), true},
+      {"a cross-reference stream", SmallPdf("2 0 obj\n<< /Type /XRef >>\nstream\nendstream\nendobj\n"), true},
+      {"empty", "", false},
+      {"the start lost", whole.substr(1), false},
+      {"a byte lost before the section", whole.substr(0, 20) + whole.substr(21), false},
+      {"text after the end", SmallPdf(table, "%%EOF\ngarbage\n"), false},
+      {"an offset past the file", SmallPdf(table).replace(whole.rfind("startxref\n") + 10, 2, "99999"), false},
+      {"no offset", SmallPdf(table).replace(whole.rfind("startxref\n") + 10, 2, ""), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsWholePdf(c.pdf), c.whole);
+  }
+  // Every cut before the end of "%%EOF".
+  for (size_t size = 0; size + 1 < whole.size(); ++size) {
+    EXPECT_FALSE(IsWholePdf(std::string_view(whole).substr(0, size))) << size;
   }
 }
 
