@@ -12,8 +12,13 @@
  * all (a process limit, no descriptor left) does the solve run in the caller, and then a model
  * on which the packaged solver asserts still ends the caller. The helper ends with its caller
  * (also when the caller is killed in the middle of a solve), never holds up its exit, and is
- * ended when it has not answered within three times the time limit and 60 s. Calls that
- * overlap (from several threads) run one after another: the solver keeps program-wide tables.
+ * ended when it has not answered within three times the time limit and 60 s. It runs in a
+ * process group of its own (a terminal's interrupt of the caller's group does not reach it). Its
+ * answers are checked against their requests before anything is written into the outputs; one
+ * that does not fit fails the solve with LP_ERR_SOLVER and ends that helper. Calls that overlap
+ * (from several threads) run one after another: the solver keeps program-wide tables. A thread
+ * cancelled in a call unwinds through it (the helper it waited for is ended). When the caller
+ * exits while another thread is in a call, that call fails with LP_ERR_SOLVER at once.
  *
  * The process that solves sets its malloc thresholds once, on its first solve (mallopt:
  * M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB), so that the solver's large work arrays are
@@ -52,8 +57,9 @@ enum {
 
   /* The solver failed; nothing was filled. */
   LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError), the process that ran the
-                                 solve ended on its retry too, or it did not answer by the
-                                 solve's deadline */
+                                 solve ended on its retry too, did not answer by the solve's
+                                 deadline or gave an answer that does not fit the model, or the
+                                 caller is exiting */
   LP_ERR_INTERNAL = -21       /* any other failure (e.g. out of memory) */
 };
 
@@ -74,11 +80,14 @@ typedef struct LPSolveOptions {
  *  3, 4, 5     accepted, not used (solver parameter, debug bits, 0)
  *  6 work      NULL, or a buffer of at least 256 characters that receives a short status text:
  *              its first line says how the solve ended; each further line notes a fallback or a
- *              retry of this call ("the helper program could not be started (...), the solver
- *              process is a fork of the caller: <path>", "no solver process could be made (...):
- *              the solve ran in the caller", "solved again without presolve: <how the helper
- *              ended>", "solved again with the same settings: <how the helper ended>"), cut at
- *              255 characters in all
+ *              retry of this call, the most important first: "the solve ran in the caller: no
+ *              solver process could be made (...)", "solved again without presolve: <how the
+ *              helper ended>", "solved again with the same settings: <how the helper ended>",
+ *              "the solver process is a fork of the caller: the helper program could not be
+ *              started (...): <path>", "the solver process is a fork of the caller: no helper
+ *              program (linsolver-helper beside the library) is known"; the whole text is cut
+ *              at 255 characters (status line included), so a line may end cut short or be
+ *              missing
  *  7 timeLimit wall-clock time limit in seconds; <= 0: none
  *  8 relGap    relative gap at which CBC stops; <= 0: optimality is proven
  *  9 numcols, 10 numrows
