@@ -21,8 +21,9 @@
 namespace fleetplan {
 namespace {
 
-// The library's trace of every call, in the current directory: the data directory, the last
-// settings line read (the settings path when none was read) and the debug log's handle.
+// The library's trace of every call not refused for its directories, in the current
+// directory: the data directory, the last settings line read (the settings path when none was
+// read) and the debug log's handle.
 void WriteTrace(const std::string& dataDir, const std::string& lastLine) {
   platform::FilePtr file = platform::OpenFile("debug_dll.out", "w");
   if (!file) return;

@@ -40,7 +40,8 @@ struct RunWindowSteps {
 
 struct RunOptions {
   common::TOptGauge* gauge = nullptr;  // the window program's progress display, else null
-  bool trace = false;                  // the library's "debug_dll.out" of every call
+  bool trace = false;                  // the library's "debug_dll.out" of every call not refused
+                                       // for its directories (1, 2, 3)
   // When given: the path of the text report that this run wrote ("solution.out",
   // "pareto_N.out", "solold.out"), left empty when it wrote none.
   std::string* writtenReport = nullptr;

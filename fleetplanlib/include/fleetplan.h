@@ -24,7 +24,8 @@ extern "C" {
  *
  * Both texts are copied; the caller's strings are never written. Each call is independent and
  * leaves only files behind, among them "debug_dll.out" in the current directory (the data
- * directory, the last settings line read and the debug-log handle of the latest call).
+ * directory, the last settings line read and the debug-log handle of the latest call), which
+ * a call refused with 1, 2 or 3 (a directory it cannot use) does not write.
  * Calls that overlap (from several threads) run one after another, so each gives what it
  * gives alone. Nothing is thrown out of the call, and nothing is written to standard output.
  *
