@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -352,7 +353,7 @@ void RegisterForkHandlers() {
   static const bool registered = [] {
     pthread_atfork([] { liveLock.lock(); }, [] { liveLock.unlock(); },
                    [] {
-                     for (SolverProcess* p = firstLive; p; p = p->NextLive()) p->DropInherited();
+                     for (SolverProcess* p = firstLive; p; p = p->NextLive()) p->AfterFork();
                      liveLock.unlock();
                    });
     return true;
@@ -461,6 +462,15 @@ void SolverProcess::DropInherited() {
   CloseIfOpen(std::exchange(helper_.output, -1));
   CloseIfOpen(std::exchange(helper_.pidfd, -1));
   helper_.pid = -1;
+}
+
+void SolverProcess::AfterFork() {
+  // The child has only the thread that forked: a lock that another thread held at the fork
+  // would never be let go, and a solve of another thread is not the child's. Made anew.
+  new (&mutex_) std::mutex;
+  new (&exchangeEnded_) std::condition_variable;
+  exchanging_ = false;
+  DropInherited();
 }
 
 // The helper program started with the socket on kHelperSocket, its output on its standard

@@ -93,9 +93,9 @@ class SolverProcess {
   // test can let that solve's end come first.
   void SetClosePause(std::function<void()> pause) { closePause_ = std::move(pause); }
 
-  // A child made by fork drops the copies of the helper's descriptors (at fork, through the
-  // list of live objects; the child has only the forking thread, so no lock is taken).
-  void DropInherited();
+  // A child made by fork drops the copies of the helper's descriptors and starts with its
+  // locks free (at fork, through the list of live objects).
+  void AfterFork();
   SolverProcess* NextLive() const { return nextLive_; }
 
  private:
@@ -107,6 +107,8 @@ class SolverProcess {
     int output = -1;  // the helper's standard output and error
   };
 
+  // Closes this process's copies of the helper's descriptors, without a word to the helper.
+  void DropInherited();
   bool Start(std::vector<std::string>& notes);
   pid_t Spawn(int socket, int output, int& error) const;
   SolveResult Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
