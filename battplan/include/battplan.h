@@ -16,7 +16,10 @@ extern "C" {
 /* Runs one battery plan.
  *
  * data_dir      the data directory: the tables (text, or JSON with their .json twins or the
- *               combined "battplan.json"), output "probl.out" and, on failure, "errors.out".
+ *               combined "battplan.json", converted into the text tables there first), output
+ *               "probl.out", the plan's "solution.out" and "solution.json" (typ_pr 1, 5 to 8),
+ *               the .json tables (typ_pr 3, 4; 4 also "battplan.json") and, on failure,
+ *               "errors.out".
  *               Empty or NULL: the setting `dir` of "battplan.ini", else the current directory.
  * settings_dir  the directory holding "battplan.ini". Empty or NULL: the current directory;
  *               a missing "battplan.ini" means all settings keep their defaults.
@@ -46,7 +49,9 @@ extern "C" {
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
  *         does not exist." (or "... cannot be written." for a folder that exists) goes to
  *         "errors.out" in the current directory
- *    -56  a count of "battplan.ini" is out of its range (npt below 1); "errors.out" names it
+ *    -56  a count of "battplan.ini" is out of its range (npt below 1 or above 1,000,000; with
+ *         novel not 0, npt x nit or npt x nit_non beyond 2147483647), or "battplan.ini" is
+ *         not a regular file; "errors.out" names it
  *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written, or a result
  *         file ("solution.out", "solution.json") could not be written whole (a full disk);
  *         "errors.out" names the file. A result file that cannot be created at all is named

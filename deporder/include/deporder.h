@@ -15,9 +15,11 @@ extern "C" {
 
 /* Runs one departure ordering.
  *
- * data_dir      the data directory: input "deporderin.txt" or "deporderin.json", output
- *               "deporder.out", "deporder.json" and, on failure, "errors.out". Empty or
- *               NULL: the setting `dir` of "deporder.ini", else the current directory.
+ * data_dir      the data directory: input "deporderin.txt" or "deporderin.json" (with json
+ *               not 0, the default, converted into "deporderin.txt" first), output
+ *               "deporder.out", "deporder.json" (meth other than 1: "deporderin.json") and, on
+ *               failure, "errors.out". Empty or NULL: the setting `dir` of "deporder.ini", else
+ *               the current directory.
  * settings_dir  the directory holding "deporder.ini". Empty or NULL: the current directory;
  *               a missing "deporder.ini" means all settings keep their defaults.
  *

@@ -30,8 +30,9 @@ extern "C" {
  * gives alone. Nothing is thrown out of the call, and nothing is written to standard output.
  *
  * Result:
- *      0  the data were accepted and the method ran, whatever it found; when the method
- *         failed, "errors.out" of the data directory says why
+ *      0  the data were accepted and, when a route has a valid e-bus type, the method ran,
+ *         whatever it found; when the method failed, "errors.out" of the data directory says
+ *         why
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the current
  *         directory
@@ -39,8 +40,10 @@ extern "C" {
  *         does not exist." (or "... cannot be written." for a folder that exists) goes to
  *         "errors.out" in the current directory
  *    -56  a count of "probl.ini" that the search cannot run with (np, nit, nit_sub, npt_sub,
- *         np_sub or nith_link below 1, nit_non or nit_non_sub below 0); "errors.out" names
- *         the key and its range
+ *         np_sub or nith_link below 1, nit_non or nit_non_sub below 0, np, npt_sub or np_sub
+ *         above 1,000,000; with nov_sub not 0, nit_sub x npt_sub or npt_sub x nit_non_sub
+ *         beyond 2147483647), or "probl.ini" is not a regular file; "errors.out" names the
+ *         key and its range, or the file
  *    -60  a result file was created but could not be written whole (a full disk); "errors.out"
  *         names it (a result file that cannot be created at all is named there too, and the
  *         code stays)

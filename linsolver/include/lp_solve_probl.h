@@ -26,7 +26,7 @@
  * back to the system. That process is the helper; only when no process can be made does
  * the solve run in the caller's process, whose thresholds are then set so for the rest of it.
  *
- * Usable from C and C++. Link with -llinsolver (CMake: target linsolver). */
+ * Usable from C and C++. Link with -llinsolver (CMake: target ebusplan::linsolver). */
 #ifndef EBUSPLAN_LP_SOLVE_PROBL_H
 #define EBUSPLAN_LP_SOLVE_PROBL_H
 
