@@ -2,8 +2,8 @@
  *
  * LPSolveProbl solves one linear or mixed-integer program held as sparse column arrays:
  * mixed-integer models with COIN-OR CBC, linear ones with COIN-OR CLP. Each call builds a
- * model of its own and frees it before it returns; nothing is kept between calls, nothing is
- * printed and no file is written. The model arrays are only read. The solver runs in a helper
+ * model of its own and frees it before it returns; no model is kept between calls (only the
+ * helper process below), nothing is printed and no file is written. The model arrays are only read. The solver runs in a helper
  * process of the library's own: the program linsolver-helper, installed beside the library's
  * real file (its path is fixed when the library is loaded, links resolved; a program of that
  * name in the current directory is never run), started on the first call and kept while the
