@@ -155,7 +155,9 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int LPSolveProbl(
+// The cancellation's unwinding carries no object: the catch that lets it pass binds a reference
+// to none, which the null check of the sanitizer build would take for a fault.
+extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int LPSolveProbl(
     const char* /*probname*/, int mip, int /*param*/, int /*wrt*/, int /*reserved5*/, char* work,
     double timeLimit, double relGap, int numcols, int numrows, int /*reserved11*/, const double* obj,
     const double* rhs, const char* sense, const int* matbeg, const int* matcnt, const int* matind,

@@ -264,6 +264,9 @@ TEST_P(HelperLifetime, AnInterruptOfTheCallersGroupDoesNotReachTheHelper) {
 // At the descriptor limit no output file can be made for the helper: the solver's output then
 // goes to /dev/null, never to the caller's standard output and error.
 TEST_P(HelperLifetime, AtTheDescriptorLimitTheSolversOutputGoesNowhere) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime in the forked helper needs descriptors of its own (a pipe to check memory)";
+#endif
   testing_support::TempDir dir("descriptor_limit");
   const std::string captured = dir.str() + "/output.txt";
   const int code = RunAsCaller([&captured] {
@@ -275,11 +278,14 @@ TEST_P(HelperLifetime, AtTheDescriptorLimitTheSolversOutputGoesNowhere) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
     SolverProcess process(StandIn, GetParam().program);
     Model ok(6);
-    return process.Solve(ok.request).status == LP_SOLVED ? 0 : 3;
+    const SolveResult r = process.Solve(ok.request);
+    if (r.status == LP_SOLVED) return 0;
+    std::fprintf(stderr, "solve %d: %s\n", r.status, r.text.c_str());
+    return 3;
   });
-  EXPECT_EQ(code, 0);
   std::ifstream file(captured);
   const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(output.find("chatter"), std::string::npos) << output;
 }
 
