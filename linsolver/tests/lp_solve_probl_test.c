@@ -261,6 +261,10 @@ static Model Knapsack(void) { return KnapsackModel(150, 5); }
 static Model MarketSplit(void) { return MarketSplitModel(6); }
 
 #define TIME_LIMIT 0.5 /* seconds, for the time-limit cases */
+/* The knapsack's limit: long enough for CBC's root heuristics to find a solution also in the
+ * sanitizer build on a loaded machine (0.5 s once was not), far from proving it optimal (CBC
+ * has not done so after 30 s). */
+#define INCUMBENT_TIME_LIMIT 2.0
 #define MARGIN 1.0     /* seconds a limited call may take beyond its limit */
 
 static const Case kCases[] = {
@@ -281,7 +285,7 @@ static const Case kCases[] = {
     /* The solver's assertion ends only the process that ran the solve; solved once more
      * without presolve, the model is infeasible. Nothing reaches stdout or stderr. */
     {"model on which the solver asserts", SolverAssertModel, 1, NONE, 100, LP_INFEASIBLE, 0, 0},
-    {"time limit with an incumbent", Knapsack, 1, NONE, TIME_LIMIT, LP_SOLVED, NAN, 1},
+    {"time limit with an incumbent", Knapsack, 1, NONE, INCUMBENT_TIME_LIMIT, LP_SOLVED, NAN, 1},
     {"time limit without a solution", MarketSplit, 1, NONE, TIME_LIMIT, LP_LIMIT_NO_SOLUTION, 0, 0},
     {"null obj", SmallInteger, 1, NULL_OBJ, 100, LP_ERR_NULL_ARRAY, 0, 0},
     {"null matind", SmallInteger, 1, NULL_MATIND, 100, LP_ERR_NULL_ARRAY, 0, 0},
