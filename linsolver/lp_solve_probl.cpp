@@ -136,12 +136,6 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   } else if (settings.withoutPresolve && !options.withoutPresolve) {
     result.text += " (without presolve: the solver failed with it)";
   }
-  if (result.status == LP_SOLVED && result.x.size() != static_cast<size_t>(model.numcols)) {
-    // Never a solution that does not fill `x` exactly (the helper's answers are checked so already).
-    result.status = LP_ERR_INTERNAL;
-    result.text = "internal error: a solution of " + std::to_string(result.x.size()) + " values for " +
-                  std::to_string(model.numcols) + " columns";
-  }
   result.text = WithNotes(std::move(result.text), std::move(notes));
   WriteStatusText(work, result.text);
   if (result.status == LP_SOLVED) {

@@ -285,12 +285,16 @@ void Kill(pid_t pid, int pidfd) {
   if (pid > 0) kill(pid, SIGKILL);
 }
 
+// Ends the helper and waits for it.
+Wait EndNow(pid_t pid, int pidfd, int* status = nullptr) {
+  Kill(pid, pidfd);
+  return WaitForEnd(pid, kStopWaitMs, status);
+}
+
 // Waits up to `ms` for the helper to end, then ends it.
 Wait EndWithin(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
   const Wait wait = WaitForEnd(pid, ms, status);
-  if (wait != Wait::kRunning) return wait;
-  Kill(pid, pidfd);
-  return WaitForEnd(pid, kStopWaitMs, status);
+  return wait == Wait::kRunning ? EndNow(pid, pidfd, status) : wait;
 }
 
 // The helper's watch on its caller: it ends the helper when the caller has closed or shut
@@ -576,10 +580,10 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
 }
 
 SolveResult SolverProcess::Ended(const Helper& helper, bool late, double deadline) {
-  if (late) Kill(helper.pid, helper.pidfd);
   // A helper that broke the connection is ending; one that would not is ended.
   int status = 0;
-  const bool reaped = EndWithin(helper.pid, helper.pidfd, kStopWaitMs, &status) == Wait::kReaped;
+  const bool reaped = (late ? EndNow(helper.pid, helper.pidfd, &status)
+                            : EndWithin(helper.pid, helper.pidfd, kStopWaitMs, &status)) == Wait::kReaped;
   SolveResult result;
   result.status = LP_ERR_SOLVER;
   result.ended = true;
@@ -609,7 +613,7 @@ SolveResult SolverProcess::Ended(const Helper& helper, bool late, double deadlin
 // One request and its answer. The helper is ended and reaped here unless its answer came
 // whole (`keep`).
 SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
-                                    SolveResult& result, bool& keep) {
+                                    SolveResult result, bool& keep) {
   // A deadline beyond any run (a limit of centuries) is none.
   const double deadline = SolveDeadline(request.options.timeLimit, margin_);
   const bool bounded = deadline > 0 && deadline < kLongestDeadline;
@@ -618,10 +622,9 @@ SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& re
   cancel.LetIn();
   keep = SendRequest(c, request) && ReadAnswer(c, request.numcols, result, mismatch);
   cancel.KeepOut();
-  if (keep) return std::move(result);
+  if (keep) return result;
   if (mismatch.empty()) return Ended(helper, c.late, deadline);
-  Kill(helper.pid, helper.pidfd);
-  EndWithin(helper.pid, helper.pidfd, kStopWaitMs);
+  EndNow(helper.pid, helper.pidfd);
   result = SolveResult{};
   result.status = LP_ERR_SOLVER;
   result.text = "the solver process gave an answer that does not fit the request and was ended: " + mismatch;
@@ -659,10 +662,7 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
     bool keep = false;
     ~Settle() {
       const CancelPoints keepOut;
-      if (!done) {
-        Kill(helper.pid, helper.pidfd);
-        EndWithin(helper.pid, helper.pidfd, kStopWaitMs);
-      }
+      if (!done) EndNow(helper.pid, helper.pidfd);
       const std::lock_guard lock(self.mutex_);
       if (!keep) {
         self.helper_ = Helper{};
@@ -673,7 +673,7 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
     }
   } settle{*this, helper};
 
-  SolveResult result = Exchange(helper, request, cancel, answer, settle.keep);
+  SolveResult result = Exchange(helper, request, cancel, std::move(answer), settle.keep);
   settle.done = true;
   // A helper that Close woke: the solve was cut short by the caller's end, not by the solver.
   if (!settle.keep && Closing()) return ClosedResult();

@@ -112,7 +112,7 @@ class SolverProcess {
   bool Start(std::vector<std::string>& notes);
   pid_t Spawn(int socket, int output, int& error) const;
   SolveResult Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
-                       SolveResult& answer, bool& keep);
+                       SolveResult answer, bool& keep);
   bool Closing() const;
   SolveResult Ended(const Helper& helper, bool late, double deadline);
 

@@ -3,9 +3,11 @@
 // them), read from /proc: for tests that look at the helper, and for benchmarks that count its
 // CPU time with their own.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,15 @@ inline std::vector<pid_t> ChildrenRunning(const std::string& name) {
   for (const pid_t pid : ChildProcesses())
     if (std::filesystem::path(ProgramOf(pid)).filename() == name) found.push_back(pid);
   return found;
+}
+
+// A SIGCHLD handler of a caller that reaps every child itself (and so takes their status from
+// whoever else waits for them).
+inline void ReapEveryChild(int) {
+  const int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = saved;
 }
 
 // The state letter of process `pid` ('R', 'S', 'T' stopped, 'Z' ended and not yet waited

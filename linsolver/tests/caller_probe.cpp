@@ -135,13 +135,6 @@ int Run(Solve& s) {
   return s.status;
 }
 
-void ReapEveryChild(int) {
-  const int saved = errno;
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-  errno = saved;
-}
-
 // Whether thread `tid` of this process is in a system call that waits (poll or a receive).
 bool Waiting(pid_t tid) {
   std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
@@ -190,7 +183,7 @@ int main(int argc, char** argv) {
     } else if (step.starts_with("sigchld=")) {
       struct sigaction action {};
       const std::string how = step.substr(8);
-      action.sa_handler = how == "reap" ? ReapEveryChild : how == "ignore" ? SIG_IGN : SIG_DFL;
+      action.sa_handler = how == "reap" ? testing_support::ReapEveryChild : how == "ignore" ? SIG_IGN : SIG_DFL;
       action.sa_flags = how == "nocldwait" ? SA_NOCLDWAIT : how == "reap" ? SA_RESTART : 0;
       ok = sigaction(SIGCHLD, &action, nullptr) == 0 && ok;
     } else if (step == "cancel-long") {

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cassert>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/testing/child_processes.h"
 #include "linsolver/tests/stand_in_solver.h"
 #include "lp_solve_probl.h"
 
@@ -109,13 +109,6 @@ TEST(SolverProcess, AnswersComeBackWholeFromOneHelper) {
   EXPECT_EQ(process.HelperPid(), helper);
 }
 
-void ReapEveryChild(int) {
-  const int saved = errno;
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-  errno = saved;
-}
-
 // A caller that ignores SIGCHLD, or reaps every child itself, takes the helper's status: answers
 // still come back, a helper that ended is still a failure, and an assertion of the solver is
 // still told from any other end (by what the helper wrote), so that the retry is the same as
@@ -127,7 +120,7 @@ TEST(SolverProcess, ACallerThatTakesItsChildrensStatus) {
     int flags;
   };
   const std::vector<Case> cases = {
-      {"SIG_IGN", SIG_IGN, 0}, {"SA_NOCLDWAIT", SIG_DFL, SA_NOCLDWAIT}, {"a handler that reaps", ReapEveryChild, SA_RESTART}};
+      {"SIG_IGN", SIG_IGN, 0}, {"SA_NOCLDWAIT", SIG_DFL, SA_NOCLDWAIT}, {"a handler that reaps", testing_support::ReapEveryChild, SA_RESTART}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     struct sigaction taking {}, saved{};
