@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battplan/run/run_battplan.h"
+#include "common/report/run_reports.h"
 #include "common/text/file_names.h"
 #include "platform/c_locale.h"
 #include "platform/entry_lock.h"
@@ -24,13 +25,17 @@ void ReportInternalError(std::string dataDir, const char* what) {
 extern "C" __attribute__((visibility("default"))) int BATTPLAN(const char* data_dir, const char* settings_dir) {
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator of the swarms, the debug log).
-  const auto lock = platform::LockEntry();
+  const auto call = platform::LockEntry();
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.
   std::string dataDir = data_dir ? data_dir : "";
   std::string settingsDir = settings_dir ? settings_dir : "";
   const std::string callerDir = dataDir;
+  if (call.ForkedDuringCall()) {
+    common::ReportForkedDuringCall(callerDir);
+    return battplan::kForkedDuringCall;
+  }
   try {
     return battplan::RunBattplan(dataDir, settingsDir, false);
   } catch (const std::exception& e) {

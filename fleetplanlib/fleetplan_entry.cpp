@@ -1,6 +1,7 @@
 // The exported entry of libfleetplanlib.so.
 #include "fleetplan.h"
 
+#include "common/report/run_reports.h"
 #include "fleetplan/run/run_fleetplan.h"
 #include "platform/c_locale.h"
 #include "platform/entry_lock.h"
@@ -9,7 +10,11 @@ extern "C" __attribute__((visibility("default"))) int FLEETPLAN(const char* data
                                                                 const char* settings_dir) {
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator, the debug log, the trace in the current directory).
-  const auto lock = platform::LockEntry();
+  const auto call = platform::LockEntry();
+  if (call.ForkedDuringCall()) {
+    common::ReportForkedDuringCall(data_dir ? data_dir : "");
+    return fleetplan::kForkedDuringCall;
+  }
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

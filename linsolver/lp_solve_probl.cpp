@@ -68,7 +68,20 @@ std::string HelperBesideLibrary() {
   return path.substr(0, path.rfind('/') + 1) + linsolver::kHelperProgramName;
 }
 
-const std::string helperProgram = HelperBesideLibrary();
+// The process that solves. The packaged solver checks itself with assertions that end the
+// process: the solves run in a process of the library's own, so that such an end is the
+// solve's failure, not the caller's. Made when the library is loaded and never destroyed, with
+// the helper's path in it: a call can come while the program exits, after every destructor has
+// run (from an atexit handler, or a thread that goes on working).
+linsolver::SolverProcess& solver = *new linsolver::SolverProcess(linsolver::SolveModel, HelperBesideLibrary());
+
+// Closed when the library is unloaded or its program exits, after the exit handlers that the
+// caller registered once the library was there: the connection is shut down and the helper
+// ends; a solve in progress on another thread then ends at once with LP_ERR_CLOSED, and a
+// later one starts a new helper.
+struct CloseAtUnload {
+  ~CloseAtUnload() { solver.Close(); }
+} closeAtUnload;
 
 // The status text, then one line for each note (a fallback taken twice in one call once), the
 // most important first: a solve that ran in the caller, then the retries, then the forks (whose
@@ -96,11 +109,6 @@ int Solve(int mip, char* work, const linsolver::SolveOptions& options, const com
   }
   // A mixed-integer model without integer columns is a linear one: CLP reports it directly.
   const bool cbc = mip != 0 && !input.integerColumns.empty();
-  // The packaged solver checks itself with assertions that end the process: the solves run in
-  // a process of the library's own, so that such an end is the solve's failure, not the
-  // caller's. Closed when the library is unloaded or the caller ends: the connection is shut
-  // down and the helper ends; a solve in progress on another thread then fails at once.
-  static linsolver::SolverProcess solver(linsolver::SolveModel, helperProgram);
   auto run = [&](const linsolver::SolveOptions& o) {
     linsolver::SolveRequest request;
     request.cbc = cbc, request.options = o, request.numcols = model.numcols, request.numrows = model.numrows;
@@ -159,7 +167,9 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int LPSol
     double* x, double* objval, double* bestobjval, double* gap, int /*reserved27*/) {
   // Overlapping calls run one after another: CBC's solver keeps program-wide tables (its
   // parameters, its clock), which calls from several threads would otherwise share.
-  const auto lock = platform::LockEntry();
+  // A child forked while another thread was in a call solves as any caller: the solver's state
+  // is whole there (the child drops the helper it inherited).
+  const auto call = platform::LockEntry();
   // Nothing may cross the C boundary.
   try {
     if (!x || !objval || !bestobjval || !gap) {

@@ -9,6 +9,9 @@
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/prctl.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -255,17 +258,65 @@ void CloseIfOpen(int fd) {
   if (fd >= 0) close(fd);
 }
 
+FdIdentity IdentityOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return {};
+  return {st.st_dev, st.st_ino};
+}
+
+bool IsSame(int fd, FdIdentity id) {
+  if (fd < 0 || id.ino == 0) return false;
+  const FdIdentity now = IdentityOf(fd);
+  return now.dev == id.dev && now.ino == id.ino;
+}
+
+// Whether the pidfd `fd` names process `pid`, from its "Pid:" line in /proc: a kernel without
+// a file system of its own for pidfds gives every pidfd the same inode. True when /proc cannot
+// tell. Async-signal-safe (the fork handler asks it).
+bool NamesProcess(int fd, pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", fd);
+  const int info = open(path, O_RDONLY | O_CLOEXEC);
+  if (info < 0) return true;
+  char text[1024];
+  const ssize_t n = read(info, text, sizeof text - 1);
+  close(info);
+  if (n <= 0) return true;
+  text[n] = '\0';
+  const char* line = std::strstr(text, "\nPid:");
+  if (!line) return true;
+  char* end = nullptr;
+  const long named = std::strtol(line + 5, &end, 10);
+  return end != line + 5 && named == pid;
+}
+
 // How a wait for a helper ended.
 enum class Wait { kReaped, kGone, kRunning };  // waited for; no child to wait for; still there
 
+// One look whether the helper has ended, through its pidfd where the kernel has one (so that
+// no process that took its id since a caller reaped it is ever waited for), else its pid.
+// Returns the process reaped, 0 while it runs, -1 with errno.
+pid_t ReapIfEnded(pid_t pid, int pidfd, int* status) {
+  if (pidfd >= 0) {
+    siginfo_t info{};
+    if (waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) == 0) {
+      if (info.si_pid == 0) return 0;
+      if (status) *status = info.si_code == CLD_EXITED ? W_EXITCODE(info.si_status, 0) : W_EXITCODE(0, info.si_status);
+      return pid;
+    }
+    if (errno != EINVAL) return -1;  // EINVAL: a kernel without waits through pidfds
+  }
+  return waitpid(pid, status, WNOHANG);
+}
+
 // Waits up to `ms` for `pid` (a live child, never reaped yet) to end; with kReaped, `status`
 // holds how it ended.
-Wait WaitForEnd(pid_t pid, int64_t ms, int* status = nullptr) {
+Wait WaitForEnd(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
   if (pid <= 0) return Wait::kGone;  // never a wait for any child, or for a group
   const int64_t until = platform::NowMs() + ms;
   long pauseNs = 100'000;
   for (;;) {
-    const pid_t waited = waitpid(pid, status, WNOHANG);
+    const pid_t waited = ReapIfEnded(pid, pidfd, status);
     if (waited == pid) return Wait::kReaped;
     // A caller that reaps every child (or ignores SIGCHLD) leaves no status to read.
     if (waited < 0 && errno != EINTR) return Wait::kGone;
@@ -288,32 +339,66 @@ void Kill(pid_t pid, int pidfd) {
 // Ends the helper and waits for it.
 Wait EndNow(pid_t pid, int pidfd, int* status = nullptr) {
   Kill(pid, pidfd);
-  return WaitForEnd(pid, kStopWaitMs, status);
+  return WaitForEnd(pid, pidfd, kStopWaitMs, status);
 }
 
 // Waits up to `ms` for the helper to end, then ends it.
 Wait EndWithin(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
-  const Wait wait = WaitForEnd(pid, ms, status);
+  const Wait wait = WaitForEnd(pid, pidfd, ms, status);
   return wait == Wait::kRunning ? EndNow(pid, pidfd, status) : wait;
 }
 
+// Whether the caller has closed or shut down the connection, or has ended (the helper then
+// has another parent), after waiting up to `ms` for the first. Async-signal-safe.
+bool CallerGone(int socket, pid_t caller, int ms) {
+  pollfd p{socket, POLLRDHUP, 0};
+  const int n = poll(&p, 1, ms);
+  return (n > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) || getppid() != caller;
+}
+
+// The watch of a helper that could not make a thread for it: a timer signal.
+volatile sig_atomic_t watchedSocket = -1;
+volatile sig_atomic_t watchedCaller = -1;
+
+void WatchTick(int) {
+  const int saved = errno;
+  if (CallerGone(watchedSocket, watchedCaller, 0)) _exit(0);
+  errno = saved;
+}
+
+bool WatchByTimer(int socket, pid_t caller) {
+  watchedSocket = socket;
+  watchedCaller = caller;
+  struct sigaction tick {};
+  tick.sa_handler = WatchTick;
+  tick.sa_flags = SA_RESTART;  // the solver's own calls go on as if nothing happened
+  sigemptyset(&tick.sa_mask);
+  if (sigaction(SIGALRM, &tick, nullptr) != 0) return false;
+  const timeval interval{0, kWatchIntervalMs * 1000};
+  const itimerval timer{interval, interval};
+  return setitimer(ITIMER_REAL, &timer, nullptr) == 0;
+}
+
 // The helper's watch on its caller: it ends the helper when the caller has closed or shut
-// down the connection, or has ended (the helper then has another parent), also while a solve
-// runs. Without it, a helper whose caller was killed would solve on to its time limit.
+// down the connection, or has ended, also while a solve runs. Without it, a helper whose
+// caller was killed would solve on to its time limit. A thread watches; where none can be
+// made (a process limit), a timer signal; where not even that can be had, the kernel's signal
+// at the end of the thread that started the helper, which is the caller's end only when that
+// thread lives as long as the caller.
 void WatchCaller(int socket) {
   const pid_t caller = getppid();
   try {
     std::thread([socket, caller] {
-      for (;;) {
-        pollfd p{socket, POLLRDHUP, 0};
-        const int n = poll(&p, 1, kWatchIntervalMs);
-        if (n > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) _exit(0);
-        if (getppid() != caller) _exit(0);
+      while (!CallerGone(socket, caller, kWatchIntervalMs)) {
       }
+      _exit(0);
     }).detach();
+    return;
   } catch (...) {
-    // No thread to be had: the helper still ends when it reads the end of its requests.
   }
+  if (WatchByTimer(socket, caller)) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != caller) _exit(0);
 }
 
 // The forked helper: it keeps only the socket and its output of the caller's descriptors, so
@@ -365,10 +450,10 @@ void RegisterForkHandlers() {
   (void)registered;
 }
 
-// The result of a solve that the caller's end (Close) cut short, and of every solve after it.
+// The result of a solve that the caller's end or the library's unloading (Close) cut short.
 SolveResult ClosedResult() {
   SolveResult result;
-  result.status = LP_ERR_SOLVER;
+  result.status = LP_ERR_CLOSED;
   result.text = "the solve was cut short: the solver process was closed";
   return result;
 }
@@ -462,10 +547,29 @@ pid_t SolverProcess::HelperPid() const {
 
 void SolverProcess::DropInherited() {
   // The fork's copies only: the helper is the parent's, and the connection stays up for it.
-  CloseIfOpen(std::exchange(helper_.socket, -1));
-  CloseIfOpen(std::exchange(helper_.output, -1));
-  CloseIfOpen(std::exchange(helper_.pidfd, -1));
-  helper_.pid = -1;
+  // A number that the caller has taken for a descriptor of its own is the caller's.
+  const Helper copies = Checked(std::exchange(helper_, Helper{}));
+  CloseIfOpen(copies.socket), CloseIfOpen(copies.output), CloseIfOpen(copies.pidfd);
+}
+
+SolverProcess::Helper SolverProcess::Checked(Helper helper) {
+  if (!IsSame(helper.socket, helper.socketId)) helper.socket = -1;
+  if (!IsSame(helper.output, helper.outputId)) helper.output = -1;
+  if (!IsSame(helper.pidfd, helper.pidfdId) || !NamesProcess(helper.pidfd, helper.pid)) helper.pidfd = -1;
+  return helper;
+}
+
+bool SolverProcess::Intact(const Helper& helper) {
+  const Helper checked = Checked(helper);
+  return checked.socket == helper.socket && checked.output == helper.output && checked.pidfd == helper.pidfd;
+}
+
+void SolverProcess::Lose(const Helper& helper) {
+  // Its pid still names it: it is this process's child, not reaped yet (unless a caller that
+  // reaps every child took it, and then nothing is waited for).
+  const Helper left = Checked(helper);
+  EndNow(left.pid, left.pidfd);
+  CloseIfOpen(left.socket), CloseIfOpen(left.output), CloseIfOpen(left.pidfd);
 }
 
 void SolverProcess::AfterFork() {
@@ -574,7 +678,8 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
     notes.push_back(forkNote);
   }
   close(sockets[1]);
-  helper_ = Helper{pid, AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))), sockets[0], output};
+  const int pidfd = AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, O_CLOEXEC)));
+  helper_ = Helper{pid, pidfd, sockets[0], output, IdentityOf(pidfd), IdentityOf(sockets[0]), IdentityOf(output)};
   owner_ = getpid();
   return true;
 }
@@ -641,8 +746,8 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
   answer.x.reserve(static_cast<size_t>(std::max(request.numcols, 0)));
   std::vector<std::string> notes;
   std::unique_lock lock(mutex_);
-  if (closing_) return ClosedResult();
   if (helper_.pid > 0 && owner_ != getpid()) DropInherited();  // a copy of the caller's made without the fork handlers
+  if (helper_.pid > 0 && !Intact(helper_)) Lose(std::exchange(helper_, Helper{}));
   if (helper_.pid < 0 && !Start(notes)) {
     lock.unlock();
     SolveResult result = handler_(request);
@@ -651,6 +756,8 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
   }
   const Helper helper = helper_;
   exchanging_ = true;
+  exchanger_ = pthread_self();
+  const unsigned closes = closes_;
   lock.unlock();
 
   // However the exchange ends, also by a cancellation of this thread or an exception: a helper
@@ -666,7 +773,8 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
       const std::lock_guard lock(self.mutex_);
       if (!keep) {
         self.helper_ = Helper{};
-        CloseIfOpen(helper.socket), CloseIfOpen(helper.output), CloseIfOpen(helper.pidfd);
+        const Helper left = Checked(helper);
+        CloseIfOpen(left.socket), CloseIfOpen(left.output), CloseIfOpen(left.pidfd);
       }
       self.exchanging_ = false;
       self.exchangeEnded_.notify_all();
@@ -676,20 +784,20 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
   SolveResult result = Exchange(helper, request, cancel, std::move(answer), settle.keep);
   settle.done = true;
   // A helper that Close woke: the solve was cut short by the caller's end, not by the solver.
-  if (!settle.keep && Closing()) return ClosedResult();
+  if (!settle.keep && Closes() != closes) return ClosedResult();
   result.notes = std::move(notes);
   return result;
 }
 
-bool SolverProcess::Closing() const {
+unsigned SolverProcess::Closes() const {
   const std::lock_guard lock(mutex_);
-  return closing_;
+  return closes_;
 }
 
 void SolverProcess::Close() {
   const CancelPoints cancel;
   std::unique_lock lock(mutex_);
-  closing_ = true;
+  ++closes_;
   if (helper_.pid < 0) return;
   if (owner_ != getpid()) {  // a copy in a process made without the fork handlers; the helper is its parent's
     DropInherited();
@@ -697,8 +805,11 @@ void SolverProcess::Close() {
   }
   // Down for every holder of a copy, so that the helper reads the end of its requests and a
   // solve in progress on another thread is woken at once.
-  shutdown(helper_.socket, SHUT_RDWR);
+  if (const int socket = Checked(helper_).socket; socket >= 0) shutdown(socket, SHUT_RDWR);
   if (exchanging_) {
+    // Close on the solving thread itself (exit() from a signal handler that interrupted the
+    // solve): that thread cannot be waited for; its helper ends on the connection's end.
+    if (pthread_equal(exchanger_, pthread_self())) return;
     if (closePause_) {
       lock.unlock();
       closePause_();
@@ -707,7 +818,7 @@ void SolverProcess::Close() {
     // That solve's thread ends and reaps its helper; nothing it may still use is touched here.
     if (!exchangeEnded_.wait_for(lock, kCloseWait, [this] { return !exchanging_; })) return;
   }
-  const Helper helper = std::exchange(helper_, Helper{});
+  const Helper helper = Checked(std::exchange(helper_, Helper{}));
   lock.unlock();
   if (helper.pid < 0) return;
   // One that does not end at once (stopped, hung) is ended.

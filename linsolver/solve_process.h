@@ -1,6 +1,7 @@
 #pragma once
 // The solves run in a helper process of the library's own, so that a solver that ends its
 // process (an assertion inside COIN-OR, a crash) ends only the helper, never its caller.
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -16,6 +17,12 @@
 namespace linsolver {
 
 class CancelPoints;
+
+// What a descriptor was made as (its device and inode): another one under its number differs.
+struct FdIdentity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
 
 // What one solve needs: the model's objective and column bounds with its solver input.
 struct SolveRequest {
@@ -69,9 +76,17 @@ double SolveDeadline(double timeLimit, double margin = kDeadlineMargin);
 // Threads: the object may be used from several threads; solves are meant to run one at a
 // time (the library's entry lock), and Close may come from another thread during one (the
 // caller's exit). Only the thread of a solve in progress ends and reaps the helper it is
-// talking to; Close wakes it and waits for it. Nothing but this object's own live helper is
-// ever waited for or signalled. A thread cancelled during a solve unwinds through it: its
-// helper is ended, and the next solve starts a new one.
+// talking to; Close wakes it and waits for it (unless Close runs on that thread itself, from a
+// signal handler). Nothing but this object's own live helper is ever waited for or signalled.
+// A thread cancelled during a solve unwinds through it: its helper is ended, and the next
+// solve starts a new one.
+//
+// Descriptors: the caller may close descriptors that it does not own (a daemon's close_range
+// after setting itself up) and make its own under the same numbers. Before each use (a solve,
+// Close, the fork handler) each descriptor of the helper's is checked to be still the one
+// made for it (its device and inode, and for the pidfd the process it names); one that is not
+// is forgotten without being touched, and that helper is taken as lost: ended and reaped
+// through its pid (still this process's child), and the solve starts a new one.
 class SolverProcess {
  public:
   explicit SolverProcess(SolveHandler handler, std::string program = {});
@@ -82,8 +97,8 @@ class SolverProcess {
 
   SolveResult Solve(const SolveRequest& request);
   // Shuts the connection down, waits a moment for the helper to end, then ends it; a solve in
-  // progress on another thread fails (as cut short by the caller's end) and every later solve
-  // fails at once.
+  // progress on another thread fails with LP_ERR_CLOSED (cut short by the caller's end or the
+  // library's unloading). A later solve starts a new helper.
   void Close();
   // The helper's process id; -1 before the first solve and after it ended.
   pid_t HelperPid() const;
@@ -102,19 +117,27 @@ class SolverProcess {
   // A started helper: its process and the caller's ends of its descriptors.
   struct Helper {
     pid_t pid = -1;
-    int pidfd = -1;   // signals reach this process only, never one that reused its id
+    int pidfd = -1;   // signals and waits reach this process only, never one that reused its id
     int socket = -1;
     int output = -1;  // the helper's standard output and error
+    FdIdentity pidfdId, socketId, outputId;
   };
 
   // Closes this process's copies of the helper's descriptors, without a word to the helper.
   void DropInherited();
+  // The helper with each descriptor that is no longer the one made for it set to -1.
+  static Helper Checked(Helper helper);
+  // Whether each of the helper's descriptors is still the one made for it.
+  static bool Intact(const Helper& helper);
+  // A helper that lost a descriptor to the caller: ended and reaped (through what is left of
+  // it), and its descriptors that are still its own closed.
+  static void Lose(const Helper& helper);
   bool Start(std::vector<std::string>& notes);
   pid_t Spawn(int socket, int output, int& error) const;
   SolveResult Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
                        SolveResult answer, bool& keep);
-  bool Closing() const;
   SolveResult Ended(const Helper& helper, bool late, double deadline);
+  unsigned Closes() const;
 
   SolveHandler handler_;
   std::string program_;
@@ -126,7 +149,8 @@ class SolverProcess {
   Helper helper_;
   pid_t owner_ = -1;         // the process that started the helper
   bool exchanging_ = false;  // a solve is talking to the helper (its thread owns its end)
-  bool closing_ = false;
+  pthread_t exchanger_{};    // that solve's thread
+  unsigned closes_ = 0;      // how often Close has begun: a solve in progress then was cut short
   SolverProcess* nextLive_ = nullptr;  // the list of live objects
 };
 

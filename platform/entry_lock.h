@@ -3,10 +3,30 @@
 
 namespace platform {
 
-// The lock that a library entry holds for its whole call. The engines keep program-wide state
+// A library entry's hold on its lock for the whole call. The engines keep program-wide state
 // (the random generator, the debug log, the solver's own tables and clock), so calls that
 // overlap from several threads run one after another, each as it would alone. Every shared
 // library holds its own lock, as it holds its own copy of that state.
-[[nodiscard]] std::unique_lock<std::mutex> LockEntry();
+//
+// A child made by fork never waits for a lock that another thread of its parent held at the
+// fork: that thread does not exist in the child, and the lock is made anew there. What that
+// thread was changing may then be half-changed in the child, for the rest of the child's life:
+// ForkedDuringCall says so.
+class EntryCall {
+ public:
+  EntryCall();
+  ~EntryCall();
+  EntryCall(const EntryCall&) = delete;
+  EntryCall& operator=(const EntryCall&) = delete;
+
+  // This process is a child made by fork while another thread was inside a call of this
+  // library (or its parent was such a child).
+  bool ForkedDuringCall() const { return forkedDuringCall_; }
+
+ private:
+  bool forkedDuringCall_ = false;
+};
+
+[[nodiscard]] inline EntryCall LockEntry() { return EntryCall(); }
 
 }  // namespace platform

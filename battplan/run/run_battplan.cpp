@@ -1,6 +1,7 @@
 #include "battplan/run/run_battplan.h"
 
 #include "battplan/problem/problem.h"
+#include "battplan/solve/solver_closed.h"
 #include "common/report/debug_log.h"
 #include "common/report/run_reports.h"
 #include "common/text/file_names.h"
@@ -16,6 +17,10 @@ void ReportMissingDirectories(int code, const std::string& dir, const std::strin
   if (code & kNoDataDirectory) std::fprintf(file.get(), "No directory <%s>\n", dir.c_str());
   if (code & kNoSettingsDirectory) std::fprintf(file.get(), "No directory <%s>\n", dirIni.c_str());
 }
+
+constexpr const char* kSolverClosedMessage =
+    "The solver was closed while the plan ran (the program is exiting, or the solver library is being unloaded); "
+    "no plan is written: ";
 
 void WriteRunError(std::string& dir, const std::string& message) {
   common::DebugPrintf("%s\n", message.c_str());
@@ -139,7 +144,15 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
   } else {
     std::string message;
     bool selectionFailed = false;
-    const int result = RunOperation(problem, s, code, selectionFailed, message);
+    int result = 0;
+    try {
+      result = RunOperation(problem, s, code, selectionFailed, message);
+    } catch (const SolverClosed& closed) {
+      // A solve cut short by the solver's close: no plan, whatever was found before it.
+      WriteRunError(problem.DataDir(), kSolverClosedMessage + closed.text);
+      common::DebugPrintf("battplan ret=%d\n", kSolverClosed);
+      return kSolverClosed;
+    }
     // Solves that the solver failed are named whatever the run's outcome: the plan (or its
     // absence) stands without them.
     const std::string solverText = SolverFailures(problem.Solved());

@@ -10,6 +10,7 @@
 #include "battplan/problem/problem.h"
 #include "battplan/problem/trip_times.h"
 #include "battplan/solve/solution_check.h"
+#include "battplan/solve/solver_closed.h"
 #include "common/lp/lp_text.h"
 #include "common/lp/sparse_model.h"
 #include "common/report/array_printer.h"
@@ -116,6 +117,7 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
                           solve_.x.data(), &solve_.objval, &solve_.bestobjval, &solve_.gap, 0);
     ++solve_.lpSolved;
     LogSolverNotes(log, m, work);
+    if (status == LP_ERR_CLOSED) throw SolverClosed{work};
     if (status < 0 && solve_.solverFailures++ == 0) solve_.solverFailure = SolverFailure(status, m, work);
     if (status == LP_SOLVED) ++solve_.lpFeasible;
     if (status == LP_CUTOFF) ++solve_.solvesCut;

@@ -1,6 +1,7 @@
 #include "common/report/run_reports.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "common/text/file_names.h"
 #include "platform/directories.h"
@@ -33,6 +34,12 @@ void ReportUnusableDataDirectory(const std::string& dataDir) {
 void ReportRunError(std::string dataDir, const std::string& message) {
   platform::FilePtr file = platform::OpenFile(MakeFileName(dataDir, "errors.out"), "w");
   if (file) std::fprintf(file.get(), "%s\n", message.c_str());
+}
+
+void ReportForkedDuringCall(std::string dataDir) {
+  ReportRunError(std::move(dataDir),
+                 "Call refused: this process was forked while another thread was in a call of the same library, "
+                 "whose work may be half done here. Call it from a process that was not forked during a call.");
 }
 
 void ReportInternalError(std::string dataDir, const char* what) {

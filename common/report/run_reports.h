@@ -20,6 +20,11 @@ void ReportUnusableDataDirectory(const std::string& dataDir);
 // current directory when none is given), replacing an older one.
 void ReportRunError(std::string dataDir, const std::string& message);
 
+// The refusal of a call made in a child process that was forked while another thread of its
+// parent was inside a call of the same library (platform::EntryCall::ForkedDuringCall): its
+// message into "errors.out" of the data directory (the current directory when none is given).
+void ReportForkedDuringCall(std::string dataDir);
+
 // Last resort of a library or program entry: "Internal error: %s\n" into "errors.out" of
 // the data directory (the current directory when none is known).
 void ReportInternalError(std::string dataDir, const char* what);

@@ -58,9 +58,11 @@ enum {
   /* The solver failed; nothing was filled. */
   LP_ERR_SOLVER = -20,        /* an error reported by COIN-OR (CoinError), the process that ran the
                                  solve ended on its retry too, did not answer by the solve's
-                                 deadline or gave an answer that does not fit the model, or the
-                                 caller is exiting */
-  LP_ERR_INTERNAL = -21       /* any other failure (e.g. out of memory) */
+                                 deadline or gave an answer that does not fit the model */
+  LP_ERR_INTERNAL = -21,      /* any other failure (e.g. out of memory) */
+  LP_ERR_CLOSED = -22         /* the solve was cut short because the library was closed: the
+                                 calling program is exiting (exit() on another thread) or the
+                                 library is being unloaded; a later call solves afresh */
 };
 
 /* Argument 22: NULL, or what one solve of a mixed-integer model may leave out. */

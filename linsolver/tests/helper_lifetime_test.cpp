@@ -228,7 +228,7 @@ TEST_P(HelperLifetime, ACloseDuringASolveTouchesNothingButItsHelper) {
     solving.join();
     int result = 0;
     if (!solveCameFirst) result |= 1;
-    if (cut.status != LP_ERR_SOLVER || cut.ended || cut.text.find("cut short") == std::string::npos) result |= 2;
+    if (cut.status != LP_ERR_CLOSED || cut.ended || cut.text.find("cut short") == std::string::npos) result |= 2;
     int status = 0;
     if (waitpid(ended, &status, WNOHANG) != ended || !WIFEXITED(status) || WEXITSTATUS(status) != 7) result |= 4;
     if (testing_support::ProcessState(sleeper) != 'S') result |= 8;
