@@ -1,0 +1,142 @@
+// A child made by fork while another thread of its parent is inside a call of a library, as a
+// Python program's multiprocessing with the fork start method makes one: the child's call
+// never waits for the lock that the parent's call held. The engines' state may be half-changed
+// in the child, so its call is refused at once with its own code and message. The parent's
+// call is held certainly inside the library: it writes its result into a FIFO, whose open
+// waits until the test reads it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "common/testing/test_dir.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+namespace {
+
+using EntryFn = int (*)(const char*, const char*);
+
+struct ForkCase {
+  const char* name;
+  const char* library;
+  const char* example;   // the data directory's tables
+  const char* settingsFile;
+  const char* settings;
+  const char* heldFile;  // a result file that the call writes, made a FIFO
+};
+
+constexpr int kForkedDuringCall = -57;
+
+std::string CaseName(const ::testing::TestParamInfo<ForkCase>& info) { return info.param.name; }
+void PrintTo(const ForkCase& c, std::ostream* os) { *os << c.name; }
+
+class ForkDuringCall : public ::testing::TestWithParam<ForkCase> {};
+
+// Whether thread `tid` of this process waits in open() (of the FIFO).
+bool WaitsInOpen(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long call = -1;
+  file >> call;
+  return call == SYS_openat || call == SYS_open;
+}
+
+fs::path DataDir(const fs::path& root, const char* name, const ForkCase& c) {
+  const fs::path dir = root / name;
+  fs::create_directories(dir);
+  for (const auto& entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / c.example))
+    fs::copy_file(entry.path(), dir / entry.path().filename());
+  WriteFile(dir / c.settingsFile, c.settings);
+  return dir;
+}
+
+TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
+  const ForkCase& c = GetParam();
+  const fs::path root = testing_support::FreshTestDir();
+  const fs::path held = DataDir(root, "held", c), child = DataDir(root, "child", c);
+  ASSERT_EQ(mkfifo((held / c.heldFile).c_str(), 0600), 0);
+  void* library = dlopen(c.library, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto entry = reinterpret_cast<EntryFn>(dlsym(library, c.name));
+  ASSERT_NE(entry, nullptr);
+
+  std::atomic<pid_t> tid{0};
+  int heldResult = 1;
+  std::thread parentCall([&] {
+    tid = static_cast<pid_t>(syscall(SYS_gettid));
+    heldResult = entry(held.c_str(), held.c_str());
+  });
+  // Lets the parent's call write its result and end, however the test goes.
+  struct ReadHeld {
+    fs::path fifo;
+    std::thread& call;
+    void Release() {
+      if (!call.joinable()) return;
+      std::ifstream(fifo).ignore(std::numeric_limits<std::streamsize>::max());
+      call.join();
+    }
+    ~ReadHeld() { Release(); }
+  } release{held / c.heldFile, parentCall};
+  bool inside = false;
+  for (int i = 0; i < 3000 && !inside; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    inside = tid != 0 && WaitsInOpen(tid);
+  }
+  ASSERT_TRUE(inside) << "the call did not reach its result file";
+
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);  // a call that waits for the parent's lock would wait for ever
+    const int code = entry(child.c_str(), child.c_str());
+    _exit(code == kForkedDuringCall ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "the child's call waited for the parent's lock" : "the child's call was not refused");
+  EXPECT_LT(seconds, 5);
+  EXPECT_EQ(ReadFile(child / "errors.out"),
+            "Call refused: this process was forked while another thread was in a call of the same library, whose "
+            "work may be half done here. Call it from a process that was not forked during a call.\n");
+
+  // The parent's call goes on as if nothing had happened.
+  release.Release();
+  EXPECT_EQ(heldResult, 0);
+  // A child forked after the call ended calls as any process.
+  const pid_t later = fork();
+  if (later == 0) {
+    alarm(60);
+    fs::remove(child / "errors.out");
+    _exit(entry(child.c_str(), child.c_str()) == 0 ? 0 : 1);
+  }
+  waitpid(later, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child forked between calls";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ForkDuringCall,
+    ::testing::Values(ForkCase{"DEPORDER", DEPORDERLIB_PATH, "deporder", "deporder.ini", "json=0\n", "deporder.out"},
+                      ForkCase{"FLEETPLAN", FLEETPLANLIB_PATH, "city", "probl.ini",
+                               "json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.out"},
+                      ForkCase{"BATTPLAN", BATTPLANLIB_PATH, "battery", "battplan.ini", "typ_pr=1\njson=0\n",
+                               "solution.out"}),
+    CaseName);
+
+}  // namespace
