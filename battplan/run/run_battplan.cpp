@@ -83,8 +83,8 @@ void DeleteSolverFiles() {
   }
 }
 
-int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport) {
-  if (writtenReport) writtenReport->clear();
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, RunOutcome& outcome) {
+  outcome = {};
   int code = 0;
   if (!dir.empty() && !platform::IsUsableDirectory(dir)) code |= kNoDataDirectory;
   if (!dirIni.empty() && !platform::IsUsableDirectory(dirIni)) code |= kNoSettingsDirectory;
@@ -118,6 +118,7 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
   }
 
   TProblem problem(dir);
+  bool selectionFailed = false;
   SolveSettings& settings = problem.Settings();
   settings = s.solve;
   settings.lp = lp;
@@ -138,7 +139,6 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     WriteRunError(problem.DataDir(), problem.ErrorMessage());
   } else {
     std::string message;
-    bool selectionFailed = false;
     const int result = RunOperation(problem, s, code, selectionFailed, message);
     // Solves that the solver failed are named whatever the run's outcome: the plan (or its
     // absence) stands without them.
@@ -164,8 +164,17 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
       WriteRunError(problem.DataDir(), solverText);
     }
   }
-  if (writtenReport && code == kRunDone) *writtenReport = problem.Solved().writtenReport;
+  if (code == kRunDone) outcome.writtenReport = problem.Solved().writtenReport;
+  outcome.selectionFailed = selectionFailed;
   common::DebugPrintf("battplan ret=%d\n", code);
+  return code;
+}
+
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport) {
+  if (writtenReport) writtenReport->clear();
+  RunOutcome outcome;
+  const int code = RunBattplan(dir, dirIni, debug, outcome);
+  if (writtenReport) *writtenReport = outcome.writtenReport;
   return code;
 }
 
