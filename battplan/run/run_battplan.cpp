@@ -88,8 +88,8 @@ void DeleteSolverFiles() {
   }
 }
 
-int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport) {
-  if (writtenReport) writtenReport->clear();
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, RunOutcome& outcome) {
+  outcome = {};
   int code = 0;
   if (!dir.empty() && !platform::IsUsableDirectory(dir)) code |= kNoDataDirectory;
   if (!dirIni.empty() && !platform::IsUsableDirectory(dirIni)) code |= kNoSettingsDirectory;
@@ -123,6 +123,7 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
   }
 
   TProblem problem(dir);
+  bool selectionFailed = false;
   SolveSettings& settings = problem.Settings();
   settings = s.solve;
   settings.lp = lp;
@@ -143,7 +144,6 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
     WriteRunError(problem.DataDir(), problem.ErrorMessage());
   } else {
     std::string message;
-    bool selectionFailed = false;
     int result = 0;
     try {
       result = RunOperation(problem, s, code, selectionFailed, message);
@@ -177,8 +177,17 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* 
       WriteRunError(problem.DataDir(), solverText);
     }
   }
-  if (writtenReport && code == kRunDone) *writtenReport = problem.Solved().writtenReport;
+  if (code == kRunDone) outcome.writtenReport = problem.Solved().writtenReport;
+  outcome.selectionFailed = selectionFailed;
   common::DebugPrintf("battplan ret=%d\n", code);
+  return code;
+}
+
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport) {
+  if (writtenReport) writtenReport->clear();
+  RunOutcome outcome;
+  const int code = RunBattplan(dir, dirIni, debug, outcome);
+  if (writtenReport) *writtenReport = outcome.writtenReport;
   return code;
 }
 

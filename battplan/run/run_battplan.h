@@ -26,12 +26,26 @@ enum RunResult : int {
 // names, never other files that merely look alike ("solution.out", "errors.out").
 void DeleteSolverFiles();
 
+// What a run tells its caller besides its code.
+struct RunOutcome {
+  // The path of the "solution.out" that this run wrote; empty when it wrote none (a failure,
+  // an operation that solves nothing, a file that could not be created), so an older report
+  // in the directory is never taken for this run's result.
+  std::string writtenReport;
+  // The list `batteries` of typ_pr 5 or 8 could not be selected; its message is in
+  // "errors.out". The code is then the selection's own, which may equal any other code of the
+  // run (-55 for an unknown name at position 55), so a caller that tells failures apart goes
+  // by this flag.
+  bool selectionFailed = false;
+};
+
 // One run: checks the directories, reads "battplan.ini" (from `dirIni`, else the current
 // directory), imports the tables (text or JSON), writes "probl.out" and runs the operation of
-// `typ_pr`. `dir` may receive the setting `dir` and a trailing '/'. When `writtenReport` is
-// given it receives the path of the "solution.out" that this run wrote, and stays empty when
-// the run wrote none (a failure, an operation that solves nothing, a file that could not be
-// created), so an older report in the directory is never taken for this run's result.
+// `typ_pr`. `dir` may receive the setting `dir` and a trailing '/'. `outcome` is set afresh by
+// every run.
+int RunBattplan(std::string& dir, std::string& dirIni, bool debug, RunOutcome& outcome);
+// The same run for a caller that wants at most the report: `writtenReport`, when given,
+// receives RunOutcome::writtenReport.
 int RunBattplan(std::string& dir, std::string& dirIni, bool debug, std::string* writtenReport = nullptr);
 
 }  // namespace battplan

@@ -106,6 +106,40 @@ TEST_F(Battplan, UnknownBatteryNamesItselfWhateverItsCode) {
   }
 }
 
+// The outcome tells a failing selection of `batteries` from the codes it may equal, and every
+// run sets it afresh: one outcome goes through the cases in turn, a failed selection before
+// each run that must clear it (on the early return of a missing `dir` too).
+TEST_F(Battplan, TheOutcomeTellsAFailedSelectionFromItsCode) {
+  std::string at55;
+  for (int i = 1; i < 55; ++i) at55 += "B300,";
+  struct Case {
+    std::string settings;
+    std::string data;
+    int code;
+    bool selectionFailed;
+    bool report;
+  };
+  const std::vector<Case> cases = {
+      {"typ_pr=5\nbatteries=" + at55 + "BX\n", "data", -55, true, false},
+      {"typ_pr=1\njson=0\ndir=missing\n", "", -55, false, false},
+      {"typ_pr=8\nbatteries=-1\n", "data", -6, true, false},
+      {"typ_pr=5\nbatteries=B400\n", "data", -50, false, false},
+      {"typ_pr=8\nbatteries=B300,B9\n", "data", ~1, true, false},
+      {"typ_pr=6\nbatteries=B300\ne-bus=EB9\nbattery=B300\n", "data", -50, false, false},
+      {"typ_pr=5\nbatteries=B300,B9\n", "data", ~1, true, false},
+      {"typ_pr=1\njson=0\n", "data", 0, false, true},
+  };
+  battplan::RunOutcome outcome;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.substr(0, 40));
+    Settings(c.settings);
+    std::string data = c.data, ini = "ini";
+    EXPECT_EQ(battplan::RunBattplan(data, ini, false, outcome), c.code);
+    EXPECT_EQ(outcome.selectionFailed, c.selectionFailed);
+    EXPECT_EQ(outcome.writtenReport, c.report ? "data/solution.out" : "");
+  }
+}
+
 // A swarm without particles cannot search: npt below 1 is refused when the settings are read
 // (-56, "errors.out" names the key and its range), before anything is imported. Before, the
 // variant search ended in -51 "No solution is found".

@@ -161,7 +161,7 @@ TEST_F(Battplanview, CodesAndTheirBoxes) {
       {"variants formed, none solved", {"<data>", "<data>"}, "typ_pr=1\njson=0\nwrt=1024\n", {}, false, -51,
        "No solution is found"},
       {"a battery list that cannot be selected", {"<data>", "<data>"}, "typ_pr=5\nbatteries=B300,B9\n", {}, false,
-       ~1, "No solution is found"},
+       ~1, kInputError + "<<data>/errors.out>."},
       {"-100: a row the separator cannot split", {"<data>", "<data>"}, "typ_pr=1\njson=0\nrazd=;\n", {}, false,
        -100, kInputError + "<<data>/errors.out>."},
       {"-100: a missing table", {"<data>", "<data>"}, "typ_pr=1\njson=0\n", {"trips.txt"}, false, -100,
@@ -236,6 +236,33 @@ TEST_F(Battplanview, ARefusedSettingAndAnUnwrittenFilePointToErrorsOut) {
   }
 }
 
+// An unknown name of `batteries` gives the complement of its position, which at these
+// positions is the number of another code (-50 no variants, -51 none solved, -55 an unusable
+// data directory, -56 a refused setting, -60 a file not written): whatever the number, the box
+// points to "errors.out", where the selection names the unknown name. Before, the number
+// chose the box ("Directory <...> does not exist." at position 55).
+TEST_F(Battplanview, AnUnknownBatteryPointsToErrorsOutWhateverItsCode) {
+  for (const char* typ_pr : {"5", "8"}) {
+    for (const int position : {3, 50, 51, 55, 56, 60}) {
+      SCOPED_TRACE(std::string("typ_pr=") + typ_pr + " position " + std::to_string(position));
+      std::string list;
+      for (int i = 1; i < position; ++i) list += "B300,";
+      list += "BX";
+      dir.Write("data/battplan.ini", std::string("typ_pr=") + typ_pr + "\nbatteries=" + list + "\n");
+      dir.Write("data/errors.out", "stale\n");
+      modal.boxes.clear();
+      ASSERT_TRUE(Start({"<data>", "<data>"}));
+      EXPECT_EQ(code, -position);
+      ASSERT_EQ(modal.boxes.size(), 1u);
+      EXPECT_EQ(modal.Text(0), kInputError + "<" + data + "/errors.out>.");
+      EXPECT_EQ(modal.Caption(0), "BATTPLAN");
+      EXPECT_EQ(Windows(), 0);
+      EXPECT_NE(dir.Read("data/errors.out").find("Not found <BX> in set of batteries"), std::string::npos)
+          << dir.Read("data/errors.out");
+    }
+  }
+}
+
 // A folder that exists but cannot be written is named so, at start-up and as the setting dir.
 TEST_F(Battplanview, AFolderThatCannotBeWrittenIsNamedSo) {
   const std::string locked = shell_test::NotWritableDirectory(dir);
@@ -259,7 +286,7 @@ struct TLongRun {
   std::atomic<bool> release{false};
   std::thread::id thread;
   Driver Until(int code) {
-    return [this, code](std::string&, std::string&, bool, std::string*) {
+    return [this, code](std::string&, std::string&, bool, battplan::RunOutcome&) {
       thread = std::this_thread::get_id();
       while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return code;
@@ -326,7 +353,9 @@ TEST_F(Battplanview, ALongRunThatEndsShowsItsBox) {
   modal.boxes.clear();
   std::string dataDir = data, settingsDir = data;
   EXPECT_EQ(RunStep(*app->Client(), dataDir, settingsDir, false,
-                    [](std::string&, std::string&, bool, std::string*) -> int { throw std::runtime_error("worn out"); }),
+                    [](std::string&, std::string&, bool, battplan::RunOutcome&) -> int {
+                      throw std::runtime_error("worn out");
+                    }),
             -900);
   EXPECT_EQ(dir.Read("data/errors.out"), "Internal error: worn out\n");
   ASSERT_EQ(modal.boxes.size(), 1u);
@@ -392,6 +421,7 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
     std::string dataDir;
     bool writesReport;
     std::string text;  // empty: the result window opens
+    bool selectionFailed = false;
   };
   const std::vector<Case> cases = {
       {"data directory missing", 1, dir.str(), false, "No solution is found"},
@@ -404,6 +434,14 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
       {"a failed run that named a report", -51, dir.str(), true, "No solution is found"},
       {"input error, the driver's trailing '/'", -100, dir.str() + "/", false,
        kInputError + "<" + dir.str() + "/errors.out>."},
+      {"a failed selection with the code of an unusable data directory", -55, dir.str(), false,
+       kInputError + "<" + dir.str() + "/errors.out>.", true},
+      {"a failed selection with the code of no variants, no data directory", -50, "", false,
+       kInputError + "<errors.out>.", true},
+      {"a failed selection with the code of a write failure", -60, dir.str(), false,
+       kInputError + "<" + dir.str() + "/errors.out>.", true},
+      {"a failed selection at another position", -3, dir.str(), false,
+       kInputError + "<" + dir.str() + "/errors.out>.", true},
   };
   dir.Write("solution.out", "report\n");
   shell::TTransClient client;
@@ -411,10 +449,12 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
     SCOPED_TRACE(c.name);
     modal.boxes.clear();
     std::string dataDir = c.dataDir, settingsDir;
-    const int code = RunStep(client, dataDir, settingsDir, true, [&](std::string&, std::string&, bool, std::string* r) {
-      if (c.writesReport) *r = dir.File("solution.out");
-      return c.code;
-    });
+    const int code = RunStep(client, dataDir, settingsDir, true,
+                             [&](std::string&, std::string&, bool, battplan::RunOutcome& outcome) {
+                               if (c.writesReport) outcome.writtenReport = dir.File("solution.out");
+                               outcome.selectionFailed = c.selectionFailed;
+                               return c.code;
+                             });
     EXPECT_EQ(code, c.code);
     if (c.text.empty()) {
       EXPECT_TRUE(modal.boxes.empty());
@@ -426,11 +466,15 @@ TEST(BattplanviewRunStep, CodesOfAStandInDriver) {
     }
     client.closeAllSubWindows();
   }
-  // A failure that escapes the driver: its text in "errors.out", the box of any other code.
+  // A failure that escapes the driver, even after a failed selection: its text in
+  // "errors.out", the box of any other code.
   modal.boxes.clear();
   std::string dataDir = dir.str(), settingsDir;
   EXPECT_EQ(RunStep(client, dataDir, settingsDir, false,
-                    [](std::string&, std::string&, bool, std::string*) -> int { throw std::bad_alloc(); }),
+                    [](std::string&, std::string&, bool, battplan::RunOutcome& outcome) -> int {
+                      outcome.selectionFailed = true;
+                      throw std::bad_alloc();
+                    }),
             -900);
   ASSERT_EQ(modal.boxes.size(), 1u);
   EXPECT_EQ(modal.Text(0), "No solution is found");
