@@ -1,38 +1,20 @@
 #include "shell/list_printout.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QWidget>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <string_view>
+#include <string>
 
-#include "platform/files.h"
+#include "platform/memory_file.h"
 #include "shell/core/print_file.h"
 #include "shell/qt/qt_canvas.h"
 #include "shell/qt/qt_text.h"
+#include "shell/whole_file_write.h"
 
 namespace shell {
 
 namespace {
-
-// Writes `content` into the file at `path`, every write and the close checked. A regular file
-// that could not be written whole is removed: a PDF cut short is worth less than none.
-bool WriteWholeFile(const std::string& path, std::string_view content) {
-  platform::FilePtr file = platform::OpenFile(path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
-  if (platform::CloseWrittenFile(file) && written) return true;
-  // Never a device, nor the file that a link points to.
-  std::error_code error;
-  if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular) {
-    platform::RemoveFile(path);
-  }
-  return false;
-}
 
 // A new PDF writer for the printer, with every setting kept: Qt's writer, once a write of its
 // file failed, writes nothing into any later file. A change of the PDF version makes the
@@ -45,24 +27,24 @@ void RenewPdfWriter(QPrinter& printer) {
 
 // Runs `draw` on the printer. Qt's PDF printer never tells that a write of its file failed (a
 // full disk, a device that takes nothing): its file would end cut short, reported as printed.
-// So a print into a file goes into a temporary file first, and only a whole PDF is then
-// written into the chosen file, every write checked. False when the drawing fails or the PDF
+// So a print into a file is drawn into memory first, and only a whole PDF then goes to the
+// chosen file (WriteWholeFile): a file that was there stays as it was unless the new PDF takes
+// its place whole, and no temporary folder needs room. False when the drawing fails or the PDF
 // does not reach the chosen file whole.
 bool PrintChecked(QPrinter& printer, const std::function<bool()>& draw) {
   const QString chosen = printer.outputFileName();
   if (printer.outputFormat() != QPrinter::PdfFormat || chosen.isEmpty()) return draw();
-  QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/print-XXXXXX.pdf"));
-  if (!temporary.open()) return false;
-  temporary.close();  // the name stays taken until the end; the printer opens the file itself
-  printer.setOutputFileName(temporary.fileName());
+  const platform::MemoryFile drawing;
+  if (!drawing.Valid()) return false;
+  printer.setOutputFileName(ui::ToQString(drawing.Path()));
   const bool drawn = draw();
   printer.setOutputFileName(chosen);
   std::string pdf;
-  if (!drawn || !platform::ReadWholeFile(ui::ToUtf8(temporary.fileName()), pdf) || !IsWholePdf(pdf)) {
+  if (!drawn || !drawing.Read(pdf) || !IsWholePdf(pdf)) {
     RenewPdfWriter(printer);
     return false;
   }
-  return WriteWholeFile(ui::ToUtf8(chosen), pdf);
+  return WriteWholeFile(chosen, pdf);
 }
 
 }  // namespace

@@ -17,11 +17,7 @@
 #include <QPrintDialog>
 #include <QScrollBar>
 #include <QTest>
-#include <sys/mount.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <cstring>
 #include <optional>
 #include <regex>
 
@@ -30,6 +26,7 @@
 #include "shell/list_view.h"
 #include "shell/list_win.h"
 #include "shell/shell_state.h"
+#include "shell/tests/file_system_limits.h"
 #include "shell/tests/shell_test_support.h"
 #include "shell/testing/active_modal.h"
 #include "shell/trans_client.h"
@@ -37,7 +34,9 @@
 namespace shell {
 namespace {
 
+using shell_test::TFileSizeLimit;
 using shell_test::TModalRecorder;
+using shell_test::TTinyFileSystem;
 
 class ListWin : public ::testing::Test {
  protected:
@@ -403,52 +402,6 @@ TEST_F(ListWin, APrintThatCannotStartNamesItsFile) {
   EXPECT_TRUE(std::filesystem::exists(shell_test::ScreenshotPath("print-failure-box.png")));
 }
 
-// While it lives, no file this process writes may grow past `bytes`: a write beyond fails
-// (EFBIG, with SIGXFSZ ignored) as on a file system that is full.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, signal_);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  void (*signal_)(int) = SIG_DFL;
-};
-
-// A file system of 8 KB mounted on `dir` while it lives; Mounted() is false (and Error() says
-// why) when this process may not mount one.
-class TTinyFileSystem {
- public:
-  explicit TTinyFileSystem(const std::filesystem::path& dir) : dir_(dir) {
-    std::filesystem::create_directories(dir_);
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~TTinyFileSystem() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  TTinyFileSystem(const TTinyFileSystem&) = delete;
-  TTinyFileSystem& operator=(const TTinyFileSystem&) = delete;
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  std::filesystem::path dir_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
 // A print cut short says so in the box that names its file, and leaves no broken PDF: into a
 // device that takes nothing, and into a file that cannot grow past 8 KB (the PDF is larger).
 // The next print works as before, on the paper chosen (Qt's PDF writer, once a write of it
@@ -502,7 +455,7 @@ TEST_F(ListWin, APrintCutShortNamesItsFile) {
 }
 
 // The same on a file system that is full once 8 KB are written: the box, and no broken PDF
-// left on it.
+// left on it, nor any temporary file.
 TEST_F(ListWin, APrintOntoAFullFileSystemNamesItsFile) {
   TTinyFileSystem small(dir.path() / "small");
   if (!small.Mounted()) GTEST_SKIP() << "no file system of 8 KB can be mounted here: " << small.Error();
@@ -514,6 +467,7 @@ TEST_F(ListWin, APrintOntoAFullFileSystemNamesItsFile) {
   ASSERT_EQ(modal.boxes.size(), 1u);
   EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.");
   EXPECT_FALSE(dir.Exists("small/solution.pdf"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "small"));
 }
 
 // Qt's print dialog, twice: "Pages from 2 to 3" prints those two pages; the next print offers
