@@ -21,10 +21,28 @@
 //                  that reaps every child (reap)
 //   cancel-long    solve-long on a thread of its own, cancelled (pthread_cancel) once that
 //                  thread waits for the helper's answer: "cancelled <yes|no>"
+//   fork-in-long   solve-long on a thread of its own; once that thread waits for the helper's
+//                  answer, a child made by fork solves the small model: "child <solve line>",
+//                  or "child hung" when it has not ended within 20 seconds; the long solve is
+//                  then cancelled
+//   reuse=<kind>   close_range(3, ~0U, 0), as a daemon does, then descriptors of the caller's own
+//                  under the freed numbers (kind: socket, a connected pair each; pidfd, of a
+//                  sleeping child each; file, a file with a record each); then the small model
+//                  solved, and a child forked: "reuse <ok|what the library touched>"
+//   atexit-solves  an exit handler (registered now: give it before load) that solves the small
+//                  model on four threads at once: "exit-solve <solve line>" each
+//   atexit-long    an exit handler (registered now) that waits for the thread of long-thread
+//                  and says its "solve" line
+//   long-thread    solve-long on a thread of its own; returns once that thread waits for the
+//                  helper's answer and the helper is stopped (SIGSTOP), so that the exit
+//                  comes certainly in the middle of the solve
 // Exit code 0 when every step could be taken, 1 otherwise.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +52,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,13 +167,130 @@ struct LongSolveThread {
   std::atomic<pid_t> tid{0};
 };
 
+// Starts `state`'s solve on a thread of its own and waits until it is certainly inside the
+// solve: a helper is there and the thread waits for its answer. False when it never got there.
+bool StartInside(pthread_t& thread, LongSolveThread& state) {
+  auto body = [](void* arg) -> void* {
+    auto* state = static_cast<LongSolveThread*>(arg);
+    state->tid = static_cast<pid_t>(syscall(SYS_gettid));
+    Run(*state->solve);
+    return nullptr;
+  };
+  if (pthread_create(&thread, nullptr, body, &state) != 0) return false;
+  for (int i = 0; i < 1000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (state.tid != 0 && !Helpers().empty() && Waiting(state.tid)) return true;
+  }
+  return false;
+}
+
+// What a solve says in the report: "<status> <work text, lines joined by ' | '>".
+std::string SolveLine(Solve& s) {
+  Run(s);
+  return std::to_string(s.status) + " " + Joined(s.work);
+}
+
+// The caller's own descriptors under the numbers that close_range freed, of one kind; whether
+// each is still the caller's, untouched.
+struct CallerDescriptors {
+  std::string kind;
+  std::vector<int> fds, peers;  // socket: each pair
+  std::vector<pid_t> sleepers;  // pidfd: the child each names
+  std::string folder;           // file: where the files are
+
+  static constexpr const char* kRecord = "the caller's record\n";
+
+  bool Make(int count) {
+    for (int i = 0; i < count; ++i) {
+      if (kind == "socket") {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return false;
+        fds.push_back(pair[0]), peers.push_back(pair[1]);
+      } else if (kind == "pidfd") {
+        const pid_t sleeper = fork();
+        if (sleeper == 0) {
+          sleep(30);
+          _exit(0);
+        }
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, sleeper, 0));
+        if (fd < 0) return false;
+        fds.push_back(fd), sleepers.push_back(sleeper);
+      } else if (kind == "file") {
+        const std::string path = folder + "/record" + std::to_string(i);
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || write(fd, kRecord, std::strlen(kRecord)) < 0) return false;
+        fds.push_back(fd);
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The descriptors that are no longer open (a forked child asks this).
+  std::string Closed() const {
+    std::string closed;
+    for (const int fd : fds)
+      if (fcntl(fd, F_GETFD) < 0) closed += " closed:" + std::to_string(fd);
+    return closed;
+  }
+
+  // Empty when every descriptor is the caller's as it made it; else what was touched.
+  std::string Touched() const {
+    std::string touched = Closed();
+    for (size_t i = 0; i < fds.size(); ++i) {
+      const int fd = fds[i];
+      if (fcntl(fd, F_GETFD) < 0) continue;
+      char byte;
+      if (kind == "socket" && recv(peers[i], &byte, 1, MSG_DONTWAIT | MSG_PEEK) != -1)
+        touched += " written:" + std::to_string(fd);
+      if (kind == "socket" && recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0) touched += " shut:" + std::to_string(fd);
+      if (kind == "pidfd") {
+        siginfo_t info{};
+        if (waitid(P_PIDFD, static_cast<id_t>(fd), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+          touched += " child-ended:" + std::to_string(fd);
+      }
+      if (kind == "file") {
+        char text[64] = {};
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(std::strlen(kRecord)) ||
+            pread(fd, text, sizeof text - 1, 0) < 0 || std::string(text) != kRecord)
+          touched += " written:" + std::to_string(fd);
+      }
+    }
+    return touched;
+  }
+
+  void End() const {
+    for (const pid_t sleeper : sleepers) kill(sleeper, SIGKILL), waitpid(sleeper, nullptr, 0);
+  }
+};
+
+// What the exit handlers of the probe use: they run after main has returned.
+struct AtExit {
+  SolveFn solve = nullptr;
+  std::string report;
+  Solve longSolve{nullptr, {}, 0, ""};
+  LongSolveThread longState{&longSolve, {}};
+  pthread_t longThread{};
+  bool longStarted = false;
+};
+AtExit* atExit = nullptr;
+
+void Say(const std::string& report, const std::string& line) {
+  if (std::FILE* file = std::fopen(report.c_str(), "a")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::FILE* report = std::fopen(argv[1], "a");
   if (!report) return 2;
-  auto say = [report](const std::string& line) {
+  auto say = [&report](const std::string& line) {
     std::fprintf(report, "%s\n", line.c_str());
     std::fflush(report);
   };
@@ -163,9 +299,12 @@ int main(int argc, char** argv) {
   auto load = [&]() -> SolveFn {
     if (!handle) handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) say(std::string("cannot load: ") + dlerror());
-    return handle ? reinterpret_cast<SolveFn>(dlsym(handle, "LPSolveProbl")) : nullptr;
+    atExit->solve = handle ? reinterpret_cast<SolveFn>(dlsym(handle, "LPSolveProbl")) : nullptr;
+    return atExit->solve;
   };
   bool ok = true;
+  atExit = new AtExit;  // never destroyed: the exit handlers use it
+  atExit->report = argv[1];
   for (int a = 3; a < argc; ++a) {
     const std::string step = argv[a];
     if (step == "load") {
@@ -211,6 +350,74 @@ int main(int argc, char** argv) {
       pthread_join(thread, &end);
       ok = inside && ok;
       say(std::string("cancelled ") + (end == PTHREAD_CANCELED ? "yes" : "no"));
+    } else if (step == "fork-in-long") {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      Solve s{solve, MarketSplit(6), 0, ""};
+      LongSolveThread state{&s, {}};
+      pthread_t thread;
+      ok = StartInside(thread, state) && ok;
+      std::fflush(report);
+      const pid_t child = fork();
+      if (child == 0) {
+        alarm(20);
+        Solve small{solve, Small(), 0, ""};
+        Say(argv[1], "child " + SolveLine(small));
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (WIFSIGNALED(status)) say("child hung");
+      pthread_cancel(thread);
+      pthread_join(thread, nullptr);
+    } else if (step.starts_with("reuse=")) {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      CallerDescriptors mine{step.substr(6), {}, {}, {}, std::filesystem::path(argv[1]).parent_path().string()};
+      std::fclose(report);
+      close_range(3, ~0U, 0);
+      report = std::fopen(argv[1], "a");
+      if (!report) return 2;
+      if (!mine.Make(12)) {
+        say("reuse: cannot make the descriptors");
+        return 1;
+      }
+      Solve small{solve, Small(), 0, ""};
+      say("solve " + SolveLine(small));
+      const pid_t child = fork();
+      if (child == 0) _exit(mine.Closed().empty() ? 0 : 1);
+      int status = 0;
+      waitpid(child, &status, 0);
+      std::string touched = mine.Touched();
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) touched += " in-the-child";
+      say("reuse " + (touched.empty() ? std::string("ok") : touched.substr(1)));
+      mine.End();
+    } else if (step == "atexit-solves") {
+      atexit([] {
+        std::vector<std::thread> threads;
+        std::vector<std::string> lines(4);
+        for (size_t i = 0; i < lines.size(); ++i) {
+          threads.emplace_back([&lines, i] {
+            Solve small{atExit->solve, Small(), 0, ""};
+            lines[i] = SolveLine(small);
+          });
+        }
+        for (std::thread& t : threads) t.join();
+        for (const std::string& line : lines) Say(atExit->report, "exit-solve " + line);
+      });
+    } else if (step == "atexit-long") {
+      atexit([] {
+        if (!atExit->longStarted) return;
+        pthread_join(atExit->longThread, nullptr);
+        Say(atExit->report, "solve " + std::to_string(atExit->longSolve.status) + " " + Joined(atExit->longSolve.work));
+      });
+    } else if (step == "long-thread") {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      atExit->longSolve = Solve{solve, MarketSplit(6), 0, ""};
+      atExit->longStarted = StartInside(atExit->longThread, atExit->longState);
+      ok = atExit->longStarted && ok;
+      for (const pid_t pid : Helpers()) kill(pid, SIGSTOP);
     } else if (step == "helpers") {
       std::string line = "helpers";
       for (const pid_t pid : testing_support::ChildProcesses()) line += " " + testing_support::ProgramOf(pid);

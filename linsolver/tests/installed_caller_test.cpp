@@ -285,4 +285,50 @@ TEST_F(InstalledCaller, AKilledCallersHelperEndsWithIt) {
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// A child made by fork while another thread of the caller waits in a long solve (a Python
+// program's multiprocessing with the fork start method makes such children): the child's call
+// never waits for the lock that the parent's solve holds, and solves with a helper of its own.
+TEST_F(InstalledCaller, AChildForkedDuringASolveSolves) {
+  const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "fork-in-long"}, report_, 40);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Line("child"), "0 CBC: optimal");
+}
+
+// A daemon closes every descriptor it does not know of (close_range) once it has set itself
+// up, then makes its own under the same numbers: the library never writes to, reads from,
+// signals through or closes one of them, in the caller or in a child forked after, and solves
+// with a new helper.
+TEST_F(InstalledCaller, DescriptorsTheCallerClosedAndMadeAgainAreLeftAlone) {
+  for (const char* kind : {"socket", "pidfd", "file"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(report_);
+    const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "solve", std::string("reuse=") + kind,
+                                              "solve", "helpers"},
+                                  report_, 30);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Solves(), (std::vector<std::string>{"0 CBC: optimal", "0 CBC: optimal", "0 CBC: optimal"}));
+    EXPECT_EQ(run.Line("reuse"), "ok");
+    EXPECT_EQ(run.Line("helpers").find(helper_), 0u) << run.Line("helpers");
+  }
+}
+
+// The program exits while it works with the library: first calls from an exit handler that
+// runs after the library's own (four threads at once) solve as any call, with the helper
+// beside the library; a solve in progress on another thread at the exit is cut short with
+// LP_ERR_CLOSED, never taken for a failure of the model.
+TEST_F(InstalledCaller, CallsWhileTheProgramExits) {
+  ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "atexit-solves", "load"}, report_, 30);
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> exitSolves;
+  for (const std::string& line : run.lines)
+    if (line.starts_with("exit-solve ")) exitSolves.push_back(line.substr(11));
+  EXPECT_EQ(exitSolves, std::vector<std::string>(4, "0 CBC: optimal"));
+
+  fs::remove(report_);
+  run = RunProbe(root_, "", {(lib_ / kLink).string(), "atexit-long", "long-thread"}, report_, 30);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_LT(run.seconds, 10);
+  EXPECT_EQ(run.Solves(), std::vector<std::string>{"-22 the solve was cut short: the solver process was closed"});
+}
+
 }  // namespace
