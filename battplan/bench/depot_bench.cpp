@@ -13,7 +13,8 @@
 //   disagreements     models solved by one of the two only (0 expected)
 //   cost, station, level, chargers  the plan found (the same for every version of the planner)
 //   max_rss_mb        the process's peak resident memory so far (run one N per process)
-// Large N take minutes: choose them by filter, e.g. --benchmark_filter='DepotPlan/64$'.
+// Large N take minutes: choose them by filter, e.g. --benchmark_filter='DepotPlan/64/' (the names
+// end in "/iterations:1").
 // EBUS_DEPOT_CBC_ALONE=0 leaves out the CBC-alone solves (cbc_alone_s is then 0);
 // EBUS_DEPOT_TRACE=1 prints one line per solve (size, status, objective, bound, CPU time with
 // the helper's);

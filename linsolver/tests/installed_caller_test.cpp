@@ -257,31 +257,38 @@ TEST_F(InstalledCaller, AThreadCancelledInASolve) {
   EXPECT_EQ(run.Solves(), std::vector<std::string>{"0 CBC: optimal"});
 }
 
-// A caller killed in the middle of a solve: its helper ends with it, not at the solve's limit.
+// A caller killed in the middle of a solve: its helper ends with it, not at the solve's limit;
+// also a helper that can make no thread to watch its caller (a process limit).
 TEST_F(InstalledCaller, AKilledCallersHelperEndsWithIt) {
   // The orphaned helper becomes this process's child, so that its end can be waited for.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  std::thread caller([this] { RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "pid", "solve-long"}, report_, 60); });
-  pid_t probe = -1, helper = -1;
-  for (int i = 0; i < 500 && helper < 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream file(report_);
-    for (std::string line; std::getline(file, line);)
-      if (line.starts_with("pid ") && std::sscanf(line.c_str(), "pid %d %d", &probe, &helper) != 2) helper = -1;
+  for (const std::vector<std::string>& env :
+       {std::vector<std::string>{}, std::vector<std::string>{std::string("LD_PRELOAD=") + NO_THREADS_PRELOAD}}) {
+    SCOPED_TRACE(env.empty() ? "with a watch thread" : "without threads");
+    fs::remove(report_);
+    std::thread caller(
+        [this, &env] { RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "pid", "solve-long"}, report_, 60, env); });
+    pid_t probe = -1, helper = -1;
+    for (int i = 0; i < 500 && helper < 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::ifstream file(report_);
+      for (std::string line; std::getline(file, line);)
+        if (line.starts_with("pid ") && std::sscanf(line.c_str(), "pid %d %d", &probe, &helper) != 2) helper = -1;
+    }
+    ASSERT_GT(helper, 0);
+    // Well inside the long solve.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_NE(testing_support::ProcessState(helper), 0);
+    kill(probe, SIGKILL);
+    caller.join();
+    bool ended = false;
+    for (int i = 0; i < 150 && !ended; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ended = waitpid(helper, nullptr, WNOHANG) == helper || testing_support::ProcessState(helper) == 0;
+    }
+    if (!ended) kill(helper, SIGKILL), waitpid(helper, nullptr, 0);
+    EXPECT_TRUE(ended) << "the helper solved on after its caller was killed";
   }
-  ASSERT_GT(helper, 0);
-  // Well inside the long solve.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_NE(testing_support::ProcessState(helper), 0);
-  kill(probe, SIGKILL);
-  caller.join();
-  bool ended = false;
-  for (int i = 0; i < 150 && !ended; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ended = waitpid(helper, nullptr, WNOHANG) == helper || testing_support::ProcessState(helper) == 0;
-  }
-  if (!ended) kill(helper, SIGKILL), waitpid(helper, nullptr, 0);
-  EXPECT_TRUE(ended) << "the helper solved on after its caller was killed";
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
