@@ -28,6 +28,15 @@ extern "C" {
  * and keeps no state between calls; nothing is thrown out of the call, and nothing is
  * written to standard output. Calls that overlap (from several threads) run one after
  * another, so each gives what it gives alone.
+
+ * A child process made by fork while another thread of its parent was inside a call (Python's
+ * multiprocessing with the fork start method, for one) never waits for that call: what it was
+ * changing may be half done in the child, so every call there returns -57 at once. A child
+ * forked while no call runs calls as any process.
+ *
+ * A file size limit (RLIMIT_FSIZE) that a written file reaches sends the caller SIGXFSZ, whose
+ * default action ends the process with the file cut at the limit; a caller that ignores or
+ * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
  *
  * The models are solved by LPSolveProbl of liblinsolver in its helper process (the program
  * linsolver-helper beside the library; a fork of the caller when that cannot be started),
@@ -46,12 +55,18 @@ extern "C" {
  *         of batteries for e-buses", a failing restriction of typ_pr 6 to 8, or the charging
  *         order with m < 1)
  *    -51  no plan was found although battery variants were formed ("No solution is found")
+ *    -52  the solver library was closed in the middle of a solve: the program is exiting (exit()
+ *         on another thread) or the library is being unloaded; no plan is written, and
+ *         "errors.out" says so ("The solver was closed while the plan ran ..."). A call made
+ *         after the close plans as any call.
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
  *         does not exist." (or "... cannot be written." for a folder that exists) goes to
  *         "errors.out" in the current directory
  *    -56  a count of "battplan.ini" is out of its range (npt below 1 or above 1,000,000; with
  *         novel not 0, npt x nit or npt x nit_non beyond 2147483647), or "battplan.ini" is
  *         not a regular file; "errors.out" names it
+ *    -57  refused: the call was made in a child process forked while another thread of its
+ *         parent was inside a call ("Call refused: ..." in "errors.out" of the data directory)
  *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written, or a result
  *         file ("solution.out", "solution.json") could not be written whole (a full disk);
  *         "errors.out" names the file. A result file that cannot be created at all is named

@@ -27,6 +27,15 @@ extern "C" {
  * and keeps no state between calls; nothing is thrown out of the call, and nothing is
  * written to standard output. Calls that overlap (from several threads) run one after
  * another, so each gives what it gives alone.
+
+ * A child process made by fork while another thread of its parent was inside a call (Python's
+ * multiprocessing with the fork start method, for one) never waits for that call: what it was
+ * changing may be half done in the child, so every call there returns -57 at once. A child
+ * forked while no call runs calls as any process.
+ *
+ * A file size limit (RLIMIT_FSIZE) that a written file reaches sends the caller SIGXFSZ, whose
+ * default action ends the process with the file cut at the limit; a caller that ignores or
+ * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
  *
  * Result:
  *      0  done (also when no order exists: then nothing is written)
@@ -36,6 +45,8 @@ extern "C" {
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
  *         does not exist." (or "... cannot be written." for a folder that exists) goes to
  *         "errors.out" in the current directory
+ *    -57  refused: the call was made in a child process forked while another thread of its
+ *         parent was inside a call ("Call refused: ..." in "errors.out" of the data directory)
  *    -60  "deporder.out" or "deporder.json" could not be written whole (a full disk);
  *         "errors.out" names it (a file that cannot be created at all is named there too,
  *         and the run stays done)

@@ -28,6 +28,15 @@ extern "C" {
  * a call refused with 1, 2 or 3 (a directory it cannot use) does not write.
  * Calls that overlap (from several threads) run one after another, so each gives what it
  * gives alone. Nothing is thrown out of the call, and nothing is written to standard output.
+
+ * A child process made by fork while another thread of its parent was inside a call (Python's
+ * multiprocessing with the fork start method, for one) never waits for that call: what it was
+ * changing may be half done in the child, so every call there returns -57 at once. A child
+ * forked while no call runs calls as any process.
+ *
+ * A file size limit (RLIMIT_FSIZE) that a written file reaches sends the caller SIGXFSZ, whose
+ * default action ends the process with the file cut at the limit; a caller that ignores or
+ * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
  *
  * Result:
  *      0  the data were accepted and, when a route has a valid e-bus type, the method ran,
@@ -44,6 +53,8 @@ extern "C" {
  *         above 1,000,000; with nov_sub not 0, nit_sub x npt_sub or npt_sub x nit_non_sub
  *         beyond 2147483647), or "probl.ini" is not a regular file; "errors.out" names the
  *         key and its range, or the file
+ *    -57  refused: the call was made in a child process forked while another thread of its
+ *         parent was inside a call ("Call refused: ..." in "errors.out" of the data directory)
  *    -60  a result file was created but could not be written whole (a full disk); "errors.out"
  *         names it (a result file that cannot be created at all is named there too, and the
  *         code stays)

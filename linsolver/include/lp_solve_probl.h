@@ -17,8 +17,21 @@
  * answers are checked against their requests before anything is written into the outputs; one
  * that does not fit fails the solve with LP_ERR_SOLVER and ends that helper. Calls that overlap
  * (from several threads) run one after another: the solver keeps program-wide tables. A thread
- * cancelled in a call unwinds through it (the helper it waited for is ended). When the caller
- * exits while another thread is in a call, that call fails with LP_ERR_SOLVER at once.
+ * cancelled in a call unwinds through it (the helper it waited for is ended); only deferred
+ * cancellation is supported (a thread set to PTHREAD_CANCEL_ASYNCHRONOUS may end the process,
+ * as POSIX makes no promise for such a call). When the caller exits while another thread is in
+ * a call, or the library is unloaded, that call ends at once with LP_ERR_CLOSED; a call made
+ * after that (from an exit handler, or a thread that goes on working) solves with a new helper.
+ * Nothing that a call uses is destroyed at exit.
+ *
+ * A child process made by fork, also while another thread of its parent is in a call (Python's
+ * multiprocessing with the fork start method, for one), solves as any caller: it never waits
+ * for the parent's call and never uses the parent's helper, but starts its own. The library
+ * checks each descriptor of its own before it uses it (a caller may close descriptors that it
+ * does not own, as a daemon does with close_range, and make its own under the same numbers):
+ * one that is no longer the library's is never written to, read from, signalled through or
+ * closed, and a new helper is started. The caller's process writes no file in a call, so a
+ * file size limit (RLIMIT_FSIZE) never sends it SIGXFSZ from here.
  *
  * The process that solves sets its malloc thresholds once, on its first solve (mallopt:
  * M_MMAP_THRESHOLD 32 MB, M_TRIM_THRESHOLD 64 MB), so that the solver's large work arrays are
