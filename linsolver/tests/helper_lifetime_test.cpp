@@ -240,6 +240,29 @@ TEST_P(HelperLifetime, ACloseDuringASolveTouchesNothingButItsHelper) {
                         "reaped, 8: its living child was signalled";
 }
 
+// exit() called on the solving thread itself, from a signal handler that interrupted the wait
+// for the helper's answer: the close does not wait for the thread it runs on, and the helper
+// ends on the connection's end.
+TEST_P(HelperLifetime, ACloseOnTheSolvingThreadDoesNotWaitForItself) {
+  static SolverProcess* process = nullptr;
+  static std::chrono::steady_clock::time_point signalled;
+  const int code = RunAsCaller([] {
+    process = new SolverProcess(StandIn, GetParam().program);
+    struct sigaction onAlarm {};
+    onAlarm.sa_handler = [](int) {
+      signalled = std::chrono::steady_clock::now();
+      process->Close();
+      _exit(SecondsSince(signalled) < 1.0 ? 0 : 1);
+    };
+    sigaction(SIGALRM, &onAlarm, nullptr);
+    alarm(1);
+    Model longSolve(stand_in::kLongSolveColumns);
+    process->Solve(longSolve.request);
+    return 2;
+  });
+  EXPECT_EQ(code, 0) << "1: the close waited for its own thread, 2: the solve came back";
+}
+
 // A terminal's interrupt reaches the caller's process group: a caller that catches it goes on
 // with the same helper, which is in a group of its own.
 TEST_P(HelperLifetime, AnInterruptOfTheCallersGroupDoesNotReachTheHelper) {
