@@ -264,8 +264,12 @@ FdIdentity IdentityOf(int fd) {
   return {st.st_dev, st.st_ino};
 }
 
+// Every descriptor of the library's own is close-on-exec: a caller's own under the same number
+// (its /dev/null, say, where the helper's output is /dev/null too) mostly is not.
 bool IsSame(int fd, FdIdentity id) {
   if (fd < 0 || id.ino == 0) return false;
+  const int flags = fcntl(fd, F_GETFD);
+  if (flags < 0 || !(flags & FD_CLOEXEC)) return false;
   const FdIdentity now = IdentityOf(fd);
   return now.dev == id.dev && now.ino == id.ino;
 }
@@ -678,7 +682,7 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
     notes.push_back(forkNote);
   }
   close(sockets[1]);
-  const int pidfd = AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, O_CLOEXEC)));
+  const int pidfd = AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   helper_ = Helper{pid, pidfd, sockets[0], output, IdentityOf(pidfd), IdentityOf(sockets[0]), IdentityOf(output)};
   owner_ = getpid();
   return true;

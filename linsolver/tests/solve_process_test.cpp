@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -107,6 +109,22 @@ TEST(SolverProcess, AnswersComeBackWholeFromOneHelper) {
   EXPECT_EQ(r.status, LP_ERR_INTERNAL);
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(process.HelperPid(), helper);
+}
+
+// The helper is signalled and waited for through a pidfd of its own, which names that process
+// only: one descriptor of this process names the helper.
+TEST(SolverProcess, TheHelperIsHeldThroughAPidfd) {
+  linsolver::SolverProcess process(StandIn);
+  Model m(6);
+  ASSERT_EQ(process.Solve(m.request).status, LP_SOLVED);
+  const std::string pidLine = "Pid:\t" + std::to_string(process.HelperPid()) + "\n";
+  int naming = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fdinfo")) {
+    std::ifstream file(entry.path());
+    const std::string info((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (info.find(pidLine) != std::string::npos) ++naming;
+  }
+  EXPECT_EQ(naming, 1);
 }
 
 // A caller that ignores SIGCHLD, or reaps every child itself, takes the helper's status: answers
