@@ -29,6 +29,13 @@ extern "C" {
  * Calls that overlap (from several threads) run one after another, so each gives what it
  * gives alone. Nothing is thrown out of the call, and nothing is written to standard output.
  *
+ * A thread cancelled (pthread_cancel) inside the call unwinds through it as a cancellation
+ * does anywhere: the call does not return, the lock of overlapping calls is let go, its open
+ * files and its memory are freed, and the next call plans as it would alone. What it had
+ * written stays: a result file may be partly written, and "<file>.new" (where a table is
+ * written before it replaces the old one) may be left beside its file. A cancel that comes
+ * while the thread has cancellation disabled stays pending: the call runs to its end.
+ *
  * Result:
  *      0  the data were accepted and, when a route has a valid e-bus type, the method ran,
  *         whatever it found; when the method failed, "errors.out" of the data directory says
