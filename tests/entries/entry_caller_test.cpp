@@ -168,6 +168,14 @@ std::string Describe(const ProbeRun& run) {
   return text;
 }
 
+// AddressSanitizer takes the unwinding of a thread cancelled in a system call for a stack
+// fault of its own runtime (its sigaltstack interceptor, called from __asan_handle_no_return:
+// google/sanitizers#1399); such a run says nothing about the entry.
+bool SanitizerMistookTheCancel(const ProbeRun& run) {
+  return run.errors.find("__asan::PlatformUnpoisonStacks") != std::string::npos &&
+         run.errors.find("__interceptor_sigaltstack") != std::string::npos;
+}
+
 // A folder with a data directory "data" filled by the entry and a settings directory "ini".
 fs::path Prepare(const TEntry& entry, const fs::path& root) {
   fs::create_directories(root / "data");
@@ -217,6 +225,7 @@ TEST_P(EntryCaller, ACancelledCallLeavesTheNextToPlanAsAlone) {
     const fs::path root = Prepare(entry, dir_.path() / std::to_string(ms));
     const ProbeRun run = RunProbe(root, {entry.library, entry.name, "fds", common::Sprintf("cancel=%d:data,ini", ms),
                                          "fds", "call=data,ini"});
+    if (SanitizerMistookTheCancel(run)) GTEST_SKIP() << Describe(run);
     ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     const std::vector<std::string> ended = run.Lines("ended");
     ASSERT_EQ(ended.size(), 1u) << Describe(run);
