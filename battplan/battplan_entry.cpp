@@ -1,6 +1,8 @@
 // The exported entry of libbattplanlib.so.
 #include "battplan.h"
 
+#include <cxxabi.h>
+
 #include <exception>
 #include <string>
 
@@ -22,7 +24,10 @@ void ReportInternalError(std::string dataDir, const char* what) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int BATTPLAN(const char* data_dir, const char* settings_dir) {
+// The cancellation's unwinding carries no object: the catch that lets it pass binds a reference
+// to none, which the null check of the sanitizer build would take for a fault.
+extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int BATTPLAN(const char* data_dir,
+                                                                                    const char* settings_dir) {
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator of the swarms, the debug log).
   const auto call = platform::LockEntry();
@@ -38,6 +43,8 @@ extern "C" __attribute__((visibility("default"))) int BATTPLAN(const char* data_
   }
   try {
     return battplan::RunBattplan(dataDir, settingsDir, false);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the calling thread is cancelled: its unwinding must pass (the entry lock is let go)
   } catch (const std::exception& e) {
     ReportInternalError(callerDir, e.what());
   } catch (...) {

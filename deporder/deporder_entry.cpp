@@ -1,6 +1,8 @@
 // The exported entry of libdeporderlib.so.
 #include "deporder.h"
 
+#include <cxxabi.h>
+
 #include <exception>
 #include <string>
 
@@ -9,8 +11,10 @@
 #include "platform/c_locale.h"
 #include "platform/entry_lock.h"
 
-extern "C" __attribute__((visibility("default"))) int DEPORDER(const char* data_dir,
-                                                               const char* settings_dir) {
+// The cancellation's unwinding carries no object: the catch that lets it pass binds a reference
+// to none, which the null check of the sanitizer build would take for a fault.
+extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int DEPORDER(const char* data_dir,
+                                                                                    const char* settings_dir) {
   // Overlapping calls run one after another: the engine keeps program-wide state.
   const auto call = platform::LockEntry();
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
@@ -24,6 +28,8 @@ extern "C" __attribute__((visibility("default"))) int DEPORDER(const char* data_
   }
   try {
     return deporder::RunDepartureOrder(dataDir, settingsDir, false);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the calling thread is cancelled: its unwinding must pass (the entry lock is let go)
   } catch (const std::exception& e) {
     common::ReportInternalError(dataDir, e.what());
   } catch (...) {

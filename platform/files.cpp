@@ -8,7 +8,15 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "platform/cancellation.h"
+
 namespace platform {
+
+void FileCloser::operator()(std::FILE* f) const noexcept {
+  if (!f) return;
+  const CancellationHeld held;
+  std::fclose(f);
+}
 
 namespace {
 
@@ -40,8 +48,14 @@ FilePtr OpenRegularFileForReading(const std::string& path, const char* mode) {
 }  // namespace
 
 FilePtr OpenFile(const std::string& path, const char* mode) {
-  if (IsReadOnlyMode(mode)) return OpenRegularFileForReading(path, mode);
-  return FilePtr(std::fopen(path.c_str(), mode));
+  FilePtr file;
+  {
+    // open() is a cancellation point: a stream half made there would be lost.
+    const CancellationHeld held;
+    file = IsReadOnlyMode(mode) ? OpenRegularFileForReading(path, mode) : FilePtr(std::fopen(path.c_str(), mode));
+  }
+  pthread_testcancel();
+  return file;
 }
 
 bool IsNonRegularFile(const std::string& path) {
@@ -51,27 +65,33 @@ bool IsNonRegularFile(const std::string& path) {
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(char* p) const noexcept { std::free(p); }
-};
-
 // getline's buffer, kept per thread from one line to the next so that reading a table
-// allocates nothing once the longest line has been seen.
+// allocates nothing once the longest line has been seen. getline works on the buffer itself,
+// so that a thread cancelled in its read still frees what it holds.
 struct LineBuffer {
-  std::unique_ptr<char, FreeDeleter> data;
+  char* data = nullptr;
   size_t capacity = 0;
+
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer();
 };
 
-}  // namespace
+// Set when the thread's buffer has been destroyed. The thread that calls exit() destroys its
+// thread_local objects before the program's exit handlers run, and these (a static
+// destructor, an atexit function of the host) may still call an entry that reads a file.
+constinit thread_local bool lineBufferEnded = false;
 
-bool ReadLine(std::FILE* file, std::string& line) {
-  line.clear();
-  if (!file) return false;
-  thread_local LineBuffer buffer;
-  char* data = buffer.data.release();
-  const ssize_t got = ::getline(&data, &buffer.capacity, file);
-  buffer.data.reset(data);
+LineBuffer::~LineBuffer() {
+  std::free(data);
+  lineBufferEnded = true;
+}
+
+bool ReadLineInto(LineBuffer& buffer, std::FILE* file, std::string& line) {
+  const ssize_t got = ::getline(&buffer.data, &buffer.capacity, file);
   if (got <= 0) return false;
+  const char* data = buffer.data;
   size_t length = static_cast<size_t>(got);
   if (data[length - 1] == '\n') {
     --length;
@@ -79,6 +99,19 @@ bool ReadLine(std::FILE* file, std::string& line) {
   }
   line.assign(data, length);  // keeps the string's capacity
   return true;
+}
+
+}  // namespace
+
+bool ReadLine(std::FILE* file, std::string& line) {
+  line.clear();
+  if (!file) return false;
+  if (lineBufferEnded) {
+    LineBuffer own;
+    return ReadLineInto(own, file, line);
+  }
+  thread_local LineBuffer buffer;
+  return ReadLineInto(buffer, file, line);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
@@ -110,11 +143,17 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
   return false;
 }
 
-bool CloseWrittenFile(FilePtr& file) {
+bool CloseFile(FilePtr& file) {
   std::FILE* f = file.release();
   if (!f) return false;
-  const bool written = std::ferror(f) == 0;
-  return std::fclose(f) == 0 && written;
+  const CancellationHeld held;
+  return std::fclose(f) == 0;
+}
+
+bool CloseWrittenFile(FilePtr& file) {
+  if (!file) return false;
+  const bool written = std::ferror(file.get()) == 0;
+  return CloseFile(file) && written;
 }
 
 bool FileExists(const std::string& path) {

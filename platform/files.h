@@ -6,16 +6,17 @@
 
 namespace platform {
 
+// Closes with cancellation held off: a cancellation point in a destructor would throw the
+// unwinding of a cancelled thread out of a noexcept function (std::terminate).
 struct FileCloser {
-  void operator()(std::FILE* f) const noexcept {
-    if (f) std::fclose(f);
-  }
+  void operator()(std::FILE* f) const noexcept;
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen with an owning handle; null when the file cannot be opened. A file opened only for
 // reading ("r", "rb") must be a regular file: a FIFO, a device or a directory is refused at
-// once (its open would wait for a writer, or its reads never end).
+// once (its open would wait for a writer, or its reads never end). A cancellation of the
+// calling thread is acted on only once the handle is made, so that it closes the file.
 FilePtr OpenFile(const std::string& path, const char* mode);
 
 // True when the path names something that exists but is not a regular file (a directory, a
@@ -36,6 +37,11 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // `failedPath` (when given) receives the file that failed: the ".new" file when it could not
 // be created or written whole, `path` when it could not be replaced.
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath = nullptr);
+
+// Closes a file; the handle is empty afterwards. False when the close failed (for a written
+// file: the rest of its buffer could not be written). Not a cancellation point: a thread
+// cancelled in the middle of a close would lose the stream and its descriptor.
+bool CloseFile(FilePtr& file);
 
 // Closes a file that was written; the handle is empty afterwards. False when a write failed
 // before (the stream's error flag) or the close failed: a full disk often shows only here,

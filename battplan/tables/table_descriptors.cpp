@@ -126,12 +126,13 @@ const common::TableDescriptor& TableOf(battplan::Table table, int tableMode) {
 
 const std::string& ScalarTypesOf(battplan::Table table, int tableMode) {
   // One entry per table, then the bus types of table mode 2.
-  static const std::array<std::string, kTableCount + 1> types = [] {
+  // Never destroyed: a call may still come while the program exits.
+  static const auto& types = *new std::array<std::string, kTableCount + 1>([] {
     std::array<std::string, kTableCount + 1> all;
     for (int t = 0; t < kTableCount; ++t) all[static_cast<size_t>(t)] = TableOf(battplan::Table(t)).ScalarTypes();
     all[kTableCount] = kBuses2.ScalarTypes();
     return all;
-  }();
+  }());
   if (table == battplan::Table::kBuses && tableMode == 2) return types[kTableCount];
   return types[static_cast<size_t>(table)];
 }

@@ -28,7 +28,7 @@ bool WriteFile(const std::string& path, std::string_view text) {
   platform::FilePtr file = platform::OpenFile(path, "wb");
   if (!file) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return std::fclose(file.release()) == 0 && written;
+  return platform::CloseFile(file) && written;
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ int JoinJsonFiles(std::string_view dir, std::string_view combinedName, std::span
   }
   out += "\n}\n";
   const bool written = std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
-  if (std::fclose(file.release()) != 0 || !written) {
+  if (!platform::CloseFile(file) || !written) {
     if (result == 0) {
       message = Sprintf("Cannot open file <%s>\n", path.c_str());
       result = -1000;

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "platform/cancellation.h"
+
 namespace common {
 namespace {
 std::FILE* g_debugLog = nullptr;
@@ -9,13 +11,18 @@ std::FILE* g_debugLog = nullptr;
 
 std::FILE* DebugLog() { return g_debugLog; }
 
+// The open and the close are no cancellation points: a thread cancelled in them would leave
+// the handle half made or half closed for the next run, and the close runs in DebugLogScope's
+// destructor, which the unwinding of a cancellation may not leave.
 bool OpenDebugLog(const std::string& path) {
   CloseDebugLog();
+  const platform::CancellationHeld held;
   g_debugLog = std::fopen(path.c_str(), "w");
   return g_debugLog != nullptr;
 }
 
 void CloseDebugLog() {
+  const platform::CancellationHeld held;
   if (g_debugLog) std::fclose(g_debugLog);
   g_debugLog = nullptr;
 }

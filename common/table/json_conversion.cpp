@@ -12,7 +12,7 @@ bool StagedFiles::Write(const std::string& path, std::string_view text) {
   const std::string fresh = path + ".new";
   platform::FilePtr file = platform::OpenFile(fresh, "wb");
   bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  if (file && std::fclose(file.release()) != 0) written = false;
+  if (file && !platform::CloseFile(file)) written = false;
   // Also a partly written file is removed again.
   Stage(fresh, path);
   return written;

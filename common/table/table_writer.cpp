@@ -53,7 +53,7 @@ int WriteTable(const std::string& path, const char* mode, char separator, int fo
   if (rc < 0) return fail(rc);
 
   const bool written = std::ferror(file.get()) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
+  const bool closed = platform::CloseFile(file);
   if (!written || !closed || (replace && !platform::RenameFile(target, path))) {
     if (message) *message = common::Sprintf("Cannot write file <%s>", path.c_str());
     if (replace) platform::RemoveFile(target);

@@ -121,9 +121,8 @@ void TRoute::PrintStops(std::FILE* file, bool fullNames, const char* title) cons
 }
 
 void TRoute::AppendStops(std::string& out, bool fullNames) const {
-  auto nameOf = [&](const common::TElem* elem) -> const std::string& {
-    static const std::string kNone;
-    if (!elem) return kNone;
+  auto nameOf = [&](const common::TElem* elem) -> std::string_view {
+    if (!elem) return {};
     return fullNames || elem->GetShortName().empty() ? elem->GetName() : elem->GetShortName();
   };
   out += "Stops:";

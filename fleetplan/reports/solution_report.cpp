@@ -83,7 +83,8 @@ void TSolution::PrepareReport() {
 }
 
 const std::string& TSolution::ShownName(const common::TElem* elem) const {
-  static const std::string kNone;
+  // Never destroyed: a call may still come while the program exits.
+  static const std::string& kNone = *new std::string;
   if (!elem) return kNone;
   const bool full = (problem_->Settings().prn_sol & 4) != 0;
   return full || elem->GetShortName().empty() ? elem->GetName() : elem->GetShortName();

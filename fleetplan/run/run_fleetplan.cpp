@@ -1,6 +1,8 @@
 // The fleet run driver: settings, input, the route and e-bus settings, the method, the summary.
 #include "fleetplan/run/run_fleetplan.h"
 
+#include <cxxabi.h>
+
 #include <exception>
 
 #include "common/report/debug_log.h"
@@ -154,12 +156,16 @@ int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug, con
   return RunProblem(dataDir, settings, options);
 }
 
-int RunFleetplanCatching(std::string dataDir, std::string settingsDir, bool debug,
-                         const RunOptions& options) {
+// The cancellation's unwinding carries no object: the catch that lets it pass binds a reference
+// to none, which the null check of the sanitizer build would take for a fault.
+__attribute__((no_sanitize("null"))) int RunFleetplanCatching(std::string dataDir, std::string settingsDir,
+                                                              bool debug, const RunOptions& options) {
   // The driver may add to the texts; the report names the directory as the caller gave it.
   const std::string givenDir = dataDir;
   try {
     return RunFleetplan(dataDir, settingsDir, debug, options);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the calling thread is cancelled: its unwinding must pass
   } catch (const std::exception& e) {
     common::ReportInternalError(dataDir.empty() ? givenDir : dataDir, e.what());
   } catch (...) {

@@ -57,8 +57,9 @@ struct RunOptions {
 int RunFleetplan(std::string& dataDir, std::string& settingsDir, bool debug,
                  const RunOptions& options = {});
 
-// RunFleetplan for the entries: nothing is thrown out of it. An exception's text goes to
-// "errors.out" ("Internal error: %s") and gives kInternalError.
+// RunFleetplan for the entries: nothing is thrown out of it but the unwinding of a thread
+// that its caller cancelled. An exception's text goes to "errors.out" ("Internal error: %s")
+// and gives kInternalError.
 int RunFleetplanCatching(std::string dataDir, std::string settingsDir, bool debug,
                          const RunOptions& options = {});
 

@@ -253,12 +253,13 @@ const TableDescriptor& TableOf(Table table, int formInd) {
 
 const std::string& ScalarTypesOf(Table table, int formInd) {
   // One entry per table, then the routes table of form_ind 0.
-  static const std::array<std::string, kTableCount + 1> types = [] {
+  // Never destroyed: a call may still come while the program exits.
+  static const auto& types = *new std::array<std::string, kTableCount + 1>([] {
     std::array<std::string, kTableCount + 1> all;
     for (int i = 0; i < kTableCount; ++i) all[static_cast<size_t>(i)] = TableOf(Table(i), 1).ScalarTypes();
     all[kTableCount] = TableOf(Table::kRoutes, 0).ScalarTypes();
     return all;
-  }();
+  }());
   if (table == Table::kRoutes && formInd == 0) return types[kTableCount];
   return types[static_cast<size_t>(table)];
 }

@@ -38,6 +38,13 @@ extern "C" {
  * default action ends the process with the file cut at the limit; a caller that ignores or
  * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
  *
+ * A thread cancelled (pthread_cancel) inside the call unwinds through it as a cancellation
+ * does anywhere: the call does not return, the lock of overlapping calls is let go, its open
+ * files and its memory are freed, and the next call plans as it would alone. What it had
+ * written stays: a result file may be partly written, and "<file>.new" (where a table is
+ * written before it replaces the old one) may be left beside its file. A cancel that comes
+ * while the thread has cancellation disabled stays pending: the call runs to its end.
+ *
  * Result:
  *      0  the data were accepted and, when a route has a valid e-bus type, the method ran,
  *         whatever it found; when the method failed, "errors.out" of the data directory says
