@@ -28,7 +28,7 @@ extern "C" {
  * a call refused with 1, 2 or 3 (a directory it cannot use) does not write.
  * Calls that overlap (from several threads) run one after another, so each gives what it
  * gives alone. Nothing is thrown out of the call, and nothing is written to standard output.
-
+ *
  * A child process made by fork while another thread of its parent was inside a call (Python's
  * multiprocessing with the fork start method, for one) never waits for that call: what it was
  * changing may be half done in the child, so every call there returns -57 at once. A child
@@ -38,10 +38,11 @@ extern "C" {
  * default action ends the process with the file cut at the limit; a caller that ignores or
  * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
  *
- * A thread cancelled (pthread_cancel) inside the call unwinds through it as a cancellation
- * does anywhere: the call does not return, the lock of overlapping calls is let go, its open
- * files and its memory are freed, and the next call plans as it would alone. What it had
- * written stays: a result file may be partly written, and "<file>.new" (where a table is
+ * A thread cancelled (pthread_cancel; deferred cancellation only: POSIX makes no promise for
+ * such a call under PTHREAD_CANCEL_ASYNCHRONOUS) inside the call unwinds through it as a
+ * cancellation does anywhere: the call does not return, the lock of overlapping calls is
+ * let go, its open files and its memory are freed, and the next call plans as it would
+ * alone. What it had written stays: a result file may be partly written, and "<file>.new" (where a table is
  * written before it replaces the old one) may be left beside its file. A cancel that comes
  * while the thread has cancellation disabled stays pending: the call runs to its end.
  *
