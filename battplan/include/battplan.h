@@ -42,9 +42,10 @@ extern "C" {
  * such a call under PTHREAD_CANCEL_ASYNCHRONOUS) inside the call unwinds through it as a
  * cancellation does anywhere: the call does not return, the lock of overlapping calls is
  * let go, its open files and its memory are freed, and the next call plans as it would
- * alone. What it had written stays: a result file may be partly written, and "<file>.new" (where a table is
- * written before it replaces the old one) may be left beside its file. A cancel that comes
- * while the thread has cancellation disabled stays pending: the call runs to its end.
+ * alone. What it had written stays: a result file may be partly written, and "<file>.new"
+ * (where a table is written before it replaces the old one) may be left beside its file. A
+ * cancel that comes while the thread has cancellation disabled stays pending: the call runs
+ * to its end.
  *
  * The models are solved by LPSolveProbl of liblinsolver in its helper process (the program
  * linsolver-helper beside the library; a fork of the caller when that cannot be started),
