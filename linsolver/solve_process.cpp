@@ -31,6 +31,7 @@
 
 #include "linsolver/solve_wire.h"
 #include "lp_solve_probl.h"
+#include "platform/cancellation.h"
 #include "platform/clock.h"
 
 namespace linsolver {
@@ -467,19 +468,8 @@ SolveResult ClosedResult() {
 // No cancellation of the calling thread while this lives but where it is let in: a thread
 // cancelled in the middle of starting or ending a helper would leave its descriptors open and
 // its process unreaped. The caller's own state (it may have disabled cancellation) is kept.
-class CancelPoints {
- public:
-  CancelPoints() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &callers_); }
-  ~CancelPoints() { pthread_setcancelstate(callers_, nullptr); }
-  CancelPoints(const CancelPoints&) = delete;
-  CancelPoints& operator=(const CancelPoints&) = delete;
-  // While waiting for the helper: a cancellation acts there, as at any wait of the caller's.
-  void LetIn() const { pthread_setcancelstate(callers_, nullptr); }
-  void KeepOut() const { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
-
- private:
-  int callers_ = PTHREAD_CANCEL_ENABLE;
-};
+// It is let in only while waiting for the helper's answer, as at any wait of the caller's.
+class CancelPoints : public platform::CancellationHeld {};
 
 double SolveDeadline(double timeLimit, double margin) {
   if (!(timeLimit > 0) || !std::isfinite(timeLimit)) return 0;
@@ -730,7 +720,7 @@ SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& re
   std::string mismatch;
   cancel.LetIn();
   keep = SendRequest(c, request) && ReadAnswer(c, request.numcols, result, mismatch);
-  cancel.KeepOut();
+  cancel.Hold();
   if (keep) return result;
   if (mismatch.empty()) return Ended(helper, c.late, deadline);
   EndNow(helper.pid, helper.pidfd);

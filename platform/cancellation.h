@@ -15,6 +15,10 @@ class CancellationHeld {
   ~CancellationHeld() { pthread_setcancelstate(previous_, nullptr); }
   CancellationHeld(const CancellationHeld&) = delete;
   CancellationHeld& operator=(const CancellationHeld&) = delete;
+  // The thread's own state for a while, at a wait where a cancel may act as at any other (its
+  // unwinding then ends the scope), until Hold.
+  void LetIn() const { pthread_setcancelstate(previous_, nullptr); }
+  void Hold() const { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
 
  private:
   int previous_ = PTHREAD_CANCEL_ENABLE;
