@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/testing/child_processes.h"
+#include "common/testing/program_run.h"
 #include "common/testing/test_dir.h"
 
 namespace fs = std::filesystem;
@@ -62,10 +63,8 @@ ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std
                   const fs::path& report, double limit = 15, const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv{CALLER_PROBE_PATH, report.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
+  const testing_support::ProgramEnd end = testing_support::RunProgram(argv, limit, [&] {
+    if (chdir(cwd.c_str()) != 0) return false;
     if (!libraryPath.empty()) setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
     for (const std::string& variable : env) {
       const size_t equals = variable.find('=');
@@ -77,27 +76,11 @@ ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std
         setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0").c_str(), 1);
       }
     }
-    std::vector<char*> v;
-    for (std::string& a : argv) v.push_back(a.data());
-    v.push_back(nullptr);
-    execv(v[0], v.data());
-    _exit(127);
-  }
+    return true;
+  });
   ProbeRun run;
-  int status = 0;
-  for (;;) {
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-      break;
-    }
-    if (run.seconds > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  run.exitCode = end.exitCode;
+  run.seconds = end.seconds;
   std::ifstream file(report);
   for (std::string line; std::getline(file, line);) run.lines.push_back(line);
   return run;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "battplan/bench/depot_generator.h"
+#include "common/testing/program_run.h"
 #include "common/testing/test_dir.h"
 #include "common/text/sprintf.h"
 
@@ -125,32 +126,12 @@ ProbeRun RunProbe(const fs::path& cwd, const std::vector<std::string>& args, dou
   fs::remove(report);
   std::vector<std::string> argv{ENTRY_CALLER_PROBE_PATH, report.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0 || !freopen(errors.c_str(), "w", stderr)) _exit(126);
-    std::vector<char*> v;
-    for (std::string& a : argv) v.push_back(a.data());
-    v.push_back(nullptr);
-    execv(v[0], v.data());
-    _exit(127);
-  }
+  const testing_support::ProgramEnd end = testing_support::RunProgram(
+      argv, limit, [&] { return chdir(cwd.c_str()) == 0 && freopen(errors.c_str(), "w", stderr); });
   ProbeRun run;
-  int status = 0;
-  for (;;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      run.exited = WIFEXITED(status);
-      if (run.exited) run.exitCode = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  run.exited = end.exited;
+  run.exitCode = end.exitCode;
+  run.signal = end.signal;
   std::ifstream file(report);
   for (std::string line; std::getline(file, line);) run.lines.push_back(line);
   std::ifstream err(errors);

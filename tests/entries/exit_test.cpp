@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/testing/program_run.h"
 #include "common/testing/test_dir.h"
 
 namespace fs = std::filesystem;
@@ -33,26 +34,9 @@ std::vector<std::string> RunProbe(const fs::path& report, const std::vector<std:
                                   double limit = 60) {
   std::vector<std::string> argv{EXIT_PROBE_PATH, report.string(), BATTPLANLIB_PATH};
   argv.insert(argv.end(), steps.begin(), steps.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> v;
-    for (std::string& a : argv) v.push_back(a.data());
-    v.push_back(nullptr);
-    execv(v[0], v.data());
-    _exit(127);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  int status = 0;
-  exitCode = -1;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return {};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+  const testing_support::ProgramEnd end = testing_support::RunProgram(argv, limit);
+  exitCode = end.exitCode;
+  if (!end.exited) return {};
   std::vector<std::string> lines;
   std::ifstream file(report);
   for (std::string line; std::getline(file, line);) lines.push_back(line);
