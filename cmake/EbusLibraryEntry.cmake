@@ -35,7 +35,10 @@ function(ebus_library_entry target)
 
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${headerDir}> $<INSTALL_INTERFACE:${EBUS_INSTALL_INCLUDEDIR}>)
-  target_link_options(${target} PRIVATE -Wl,--version-script=${versionScript} -Wl,--no-undefined)
+  # Once loaded, never unloaded (dlclose leaves it in place): what a call uses is never destroyed,
+  # so that a call while the program exits finds it whole, and a library loaded and closed again
+  # and again keeps one copy of its state (the solver's helper process among it).
+  target_link_options(${target} PRIVATE -Wl,--version-script=${versionScript} -Wl,--no-undefined -Wl,-z,nodelete)
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}

@@ -75,13 +75,13 @@ std::string HelperBesideLibrary() {
 // run (from an atexit handler, or a thread that goes on working).
 linsolver::SolverProcess& solver = *new linsolver::SolverProcess(linsolver::SolveModel, HelperBesideLibrary());
 
-// Closed when the library is unloaded or its program exits, after the exit handlers that the
-// caller registered once the library was there: the connection is shut down and the helper
+// Closed when the program exits (the library is never unloaded), after the exit handlers that
+// the caller registered once the library was there: the connection is shut down and the helper
 // ends; a solve in progress on another thread then ends at once with LP_ERR_CLOSED, and a
 // later one starts a new helper.
-struct CloseAtUnload {
-  ~CloseAtUnload() { solver.Close(); }
-} closeAtUnload;
+struct CloseAtExit {
+  ~CloseAtExit() { solver.Close(); }
+} closeAtExit;
 
 // The status text, then one line for each note (a fallback taken twice in one call once), the
 // most important first: a solve that ran in the caller, then the retries, then the forks (whose

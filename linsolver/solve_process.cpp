@@ -455,7 +455,7 @@ void RegisterForkHandlers() {
   (void)registered;
 }
 
-// The result of a solve that the caller's end or the library's unloading (Close) cut short.
+// The result of a solve that the caller's end (Close) cut short.
 SolveResult ClosedResult() {
   SolveResult result;
   result.status = LP_ERR_CLOSED;

@@ -97,8 +97,8 @@ class SolverProcess {
 
   SolveResult Solve(const SolveRequest& request);
   // Shuts the connection down, waits a moment for the helper to end, then ends it; a solve in
-  // progress on another thread fails with LP_ERR_CLOSED (cut short by the caller's end or the
-  // library's unloading). A later solve starts a new helper.
+  // progress on another thread fails with LP_ERR_CLOSED (cut short by the caller's end). A later
+  // solve starts a new helper.
   void Close();
   // The helper's process id; -1 before the first solve and after it ended.
   pid_t HelperPid() const;

@@ -64,10 +64,10 @@ extern "C" {
  *         of batteries for e-buses", a failing restriction of typ_pr 6 to 8, or the charging
  *         order with m < 1)
  *    -51  no plan was found although battery variants were formed ("No solution is found")
- *    -52  the solver library was closed in the middle of a solve: the program is exiting (exit()
- *         on another thread) or the library is being unloaded; no plan is written, and
- *         "errors.out" says so ("The solver was closed while the plan ran ..."). A call made
- *         after the close plans as any call.
+ *    -52  the solver library was closed in the middle of a solve because the program is
+ *         exiting (exit() on another thread); no plan is written, and "errors.out" says so
+ *         ("The solver was closed while the plan ran ..."). A call made after the close plans
+ *         as any call.
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
  *         does not exist." (or "... cannot be written." for a folder that exists) goes to
  *         "errors.out" in the current directory

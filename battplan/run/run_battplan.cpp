@@ -19,8 +19,7 @@ void ReportMissingDirectories(int code, const std::string& dir, const std::strin
 }
 
 constexpr const char* kSolverClosedMessage =
-    "The solver was closed while the plan ran (the program is exiting, or the solver library is being unloaded); "
-    "no plan is written: ";
+    "The solver was closed while the plan ran (the program is exiting); no plan is written: ";
 
 void WriteRunError(std::string& dir, const std::string& message) {
   common::DebugPrintf("%s\n", message.c_str());

@@ -4,8 +4,8 @@
 namespace battplan {
 
 // Thrown by a solve that the solver library cut short because it was closed (its program is
-// exiting, or the library is being unloaded): the plan without that model would be another
-// plan than the run's, so the whole run ends, writing none.
+// exiting): the plan without that model would be another plan than the run's, so the whole run
+// ends, writing none.
 struct SolverClosed {
   std::string text;  // the solver's status text
 };

@@ -20,9 +20,10 @@
  * cancelled in a call unwinds through it (the helper it waited for is ended); only deferred
  * cancellation is supported (a thread set to PTHREAD_CANCEL_ASYNCHRONOUS may end the process,
  * as POSIX makes no promise for such a call). When the caller exits while another thread is in
- * a call, or the library is unloaded, that call ends at once with LP_ERR_CLOSED; a call made
- * after that (from an exit handler, or a thread that goes on working) solves with a new helper.
- * Nothing that a call uses is destroyed at exit.
+ * a call, that call ends at once with LP_ERR_CLOSED; a call made after that (from an exit
+ * handler, or a thread that goes on working) solves with a new helper. Nothing that a call
+ * uses is destroyed at exit, and the library is never unloaded once loaded (dlclose leaves it
+ * in place, with its helper).
  *
  * A child process made by fork, also while another thread of its parent is in a call (Python's
  * multiprocessing with the fork start method, for one), solves as any caller: it never waits
@@ -74,8 +75,8 @@ enum {
                                  deadline or gave an answer that does not fit the model */
   LP_ERR_INTERNAL = -21,      /* any other failure (e.g. out of memory) */
   LP_ERR_CLOSED = -22         /* the solve was cut short because the library was closed: the
-                                 calling program is exiting (exit() on another thread) or the
-                                 library is being unloaded; a later call solves afresh */
+                                 calling program is exiting (exit() on another thread); a later
+                                 call solves afresh */
 };
 
 /* Argument 22: NULL, or what one solve of a mixed-integer model may leave out. */

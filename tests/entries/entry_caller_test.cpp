@@ -57,9 +57,18 @@ void WriteLongOrder(const fs::path& data) {
 }
 
 const TEntry kDeporder{"DEPORDER", DEPORDERLIB_PATH, WriteLongOrder, "deporder.ini", "json=0\n"};
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' checks make every run some ten times longer: a tenth of the search.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The city example with a search of about two seconds.
 const TEntry kFleetplan{"FLEETPLAN", FLEETPLANLIB_PATH, [](const fs::path& data) { CopyExample("city", data); },
-                        "probl.ini", "json=0\nnp=20\nnit=100000\nnit_non=100000\n"};
+                        "probl.ini",
+                        kSanitized ? "json=0\nnp=20\nnit=10000\nnit_non=10000\n"
+                                   : "json=0\nnp=20\nnit=100000\nnit_non=100000\n"};
 // A depot of 4 e-buses: many small solves, about two seconds in all.
 const TEntry kBattplan{"BATTPLAN", BATTPLANLIB_PATH,
                        [](const fs::path& data) { battplan_bench::WriteDepot(data, 4); }, "battplan.ini",
@@ -241,18 +250,19 @@ TEST_P(EntryCaller, ACancelHeldOffByTheCallerStaysPending) {
   EXPECT_EQ(Differences(lone.files, ReadFiles(root / "data")), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, EntryCaller, ::testing::Values(kDeporder, kFleetplan, kBattplan), EntryName);
+// BATTPLAN's runs take minutes in the sanitizer build; its cancellation passes through the solver
+// library, whose own tests cancel threads in a solve there.
+INSTANTIATE_TEST_SUITE_P(Entries, EntryCaller,
+                         ::testing::ValuesIn(kSanitized ? std::vector<TEntry>{kDeporder, kFleetplan}
+                                                        : std::vector<TEntry>{kDeporder, kFleetplan, kBattplan}),
+                         EntryName);
 
 // Four threads make their first call of an entry (each on its own copy of the examples) while
 // main returns, at moments from before the calls start to after they ended: the process ends
 // without a fault (a sanitizer build reports a use of an object that the exit has destroyed),
 // and a call that returned has written what it writes alone.
-// BATTPLAN is not among them: it loads the solver library, whose COIN-OR libraries bring
-// libquadmath, which hooks its own conversions into printf; a printf of a thread that is still
-// running while the exit unloads the libraries (_dl_fini, after every exit handler) may then
-// call through a hook that is gone. And the solver library closes its helper at exit, so that
-// the plan of a call that meets the exit in its solves is not the lone run's (README,
-// LPSolveProbl).
+// BATTPLAN is not among them: a call that meets the exit in a solve ends with -52 and no plan
+// (exit_test.cpp, BattplanAtExit), and its runs take minutes under the sanitizers.
 TEST(EntriesAtExit, FirstCallsMeetTheProgramsExit) {
   struct Example {
     const char* name;

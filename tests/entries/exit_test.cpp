@@ -31,7 +31,7 @@ fs::path ExampleCopy(const fs::path& root, const char* name) {
 
 // The probe's report lines, after it ended by itself within `limit` seconds (else none).
 std::vector<std::string> RunProbe(const fs::path& report, const std::vector<std::string>& steps, int& exitCode,
-                                  double limit = 60) {
+                                  double limit = 300) {
   std::vector<std::string> argv{EXIT_PROBE_PATH, report.string(), BATTPLANLIB_PATH};
   argv.insert(argv.end(), steps.begin(), steps.end());
   const testing_support::ProgramEnd end = testing_support::RunProgram(argv, limit);
@@ -56,8 +56,8 @@ TEST(BattplanAtExit, APlanCutShortByTheExitWritesNoPlan) {
   EXPECT_FALSE(fs::exists(data / "solution.out"));
   EXPECT_FALSE(fs::exists(data / "solution.json"));
   EXPECT_TRUE(ReadFile(data / "errors.out")
-                  .starts_with("The solver was closed while the plan ran (the program is exiting, or the solver "
-                               "library is being unloaded); no plan is written: the solve was cut short"))
+                  .starts_with("The solver was closed while the plan ran (the program is exiting); no plan is "
+                               "written: the solve was cut short"))
       << ReadFile(data / "errors.out");
 }
 

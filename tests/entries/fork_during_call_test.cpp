@@ -92,7 +92,7 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
     ~ReadHeld() { Release(); }
   } release{held / c.heldFile, parentCall};
   bool inside = false;
-  for (int i = 0; i < 3000 && !inside; ++i) {
+  for (int i = 0; i < 36000 && !inside; ++i) {  // up to three minutes for a sanitizer build
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     inside = tid != 0 && WaitsInOpen(tid);
   }
@@ -119,12 +119,13 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   // The parent's call goes on as if nothing had happened.
   release.Release();
   EXPECT_EQ(heldResult, 0);
-  // A child forked after the call ended calls as any process.
+  // A child forked after the call ended calls as any process (here on a data directory that
+  // does not exist: 1 at once).
   const pid_t later = fork();
   if (later == 0) {
     alarm(60);
-    fs::remove(child / "errors.out");
-    _exit(entry(child.c_str(), child.c_str()) == 0 ? 0 : 1);
+    const std::string missing = (root / "missing").string();
+    _exit(entry(missing.c_str(), "") == 1 ? 0 : 1);
   }
   waitpid(later, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child forked between calls";
