@@ -31,16 +31,13 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int BATTP
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator of the swarms, the debug log).
   const auto call = platform::LockEntry();
+  if (common::ReportRefusedCall(data_dir ? data_dir : "", call)) return battplan::kCallRefused;
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.
   std::string dataDir = data_dir ? data_dir : "";
   std::string settingsDir = settings_dir ? settings_dir : "";
   const std::string callerDir = dataDir;
-  if (call.ForkedDuringCall()) {
-    common::ReportForkedDuringCall(callerDir);
-    return battplan::kForkedDuringCall;
-  }
   try {
     return battplan::RunBattplan(dataDir, settingsDir, false);
   } catch (const abi::__forced_unwind&) {

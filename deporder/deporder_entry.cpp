@@ -17,15 +17,12 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int DEPOR
                                                                                     const char* settings_dir) {
   // Overlapping calls run one after another: the engine keeps program-wide state.
   const auto call = platform::LockEntry();
+  if (common::ReportRefusedCall(data_dir ? data_dir : "", call)) return deporder::kCallRefused;
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.
   std::string dataDir = data_dir ? data_dir : "";
   std::string settingsDir = settings_dir ? settings_dir : "";
-  if (call.ForkedDuringCall()) {
-    common::ReportForkedDuringCall(dataDir);
-    return deporder::kForkedDuringCall;
-  }
   try {
     return deporder::RunDepartureOrder(dataDir, settingsDir, false);
   } catch (const abi::__forced_unwind&) {

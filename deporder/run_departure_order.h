@@ -9,7 +9,7 @@ enum RunResult : int {
   kNoDataDirectory = 1,     // + kNoSettingsDirectory: both missing gives 3
   kNoSettingsDirectory = 2,
   kDataDirectoryUnusable = -55,  // the data directory after the settings (given or `dir`)
-  kForkedDuringCall = -57,  // a call in a child forked while another thread was in a call
+  kCallRefused = -57, // made in a child forked during a call, or within a call
   kWriteFailed = -60,       // a result file was created but could not be written whole
   kInputError = -100,       // conversion or text input; the message is in "errors.out"
   kInternalError = -900,    // an unexpected failure caught at the library entry

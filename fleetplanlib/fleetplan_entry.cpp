@@ -11,10 +11,7 @@ extern "C" __attribute__((visibility("default"))) int FLEETPLAN(const char* data
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator, the debug log, the trace in the current directory).
   const auto call = platform::LockEntry();
-  if (call.ForkedDuringCall()) {
-    common::ReportForkedDuringCall(data_dir ? data_dir : "");
-    return fleetplan::kForkedDuringCall;
-  }
+  if (common::ReportRefusedCall(data_dir ? data_dir : "", call)) return fleetplan::kCallRefused;
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

@@ -168,8 +168,13 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int LPSol
   // Overlapping calls run one after another: CBC's solver keeps program-wide tables (its
   // parameters, its clock), which calls from several threads would otherwise share.
   // A child forked while another thread was in a call solves as any caller: the solver's state
-  // is whole there (the child drops the helper it inherited).
+  // is whole there (the child drops the helper it inherited). A call from a signal handler that
+  // interrupted this thread's own call is refused: the solver is that call's.
   const auto call = platform::LockEntry();
+  if (call.Refused() == platform::EntryCall::Refusal::kWithinACall) {
+    WriteStatusText(work, "internal error: a call made while this thread is inside a call (from a signal handler)");
+    return LP_ERR_INTERNAL;
+  }
   // Nothing may cross the C boundary.
   try {
     if (!x || !objval || !bestobjval || !gap) {

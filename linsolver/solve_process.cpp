@@ -276,8 +276,9 @@ bool IsSame(int fd, FdIdentity id) {
 }
 
 // Whether the pidfd `fd` names process `pid`, from its "Pid:" line in /proc: a kernel without
-// a file system of its own for pidfds gives every pidfd the same inode. True when /proc cannot
-// tell. Async-signal-safe (the fork handler asks it).
+// a file system of its own for pidfds gives every pidfd the same inode. A pidfd of a process
+// that has been reaped names none (-1): the helper's own once the library has reaped it. True
+// when /proc cannot tell. Async-signal-safe (the fork handler asks it).
 bool NamesProcess(int fd, pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", fd);
@@ -292,7 +293,7 @@ bool NamesProcess(int fd, pid_t pid) {
   if (!line) return true;
   char* end = nullptr;
   const long named = std::strtol(line + 5, &end, 10);
-  return end != line + 5 && named == pid;
+  return end != line + 5 && (named == pid || named == -1);
 }
 
 // How a wait for a helper ended.

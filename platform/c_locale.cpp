@@ -3,11 +3,11 @@
 namespace platform {
 namespace {
 
-// Made once and kept for the life of the process.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
+// Made when the library is loaded and kept for the life of the process: made at a first call
+// instead, a child forked while another thread made it would wait for it for ever.
+const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+
+locale_t CLocale() { return cLocale; }
 
 }  // namespace
 

@@ -35,12 +35,17 @@ void AfterForkInChild() {
 }  // namespace
 
 EntryCall::EntryCall() {
+  if (holding) {
+    refused_ = Refusal::kWithinACall;
+    return;
+  }
   entry.lock();
   holding = true;
-  forkedDuringCall_ = forkedDuringCall.load();
+  if (forkedDuringCall) refused_ = Refusal::kForkedDuringCall;
 }
 
 EntryCall::~EntryCall() {
+  if (refused_ == Refusal::kWithinACall) return;  // the lock is the outer call's
   holding = false;
   entry.unlock();
 }

@@ -10,21 +10,28 @@ namespace platform {
 //
 // A child made by fork never waits for a lock that another thread of its parent held at the
 // fork: that thread does not exist in the child, and the lock is made anew there. What that
-// thread was changing may then be half-changed in the child, for the rest of the child's life:
-// ForkedDuringCall says so.
+// thread was changing may then be half-changed in the child, for the rest of the child's life.
+// A call made on a thread that is already inside a call (from a signal handler that
+// interrupted it) takes no lock, which that thread holds: it would wait for itself for ever.
+// Refused says when either is so.
 class EntryCall {
  public:
+  enum class Refusal {
+    kNone,
+    kForkedDuringCall,  // this process is a child made by fork while another thread was inside
+                        // a call of this library (or its parent was such a child)
+    kWithinACall,       // this thread is already inside a call of this library
+  };
+
   EntryCall();
   ~EntryCall();
   EntryCall(const EntryCall&) = delete;
   EntryCall& operator=(const EntryCall&) = delete;
 
-  // This process is a child made by fork while another thread was inside a call of this
-  // library (or its parent was such a child).
-  bool ForkedDuringCall() const { return forkedDuringCall_; }
+  Refusal Refused() const { return refused_; }
 
  private:
-  bool forkedDuringCall_ = false;
+  Refusal refused_ = Refusal::kNone;
 };
 
 [[nodiscard]] inline EntryCall LockEntry() { return EntryCall(); }

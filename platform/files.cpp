@@ -125,9 +125,16 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     content.resize(static_cast<size_t>(st.st_size));
     content.resize(std::fread(content.data(), 1, content.size(), file.get()));
   }
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, got);
+  // The rest straight into the text's end (never a buffer on the stack: a caller's thread may
+  // have a small one).
+  constexpr size_t kChunk = 65536;
+  for (;;) {
+    const size_t had = content.size();
+    content.resize(had + kChunk);
+    const size_t got = std::fread(content.data() + had, 1, kChunk, file.get());
+    content.resize(had + got);
+    if (got == 0) break;
+  }
   return !std::ferror(file.get());
 }
 

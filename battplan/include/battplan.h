@@ -74,8 +74,10 @@ extern "C" {
  *    -56  a count of "battplan.ini" is out of its range (npt below 1 or above 1,000,000; with
  *         novel not 0, npt x nit or npt x nit_non beyond 2147483647), or "battplan.ini" is
  *         not a regular file; "errors.out" names it
- *    -57  refused: the call was made in a child process forked while another thread of its
- *         parent was inside a call ("Call refused: ..." in "errors.out" of the data directory)
+ *    -57  refused at once: the call was made in a child process forked while another thread
+ *         of its parent was inside a call, or on a thread that is already inside a call (from
+ *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
+ *         data directory
  *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written, or a result
  *         file ("solution.out", "solution.json") could not be written whole (a full disk);
  *         "errors.out" names the file. A result file that cannot be created at all is named

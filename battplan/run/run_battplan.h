@@ -16,7 +16,7 @@ enum RunResult : int {
   kSolverClosed = -52,       // the solver library was closed during a solve (exit, unload): no plan
   kDataDirectoryUnusable = -55,
   kSettingOutOfRange = -56,  // a count of "battplan.ini" that the search cannot run with
-  kForkedDuringCall = -57,   // a call in a child forked while another thread was in a call
+  kCallRefused = -57,  // made in a child forked during a call, or within a call
   kWriteFailed = -60,        // "probl.out", the JSON tables (typ_pr 3, 4) or a result file could not be written
   kInputError = -100,        // JSON conversion or import; the message is in "errors.out"
   kInternalError = -900,     // an unexpected failure caught at the library entry

@@ -54,8 +54,10 @@ extern "C" {
  *    -55  the data directory taken from the settings (`dir`) cannot be used; "Directory <...>
  *         does not exist." (or "... cannot be written." for a folder that exists) goes to
  *         "errors.out" in the current directory
- *    -57  refused: the call was made in a child process forked while another thread of its
- *         parent was inside a call ("Call refused: ..." in "errors.out" of the data directory)
+ *    -57  refused at once: the call was made in a child process forked while another thread
+ *         of its parent was inside a call, or on a thread that is already inside a call (from
+ *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
+ *         data directory
  *    -60  "deporder.out" or "deporder.json" could not be written whole (a full disk);
  *         "errors.out" names it (a file that cannot be created at all is named there too,
  *         and the run stays done)

@@ -20,7 +20,7 @@ enum RunResult : int {
   kRunBusNotGivenOrInvalid = -33,  // ... is empty, or the type is not eligible for the route
   kDataDirectoryUnusable = -55,    // the data directory after the settings (given or `dir`)
   kSettingOutOfRange = -56,        // a count of "probl.ini" that the search cannot run with
-  kForkedDuringCall = -57,         // a call in a child forked while another thread was in a call
+  kCallRefused = -57,        // made in a child forked during a call, or within a call
   kWriteFailed = -60,              // a result file was created but could not be written whole
   kInternalError = -900,           // an unexpected failure caught at the entry
 };

@@ -62,8 +62,10 @@ extern "C" {
  *         above 1,000,000; with nov_sub not 0, nit_sub x npt_sub or npt_sub x nit_non_sub
  *         beyond 2147483647), or "probl.ini" is not a regular file; "errors.out" names the
  *         key and its range, or the file
- *    -57  refused: the call was made in a child process forked while another thread of its
- *         parent was inside a call ("Call refused: ..." in "errors.out" of the data directory)
+ *    -57  refused at once: the call was made in a child process forked while another thread
+ *         of its parent was inside a call, or on a thread that is already inside a call (from
+ *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
+ *         data directory
  *    -60  a result file was created but could not be written whole (a full disk); "errors.out"
  *         names it (a result file that cannot be created at all is named there too, and the
  *         code stays)

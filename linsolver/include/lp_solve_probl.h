@@ -27,7 +27,9 @@
  *
  * A child process made by fork, also while another thread of its parent is in a call (Python's
  * multiprocessing with the fork start method, for one), solves as any caller: it never waits
- * for the parent's call and never uses the parent's helper, but starts its own. The library
+ * for the parent's call and never uses the parent's helper, but starts its own. A call made on a
+ * thread that is already inside a call (from a signal handler that interrupted it) returns
+ * LP_ERR_INTERNAL at once. The library
  * checks each descriptor of its own before it uses it (a caller may close descriptors that it
  * does not own, as a daemon does with close_range, and make its own under the same numbers):
  * one that is no longer the library's is never written to, read from, signalled through or

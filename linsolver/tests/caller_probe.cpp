@@ -13,6 +13,7 @@
 //   solve-long     a model that has no solution and keeps CBC busy to its 30-second limit
 //   helpers        "helpers <program of each child process>"
 //   pid            "pid <this process> <each child process>"
+//   pidfds         "pidfds <how many descriptors of this process are pidfds>"
 //   kill-helper    SIGKILL to each child process that runs linsolver-helper; waits until it ended
 //   stop-helper    SIGSTOP to each such child
 //   remove=<file>  remove a file
@@ -422,6 +423,13 @@ int main(int argc, char** argv) {
       std::string line = "helpers";
       for (const pid_t pid : testing_support::ChildProcesses()) line += " " + testing_support::ProgramOf(pid);
       say(line);
+    } else if (step == "pidfds") {
+      int pidfds = 0;
+      for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec).string().find("pidfd") != std::string::npos) ++pidfds;
+      }
+      say("pidfds " + std::to_string(pidfds));
     } else if (step == "pid") {
       std::string line = "pid " + std::to_string(getpid());
       for (const pid_t pid : testing_support::ChildProcesses()) line += " " + std::to_string(pid);

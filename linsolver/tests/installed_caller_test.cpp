@@ -226,18 +226,21 @@ TEST_F(InstalledCaller, CallerSituations) {
 
 // A thread cancelled (pthread_cancel) while it waits for the helper's answer of a long solve:
 // the cancellation passes through the library (the process lives on, the thread ends as
-// cancelled), its helper is ended, and the next call of any thread solves with a new one.
+// cancelled), its helper is ended with every descriptor of it, and the next call of any thread
+// solves with a new one.
 TEST_F(InstalledCaller, AThreadCancelledInASolve) {
-  const ProbeRun run =
-      RunProbe(root_, "", {(lib_ / kLink).string(), "cancel-long", "helpers", "solve", "helpers"}, report_, 30);
+  const ProbeRun run = RunProbe(
+      root_, "", {(lib_ / kLink).string(), "cancel-long", "helpers", "cancel-long", "solve", "helpers", "pidfds"},
+      report_, 60);
   EXPECT_EQ(run.exitCode, 0) << "the caller did not live on";
-  EXPECT_LT(run.seconds, 10);
+  EXPECT_LT(run.seconds, 20);
   EXPECT_EQ(run.Line("cancelled"), "yes");
   std::vector<std::string> helpers;
   for (const std::string& line : run.lines)
     if (line.starts_with("helpers")) helpers.push_back(line);
   EXPECT_EQ(helpers, (std::vector<std::string>{"helpers", "helpers " + helper_}));
   EXPECT_EQ(run.Solves(), std::vector<std::string>{"0 CBC: optimal"});
+  EXPECT_EQ(run.Line("pidfds"), "1") << "the live helper's only";
 }
 
 // A caller killed in the middle of a solve: its helper ends with it, not at the solve's limit;

@@ -40,7 +40,7 @@ struct ForkCase {
   const char* heldFile;  // a result file that the call writes, made a FIFO
 };
 
-constexpr int kForkedDuringCall = -57;
+constexpr int kCallRefused = -57;
 
 std::string CaseName(const ::testing::TestParamInfo<ForkCase>& info) { return info.param.name; }
 void PrintTo(const ForkCase& c, std::ostream* os) { *os << c.name; }
@@ -103,7 +103,7 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   if (pid == 0) {
     alarm(20);  // a call that waits for the parent's lock would wait for ever
     const int code = entry(child.c_str(), child.c_str());
-    _exit(code == kForkedDuringCall ? 0 : 1);
+    _exit(code == kCallRefused ? 0 : 1);
   }
   ASSERT_GT(pid, 0);
   int status = 0;
@@ -129,6 +129,53 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   }
   waitpid(later, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child forked between calls";
+}
+
+// A signal handler that interrupted a call calls the entry again on the same thread (here while
+// the call waits to write its result): that call is refused at once, never waits for the lock
+// that its own thread holds, and the interrupted call goes on.
+TEST_P(ForkDuringCall, ACallFromASignalHandlerWithinACallIsRefused) {
+  const ForkCase& c = GetParam();
+  const fs::path root = testing_support::FreshTestDir();
+  const fs::path held = DataDir(root, "held", c), inner = DataDir(root, "inner", c);
+  ASSERT_EQ(mkfifo((held / c.heldFile).c_str(), 0600), 0);
+  void* library = dlopen(c.library, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  static EntryFn entry = nullptr;
+  static std::string innerDir;
+  static std::atomic<int> innerCode{1};
+  entry = reinterpret_cast<EntryFn>(dlsym(library, c.name));
+  innerDir = inner.string();
+  innerCode = 1;
+  struct sigaction action {};
+  action.sa_handler = [](int) { innerCode = entry(innerDir.c_str(), innerDir.c_str()); };
+  action.sa_flags = SA_RESTART;
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+
+  std::atomic<pid_t> tid{0};
+  int heldResult = 1;
+  std::thread call([&] {
+    tid = static_cast<pid_t>(syscall(SYS_gettid));
+    heldResult = entry(held.c_str(), held.c_str());
+  });
+  bool inside = false;
+  for (int i = 0; i < 36000 && !inside; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    inside = tid != 0 && WaitsInOpen(tid);
+  }
+  if (inside) pthread_kill(call.native_handle(), SIGUSR1);
+  for (int i = 0; i < 2000 && innerCode == 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int refused = innerCode;
+  std::ifstream(held / c.heldFile).ignore(std::numeric_limits<std::streamsize>::max());
+  call.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  ASSERT_TRUE(inside) << "the call did not reach its result file";
+  EXPECT_EQ(refused, kCallRefused) << "1: the call from the handler waited for its own thread's lock";
+  EXPECT_EQ(ReadFile(inner / "errors.out"),
+            "Call refused: this thread is already inside a call of the same library (a call from a signal handler "
+            "that interrupted it).\n");
+  EXPECT_EQ(heldResult, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
