@@ -296,6 +296,25 @@ bool NamesProcess(int fd, pid_t pid) {
   return end != line + 5 && (named == pid || named == -1);
 }
 
+// When process `pid` started, in clock ticks since boot (/proc/<pid>/stat); 0 when /proc cannot
+// tell. A process that took the id of one that was reaped started later.
+unsigned long long StartTimeOf(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  char text[1024];
+  const ssize_t n = read(file, text, sizeof text - 1);
+  close(file);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  // "pid (name) state ppid ..." : the name may hold spaces and parentheses; the start time is
+  // the 20th field after it.
+  const char* field = std::strrchr(text, ')');
+  for (int i = 0; field && i < 20; ++i) field = std::strchr(field + 1, ' ');
+  return field ? std::strtoull(field + 1, nullptr, 10) : 0;
+}
+
 // How a wait for a helper ended.
 enum class Wait { kReaped, kGone, kRunning };  // waited for; no child to wait for; still there
 
@@ -456,6 +475,17 @@ void RegisterForkHandlers() {
   (void)registered;
 }
 
+// Whether this thread is inside a Solve: a Close on it (exit() from a signal handler that
+// interrupted the solve) may find the object's lock held by this very thread.
+constinit thread_local bool solvingHere = false;
+
+struct SolvingHere {
+  SolvingHere() { solvingHere = true; }
+  ~SolvingHere() { solvingHere = false; }
+  SolvingHere(const SolvingHere&) = delete;
+  SolvingHere& operator=(const SolvingHere&) = delete;
+};
+
 // The result of a solve that the caller's end (Close) cut short.
 SolveResult ClosedResult() {
   SolveResult result;
@@ -560,9 +590,19 @@ bool SolverProcess::Intact(const Helper& helper) {
 }
 
 void SolverProcess::Lose(const Helper& helper) {
-  // Its pid still names it: it is this process's child, not reaped yet (unless a caller that
-  // reaps every child took it, and then nothing is waited for).
-  const Helper left = Checked(helper);
+  Helper left = Checked(helper);
+  if (left.pidfd < 0 && left.pid > 0) {
+    // The caller took its pidfd: a new one, only while its pid still names it. A caller that
+    // reaps every child may have freed that id for a process of its own, which is never
+    // signalled or waited for; nor is anything by its pid alone.
+    const int fresh = static_cast<int>(syscall(SYS_pidfd_open, left.pid, 0));
+    if (fresh >= 0 && (helper.startTime == 0 || StartTimeOf(left.pid) != helper.startTime)) {
+      close(fresh);
+    } else if (fresh >= 0) {
+      left.pidfd = fresh;
+    }
+    if (left.pidfd < 0) left.pid = -1;
+  }
   EndNow(left.pid, left.pidfd);
   CloseIfOpen(left.socket), CloseIfOpen(left.output), CloseIfOpen(left.pidfd);
 }
@@ -674,7 +714,14 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
   }
   close(sockets[1]);
   const int pidfd = AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
-  helper_ = Helper{pid, pidfd, sockets[0], output, IdentityOf(pidfd), IdentityOf(sockets[0]), IdentityOf(output)};
+  helper_ = Helper{pid,
+                   pidfd,
+                   sockets[0],
+                   output,
+                   IdentityOf(pidfd),
+                   IdentityOf(sockets[0]),
+                   IdentityOf(output),
+                   StartTimeOf(pid)};
   owner_ = getpid();
   return true;
 }
@@ -732,6 +779,7 @@ SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& re
 }
 
 SolveResult SolverProcess::Solve(const SolveRequest& request) {
+  const SolvingHere here;
   const CancelPoints cancel;  // let in only while waiting for the helper (Exchange)
   // Room for the longest answer that fits, made before anything is sent: an allocation that
   // fails fails the solve with the exchange still in step, and nothing is allocated while the
@@ -791,7 +839,14 @@ unsigned SolverProcess::Closes() const {
 
 void SolverProcess::Close() {
   const CancelPoints cancel;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(mutex_, std::defer_lock);
+  // On a thread inside a solve, the lock may be that solve's own (it starts or ends a helper):
+  // never waited for. The helper then ends on the connection's end when the process does.
+  if (!solvingHere) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    return;
+  }
   ++closes_;
   if (helper_.pid < 0) return;
   if (owner_ != getpid()) {  // a copy in a process made without the fork handlers; the helper is its parent's

@@ -121,6 +121,7 @@ class SolverProcess {
     int socket = -1;
     int output = -1;  // the helper's standard output and error
     FdIdentity pidfdId, socketId, outputId;
+    unsigned long long startTime = 0;  // when it started (/proc), to know its pid again; 0: unknown
   };
 
   // Closes this process's copies of the helper's descriptors, without a word to the helper.

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +262,29 @@ TEST_P(HelperLifetime, ACloseOnTheSolvingThreadDoesNotWaitForItself) {
     return 2;
   });
   EXPECT_EQ(code, 0) << "1: the close waited for its own thread, 2: the solve came back";
+}
+
+// The same at any moment of a solve, also while it starts or ends its helper (under the lock
+// that Close takes): a timer's handler closes at moments spread over the first solves.
+TEST_P(HelperLifetime, ACloseOnTheSolvingThreadAtAnyMomentEnds) {
+  static SolverProcess* process = nullptr;
+  int hung = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      process = new SolverProcess(StandIn, GetParam().program);
+      signal(SIGALRM, [](int) {
+        process->Close();
+        _exit(0);
+      });
+      const itimerval timer{{0, 0}, {0, 250 * (round + 1)}};
+      setitimer(ITIMER_REAL, &timer, nullptr);
+      Model ok(6);
+      for (;;) process->Solve(ok.request);
+    }
+    if (!EndsWithin(pid, 5.0)) ++hung;
+  }
+  EXPECT_EQ(hung, 0) << "closes that waited for their own thread";
 }
 
 // A terminal's interrupt reaches the caller's process group: a caller that catches it goes on
