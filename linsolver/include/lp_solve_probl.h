@@ -21,9 +21,11 @@
  * cancellation is supported (a thread set to PTHREAD_CANCEL_ASYNCHRONOUS may end the process,
  * as POSIX makes no promise for such a call). When the caller exits while another thread is in
  * a call, that call ends at once with LP_ERR_CLOSED; a call made after that (from an exit
- * handler, or a thread that goes on working) solves with a new helper. Nothing that a call
- * uses is destroyed at exit, and the library is never unloaded once loaded (dlclose leaves it
- * in place, with its helper).
+ * handler, or a thread that goes on working) solves with a new helper. The close comes after
+ * the exit handlers that the caller registered once the library was loaded: a call from one of
+ * those waits for a call in progress on another thread, as any overlapping call does. Nothing
+ * that a call uses is destroyed at exit, and the library is never unloaded once loaded (dlclose
+ * leaves it in place, with its helper).
  *
  * A child process made by fork, also while another thread of its parent is in a call (Python's
  * multiprocessing with the fork start method, for one), solves as any caller: it never waits
