@@ -219,8 +219,9 @@ TEST_P(EntryCaller, ACancelledCallLeavesTheNextToPlanAsAlone) {
     ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     const std::vector<std::string> ended = run.Lines("ended");
     ASSERT_EQ(ended.size(), 1u) << Describe(run);
-    // A cancel that comes well before the lone run's end finds the call running.
-    if (ms < lone.seconds * 1000 / 2) {
+    // A cancel that comes at once finds the call running; a later one may come after its end
+    // (the lone run's time holds the probe's own start, long in a sanitizer build).
+    if (ms <= 10 && ms < lone.seconds * 1000 / 2) {
       EXPECT_EQ(ended[0], "cancelled") << Describe(run);
     } else {
       EXPECT_TRUE(ended[0] == "cancelled" || ended[0] == "0") << Describe(run);
