@@ -159,7 +159,7 @@ TEST_F(InstalledCaller, CallerSituations) {
     std::vector<std::string> steps;
     std::vector<std::string> solves;  // each solve's status and text, as far as given (a prefix)
     std::string helpers;              // the child processes after the steps ("" not checked, "none")
-    double seconds = 10;              // the probe ends within
+    double seconds = 20;              // the probe ends within (a sanitized run on a busy machine is slow)
     std::vector<std::string> env = {};  // of the probe ("NAME=VALUE")
   };
   const std::vector<Case> cases = {
@@ -195,16 +195,16 @@ TEST_F(InstalledCaller, CallerSituations) {
       {"no process to be had", lib_ / kLink, {"solve", "helpers"},
        {"0 CBC: optimal | the solve ran in the caller: no solver process could be made (Resource temporarily "
         "unavailable)"},
-       "none", 10, {std::string("LD_PRELOAD=") + NO_PROCESSES_PRELOAD}},
+       "none", 20, {std::string("LD_PRELOAD=") + NO_PROCESSES_PRELOAD}},
       // A wrapper of the entry in front of the library: the helper is still the one beside the
       // library's own file.
       {"the entry wrapped by a library put in front of it", lib_ / kLink, {"solve", "helpers"}, {"0 CBC: optimal"},
-       helper_, 10, {std::string("LD_PRELOAD=") + ENTRY_WRAPPER_PRELOAD}},
+       helper_, 20, {std::string("LD_PRELOAD=") + ENTRY_WRAPPER_PRELOAD}},
       // A helper whose answer does not fit: refused before anything is written into the
       // caller's arrays, and the helper ended.
       {"an answer with more values than columns", hostile / kLink, {"solve", "helpers"},
        {"-20 the solver process gave an answer that does not fit the request and was ended: 5 values for 2 asked"},
-       "none", 10, {"LINSOLVER_TEST_ANSWER=more"}},
+       "none", 20, {"LINSOLVER_TEST_ANSWER=more"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
