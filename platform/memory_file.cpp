@@ -1,34 +1,63 @@
 #include "platform/memory_file.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 
-MemoryFile::MemoryFile() : fd_(::memfd_create("ebus-memory-file", MFD_CLOEXEC)) {
-  if (fd_ >= 0) path_ = "/proc/self/fd/" + std::to_string(fd_);
+MemoryFile::MemoryFile(const std::string& descriptorFolder)
+    : fd_(::memfd_create("ebus-memory-file", MFD_CLOEXEC)) {
+  if (fd_ >= 0) {
+    path_ = descriptorFolder + "/" + std::to_string(fd_);
+    // The name must open, the way the writer will open it.
+    const int probe = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe >= 0) {
+      ::close(probe);
+      inMemory_ = true;
+      return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  MakeTemporary();
+}
+
+void MemoryFile::MakeTemporary() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = std::string(folder && *folder ? folder : "/tmp") + "/ebus-drawing-XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  path_ = fd_ >= 0 ? name : std::string();
 }
 
 MemoryFile::~MemoryFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (!inMemory_) {
+    // Only the file made here, not one that took its name since.
+    struct stat open {}, named {};
+    if (::fstat(fd_, &open) == 0 && ::lstat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino) {
+      ::unlink(path_.c_str());
+    }
+  }
+  ::close(fd_);
 }
 
 bool MemoryFile::Read(std::string& content) const {
   content.clear();
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
-  content.resize(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t got = ::pread(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
+  if (fd_ < 0) return false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(content.size()));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    content.append(buffer, static_cast<size_t>(got));
   }
-  return true;
 }
 
 }  // namespace platform

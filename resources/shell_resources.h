@@ -13,6 +13,7 @@ enum ShellString {
   kDirectoryNotWritableId = 1601,  // "Directory <%s> cannot be written.": it exists
   kPrintFileFailedId = 1602,       // "File <%s> cannot be written.": a print into a file failed
   kPrinterFailedId = 1603,         // "Printer <%s> cannot print."
+  kPrintFileDamagedId = 1604,      // below 1602: the file's old content could not be put back
   kProgramCaptionId = 1650,        // per program: its message-box caption
   kFontTooWideId = 2015,           // question after a font that does not fit
   kPositionTopId = 2600,           // 2600-2601: number positions, 2602-2606: alignments

@@ -8,6 +8,7 @@ constexpr shell::TStringEntry kShellStrings[] = {
     {1601, "Directory <%s> cannot be written."},
     {1602, "File <%s> cannot be written."},
     {1603, "Printer <%s> cannot print."},
+    {1604, "The file may be damaged."},
     {2015, "Font size does not fit to page width!\n Ignore?"},
     {2600, "Вверху страницы"},
     {2601, "Внизу страницы"},

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_in_place.h"
 #include "platform/memory_file.h"
 #include "shell/core/print_file.h"
 #include "shell/qt/qt_canvas.h"
 #include "shell/qt/qt_text.h"
-#include "shell/whole_file_write.h"
 
 namespace shell {
 
@@ -27,30 +27,30 @@ void RenewPdfWriter(QPrinter& printer) {
 
 // Runs `draw` on the printer. Qt's PDF printer never tells that a write of its file failed (a
 // full disk, a device that takes nothing): its file would end cut short, reported as printed.
-// So a print into a file is drawn into memory first, and only a whole PDF then goes to the
-// chosen file (WriteWholeFile): a file that was there stays as it was unless the new PDF takes
-// its place whole, and no temporary folder needs room. False when the drawing fails or the PDF
-// does not reach the chosen file whole.
-bool PrintChecked(QPrinter& printer, const std::function<bool()>& draw) {
+// So a print into a file is drawn into a memory file first, and only a whole PDF then goes
+// into the chosen file itself (WriteFileInPlace): a file that was there keeps its names,
+// owner, mode and attributes, and holds either the whole new PDF or its old content.
+TPrintOutcome PrintChecked(QPrinter& printer, const std::function<bool()>& draw) {
   const QString chosen = printer.outputFileName();
-  if (printer.outputFormat() != QPrinter::PdfFormat || chosen.isEmpty()) return draw();
+  if (printer.outputFormat() != QPrinter::PdfFormat || chosen.isEmpty()) return {draw()};
   const platform::MemoryFile drawing;
-  if (!drawing.Valid()) return false;
+  if (!drawing.Valid()) return {};
   printer.setOutputFileName(ui::ToQString(drawing.Path()));
   const bool drawn = draw();
   printer.setOutputFileName(chosen);
   std::string pdf;
   if (!drawn || !drawing.Read(pdf) || !IsWholePdf(pdf)) {
     RenewPdfWriter(printer);
-    return false;
+    return {};
   }
-  return WriteWholeFile(chosen, pdf);
+  const platform::TFileWrite written = platform::WriteFileInPlace(ui::ToUtf8(chosen), pdf);
+  return {written.Ok(), written.error, written.damaged};
 }
 
 }  // namespace
 
-bool TListPrintout::Print(QPrinter& printer, const TPageRange& range) const {
-  if (range.Empty()) return false;
+TPrintOutcome TListPrintout::Print(QPrinter& printer, const TPageRange& range) const {
+  if (range.Empty()) return {};
   return PrintChecked(printer, [&] { return Draw(printer, range); });
 }
 
@@ -68,8 +68,8 @@ bool TListPrintout::Draw(QPrinter& printer, const TPageRange& range) const {
   return painter.end();
 }
 
-bool TGraphPrintout::Print(QPrinter& printer) const {
-  if (!window_) return false;
+TPrintOutcome TGraphPrintout::Print(QPrinter& printer) const {
+  if (!window_) return {};
   return PrintChecked(printer, [&] { return Draw(printer); });
 }
 

@@ -7,15 +7,25 @@ class QWidget;
 
 namespace shell {
 
+// How a print ended. A print into a file that failed tells the system's reason (`error`, an
+// errno; 0 where there is none, e.g. the drawing failed) and whether the file that was there
+// may be damaged (its old content could not be put back).
+struct TPrintOutcome {
+  bool printed = false;
+  int error = 0;
+  bool damaged = false;
+  explicit operator bool() const { return printed; }
+};
+
 // The printout of a result window: one painter on the printer, a new page between pages,
 // each page drawn by PrintPage with the window's fonts made for the printer.
 class TListPrintout {
  public:
   TListPrintout(TPrintJob job, const TViewFonts& fonts) : job_(std::move(job)), fonts_(fonts) {}
   int PageCount() const { return job_.PageCount(); }
-  // Prints the pages of the range; false when the printer cannot be opened, nothing is left
-  // of the range, or a print into a file does not reach the file whole.
-  bool Print(QPrinter& printer, const TPageRange& range) const;
+  // Prints the pages of the range; not printed when the printer cannot be opened, nothing is
+  // left of the range, or a print into a file does not reach the file whole.
+  TPrintOutcome Print(QPrinter& printer, const TPageRange& range) const;
 
  private:
   bool Draw(QPrinter& printer, const TPageRange& range) const;
@@ -28,7 +38,7 @@ class TListPrintout {
 class TGraphPrintout {
  public:
   explicit TGraphPrintout(QWidget* window) : window_(window) {}
-  bool Print(QPrinter& printer) const;
+  TPrintOutcome Print(QPrinter& printer) const;
 
  private:
   bool Draw(QPrinter& printer) const;

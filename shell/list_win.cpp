@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "shell/qt/app_icon.h"
 #include "shell/qt/modal_hooks.h"
@@ -216,14 +217,19 @@ void TListWin::CmPrint() {
   if (!answer.accepted) return;
   const TPageRange range = CutPageRange(answer.fromPage, answer.toPage, printout.PageCount());
   if (range.Empty()) return;
-  if (!printout.Print(printer_, range)) ShowPrintFailure();
+  const TPrintOutcome outcome = printout.Print(printer_, range);
+  if (!outcome) ShowPrintFailure(outcome);
 }
 
-void TListWin::ShowPrintFailure() {
+// The box names the file or the printer; below it the system's reason, where there is one,
+// and a word that the file may be damaged when its old content could not be put back.
+void TListWin::ShowPrintFailure(const TPrintOutcome& outcome) {
   const QString file = printer_.outputFileName();
-  const std::string text = file.isEmpty()
-                               ? FormatId(resources::kPrinterFailedId, ui::ToUtf8(printer_.printerName()).c_str())
-                               : FormatId(resources::kPrintFileFailedId, ui::ToUtf8(file).c_str());
+  std::string text = file.isEmpty()
+                         ? FormatId(resources::kPrinterFailedId, ui::ToUtf8(printer_.printerName()).c_str())
+                         : FormatId(resources::kPrintFileFailedId, ui::ToUtf8(file).c_str());
+  if (outcome.error != 0) text += "\n" + std::generic_category().message(outcome.error) + ".";
+  if (outcome.damaged) text += std::string("\n") + LoadString(resources::kPrintFileDamagedId);
   ShowMessageText(text, caption_, this);
 }
 

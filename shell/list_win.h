@@ -16,6 +16,7 @@ namespace shell {
 
 class TListView;
 class TTransClient;
+struct TPrintOutcome;
 
 // Why a result window could not be opened.
 enum ListWinFailure { kNoClient = -1, kNoLineStore = 1, kFileUnreadable = 2 };
@@ -77,7 +78,7 @@ class TListWin : public QMdiSubWindow {
   void CalcTextMetrics();
   void Changed();         // after any change of the text: scroll ranges, enablers, repaint
   void MakeActions();
-  void ShowPrintFailure();
+  void ShowPrintFailure(const TPrintOutcome& outcome);
 
   QPrinter& printer_;
   std::string caption_;

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "common/testing/run_as.h"
+#include "common/testing/test_dir.h"
 
 #include "platform/files.h"
 #include "platform/memory_file.h"
@@ -10,8 +18,7 @@ namespace {
 
 // What is written by the file's name is read back, each write opened anew and truncating:
 // a shorter text after a longer one leaves nothing of the longer behind.
-TEST(MemoryFile, WhatIsWrittenByItsNameIsReadBackWhole) {
-  platform::MemoryFile file;
+void ExpectWrittenByNameReadBack(const platform::MemoryFile& file) {
   ASSERT_TRUE(file.Valid());
   std::string text;
   ASSERT_TRUE(file.Read(text));
@@ -28,6 +35,49 @@ TEST(MemoryFile, WhatIsWrittenByItsNameIsReadBackWhole) {
     EXPECT_TRUE(file.Read(text));
     EXPECT_EQ(text, written);
   }
+}
+
+TEST(MemoryFile, WhatIsWrittenByItsNameIsReadBackWhole) {
+  const platform::MemoryFile file;
+  EXPECT_TRUE(file.InMemory());
+  ExpectWrittenByNameReadBack(file);
+}
+
+// Where the descriptor folder cannot be opened, the file is one in the temporary folder,
+// written and read the same way, and gone when its owner ends.
+TEST(MemoryFile, WithoutTheDescriptorFolderATemporaryFileServes) {
+  const testing_support::TempDir dir("memory_file");
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", dir.str().c_str(), 1);
+  std::string path;
+  {
+    const platform::MemoryFile file(dir.File("no-such-folder"));
+    EXPECT_FALSE(file.InMemory());
+    path = file.Path();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), dir.path());
+    ExpectWrittenByNameReadBack(file);
+  }
+  if (before) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The same in a process that sees no /proc (a file system laid over it in a mount namespace
+// of the test's own, as in a chroot or a small container).
+TEST(MemoryFile, WithoutProcATemporaryFileServes) {
+  if (!testing_support::RunsAs(testing_support::TRunAs::kNamespaceRoot)) return;
+  ASSERT_EQ(::mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=16k"), 0) << std::strerror(errno);
+  {
+    const platform::MemoryFile file;
+    EXPECT_FALSE(file.InMemory());
+    ExpectWrittenByNameReadBack(file);
+  }
+  ::umount2("/proc", MNT_DETACH);
 }
 
 }  // namespace

@@ -36,13 +36,15 @@ class TFileSizeLimit {
   void (*signal_)(int) = SIG_DFL;
 };
 
-// A file system of 8 KB mounted on `dir` while it lives; Mounted() is false (and Error() says
-// why) when this process may not mount one.
+// A file system of `kilobytes` KB (8 unless told) mounted on `dir` while it lives; Mounted() is
+// false (and Error() says why) when this process may not mount one: a test that is to run
+// without root makes one as root of a user namespace (testing_support::RunsAs).
 class TTinyFileSystem {
  public:
-  explicit TTinyFileSystem(const std::filesystem::path& dir) : dir_(dir) {
+  explicit TTinyFileSystem(const std::filesystem::path& dir, int kilobytes = 8) : dir_(dir) {
     std::filesystem::create_directories(dir_);
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") == 0;
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     if (!mounted_) error_ = std::strerror(errno);
   }
   ~TTinyFileSystem() {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <regex>
 
+#include "common/testing/run_as.h"
 #include "shell/qt/printer_info.h"
 #include "shell/core/report_text.h"
 #include "shell/list_view.h"
@@ -385,7 +386,7 @@ TEST_F(ListWin, APrintThatCannotStartNamesItsFile) {
   shell_test::PrintInto(pdf);
   window->CmPrint();
   ASSERT_EQ(modal.boxes.size(), 1u);
-  EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.");
+  EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.\nNo such file or directory.");
   EXPECT_EQ(modal.Caption(0), "View");
   EXPECT_EQ(modal.boxes[0].owner, window);
   // A print that works shows no box.
@@ -426,9 +427,11 @@ TEST_F(ListWin, APrintCutShortNamesItsFile) {
     const char* what;
     std::string pdf;
     rlim_t sizeLimit;  // 0: none
+    const char* reason;
   } cases[] = {
-      {"a device that takes nothing", "/dev/full", 0},
-      {"a file that cannot grow past 8 KB", dir.File("limited.pdf"), 8192},
+      {"a device that takes nothing", "/dev/full", 0, "No space left on device"},
+      // The limit stops Qt's drawing (in memory) already, which tells no reason.
+      {"a file that cannot grow past 8 KB", dir.File("limited.pdf"), 8192, nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -441,7 +444,7 @@ TEST_F(ListWin, APrintCutShortNamesItsFile) {
     }
     EXPECT_EQ(modal.boxes.size(), 1u);
     if (!modal.boxes.empty()) {
-      EXPECT_EQ(modal.Text(0), "File <" + c.pdf + "> cannot be written.");
+      EXPECT_EQ(modal.Text(0), "File <" + c.pdf + "> cannot be written." + (c.reason ? "\n" + std::string(c.reason) + "." : ""));
       EXPECT_EQ(modal.boxes[0].owner, window);
     }
     if (c.pdf != "/dev/full") {
@@ -457,6 +460,7 @@ TEST_F(ListWin, APrintCutShortNamesItsFile) {
 // The same on a file system that is full once 8 KB are written: the box, and no broken PDF
 // left on it, nor any temporary file.
 TEST_F(ListWin, APrintOntoAFullFileSystemNamesItsFile) {
+  if (!testing_support::RunsAs(testing_support::TRunAs::kNamespaceRoot)) return;
   TTinyFileSystem small(dir.path() / "small");
   if (!small.Mounted()) GTEST_SKIP() << "no file system of 8 KB can be mounted here: " << small.Error();
   TListWin* window = Open(shell_test::ReportText(300), "solution.out");
@@ -465,7 +469,7 @@ TEST_F(ListWin, APrintOntoAFullFileSystemNamesItsFile) {
   shell_test::PrintInto(pdf);
   window->CmPrint();
   ASSERT_EQ(modal.boxes.size(), 1u);
-  EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.");
+  EXPECT_EQ(modal.Text(0), "File <" + pdf + "> cannot be written.\nNo space left on device.");
   EXPECT_FALSE(dir.Exists("small/solution.pdf"));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "small"));
 }
