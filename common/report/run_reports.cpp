@@ -16,7 +16,9 @@ bool WriteErrorsFile(const std::string& path, std::initializer_list<std::string_
   bool written = true;
   for (const std::string_view piece : text)
     written = std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size() && written;
-  return platform::CloseWrittenFile(file) && written;
+  written = platform::CloseWrittenFile(file) && written;
+  if (!written && !append) platform::RemoveFile(path);
+  return written;
 }
 
 int CheckRunDirectories(const std::string& dataDir, const std::string& settingsDir) {

@@ -34,11 +34,12 @@ using EntryFn = int (*)(const char*, const char*);
 constexpr int kWriteFailed = -60;
 constexpr unsigned kChildSeconds = 60;  // a call that hangs ends the child
 
-// Files that a call may leave in the way of the next one.
+// Files in the way of a run, or a file size limit that cuts what it writes.
 struct Blocked {
   std::string settings;
   std::vector<const char*> directories;  // made directories in the data directory
-  const char* message;                   // a line of "errors.out"; null: "errors.out" is blocked too
+  const char* message;                   // a line of "errors.out"; null: none is there
+  rlim_t fileSize = 0;                   // RLIMIT_FSIZE with SIGXFSZ ignored, when not 0
 };
 
 struct LimitCase {
@@ -100,6 +101,9 @@ const LimitCase kFleetplan{
             {"json=0\nmeth=50\n", {"routes.json"}, "Cannot write file <data/routes.json>"},
             // A run that finds no plan is done only with its message ("No solution is found").
             {"json=0\nmeth=10\n", {"errors.out"}, nullptr},
+            // A method that fails ("ct_dop.txt" is missing) on a disk that takes 10 bytes a
+            // file: its message cut short is no message.
+            {"json=0\nmeth=20\n", {}, nullptr, 10},
         },
 };
 
@@ -159,7 +163,7 @@ class DescriptorLimit : public ::testing::TestWithParam<LimitCase> {
 
   // The entry's code for a call on "data" and "ini" in a child process with at most `limit`
   // descriptors (0: the limit as it is), or a failure when the child did not return.
-  ::testing::AssertionResult Call(rlim_t limit, int& code) {
+  ::testing::AssertionResult Call(rlim_t limit, int& code, rlim_t fileSize = 0) {
     *code_ = 1;
     const pid_t child = fork();
     if (child < 0) return ::testing::AssertionFailure() << "no child process";
@@ -171,6 +175,13 @@ class DescriptorLimit : public ::testing::TestWithParam<LimitCase> {
       if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0) _exit(3);
       if (limit > 0) descriptors.rlim_cur = limit;
       if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) _exit(3);
+      if (fileSize > 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size{};
+        if (getrlimit(RLIMIT_FSIZE, &size) != 0) _exit(3);
+        size.rlim_cur = fileSize;
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(3);
+      }
       *code_ = entry_("data", "ini");
       _exit(0);
     }
@@ -234,19 +245,21 @@ TEST_P(DescriptorLimit, ZeroOnlyWithEveryResultFileWhole) {
 
 // Files in the way of a run (a directory in their place; the result files of the plans are in
 // library_entry_test.cpp): a summary or an exported table that cannot be written fails the run
-// with -60 and is named in "errors.out". When "errors.out" is blocked as well, the code alone
-// tells, also for a run whose only result is its message.
+// with -60 and is named in "errors.out". When "errors.out" is blocked as well, or cut short by
+// a file size limit, the code alone tells, also for a run whose only result is its message.
 TEST_P(DescriptorLimit, ResultFilesInTheWay) {
   for (const Blocked& b : GetParam().blocked) {
-    SCOPED_TRACE(b.settings + "blocked: " + b.directories.front());
+    SCOPED_TRACE(b.settings + "blocked: " + (b.directories.empty() ? "" : b.directories.front()));
     Fresh(b.settings);
     for (const char* name : b.directories) fs::create_directories(root_ / "data" / name);
     int code = 1;
-    ASSERT_TRUE(Call(0, code));
+    ASSERT_TRUE(Call(0, code, b.fileSize));
     EXPECT_EQ(code, kWriteFailed);
     if (b.message) {
       const std::string errors = ReadFile(root_ / "data" / "errors.out");
       EXPECT_NE(errors.find(std::string(b.message) + "\n"), std::string::npos) << errors;
+    } else if (b.fileSize > 0) {
+      EXPECT_FALSE(fs::exists(root_ / "data" / "errors.out"));
     }
     for (const char* name : b.directories) EXPECT_TRUE(fs::is_directory(root_ / "data" / name)) << name;
   }
