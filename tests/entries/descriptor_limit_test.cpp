@@ -190,8 +190,10 @@ class DescriptorLimit : public ::testing::TestWithParam<LimitCase> {
     if (WIFSIGNALED(status))
       return ::testing::AssertionFailure() << "the call ended by signal " << WTERMSIG(status)
                                            << (WTERMSIG(status) == SIGALRM ? " (it did not end in time)" : "");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
       return ::testing::AssertionFailure() << "the limit could not be set";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return ::testing::AssertionFailure() << "the call ended the child with status " << WEXITSTATUS(status);
     code = *code_;
     return ::testing::AssertionSuccess();
   }
@@ -207,6 +209,11 @@ class DescriptorLimit : public ::testing::TestWithParam<LimitCase> {
 // fails with a code. BATTPLAN under 5 or 6 descriptors, where the solver's helper holds what is
 // left, plans but cannot create "solution.out": it once returned 0 without a plan.
 TEST_P(DescriptorLimit, ZeroOnlyWithEveryResultFileWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The vptr check of UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
+  // no descriptor left it reports an object that is sound as one of another type.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   const LimitCase& c = GetParam();
   Fresh(c.settings);
   int code = 1;
