@@ -13,17 +13,6 @@
 #include "platform/entry_lock.h"
 #include "platform/files.h"
 
-namespace {
-
-// Last resort for a failure that escaped the driver: its text goes to "errors.out" in the
-// data directory (the current directory when none is known).
-void ReportInternalError(std::string dataDir, const char* what) {
-  platform::FilePtr file = platform::OpenFile(common::MakeFileName(dataDir, "errors.out"), "w");
-  if (file) std::fprintf(file.get(), "Internal error: %s\n", what);
-}
-
-}  // namespace
-
 // The cancellation's unwinding carries no object: the catch that lets it pass binds a reference
 // to none, which the null check of the sanitizer build would take for a fault.
 extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int BATTPLAN(const char* data_dir,
@@ -43,9 +32,9 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int BATTP
   } catch (const abi::__forced_unwind&) {
     throw;  // the calling thread is cancelled: its unwinding must pass (the entry lock is let go)
   } catch (const std::exception& e) {
-    ReportInternalError(callerDir, e.what());
+    common::ReportInternalError(callerDir, e.what());
   } catch (...) {
-    ReportInternalError(callerDir, "unknown exception");
+    common::ReportInternalError(callerDir, "unknown exception");
   }
   return battplan::kInternalError;
 }

@@ -14,7 +14,6 @@
 #include "deporder/departure_input.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
-#include "platform/files.h"
 
 namespace deporder {
 namespace {
@@ -52,9 +51,9 @@ Settings ReadSettings(std::string& dataDir, std::string& settingsDir, std::strin
 }
 
 // The order of the groups into "deporder.out" and its JSON twin. No order is no error:
-// nothing is written. A file that cannot be created is named in `message` and the run stays
-// done; one that was created but could not be written whole (a full disk) is named there too
-// and gives kWriteFailed. `report` receives the path of "deporder.out" when it was written.
+// nothing is written. A file that cannot be created (no descriptor left, a directory in its
+// place) or written whole (a full disk) is named in `message` and gives kWriteFailed.
+// `report` receives the path of "deporder.out" when it was written.
 int WriteOrder(std::string& dataDir, const DepartureInput& input, std::string& message, std::string& report) {
   std::vector<common::DepartureSlot> records;
   if (input.names.size() < input.counts.size() || !common::SpreadDepartures(records, input.counts)) return 0;
@@ -69,7 +68,7 @@ int WriteOrder(std::string& dataDir, const DepartureInput& input, std::string& m
     }
     if (!message.empty()) message += '\n';
     message += common::Sprintf(created ? "Cannot write file <%s>" : "Cannot create file <%s>", path.c_str());
-    if (created) result = kWriteFailed;
+    result = kWriteFailed;
   }
   return result;
 }
@@ -108,11 +107,10 @@ int RunDepartureOrder(std::string& dataDir, std::string& settingsDir, bool debug
   const int status = common::IsRefusedSettingsFile(settingsPath, message) ? kCannotOpenSettings
                                                                           : Execute(dataDir, settings, message, report);
   const int result = status == kWriteFailed ? kWriteFailed : status < 0 ? kInputError : kRunDone;
-  // Also a run that is done may name a result file that could not be created.
+  // Only a failing run has a message; when "errors.out" cannot be written the code alone tells.
   if (!message.empty()) {
     common::DebugPrintf("%s\n", message.c_str());
-    platform::FilePtr errors = platform::OpenFile(common::MakeFileName(dataDir, "errors.out"), "w");
-    if (errors) std::fprintf(errors.get(), "%s\n", message.c_str());
+    common::ReportRunError(dataDir, message);
   }
   common::DebugPrintf("Time solution=%g sec\n", static_cast<double>(platform::NowMs() - start) * 0.001);
   if (writtenReport) *writtenReport = report;

@@ -55,8 +55,19 @@ extern "C" {
  * of a solve is a line of the debug log "debug_bpl.out", which only the window program
  * battplanview writes: BATTPLAN runs without a debug log, so its caller never sees them.
  *
+ * The solver's helper keeps up to three descriptors between calls (its socket, a memory file
+ * for its output, a pidfd). Under a small RLIMIT_NOFILE they may take what a result file
+ * needs; the call then fails with -60, never returns 0 without its plan.
+ *
+ * "errors.out" gets the message of a failure below, replacing the file of an earlier call
+ * (which is removed first, so that it is never taken for this call's). When the message cannot
+ * be written (no descriptor left, a directory in its place, a full disk) it goes nowhere, not
+ * to standard error either, whose descriptor may be one that the caller reused: the code alone
+ * tells the failure.
+ *
  * Result:
- *      0  done
+ *      0  done: every result file of the operation was written whole ("probl.out", and
+ *         "solution.out" and "solution.json" of a plan)
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the
  *         current directory
@@ -78,10 +89,10 @@ extern "C" {
  *         of its parent was inside a call, or on a thread that is already inside a call (from
  *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
  *         data directory
- *    -60  "probl.out" or the JSON tables (typ_pr 3, 4) could not be written, or a result
- *         file ("solution.out", "solution.json") could not be written whole (a full disk);
- *         "errors.out" names the file. A result file that cannot be created at all is named
- *         there too, and the run stays done (0).
+ *    -60  a result file could not be created (no descriptor left, a directory in its place)
+ *         or written whole (a full disk): "probl.out", the JSON tables (typ_pr 3, 4), or
+ *         "solution.out" or "solution.json" of a plan; "errors.out" names it ("Cannot create
+ *         file <...>", "Cannot write file <...>")
  *   -100  an input error; the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out"
  *   other negative codes: typ_pr 5 and 8, the battery list `batteries` cannot be selected

@@ -12,19 +12,19 @@ namespace battplan {
 namespace {
 
 void ReportMissingDirectories(int code, const std::string& dir, const std::string& dirIni) {
-  platform::FilePtr file = platform::OpenFile("errors.out", "w");
-  if (!file) return;
-  if (code & kNoDataDirectory) std::fprintf(file.get(), "No directory <%s>\n", dir.c_str());
-  if (code & kNoSettingsDirectory) std::fprintf(file.get(), "No directory <%s>\n", dirIni.c_str());
+  std::string text;
+  if (code & kNoDataDirectory) text += "No directory <" + dir + ">\n";
+  if (code & kNoSettingsDirectory) text += "No directory <" + dirIni + ">\n";
+  common::WriteErrorsFile("errors.out", {text});
 }
 
 constexpr const char* kSolverClosedMessage =
     "The solver was closed while the plan ran (the program is exiting); no plan is written: ";
 
+// "errors.out" of the data directory; when it cannot be written the code alone tells.
 void WriteRunError(std::string& dir, const std::string& message) {
   common::DebugPrintf("%s\n", message.c_str());
-  platform::FilePtr errors = platform::OpenFile(common::MakeFileName(dir, "errors.out"), "w");
-  if (errors) std::fprintf(errors.get(), "%s\n", message.c_str());
+  common::WriteErrorsFile(common::MakeFileName(dir, "errors.out"), {message, "\n"});
 }
 
 // The solves of the last SolveAll that the solver failed: the first one's message, and how
@@ -165,11 +165,11 @@ int RunBattplan(std::string& dir, std::string& dirIni, bool debug, RunOutcome& o
         message = code == kNoVariants ? "No feasible variants of batteries for e-buses" : "No solution is found";
       WriteRunError(problem.DataDir(), solverText.empty() ? message : message + "\n" + solverText);
     }
-    // A result file that cannot be created leaves the run done, named in "errors.out"; one
-    // that was created but could not be written whole (a full disk) fails the run.
+    // A result file that could not be created (no descriptor left, a directory in its
+    // place) or written whole (a full disk) fails the run: the plan is not all there.
     std::string fileErrors = problem.Solved().resultFileErrors;
     if (code == kRunDone && !fileErrors.empty()) {
-      if (problem.Solved().resultIncomplete) code = kWriteFailed;
+      code = kWriteFailed;
       fileErrors.pop_back();  // WriteRunError ends the text with its own line end
       WriteRunError(problem.DataDir(), solverText.empty() ? fileErrors : fileErrors + "\n" + solverText);
     } else if (code == kRunDone && !solverText.empty()) {

@@ -38,7 +38,6 @@ int TProblem::SolveAll() {
   s.models.Clear();
   s.writtenReport.clear();
   s.resultFileErrors.clear();
-  s.resultIncomplete = false;
   s.solverFailures = 0, s.solverFailure.clear();
   for (int c = 0; c < StationCount(); ++c) {
     for (int j = static_cast<int>(tables_.levels.ends.size()) - 1; j >= 0; --j) {
@@ -56,11 +55,9 @@ int TProblem::SolveAll() {
       if (reportCode == kResultWritten) s.writtenReport = report;
       PrintSol(*this, common::DebugLog());
       const int jsonCode = SolutionToJson(*this, json);
-      // A result file that could not be written is named; the run reports it.
+      // A result file that could not be written is named; the run fails with it.
       for (const auto& [code, path] : {std::pair{reportCode, report}, std::pair{jsonCode, json}}) {
-        if (code == kResultWritten) continue;
-        s.resultFileErrors += ResultFileError(code, path) + "\n";
-        if (code == kResultNotWritten) s.resultIncomplete = true;
+        if (code != kResultWritten) s.resultFileErrors += ResultFileError(code, path) + "\n";
       }
     });
     result = 0;

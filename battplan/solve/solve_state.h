@@ -77,9 +77,8 @@ struct SolveState {
   std::vector<std::vector<int>> searchVisits;  // per e-bus, evaluations per feasible-battery position
   std::string writtenReport;  // the "solution.out" that the last SolveAll wrote; empty when none
   // The result files of the last SolveAll that could not be created or written whole: a line
-  // each; `resultIncomplete` when one was created but could not be written whole.
+  // each. Any of them fails the run.
   std::string resultFileErrors;
-  bool resultIncomplete = false;
   // Solves of the last SolveAll that the solver failed (a negative status: an error, not a
   // model without solution), and the message of the first; the run names them in "errors.out".
   int solverFailures = 0;

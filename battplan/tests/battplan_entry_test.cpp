@@ -275,12 +275,13 @@ TEST_F(Battplan, NamesTheReportThisRunWrote) {
     EXPECT_EQ(report, c.named ? "data/solution.out" : "");
     EXPECT_EQ(Data("solution.out") == "old\n", !c.named);
   }
-  // A "solution.out" that cannot be created: the run is done, but names no report.
+  // A "solution.out" that cannot be created fails the run (-60: before, the run was done
+  // without its report), and no report is named.
   fs::remove(root_ / "data" / "solution.out");
   fs::create_directory(root_ / "data" / "solution.out");
   Settings("typ_pr=1\njson=0\n");
   std::string data = "data", ini = "ini", report = "junk";
-  EXPECT_EQ(battplan::RunBattplan(data, ini, false, &report), 0);
+  EXPECT_EQ(battplan::RunBattplan(data, ini, false, &report), -60);
   EXPECT_EQ(report, "");
   EXPECT_TRUE(Has("data/solution.json"));
   // A refused directory, before anything is read.

@@ -361,16 +361,19 @@ TEST_F(Battplanview, ALongRunThatEndsShowsItsBox) {
   ASSERT_EQ(modal.boxes.size(), 1u);
 }
 
-// A "solution.out" that cannot be created: the run succeeds but shows no report of its own.
+// A "solution.out" that cannot be created fails the run (-60): no report is shown, and the box
+// points to "errors.out", which names the file. Before, the run was done and said "No solution
+// is found".
 TEST_F(Battplanview, ASolutionThatCouldNotBeWrittenIsNotShown) {
   dir.Write("data/battplan.ini", "typ_pr=1\njson=0\n");
   fs::create_directory(dir.path() / "data" / "solution.out");
   ASSERT_TRUE(Start({"<data>", "<data>"}));
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, -60);
   ASSERT_EQ(modal.boxes.size(), 1u);
-  EXPECT_EQ(modal.Text(0), "No solution is found");
+  EXPECT_EQ(modal.Text(0), kInputError + "<" + data + "/errors.out>.");
   EXPECT_EQ(Windows(), 0);
-  EXPECT_TRUE(dir.Exists("data/solution.json"));
+  EXPECT_NE(dir.Read("data/errors.out").find("Cannot create file <" + data + "/solution.out>"), std::string::npos)
+      << dir.Read("data/errors.out");
 }
 
 // A directory argument that cannot be used stops the start-up with its box; no run.

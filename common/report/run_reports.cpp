@@ -9,31 +9,37 @@
 
 namespace common {
 
+bool WriteErrorsFile(const std::string& path, std::initializer_list<std::string_view> text, bool append) {
+  if (!append) platform::RemoveFile(path);
+  platform::FilePtr file = platform::OpenFile(path, append ? "a" : "w");
+  if (!file) return false;
+  bool written = true;
+  for (const std::string_view piece : text)
+    written = std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size() && written;
+  written = platform::CloseWrittenFile(file) && written;
+  if (!written && !append) platform::RemoveFile(path);
+  return written;
+}
+
 int CheckRunDirectories(const std::string& dataDir, const std::string& settingsDir) {
   int code = 0;
   if (!dataDir.empty() && !platform::IsUsableDirectory(dataDir)) code |= 1;
   if (!settingsDir.empty() && !platform::IsUsableDirectory(settingsDir)) code |= 2;
   if (code == 0) return 0;
-  platform::FilePtr file = platform::OpenFile("errors.out", "w");
-  if (file) {
-    if (code & 1) std::fprintf(file.get(), "No directory <%s>\n", dataDir.c_str());
-    if (code & 2) std::fprintf(file.get(), "No directory <%s>\n", settingsDir.c_str());
-  }
+  std::string text;
+  if (code & 1) text += "No directory <" + dataDir + ">\n";
+  if (code & 2) text += "No directory <" + settingsDir + ">\n";
+  WriteErrorsFile("errors.out", {text});
   return code;
 }
 
 void ReportUnusableDataDirectory(const std::string& dataDir) {
   const bool exists = platform::CheckDirectory(dataDir) == platform::DirectoryState::kNotAccessible;
-  platform::FilePtr file = platform::OpenFile("errors.out", "w");
-  if (file) {
-    std::fprintf(file.get(), exists ? "Directory <%s> cannot be written.\n" : "Directory <%s> does not exist.\n",
-                 dataDir.c_str());
-  }
+  WriteErrorsFile("errors.out", {"Directory <", dataDir, exists ? "> cannot be written.\n" : "> does not exist.\n"});
 }
 
-void ReportRunError(std::string dataDir, const std::string& message) {
-  platform::FilePtr file = platform::OpenFile(MakeFileName(dataDir, "errors.out"), "w");
-  if (file) std::fprintf(file.get(), "%s\n", message.c_str());
+bool ReportRunError(std::string dataDir, const std::string& message) {
+  return WriteErrorsFile(MakeFileName(dataDir, "errors.out"), {message, "\n"});
 }
 
 bool ReportRefusedCall(std::string dataDir, const platform::EntryCall& call) {
@@ -56,8 +62,7 @@ bool ReportRefusedCall(std::string dataDir, const platform::EntryCall& call) {
 }
 
 void ReportInternalError(std::string dataDir, const char* what) {
-  platform::FilePtr file = platform::OpenFile(MakeFileName(dataDir, "errors.out"), "w");
-  if (file) std::fprintf(file.get(), "Internal error: %s\n", what);
+  WriteErrorsFile(MakeFileName(dataDir, "errors.out"), {"Internal error: ", what, "\n"});
 }
 
 }  // namespace common

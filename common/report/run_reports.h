@@ -1,11 +1,22 @@
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/entry_lock.h"
 
 namespace common {
 
 // What every run driver reports before and around its run.
+
+// Writes a run's message file "errors.out" at `path`: replaced (an older one removed first,
+// so that none is left to be taken for this run's) or, with `append`, added to. True only when
+// the text was written whole; a replaced file that could not be is removed, so that one that
+// is there holds its whole message. When it cannot be written (no descriptor left, a directory
+// in its place, a full disk) the message goes nowhere: no other stream is written, since the
+// standard error descriptor may be one that the caller reused. The run's code then tells the
+// failure alone.
+bool WriteErrorsFile(const std::string& path, std::initializer_list<std::string_view> text, bool append = false);
 
 // The directory check at the start of a run: 0, or bit 1 when the data directory and bit 2
 // when the settings directory is given and cannot be read, written and searched. When a bit
@@ -19,8 +30,9 @@ int CheckRunDirectories(const std::string& dataDir, const std::string& settingsD
 void ReportUnusableDataDirectory(const std::string& dataDir);
 
 // A run that fails with a message: "%s\n" into "errors.out" of the data directory (the
-// current directory when none is given), replacing an older one.
-void ReportRunError(std::string dataDir, const std::string& message);
+// current directory when none is given), replacing an older one. False when it could not be
+// written whole (WriteErrorsFile).
+bool ReportRunError(std::string dataDir, const std::string& message);
 
 // The refusal of a call (platform::EntryCall::Refused): made in a child process that was
 // forked while another thread of its parent was inside a call of the same library, or on a

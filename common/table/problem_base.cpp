@@ -1,6 +1,7 @@
 #include "common/table/problem_base.h"
 
 #include "common/report/debug_log.h"
+#include "common/report/run_reports.h"
 #include "common/table/station.h"
 #include "common/text/file_names.h"
 #include "platform/files.h"
@@ -59,13 +60,11 @@ void TProblemBase::WriteError(std::string_view text, std::string_view operation)
   const std::string path = MakeFileName(dataDir_, "errors.out");
   platform::RemoveFile(path);
   if (text.empty()) return;
-  platform::FilePtr file = platform::OpenFile(path, "w");
-  if (!file) return;
   if (!operation.empty()) {
     DebugPrintf("%.*s %.*s\n", static_cast<int>(operation.size()), operation.data(),
                 static_cast<int>(text.size()), text.data());
   }
-  std::fprintf(file.get(), "%.*s\n", static_cast<int>(text.size()), text.data());
+  WriteErrorsFile(path, {text, "\n"});
 }
 
 }  // namespace common

@@ -46,7 +46,8 @@ class TProblemBase {
   int ImportStations(char separator, std::string* out);
 
   // Replaces "errors.out" in the data directory by the text (deleting it when the text is
-  // empty); with an operation name, the debug log also gets "%s %s\n".
+  // empty); with an operation name, the debug log also gets "%s %s\n". A text that cannot be
+  // written whole leaves no "errors.out" (WriteErrorsFile).
   void WriteError(std::string_view text, std::string_view operation = {});
   // A failed step's message: kept as the latest error message and written by WriteError. A
   // message that ends in its own line end gets no second one in "errors.out".

@@ -46,8 +46,15 @@ extern "C" {
  * cancel that comes while the thread has cancellation disabled stays pending: the call runs
  * to its end.
  *
+ * "errors.out" gets the message of a failure below, replacing the file of an earlier call
+ * (which is removed first, so that it is never taken for this call's). When the message cannot
+ * be written (no descriptor left, a directory in its place, a full disk) it goes nowhere, not
+ * to standard error either, whose descriptor may be one that the caller reused: the code alone
+ * tells the failure.
+ *
  * Result:
- *      0  done (also when no order exists: then nothing is written)
+ *      0  done: "deporder.out" and "deporder.json" (meth 1) or "deporderin.json" were
+ *         written whole; also when no order exists, and then nothing is written
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the
  *         current directory
@@ -58,9 +65,9 @@ extern "C" {
  *         of its parent was inside a call, or on a thread that is already inside a call (from
  *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
  *         data directory
- *    -60  "deporder.out" or "deporder.json" could not be written whole (a full disk);
- *         "errors.out" names it (a file that cannot be created at all is named there too,
- *         and the run stays done)
+ *    -60  "deporder.out" or "deporder.json" could not be created (no descriptor left, a
+ *         directory in its place) or written whole (a full disk); "errors.out" names it
+ *         ("Cannot create file <...>", "Cannot write file <...>")
  *   -100  an input error, also a "deporderin.txt" that holds no line ("End of file
  *         encountered <...>"); the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out" */

@@ -309,8 +309,8 @@ class TProblem : public common::TProblemBase {
   // The text report this run wrote last ("solution.out", "pareto_N.out", "solold.out", ...), else empty.
   const std::string& WrittenReport() const { return writtenReport_; }
   void NoteWrittenReport(const std::string& path) { writtenReport_ = path; }
-  // The first result file of this run that could not be written whole (a write or close
-  // error: a full disk), else empty; the run then fails.
+  // The first result file of this run that could not be created or written whole, else
+  // empty; the run then fails.
   const std::string& UnwrittenFile() const { return unwrittenFile_; }
   void NoteUnwrittenFile(const std::string& path) {
     if (unwrittenFile_.empty()) unwrittenFile_ = path;

@@ -93,6 +93,7 @@ int RunProblem(const std::string& dataDir, RunSettings& settings, const RunOptio
   if (code == 0) code = ResolveRouteAndBus(problem, settings, message);
   if (code != 0 && !message.empty()) problem.WriteError(message);
   int methodResult = 0;
+  bool resultMissing = false;  // a result or the message of a run that found none
   if (code == 0 && PrepareSearch(problem, common::DebugLog())) {
     common::TOptGauge* gauge = options.gauge;
     if (options.window && options.window->makeGauge) gauge = options.window->makeGauge(problem);
@@ -101,15 +102,19 @@ int RunProblem(const std::string& dataDir, RunSettings& settings, const RunOptio
     if (methodResult == 0 && FindsPlans(fleet.meth)) message = NoPlanMessage(fleet.meth);
     if (methodResult <= 0 && !message.empty()) {
       common::DebugPrintf("%s\n", message.c_str());
-      problem.WriteError(message);
+      // The run is done only with its message there: without it, a run that found nothing
+      // would look like one that succeeded.
+      if (!common::ReportRunError(problem.DataDir(), message)) resultMissing = true;
     }
+    // A table export (meth 50 to 54) fails only when its tables could not be written.
+    if (!FindsPlans(fleet.meth) && methodResult < 0) resultMissing = true;
   }
 
   const double seconds = static_cast<double>(platform::NowMs() - start) * 0.001;
   common::DebugPrintf("Time solution=%g sec\n", seconds);
   if (fleet.prn_sol & 16) WriteRunSummary(problem, settings, seconds);
-  // A result that could not be written whole (a full disk) fails the run; "errors.out" names it.
-  if (code == 0 && !problem.UnwrittenFile().empty()) code = kWriteFailed;
+  // A result that could not be created or written whole fails the run; "errors.out" names it.
+  if (code == 0 && (resultMissing || !problem.UnwrittenFile().empty())) code = kWriteFailed;
   if (options.writtenReport) *options.writtenReport = problem.WrittenReport();
   if (options.window && options.window->afterMethod) options.window->afterMethod(problem, methodResult);
   return code;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/report/debug_log.h"
+#include "common/report/run_reports.h"
 #include "common/text/file_names.h"
 #include "common/text/sprintf.h"
 #include "fleetplan/problem/problem.h"
@@ -36,16 +37,24 @@ void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seco
   CloseResultFile(problem, file, path);
 }
 
+namespace {
+
+// "errors.out" gets the line after what the run wrote there before; when it cannot, the code
+// (kWriteFailed) alone tells.
+void ReportResultFile(TProblem& problem, const char* what, const std::string& path) {
+  problem.NoteUnwrittenFile(path);
+  common::DebugPrintf("%s <%s>\n", what, path.c_str());
+  common::WriteErrorsFile(common::MakeFileName(problem.DataDir(), "errors.out"), {what, " <", path, ">\n"}, true);
+}
+
+}  // namespace
+
 void ReportUncreatedFile(TProblem& problem, const std::string& path) {
-  platform::FilePtr errors = platform::OpenFile(common::MakeFileName(problem.DataDir(), "errors.out"), "a");
-  if (errors) std::fprintf(errors.get(), "Cannot create file <%s>\n", path.c_str());
+  ReportResultFile(problem, "Cannot create file", path);
 }
 
 void ReportUnwrittenFile(TProblem& problem, const std::string& path) {
-  problem.NoteUnwrittenFile(path);
-  common::DebugPrintf("Cannot write file <%s>\n", path.c_str());
-  platform::FilePtr errors = platform::OpenFile(common::MakeFileName(problem.DataDir(), "errors.out"), "a");
-  if (errors) std::fprintf(errors.get(), "Cannot write file <%s>\n", path.c_str());
+  ReportResultFile(problem, "Cannot write file", path);
 }
 
 bool CloseResultFile(TProblem& problem, platform::FilePtr& file, const std::string& path) {

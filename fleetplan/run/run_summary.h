@@ -14,8 +14,9 @@ struct RunSettings;
 // and the run's time in seconds.
 void WriteRunSummary(TProblem& problem, const RunSettings& settings, double seconds);
 
-// A result file that could not be created: "Cannot create file <%s>" is added to
-// "errors.out" of the data directory, after what the run wrote there before.
+// A result file that could not be created (no descriptor left, a directory in its place):
+// "Cannot create file <%s>" is added to "errors.out" of the data directory, after what the
+// run wrote there before, and the problem notes it, so that the run fails (kWriteFailed).
 void ReportUncreatedFile(TProblem& problem, const std::string& path);
 
 // A result file that was created but could not be written whole (a write or close error: a

@@ -296,25 +296,25 @@ TEST_F(ResultFiles, PaperFiles) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(pareto), {}).rfind("\nSolution\n\n", 0), 0u);
 }
 
-// A result file that cannot be created is named in "errors.out"; the others are written and
-// the code stays 0.
+// A result file that cannot be created is named in "errors.out" and fails the run (-60); the
+// others are written.
 TEST_F(ResultFiles, UncreatedResultFileIsNamed) {
   fs::create_directories(Data("solution.json"));
-  ASSERT_EQ(Run(""), 0);
+  ASSERT_EQ(Run(""), -60);
   EXPECT_TRUE(fs::exists(Data("solution.out")));
   EXPECT_EQ(ReadFile(Data("errors.out")), "Cannot create file <data/solution.json>\n");
 }
 
 // The plans' ".sol" files do not depend on the text report that they are written beside: when
 // "solution.out" cannot be created they are written all the same, and a ".sol" file that
-// cannot be created is named too. Pareto runs alike.
+// cannot be created is named too; the run fails (-60). Pareto runs alike.
 TEST_F(ResultFiles, SolutionFilesWithoutTheReport) {
   for (const std::string report : {"solution.out", "pareto_1.out"}) {
     SCOPED_TRACE(report);
     const std::string pareto = report == "solution.out" ? "" : "pareto=1\n";
     fs::remove(Data("errors.out"));
     fs::create_directories(Data(report));
-    ASSERT_EQ(Run("prn_sol=19\n" + pareto), 0);
+    ASSERT_EQ(Run("prn_sol=19\n" + pareto), -60);
     const std::string json = report == "solution.out" ? "solution.json" : "pareto_1.json";
     const size_t plans = Json(json)["Solutions"].size();
     ASSERT_GT(plans, 0u);
@@ -330,7 +330,7 @@ TEST_F(ResultFiles, SolutionFilesWithoutTheReport) {
     for (const std::string& sol : sols) fs::remove(Data(sol));
     fs::create_directories(Data(sols.front()));
     fs::remove(Data("errors.out"));
-    ASSERT_EQ(Run("prn_sol=19\n" + pareto), 0);
+    ASSERT_EQ(Run("prn_sol=19\n" + pareto), -60);
     const std::string errors = ReadFile(Data("errors.out"));
     EXPECT_NE(errors.find("Cannot create file <data/" + report + ">\n"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Cannot create file <data/" + sols.front() + ">\n"), std::string::npos) << errors;

@@ -477,14 +477,14 @@ TEST_F(FleetRun, RunSummary) {
   EXPECT_FALSE(fs::exists(Data("probl_1_1_52.rez")));
 }
 
-// A summary that cannot be created is named in "errors.out"; the code stays.
+// A summary that cannot be created is named in "errors.out" and fails the run (-60).
 TEST_F(FleetRun, UncreatedSummaryIsNamed) {
   fs::create_directories(Data("probl_1_1_50.rez"));
-  EXPECT_EQ(Run("json=0\nmeth=50\nprn_sol=16\n"), 0);
+  EXPECT_EQ(Run("json=0\nmeth=50\nprn_sol=16\n"), -60);
   EXPECT_EQ(DataText("errors.out"), "Cannot create file <data/probl_1_1_50.rez>\n");
   // After a method's own message.
   fs::create_directories(Data("probl_15.rez"));
-  EXPECT_EQ(Run("json=0\nmeth=15\nnmf=none.sol\nprn_sol=16\n"), 0);
+  EXPECT_EQ(Run("json=0\nmeth=15\nnmf=none.sol\nprn_sol=16\n"), -60);
   EXPECT_EQ(DataText("errors.out"),
             "Error in opening file <data/none.sol>\nCannot create file <data/probl_15.rez>\n");
 }

@@ -47,10 +47,20 @@ extern "C" {
  * cancel that comes while the thread has cancellation disabled stays pending: the call runs
  * to its end.
  *
+ * "errors.out" gets the message of a failure below, replacing the file of an earlier call
+ * (which is removed first, so that it is never taken for this call's). When the message cannot
+ * be written (no descriptor left, a directory in its place, a full disk) it goes nowhere, not
+ * to standard error either, whose descriptor may be one that the caller reused: the code alone
+ * tells the failure. "debug_dll.out" is a trace, not a result: one that cannot be written is
+ * left out.
+ *
  * Result:
  *      0  the data were accepted and, when a route has a valid e-bus type, the method ran,
- *         whatever it found; when the method failed, "errors.out" of the data directory says
- *         why
+ *         whatever it found, and every file it writes by its settings was written whole
+ *         (the plans' reports, their ".sol" files and the ".rez" summary of prn_sol, the
+ *         tables of meth 50 to 54); when the method failed or found no plan, "errors.out" of
+ *         the data directory says why, and a run whose message cannot be written there
+ *         fails with -60 instead
  *   1, 2, 3  the data directory (1), the settings directory (2) or both (3) cannot be read,
  *         written and searched; "No directory <...>" lines go to "errors.out" in the current
  *         directory
@@ -66,9 +76,11 @@ extern "C" {
  *         of its parent was inside a call, or on a thread that is already inside a call (from
  *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
  *         data directory
- *    -60  a result file was created but could not be written whole (a full disk); "errors.out"
- *         names it (a result file that cannot be created at all is named there too, and the
- *         code stays)
+ *    -60  a result file could not be created (no descriptor left, a directory in its place)
+ *         or written whole (a full disk), or the tables of meth 50 to 54 could not be
+ *         written; "errors.out" names it ("Cannot create file <...>", "Cannot write file
+ *         <...>"). Also a run that found no plan, or whose method failed, when its message
+ *         cannot be written into "errors.out"
  *  -30, -31  the route of meth 6, 7, 22, 23 is not found, not given
  *  -32, -33  the e-bus type of meth 7, 23 is not found; not given or not eligible for the
  *         route (the route table's own codes -30 to -33 coincide: "errors.out" tells which)

@@ -12,8 +12,10 @@ static_assert(deporder::kInputError == shell::kInputErrorCode &&
 int RunStep(shell::TTransClient& client, std::string& dataDir, std::string& settingsDir, bool debug,
             const Driver& driver) {
   using namespace resources;
+  // A result file not written (-60) is named in "errors.out", as an input error is.
   return shell::RunAndShowResult(client, dataDir, settingsDir, debug, driver,
-                                 {kResultTitle, kInputErrorInFileId, kInputErrorId, kNoSolutionId, {}, {}});
+                                 {kResultTitle, kInputErrorInFileId, kInputErrorId, kNoSolutionId,
+                                  {deporder::kWriteFailed}, {}});
 }
 
 shell::TProgramHooks Hooks() {

@@ -135,6 +135,8 @@ TEST_F(DrawApp, EveryResultCodeHasItsMessage) {
   const std::vector<Case> cases = {
       {"input error", -100, data, "Error in input data. Details are in file <" + dir.str() + "/errors.out>."},
       {"input error, no directory", -100, "", "Error in input data. Details are in file <errors.out>."},
+      // Before, a result file that was not written said "No solution is found".
+      {"result file not written", -60, data, "Error in input data. Details are in file <" + dir.str() + "/errors.out>."},
       {"unusable directory", -55, "/nowhere/", "Directory </nowhere/> does not exist."},
       {"missing directories", 3, data, "No solution is found"},
       {"settings directory", 2, data, "No solution is found"},

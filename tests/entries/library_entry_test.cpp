@@ -118,8 +118,8 @@ const TEntry kDeporder{
         },
     .directoryInTheWay =
         {
-            {"json=0\n", "deporder.out", 0, "Cannot create file <data/deporder.out>"},
-            {"json=0\n", "deporder.json", 0, "Cannot create file <data/deporder.json>"},
+            {"json=0\n", "deporder.out", -60, "Cannot create file <data/deporder.out>"},
+            {"json=0\n", "deporder.json", -60, "Cannot create file <data/deporder.json>"},
         },
 };
 
@@ -146,8 +146,8 @@ const TEntry kFleetplan{
         },
     .directoryInTheWay =
         {
-            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.out", 0, "Cannot create file <data/solution.out>"},
-            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.json", 0, "Cannot create file <data/solution.json>"},
+            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.out", -60, "Cannot create file <data/solution.out>"},
+            {"json=0\nnp=20\nnit=100\nnit_non=50\n", "solution.json", -60, "Cannot create file <data/solution.json>"},
         },
 };
 
@@ -172,11 +172,10 @@ const TEntry kBattplan{
             {"json=0\ntyp_cr=16\n", "solution.out", -60, "Cannot write file <data/solution.out>"},
             {"json=0\ntyp_cr=16\n", "solution.json", -60, "Cannot write file <data/solution.json>"},
         },
-    // A report that cannot be created leaves the run done, as before, but says so.
     .directoryInTheWay =
         {
-            {"json=0\ntyp_cr=16\n", "solution.out", 0, "Cannot create file <data/solution.out>"},
-            {"json=0\ntyp_cr=16\n", "solution.json", 0, "Cannot create file <data/solution.json>"},
+            {"json=0\ntyp_cr=16\n", "solution.out", -60, "Cannot create file <data/solution.out>"},
+            {"json=0\ntyp_cr=16\n", "solution.json", -60, "Cannot create file <data/solution.json>"},
         },
 };
 
@@ -359,9 +358,9 @@ TEST_P(LibraryEntry, OverlappingCallsGiveTheSequentialResults) {
   }
 }
 
-// A result file that cannot be written whole (every write fails, as on a full disk) fails the
-// run and is named in "errors.out"; one that cannot be created (a directory in its place) is
-// named there, and the directory stays.
+// A result file that cannot be written whole (every write fails, as on a full disk) or cannot
+// be created (a directory in its place) fails the run and is named in "errors.out"; the
+// directory stays.
 TEST_P(LibraryEntry, ResultFilesThatCannotBeWritten) {
   ASSERT_TRUE(fs::exists("/dev/full"));
   for (const bool full : {true, false}) {
