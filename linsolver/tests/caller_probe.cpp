@@ -42,7 +42,8 @@
 //                  kernel does
 //   solves=<n>     the small model n times: "solves <how many gave 0> of <n>"
 //   fds            "fds <how many descriptors this process has open>"
-//   lose-helper    close_range(3, ~0U, 0), as a daemon does: the library's descriptors go too
+//   lose-helper    close_range(3, ~0U, 0) (where it is refused, each number up to 4096), as a
+//                  daemon does: the library's descriptors go too
 //   zombies        reaps every child that has ended: "zombies <how many>"
 //   sleeper-alive  "sleeper-alive <yes|no>" for the last fork-sleeper child
 //   reuse-pid      the helper killed and, once reaped (sigchld=reap), its id given to a new
@@ -561,7 +562,8 @@ int main(int argc, char** argv) {
       say("fds " + std::to_string(OpenDescriptors()));
     } else if (step == "lose-helper") {
       std::fclose(report);
-      close_range(3, ~0U, 0);
+      if (close_range(3, ~0U, 0) != 0)
+        for (int fd = 3; fd < 4096; ++fd) close(fd);
       pipeEnds[0] = pipeEnds[1] = -1;
       report = std::fopen(argv[1], "a");
       if (!report) return 2;
