@@ -71,8 +71,10 @@ struct Channel {
   bool Waits() const { return deadlineMs >= 0 || process >= 0; }
 
   // Until the socket is ready for `events` or the helper has ended: false when the deadline
-  // passed first.
-  bool Wait(short events) {
+  // passed first. A cancellation of the thread unwinds from its poll and leaves this frame
+  // without its epilogue: no redzones of AddressSanitizer's are put around its locals, which
+  // would stay poisoned below the unwinding code.
+  __attribute__((no_sanitize("address"))) bool Wait(short events) {
     for (;;) {
       int timeout = -1;
       if (deadlineMs >= 0) {

@@ -52,6 +52,7 @@
 //   pipe           a pipe of the caller's (not close-on-exec), kept open
 //   pipe-eof       the pipe's writing end closed: "pipe-eof <yes|no>", whether its reader sees the
 //                  end within 2 s (no: a process of the library's holds a copy)
+//   exit-now       _exit at once (0 when every step so far could be taken): no exit handlers
 //   fork-storm=<s> for s seconds, a thread forks children one after the other while the small
 //                  model is solved and its helper killed after each solve (so that a new one is
 //                  started): each child looks whether it holds a socket, pidfd or memfd:
@@ -546,6 +547,9 @@ int main(int argc, char** argv) {
         _exit(0);
       }
       say("sleeper " + std::to_string(sleeper));
+    } else if (step == "exit-now") {
+      std::fclose(report);
+      _exit(ok ? 0 : 1);
     } else if (step.starts_with("deny=")) {
       ok = Deny(step.substr(5)) && ok;
     } else if (step.starts_with("solves=")) {

@@ -441,6 +441,9 @@ TEST_F(InstalledCaller, WithoutPidfdsCloseRangeMemoryFilesOrProc) {
     fs::remove(report_);
     std::vector<std::string> args{c.library.string()};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
+    // A sanitized probe's leak check at exit cannot work without /proc (nor can its options be
+    // given there, which it reads from /proc): the probe leaves by _exit.
+    if (c.wrapper == noProc) args.push_back("exit-now");
     const ProbeRun run = RunProbe(root_, "", args, report_, 60, {}, c.wrapper);
     if (const std::string sleeper = run.Line("sleeper"); !sleeper.starts_with("(")) kill(std::stoi(sleeper), SIGKILL);
     EXPECT_EQ(run.exitCode, 0);
