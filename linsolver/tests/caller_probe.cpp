@@ -348,10 +348,23 @@ int OpenDescriptors() {
 
 // Sends SIGKILL to each helper and waits until it has ended (a zombie, or reaped by the caller).
 void KillHelpers() {
-  for (const pid_t pid : Helpers()) {
+  // A child that ends while /proc is read makes the read fail: read again.
+  std::vector<pid_t> helpers;
+  for (int i = 0; i < 10; ++i) {
+    try {
+      helpers = Helpers();
+      break;
+    } catch (const std::exception&) {
+    }
+  }
+  for (const pid_t pid : helpers) {
     kill(pid, SIGKILL);
     for (int i = 0; i < 500; ++i) {
-      const char state = testing_support::ProcessState(pid);
+      char state = 0;
+      try {
+        state = testing_support::ProcessState(pid);
+      } catch (const std::exception&) {
+      }
       if (state == 'Z' || state == 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
