@@ -1,5 +1,6 @@
 #include "linsolver/solve_process.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "linsolver/own_descriptors.h"
 #include "linsolver/solve_wire.h"
 #include "lp_solve_probl.h"
 #include "platform/cancellation.h"
@@ -36,6 +39,8 @@
 
 namespace linsolver {
 namespace {
+
+namespace owned = own_descriptors;
 
 // What a line of the helper's output may add to a failure text.
 constexpr size_t kQuotedOutput = 180;
@@ -57,15 +62,29 @@ constexpr auto kCloseWait = std::chrono::milliseconds(3 * kStopWaitMs);
 struct Channel {
   int fd = -1;
   int64_t deadlineMs = -1;  // platform::NowMs() past which the helper is given up; -1: never
-  bool late = false;        // the deadline passed
+  // The caller's side: the helper's pidfd, readable once it has ended. The end of the connection
+  // alone may never come: a child that the caller forked may hold a copy of the socket.
+  int process = -1;
+  bool late = false;  // the deadline passed
+  bool gone = false;  // the helper has ended: what it wrote is all there is
 
-  // Until the socket is ready for `events`: false when the deadline passed first.
-  bool Wait(short events) {
+  bool Waits() const { return deadlineMs >= 0 || process >= 0; }
+
+  // Until the socket is ready for `events` or the helper has ended: false when the deadline
+  // passed first. A cancellation of the thread unwinds from its poll and leaves this frame
+  // without its epilogue: no redzones of AddressSanitizer's are put around its locals, which
+  // would stay poisoned below the unwinding code.
+  __attribute__((no_sanitize("address"))) bool Wait(short events) {
     for (;;) {
-      const int64_t left = deadlineMs - platform::NowMs();
-      if (left <= 0) return !(late = true);
-      pollfd p{fd, events, 0};
-      const int n = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+      int timeout = -1;
+      if (deadlineMs >= 0) {
+        const int64_t left = deadlineMs - platform::NowMs();
+        if (left <= 0) return !(late = true);
+        timeout = static_cast<int>(std::min<int64_t>(left, 1 << 30));
+      }
+      pollfd p[2] = {{fd, events, 0}, {process, POLLIN, 0}};
+      const int n = poll(p, process >= 0 ? 2 : 1, timeout);
+      if (n > 0 && p[0].revents == 0) gone = true;  // checked once more by the next call
       if (n > 0) return true;  // ready, or an error or hang-up that the next call reports
       if (n < 0 && errno != EINTR) return true;
     }
@@ -73,13 +92,13 @@ struct Channel {
 
   bool Write(const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
-    const int flags = MSG_NOSIGNAL | (deadlineMs >= 0 ? MSG_DONTWAIT : 0);
+    const int flags = MSG_NOSIGNAL | (Waits() ? MSG_DONTWAIT : 0);
     while (size > 0) {
       // No SIGPIPE for a helper that has ended: the caller would die of it.
       const ssize_t n = send(fd, p, size, flags);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadlineMs >= 0) {
-        if (!Wait(POLLOUT)) return false;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Waits()) {
+        if (gone || !Wait(POLLOUT)) return false;
         continue;
       }
       if (n <= 0) return false;
@@ -90,12 +109,12 @@ struct Channel {
 
   bool Read(void* data, size_t size) {
     char* p = static_cast<char*>(data);
-    const int flags = deadlineMs >= 0 ? MSG_DONTWAIT : 0;
+    const int flags = Waits() ? MSG_DONTWAIT : 0;
     while (size > 0) {
       const ssize_t n = recv(fd, p, size, flags);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadlineMs >= 0) {
-        if (!Wait(POLLIN)) return false;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Waits()) {
+        if (gone || !Wait(POLLIN)) return false;
         continue;
       }
       if (n <= 0) return false;
@@ -248,15 +267,31 @@ void DefaultFaultSignals() {
 
 // `fd` moved above the standard descriptors (a caller may have closed them, and the next
 // descriptor made is then 0, 1 or 2), close-on-exec.
+// Both are recorded (own_descriptors).
 int AboveStandard(int fd) {
   if (fd < 0 || fd > STDERR_FILENO) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  close(fd);
+  int moved = -1;
+  if (owned::Making making(1); making) {
+    moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    making.Record(0, moved);
+  }
+  owned::Close(fd);
   return moved;
 }
 
+// A descriptor of the library's own, closed and forgotten.
 void CloseIfOpen(int fd) {
-  if (fd >= 0) close(fd);
+  if (fd >= 0) owned::Close(fd);
+}
+
+// A descriptor made by `make` and recorded; -1 when there is no room to record it.
+template <class Make>
+int Made(Make make) {
+  owned::Making making(1);
+  if (!making) return -1;
+  const int fd = make();
+  making.Record(0, fd);
+  return fd;
 }
 
 FdIdentity IdentityOf(int fd) {
@@ -275,30 +310,75 @@ bool IsSame(int fd, FdIdentity id) {
   return now.dev == id.dev && now.ino == id.ino;
 }
 
-// Whether the pidfd `fd` names process `pid`, from its "Pid:" line in /proc: a kernel without
-// a file system of its own for pidfds gives every pidfd the same inode. A pidfd of a process
-// that has been reaped names none (-1): the helper's own once the library has reaped it. True
-// when /proc cannot tell. Async-signal-safe (the fork handler asks it).
+// Whether /proc is of this process's pid namespace, so that its pids are this process's.
+bool ProcIsOwn() {
+  char self[32];
+  const ssize_t n = readlink("/proc/self", self, sizeof self - 1);
+  if (n <= 0) return false;
+  self[n] = '\0';
+  return std::strtol(self, nullptr, 10) == getpid();
+}
+
+// The text of a small file of /proc (async-signal-safe); false when it cannot be read.
+bool ReadProc(const char* path, char* text, size_t size) {
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const ssize_t n = read(file, text, size - 1);
+  close(file);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  return true;
+}
+
+// The numbers of the line `key` ("\nNSpid:") of `text`, up to `most`; how many there are.
+int Numbers(const char* text, const char* key, long* numbers, int most) {
+  const char* at = std::strstr(text, key);
+  if (!at) return 0;
+  at += std::strlen(key);
+  int count = 0;
+  for (;;) {
+    char* end = nullptr;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at || count == most) return count;
+    numbers[count++] = value;
+    at = end;
+    if (*at == '\n' || *at == '\0') return count;
+  }
+}
+
+// Whether the pidfd `fd` names process `pid`, from /proc: a kernel without a file system of
+// its own for pidfds gives every pidfd the same inode. A pidfd of a process that has been
+// reaped names none (-1): the helper's own once the library has reaped it. The pids of /proc
+// are those of the namespace it was mounted for, which may be an outer one (a sandbox that
+// made a pid namespace and kept the outer /proc): "NSpid:" lists the pid from that namespace
+// down to the process's own, so the helper (of this process's namespace) is found at this
+// process's depth below /proc's. True when /proc cannot tell. Async-signal-safe (the fork
+// handler asks it).
 bool NamesProcess(int fd, pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", fd);
-  const int info = open(path, O_RDONLY | O_CLOEXEC);
-  if (info < 0) return true;
   char text[1024];
-  const ssize_t n = read(info, text, sizeof text - 1);
-  close(info);
-  if (n <= 0) return true;
-  text[n] = '\0';
-  const char* line = std::strstr(text, "\nPid:");
-  if (!line) return true;
-  char* end = nullptr;
-  const long named = std::strtol(line + 5, &end, 10);
-  return end != line + 5 && (named == pid || named == -1);
+  if (!ReadProc(path, text, sizeof text)) return true;
+  long named[16];
+  if (Numbers(text, "\nPid:", named, 1) != 1) return true;
+  if (named[0] == -1) return true;
+  const int levels = Numbers(text, "\nNSpid:", named, 16);
+  if (levels == 0) return named[0] == pid || !ProcIsOwn();  // the pid as /proc gives it, if /proc is own
+  if (named[levels - 1] == pid) return true;  // the helper's namespace is this process's
+  if (named[0] == 0) return true;              // a /proc of an unrelated namespace cannot tell
+  // A helper in a namespace below this process's (the caller unshared one for its children):
+  // its pid at this process's depth.
+  char status[4096];
+  long own[16];
+  if (!ReadProc("/proc/self/status", status, sizeof status)) return true;
+  const int depth = Numbers(status, "\nNSpid:", own, 16);
+  return depth > 0 && depth <= levels && named[depth - 1] == pid;
 }
 
 // When process `pid` started, in clock ticks since boot (/proc/<pid>/stat); 0 when /proc cannot
 // tell. A process that took the id of one that was reaped started later.
 unsigned long long StartTimeOf(pid_t pid) {
+  if (!ProcIsOwn()) return 0;
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   const int file = open(path, O_RDONLY | O_CLOEXEC);
@@ -318,31 +398,61 @@ unsigned long long StartTimeOf(pid_t pid) {
 // How a wait for a helper ended.
 enum class Wait { kReaped, kGone, kRunning };  // waited for; no child to wait for; still there
 
+// A helper process as the library knows it.
+struct Proc {
+  pid_t pid = -1;
+  int pidfd = -1;                    // -1: none (the kernel has none, or the caller took it)
+  unsigned long long startTime = 0;  // 0: /proc could not tell
+};
+
+template <class Helper>
+Proc ProcOf(const Helper& helper) {
+  return {helper.pid, helper.pidfd, helper.startTime};
+}
+
+// Whether `p.pid` still names the helper, so that it may be signalled by its pid: its start
+// time is the one read when it started. A caller that reaps every child may have freed the id
+// for a process of its own. Without /proc nothing tells, and nothing is signalled by pid.
+bool MaySignalByPid(const Proc& p) { return p.pid > 0 && p.startTime != 0 && StartTimeOf(p.pid) == p.startTime; }
+
+// Whether `p.pid` may be waited for (reaped) by its pid: as MaySignalByPid, or without /proc
+// while the process under that id still leads a process group of its own, as the helper
+// does. Waiting leaves a process that runs alone; a reap takes only one that has ended.
+bool MayReapByPid(const Proc& p) {
+  if (p.pid <= 0) return false;
+  if (p.startTime != 0) return StartTimeOf(p.pid) == p.startTime;
+  return getpgid(p.pid) == p.pid;
+}
+
 // One look whether the helper has ended, through its pidfd where the kernel has one (so that
-// no process that took its id since a caller reaped it is ever waited for), else its pid.
-// Returns the process reaped, 0 while it runs, -1 with errno.
-pid_t ReapIfEnded(pid_t pid, int pidfd, int* status) {
-  if (pidfd >= 0) {
+// no process that took its id since a caller reaped it is ever waited for), else its pid
+// while that still names it. Returns the process reaped, 0 while it runs, -1 with errno.
+pid_t ReapIfEnded(const Proc& p, int* status) {
+  if (p.pidfd >= 0) {
     siginfo_t info{};
-    if (waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) == 0) {
+    if (waitid(P_PIDFD, static_cast<id_t>(p.pidfd), &info, WEXITED | WNOHANG) == 0) {
       if (info.si_pid == 0) return 0;
       if (status) *status = info.si_code == CLD_EXITED ? W_EXITCODE(info.si_status, 0) : W_EXITCODE(0, info.si_status);
-      return pid;
+      return p.pid;
     }
     if (errno != EINVAL) return -1;  // EINVAL: a kernel without waits through pidfds
   }
-  return waitpid(pid, status, WNOHANG);
+  if (!MayReapByPid(p)) {
+    errno = ECHILD;
+    return -1;
+  }
+  return waitpid(p.pid, status, WNOHANG);
 }
 
-// Waits up to `ms` for `pid` (a live child, never reaped yet) to end; with kReaped, `status`
-// holds how it ended.
-Wait WaitForEnd(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
-  if (pid <= 0) return Wait::kGone;  // never a wait for any child, or for a group
+// Waits up to `ms` for the helper (a live child, never reaped yet by the library) to end; with
+// kReaped, `status` holds how it ended.
+Wait WaitForEnd(const Proc& p, int64_t ms, int* status = nullptr) {
+  if (p.pid <= 0) return Wait::kGone;  // never a wait for any child, or for a group
   const int64_t until = platform::NowMs() + ms;
   long pauseNs = 100'000;
   for (;;) {
-    const pid_t waited = ReapIfEnded(pid, pidfd, status);
-    if (waited == pid) return Wait::kReaped;
+    const pid_t waited = ReapIfEnded(p, status);
+    if (waited == p.pid) return Wait::kReaped;
     // A caller that reaps every child (or ignores SIGCHLD) leaves no status to read.
     if (waited < 0 && errno != EINTR) return Wait::kGone;
     if (platform::NowMs() >= until) return Wait::kRunning;
@@ -353,24 +463,25 @@ Wait WaitForEnd(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
 }
 
 // SIGKILL to the helper itself: through its pidfd, which names that process and no other
-// that may have taken its id since (a caller that reaps every child frees the id at once).
-void Kill(pid_t pid, int pidfd) {
-  if (pidfd >= 0) {
-    if (syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0 || errno != ENOSYS) return;
+// that may have taken its id since (a caller that reaps every child frees the id at once);
+// without one, by its pid only while its start time shows that the pid still names it.
+void Kill(const Proc& p) {
+  if (p.pidfd >= 0) {
+    if (syscall(SYS_pidfd_send_signal, p.pidfd, SIGKILL, nullptr, 0) == 0 || errno != ENOSYS) return;
   }
-  if (pid > 0) kill(pid, SIGKILL);
+  if (MaySignalByPid(p)) kill(p.pid, SIGKILL);
 }
 
 // Ends the helper and waits for it.
-Wait EndNow(pid_t pid, int pidfd, int* status = nullptr) {
-  Kill(pid, pidfd);
-  return WaitForEnd(pid, pidfd, kStopWaitMs, status);
+Wait EndNow(const Proc& p, int* status = nullptr) {
+  Kill(p);
+  return WaitForEnd(p, kStopWaitMs, status);
 }
 
 // Waits up to `ms` for the helper to end, then ends it.
-Wait EndWithin(pid_t pid, int pidfd, int64_t ms, int* status = nullptr) {
-  const Wait wait = WaitForEnd(pid, pidfd, ms, status);
-  return wait == Wait::kRunning ? EndNow(pid, pidfd, status) : wait;
+Wait EndWithin(const Proc& p, int64_t ms, int* status = nullptr) {
+  const Wait wait = WaitForEnd(p, ms, status);
+  return wait == Wait::kRunning ? EndNow(p, status) : wait;
 }
 
 // Whether the caller has closed or shut down the connection, or has ended (the helper then
@@ -426,6 +537,41 @@ void WatchCaller(int socket) {
   if (getppid() != caller) _exit(0);
 }
 
+// Closes every descriptor from `first` on: at once where the kernel can (close_range), else
+// one by one, those that /proc/self/fd lists or, without /proc, every number below the limit.
+void CloseFrom(int first) {
+  if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0) return;
+  const int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    // Listed anew until nothing is left to close: closing while listing may skip entries.
+    bool listed = true, closed = true;
+    while (listed && closed) {
+      closed = listed = false;
+      lseek(dir, 0, SEEK_SET);
+      alignas(dirent64) char entries[4096];
+      long n = 0;
+      while ((n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
+        listed = true;
+        for (long at = 0; at < n;) {
+          const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+          at += entry->d_reclen;
+          char* end = nullptr;
+          const long fd = std::strtol(entry->d_name, &end, 10);
+          if (end == entry->d_name || *end != '\0' || fd < first || fd == dir) continue;
+          close(static_cast<int>(fd));
+          closed = true;
+        }
+      }
+    }
+    close(dir);
+    if (listed) return;
+  }
+  rlimit limit{};
+  constexpr rlim_t kMostNumbers = 1 << 20;
+  const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min(limit.rlim_cur, kMostNumbers) : kMostNumbers;
+  for (rlim_t fd = static_cast<rlim_t>(first); fd < last; ++fd) close(static_cast<int>(fd));
+}
+
 // The forked helper: it keeps only the socket and its output of the caller's descriptors, so
 // that it holds no pipe or file of the caller open. Both are above the standard descriptors
 // (AboveStandard), so that no step below overwrites the source of a later one. Without an
@@ -452,7 +598,7 @@ void WatchCaller(int socket) {
     close(STDOUT_FILENO), close(STDERR_FILENO);
   }
   if (socket != kHelperSocket && dup2(socket, kHelperSocket) < 0) _exit(1);
-  close_range(kHelperSocket + 1, ~0U, 0);
+  CloseFrom(kHelperSocket + 1);
   ServeRequests(kHelperSocket, handler);
 }
 
@@ -463,13 +609,26 @@ void WatchCaller(int socket) {
 constinit std::mutex liveLock;
 constinit SolverProcess* firstLive = nullptr;
 
+// Set on the thread that forks a helper (the fork fallback): that child keeps the descriptors
+// it needs and closes the others itself.
+constinit thread_local bool forkingHelper = false;
+
 void RegisterForkHandlers() {
   static const bool registered = [] {
-    pthread_atfork([] { liveLock.lock(); }, [] { liveLock.unlock(); },
-                   [] {
-                     for (SolverProcess* p = firstLive; p; p = p->NextLive()) p->AfterFork();
-                     liveLock.unlock();
-                   });
+    pthread_atfork(
+        [] {
+          liveLock.lock();
+          owned::BeforeFork();
+        },
+        [] {
+          owned::AfterForkInParent();
+          liveLock.unlock();
+        },
+        [] {
+          owned::InChild(forkingHelper);
+          for (SolverProcess* p = firstLive; p; p = p->NextLive()) p->AfterFork();
+          liveLock.unlock();
+        });
     return true;
   }();
   (void)registered;
@@ -573,7 +732,8 @@ pid_t SolverProcess::HelperPid() const {
 void SolverProcess::DropInherited() {
   // The fork's copies only: the helper is the parent's, and the connection stays up for it.
   // A number that the caller has taken for a descriptor of its own is the caller's.
-  const Helper copies = Checked(std::exchange(helper_, Helper{}));
+  const Helper made = std::exchange(helper_, Helper{});
+  const Helper copies = Released(made);
   CloseIfOpen(copies.socket), CloseIfOpen(copies.output), CloseIfOpen(copies.pidfd);
 }
 
@@ -584,36 +744,71 @@ SolverProcess::Helper SolverProcess::Checked(Helper helper) {
   return helper;
 }
 
+SolverProcess::Helper SolverProcess::Released(const Helper& helper) {
+  const Helper left = Checked(helper);
+  if (left.socket != helper.socket) own_descriptors::Forget(helper.socket);
+  if (left.output != helper.output) own_descriptors::Forget(helper.output);
+  if (left.pidfd != helper.pidfd) own_descriptors::Forget(helper.pidfd);
+  return left;
+}
+
 bool SolverProcess::Intact(const Helper& helper) {
   const Helper checked = Checked(helper);
   return checked.socket == helper.socket && checked.output == helper.output && checked.pidfd == helper.pidfd;
 }
 
 void SolverProcess::Lose(const Helper& helper) {
-  Helper left = Checked(helper);
+  Helper left = Released(helper);
+  // Its connection ends first: a helper that is not signalled ends on it by itself.
+  CloseIfOpen(left.socket), CloseIfOpen(left.output);
+  left.socket = left.output = -1;
+  bool maySignal = left.pidfd >= 0;
+  int fresh = -1;
   if (left.pidfd < 0 && left.pid > 0) {
-    // The caller took its pidfd: a new one, only while its pid still names it. A caller that
-    // reaps every child may have freed that id for a process of its own, which is never
-    // signalled or waited for; nor is anything by its pid alone.
-    const int fresh = static_cast<int>(syscall(SYS_pidfd_open, left.pid, 0));
-    if (fresh >= 0 && (helper.startTime == 0 || StartTimeOf(left.pid) != helper.startTime)) {
-      close(fresh);
-    } else if (fresh >= 0) {
+    // The caller took its pidfd: a new one, only while its pid still names it (its start time,
+    // or without /proc its own process group, for a wait only). A caller that reaps every
+    // child may have freed that id for a process of its own, which is never signalled.
+    fresh = Made([&] { return static_cast<int>(syscall(SYS_pidfd_open, left.pid, 0)); });
+    const int error = fresh < 0 ? errno : 0;
+    const Proc asked{left.pid, -1, left.startTime};
+    if (fresh >= 0 && MayReapByPid(asked)) {
       left.pidfd = fresh;
+      maySignal = left.startTime != 0;
+    } else if (fresh >= 0 || error == ESRCH) {
+      left.pid = -1;  // not its own, or gone
+    } else {
+      maySignal = MaySignalByPid(asked);  // no pidfds here: by its pid while that names it
     }
-    if (left.pidfd < 0) left.pid = -1;
   }
-  EndNow(left.pid, left.pidfd);
-  CloseIfOpen(left.socket), CloseIfOpen(left.output), CloseIfOpen(left.pidfd);
+  if (maySignal) {
+    EndNow(ProcOf(left));
+  } else if (WaitForEnd(ProcOf(left), kStopWaitMs) == Wait::kRunning) {
+    Remember(left);
+  }
+  CloseIfOpen(left.pidfd);
+}
+
+void SolverProcess::Remember(const Helper& helper) {
+  Helper& slot = lost_[lostNext_++ % lost_.size()];
+  slot = Helper{};
+  slot.pid = helper.pid, slot.startTime = helper.startTime;
+}
+
+void SolverProcess::ReapLost() {
+  for (Helper& lost : lost_) {
+    if (lost.pid > 0 && ReapIfEnded(ProcOf(lost), nullptr) != 0) lost = Helper{};
+  }
 }
 
 void SolverProcess::AfterFork() {
   // The child has only the thread that forked: a lock that another thread held at the fork
-  // would never be let go, and a solve of another thread is not the child's. Made anew.
+  // would never be let go, and a solve of another thread is not the child's. Made anew. The
+  // helper's descriptors are closed already (own_descriptors), and it is the parent's.
   new (&mutex_) std::mutex;
   new (&exchangeEnded_) std::condition_variable;
   exchanging_ = false;
-  DropInherited();
+  helper_ = Helper{};
+  lost_ = {};
 }
 
 // The helper program started with the socket on kHelperSocket, its output on its standard
@@ -624,8 +819,8 @@ void SolverProcess::AfterFork() {
 // cannot be started, with the error in `error`.
 pid_t SolverProcess::Spawn(int socket, int output, int& error) const {
   // Above the descriptors that the child sets, so that no step overwrites a later one's source.
-  const int childSocket = fcntl(socket, F_DUPFD_CLOEXEC, kHelperSocket + 1);
-  const int childOutput = output >= 0 ? fcntl(output, F_DUPFD_CLOEXEC, kHelperSocket + 1) : -1;
+  const int childSocket = Made([&] { return fcntl(socket, F_DUPFD_CLOEXEC, kHelperSocket + 1); });
+  const int childOutput = output >= 0 ? Made([&] { return fcntl(output, F_DUPFD_CLOEXEC, kHelperSocket + 1); }) : -1;
   error = childSocket < 0 ? errno : 0;
   pid_t pid = -1;
   posix_spawn_file_actions_t actions;
@@ -672,8 +867,14 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
     notes.push_back("the solve ran in the caller: no solver process could be made (" + reason + ")");
     return false;
   };
+  ReapLost();
   int sockets[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return inTheCaller(strerror(errno));
+  {
+    own_descriptors::Making making(2);
+    if (!making) return inTheCaller("no descriptor");
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return inTheCaller(strerror(errno));
+    making.Record(0, sockets[0]), making.Record(1, sockets[1]);
+  }
   // None of the caller's standard descriptors: its output would go into the requests.
   sockets[0] = AboveStandard(sockets[0]);
   sockets[1] = AboveStandard(sockets[1]);
@@ -682,8 +883,8 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
     return inTheCaller("no descriptor");
   }
   // Without a file in memory the solver's output is dropped: it never reaches the caller's.
-  int output = memfd_create("linsolver-output", MFD_CLOEXEC);
-  if (output < 0) output = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int output = Made([] { return memfd_create("linsolver-output", MFD_CLOEXEC); });
+  if (output < 0) output = Made([] { return open("/dev/null", O_WRONLY | O_CLOEXEC); });
   output = AboveStandard(output);
   pid_t pid = -1;
   std::string forkNote;
@@ -699,21 +900,23 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
                " beside the library) is known";
   }
   if (pid < 0) {
+    forkingHelper = true;
     pid = fork();
     if (pid == 0) {
       close(sockets[0]);
       HelperMain(sockets[1], output, handler_);
     }
+    forkingHelper = false;
     if (pid < 0) {
       const int error = errno;
-      close(sockets[0]), close(sockets[1]), CloseIfOpen(output);
+      CloseIfOpen(sockets[0]), CloseIfOpen(sockets[1]), CloseIfOpen(output);
       return inTheCaller(strerror(error));
     }
     setpgid(pid, pid);  // as the child does: whichever comes first
     notes.push_back(forkNote);
   }
-  close(sockets[1]);
-  const int pidfd = AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  CloseIfOpen(sockets[1]);
+  const int pidfd = AboveStandard(Made([pid] { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }));
   helper_ = Helper{pid,
                    pidfd,
                    sockets[0],
@@ -729,8 +932,8 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
 SolveResult SolverProcess::Ended(const Helper& helper, bool late, double deadline) {
   // A helper that broke the connection is ending; one that would not is ended.
   int status = 0;
-  const bool reaped = (late ? EndNow(helper.pid, helper.pidfd, &status)
-                            : EndWithin(helper.pid, helper.pidfd, kStopWaitMs, &status)) == Wait::kReaped;
+  const bool reaped = (late ? EndNow(ProcOf(helper), &status)
+                            : EndWithin(ProcOf(helper), kStopWaitMs, &status)) == Wait::kReaped;
   SolveResult result;
   result.status = LP_ERR_SOLVER;
   result.ended = true;
@@ -764,14 +967,15 @@ SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& re
   // A deadline beyond any run (a limit of centuries) is none.
   const double deadline = SolveDeadline(request.options.timeLimit, margin_);
   const bool bounded = deadline > 0 && deadline < kLongestDeadline;
-  Channel c{helper.socket, bounded ? platform::NowMs() + static_cast<int64_t>(std::ceil(deadline * 1000)) : -1};
+  Channel c{helper.socket, bounded ? platform::NowMs() + static_cast<int64_t>(std::ceil(deadline * 1000)) : -1,
+            helper.pidfd};
   std::string mismatch;
   cancel.LetIn();
   keep = SendRequest(c, request) && ReadAnswer(c, request.numcols, result, mismatch);
   cancel.Hold();
   if (keep) return result;
   if (mismatch.empty()) return Ended(helper, c.late, deadline);
-  EndNow(helper.pid, helper.pidfd);
+  EndNow(ProcOf(helper));
   result = SolveResult{};
   result.status = LP_ERR_SOLVER;
   result.text = "the solver process gave an answer that does not fit the request and was ended: " + mismatch;
@@ -812,11 +1016,11 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
     bool keep = false;
     ~Settle() {
       const CancelPoints keepOut;
-      if (!done) EndNow(helper.pid, helper.pidfd);
+      if (!done) EndNow(ProcOf(helper));
       const std::lock_guard lock(self.mutex_);
       if (!keep) {
         self.helper_ = Helper{};
-        const Helper left = Checked(helper);
+        const Helper left = Released(helper);
         CloseIfOpen(left.socket), CloseIfOpen(left.output), CloseIfOpen(left.pidfd);
       }
       self.exchanging_ = false;
@@ -868,12 +1072,12 @@ void SolverProcess::Close() {
     // That solve's thread ends and reaps its helper; nothing it may still use is touched here.
     if (!exchangeEnded_.wait_for(lock, kCloseWait, [this] { return !exchanging_; })) return;
   }
-  const Helper helper = Checked(std::exchange(helper_, Helper{}));
+  const Helper helper = Released(std::exchange(helper_, Helper{}));
   lock.unlock();
   if (helper.pid < 0) return;
   // One that does not end at once (stopped, hung) is ended.
   CloseIfOpen(helper.socket);
-  EndWithin(helper.pid, helper.pidfd, kStopWaitMs);
+  EndWithin(ProcOf(helper), kStopWaitMs);
   CloseIfOpen(helper.output), CloseIfOpen(helper.pidfd);
 }
 

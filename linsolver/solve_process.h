@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/types.h>
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -85,8 +86,12 @@ double SolveDeadline(double timeLimit, double margin = kDeadlineMargin);
 // after setting itself up) and make its own under the same numbers. Before each use (a solve,
 // Close, the fork handler) each descriptor of the helper's is checked to be still the one
 // made for it (its device and inode, and for the pidfd the process it names); one that is not
-// is forgotten without being touched, and that helper is taken as lost: ended and reaped
-// through its pid (still this process's child), and the solve starts a new one.
+// is forgotten without being touched, and that helper is taken as lost: its connection closed,
+// ended and reaped through a pidfd, or by its pid only while its start time (/proc) shows that
+// the pid still names it, and the solve starts a new one. Without /proc a lost helper is never
+// signalled: it ends on its connection's end and is reaped then. Every descriptor made for a
+// helper is recorded as it is made (own_descriptors), so that a child made by plain fork at
+// any moment closes its copies.
 class SolverProcess {
  public:
   explicit SolverProcess(SolveHandler handler, std::string program = {});
@@ -128,11 +133,17 @@ class SolverProcess {
   void DropInherited();
   // The helper with each descriptor that is no longer the one made for it set to -1.
   static Helper Checked(Helper helper);
+  // Checked, with each descriptor that is no longer its own forgotten (own_descriptors).
+  static Helper Released(const Helper& helper);
   // Whether each of the helper's descriptors is still the one made for it.
   static bool Intact(const Helper& helper);
   // A helper that lost a descriptor to the caller: ended and reaped (through what is left of
   // it), and its descriptors that are still its own closed.
-  static void Lose(const Helper& helper);
+  void Lose(const Helper& helper);
+  // A lost helper that may not be signalled and had not ended: reaped once it has (ReapLost,
+  // when the next one starts), so that no zombie stays behind.
+  void Remember(const Helper& helper);
+  void ReapLost();
   bool Start(std::vector<std::string>& notes);
   pid_t Spawn(int socket, int output, int& error) const;
   SolveResult Exchange(const Helper& helper, const SolveRequest& request, const CancelPoints& cancel,
@@ -152,6 +163,8 @@ class SolverProcess {
   bool exchanging_ = false;  // a solve is talking to the helper (its thread owns its end)
   pthread_t exchanger_{};    // that solve's thread
   unsigned closes_ = 0;      // how often Close has begun: a solve in progress then was cut short
+  std::array<Helper, 4> lost_{};
+  unsigned lostNext_ = 0;
   SolverProcess* nextLive_ = nullptr;  // the list of live objects
 };
 

@@ -35,7 +35,10 @@
  * checks each descriptor of its own before it uses it (a caller may close descriptors that it
  * does not own, as a daemon does with close_range, and make its own under the same numbers):
  * one that is no longer the library's is never written to, read from, signalled through or
- * closed, and a new helper is started. The caller's process writes no file in a call, so a
+ * closed, and a new helper is started. The helper is signalled only through its pidfd, or where
+ * the kernel gives none, by its pid while its start time in /proc shows the pid still names it
+ * (without /proc: never). A child made by fork at any moment holds none of the helper's
+ * descriptors. The caller's process writes no file in a call, so a
  * file size limit (RLIMIT_FSIZE) never sends it SIGXFSZ from here.
  *
  * The process that solves sets its malloc thresholds once, on its first solve (mallopt:

@@ -37,9 +37,35 @@
 //   long-thread    solve-long on a thread of its own; returns once that thread waits for the
 //                  helper's answer and the helper is stopped (SIGSTOP), so that the exit
 //                  comes certainly in the middle of the solve
+//   deny=<calls>   a seccomp filter that fails the system calls named (pidfd_open, close_range,
+//                  memfd_create; joined by ',') with ENOSYS, as a container's filter or an older
+//                  kernel does
+//   solves=<n>     the small model n times: "solves <how many gave 0> of <n>"
+//   fds            "fds <how many descriptors this process has open>"
+//   lose-helper    close_range(3, ~0U, 0) (where it is refused, each number up to 4096), as a
+//                  daemon does: the library's descriptors go too
+//   zombies        reaps every child that has ended: "zombies <how many>"
+//   sleeper-alive  "sleeper-alive <yes|no>" for the last fork-sleeper child
+//   reuse-pid      the helper killed and, once reaped (sigchld=reap), its id given to a new
+//                  sleeping child through ns_last_pid (a pid namespace of the caller's own):
+//                  "reuse-pid <yes|no>"; that child is the one sleeper-alive asks after
+//   pipe           a pipe of the caller's (not close-on-exec), kept open
+//   pipe-eof       the pipe's writing end closed: "pipe-eof <yes|no>", whether its reader sees the
+//                  end within 2 s (no: a process of the library's holds a copy)
+//   exit-now       _exit at once (0 when every step so far could be taken): no exit handlers
+//   fork-storm=<s> for s seconds, a thread forks children one after the other while the small
+//                  model is solved and its helper killed after each solve (so that a new one is
+//                  started): each child looks whether it holds a socket, pidfd or memfd:
+//                  "fork-storm <children holding one> of <children>, solves <not 0> of <solves>"
 // Exit code 0 when every step could be taken, 1 otherwise.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -267,6 +293,84 @@ struct CallerDescriptors {
   }
 };
 
+// Fails the named system calls with ENOSYS from now on (and in every child).
+bool Deny(const std::string& calls) {
+  std::vector<sock_filter> program{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  std::vector<long> numbers;
+  for (size_t at = 0; at <= calls.size();) {
+    const size_t end = std::min(calls.find(',', at), calls.size());
+    const std::string name = calls.substr(at, end - at);
+    at = end + 1;
+    if (name == "pidfd_open") numbers.push_back(SYS_pidfd_open);
+    else if (name == "close_range") numbers.push_back(SYS_close_range);
+    else if (name == "memfd_create") numbers.push_back(SYS_memfd_create);
+    else return false;
+  }
+  for (const long nr : numbers) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(nr), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Whether this process holds a socket, a pidfd or a memory file (async-signal-safe: a child
+// forked from a thread asks it).
+bool HoldsHelperKinds() {
+  const int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  alignas(dirent64) char entries[4096];
+  bool holds = false;
+  long n = 0;
+  while (!holds && (n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
+    for (long at = 0; at < n && !holds;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      if (entry->d_name[0] == '.') continue;
+      char link[256] = {};
+      if (readlinkat(dir, entry->d_name, link, sizeof link - 1) <= 0) continue;
+      holds = std::strncmp(link, "socket:", 7) == 0 || std::strstr(link, "pidfd") || std::strncmp(link, "/memfd:", 7) == 0;
+    }
+  }
+  close(dir);
+  return holds;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    ++count;
+  return count - 1;  // the listing's own
+}
+
+// Sends SIGKILL to each helper and waits until it has ended (a zombie, or reaped by the caller).
+void KillHelpers() {
+  // A child that ends while /proc is read makes the read fail: read again.
+  std::vector<pid_t> helpers;
+  for (int i = 0; i < 10; ++i) {
+    try {
+      helpers = Helpers();
+      break;
+    } catch (const std::exception&) {
+    }
+  }
+  for (const pid_t pid : helpers) {
+    kill(pid, SIGKILL);
+    for (int i = 0; i < 500; ++i) {
+      char state = 0;
+      try {
+        state = testing_support::ProcessState(pid);
+      } catch (const std::exception&) {
+      }
+      if (state == 'Z' || state == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+}
+
 // What the exit handlers of the probe use: they run after main has returned.
 struct AtExit {
   SolveFn solve = nullptr;
@@ -304,6 +408,8 @@ int main(int argc, char** argv) {
     return atExit->solve;
   };
   bool ok = true;
+  pid_t sleeper = -1;
+  int pipeEnds[2] = {-1, -1};
   atExit = new AtExit;  // never destroyed: the exit handlers use it
   atExit->report = argv[1];
   for (int a = 3; a < argc; ++a) {
@@ -448,12 +554,96 @@ int main(int argc, char** argv) {
       std::error_code ec;
       ok = std::filesystem::remove(step.substr(7), ec) && ok;
     } else if (step == "fork-sleeper") {
-      const pid_t sleeper = fork();
+      sleeper = fork();
       if (sleeper == 0) {
         sleep(20);
         _exit(0);
       }
       say("sleeper " + std::to_string(sleeper));
+    } else if (step == "exit-now") {
+      std::fclose(report);
+      _exit(ok ? 0 : 1);
+    } else if (step.starts_with("deny=")) {
+      ok = Deny(step.substr(5)) && ok;
+    } else if (step.starts_with("solves=")) {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      const int n = std::stoi(step.substr(7));
+      int solved = 0;
+      for (int i = 0; i < n; ++i) {
+        Solve small{solve, Small(), 0, ""};
+        solved += Run(small) == 0;
+      }
+      say("solves " + std::to_string(solved) + " of " + std::to_string(n));
+    } else if (step == "fds") {
+      say("fds " + std::to_string(OpenDescriptors()));
+    } else if (step == "lose-helper") {
+      std::fclose(report);
+      if (close_range(3, ~0U, 0) != 0)
+        for (int fd = 3; fd < 4096; ++fd) close(fd);
+      pipeEnds[0] = pipeEnds[1] = -1;
+      report = std::fopen(argv[1], "a");
+      if (!report) return 2;
+    } else if (step == "zombies") {
+      int zombies = 0;
+      while (waitpid(-1, nullptr, WNOHANG) > 0) ++zombies;
+      say("zombies " + std::to_string(zombies));
+    } else if (step == "sleeper-alive") {
+      const bool alive = sleeper > 0 && waitpid(sleeper, nullptr, WNOHANG) == 0 && kill(sleeper, 0) == 0;
+      say(std::string("sleeper-alive ") + (alive ? "yes" : "no"));
+    } else if (step == "reuse-pid") {
+      const std::vector<pid_t> helpers = Helpers();
+      bool reused = false;
+      if (helpers.size() == 1) {
+        const pid_t helper = helpers[0];
+        kill(helper, SIGKILL);
+        for (int i = 0; i < 1000 && kill(helper, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::ofstream("/proc/sys/kernel/ns_last_pid") << helper - 1;
+        sleeper = fork();
+        if (sleeper == 0) {
+          sleep(20);
+          _exit(0);
+        }
+        reused = sleeper == helper;
+      }
+      say(std::string("reuse-pid ") + (reused ? "yes" : "no"));
+    } else if (step == "pipe") {
+      ok = pipe(pipeEnds) == 0 && ok;
+    } else if (step == "pipe-eof") {
+      close(pipeEnds[1]);
+      pollfd p{pipeEnds[0], POLLIN, 0};
+      char byte;
+      const bool eof = poll(&p, 1, 2000) == 1 && read(pipeEnds[0], &byte, 1) == 0;
+      say(std::string("pipe-eof ") + (eof ? "yes" : "no"));
+    } else if (step.starts_with("fork-storm=")) {
+      const SolveFn solve = load();
+      if (!solve) return 1;
+      std::fflush(report);
+      std::atomic<bool> stop{false};
+      std::atomic<int> children{0}, holding{0};
+      std::thread forks([&] {
+        while (!stop) {
+          const pid_t child = fork();
+          if (child == 0) _exit(HoldsHelperKinds() ? 1 : 0);
+          if (child < 0) continue;
+          int status = 0;
+          waitpid(child, &status, 0);
+          ++children;
+          if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++holding;
+        }
+      });
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::stoi(step.substr(11)));
+      int solves = 0, failed = 0;
+      while (std::chrono::steady_clock::now() < until) {
+        Solve small{solve, Small(), 0, ""};
+        ++solves;
+        failed += Run(small) != 0;
+        KillHelpers();
+      }
+      stop = true;
+      forks.join();
+      say("fork-storm " + std::to_string(holding) + " of " + std::to_string(children) + ", solves " +
+          std::to_string(failed) + " of " + std::to_string(solves));
     } else {
       say("unknown step " + step);
       ok = false;

@@ -58,10 +58,14 @@ struct ProbeRun {
 };
 
 // Runs the probe in `cwd` with LD_LIBRARY_PATH `libraryPath` (none when empty) and the
-// environment variables `env` ("NAME=VALUE"); gives up on it after `limit` seconds.
+// environment variables `env` ("NAME=VALUE"), through the program `wrapper` (its arguments; the
+// probe's follow) when one is given; gives up on it after `limit` seconds.
 ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std::vector<std::string>& args,
-                  const fs::path& report, double limit = 15, const std::vector<std::string>& env = {}) {
-  std::vector<std::string> argv{CALLER_PROBE_PATH, report.string()};
+                  const fs::path& report, double limit = 15, const std::vector<std::string>& env = {},
+                  const std::vector<std::string>& wrapper = {}) {
+  std::vector<std::string> argv = wrapper;
+  argv.push_back(CALLER_PROBE_PATH);
+  argv.push_back(report.string());
   argv.insert(argv.end(), args.begin(), args.end());
   const testing_support::ProgramEnd end = testing_support::RunProgram(argv, limit, [&] {
     if (chdir(cwd.c_str()) != 0) return false;
@@ -322,6 +326,132 @@ TEST_F(InstalledCaller, CallsWhileTheProgramExits) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_LT(run.seconds, 10);
   EXPECT_EQ(run.Solves(), std::vector<std::string>{"-22 the solve was cut short: the solver process was closed"});
+}
+
+// unshare(1) with the namespaces of `options` (a user namespace of the caller's own among them),
+// when this machine lets an unprivileged user make them: the words that run a program in
+// them; empty otherwise.
+std::vector<std::string> Unshare(const std::vector<std::string>& options) {
+  for (const char* path : {"/usr/bin/unshare", "/bin/unshare"}) {
+    if (access(path, X_OK) != 0) continue;
+    std::vector<std::string> words{path};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<std::string> check = words;
+    check.push_back("/bin/true");
+    if (testing_support::RunProgram(check, 10, [] { return true; }).exitCode == 0) return words;
+  }
+  return {};
+}
+
+// As Unshare, in a mount namespace whose /proc is an empty file system: a chroot or a small
+// container without /proc.
+std::vector<std::string> WithoutProc() {
+  std::vector<std::string> words = Unshare({"--user", "--map-root-user", "--mount"});
+  if (words.empty()) return {};
+  words.insert(words.end(), {"/bin/sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\""});
+  return words;
+}
+
+// A pid namespace whose /proc is still the outer one, as some sandboxes make (the pids that
+// /proc shows are not the caller's): the helper started for the first solve serves all 50,
+// and no descriptor is left behind.
+TEST_F(InstalledCaller, APidNamespaceWithTheOuterProc) {
+  const std::vector<std::string> wrapper = Unshare({"-fp", "--user", "--map-root-user"});
+  if (wrapper.empty()) GTEST_SKIP() << "no user and pid namespaces here";
+  const ProbeRun run =
+      RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "fds", "solves=50", "fds", "pidfds"}, report_, 60, {}, wrapper);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Line("solves"), "50 of 50");
+  std::vector<std::string> fds;
+  for (const std::string& line : run.lines)
+    if (line.starts_with("fds ")) fds.push_back(line);
+  ASSERT_EQ(fds.size(), 2u);
+  EXPECT_EQ(fds[1], fds[0]) << "descriptors left behind by 50 solves";
+  EXPECT_EQ(run.Line("pidfds"), "1") << "the live helper's only";
+}
+
+// A thread forks children one after the other while helpers are started and replaced (each is
+// killed after its solve): no child holds any descriptor of a helper's, whatever moment of its
+// making, use or closing the fork met, and every solve solves.
+TEST_F(InstalledCaller, ChildrenForkedWhileHelpersComeAndGoHoldNoneOfTheirs) {
+  const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "fork-storm=3"}, report_, 60);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string storm = run.Line("fork-storm");
+  int holding = -1, children = 0, failed = -1, solves = 0;
+  ASSERT_EQ(std::sscanf(storm.c_str(), "%d of %d, solves %d of %d", &holding, &children, &failed, &solves), 4) << storm;
+  EXPECT_EQ(holding, 0) << storm;
+  EXPECT_EQ(failed, 0) << storm;
+  EXPECT_GT(children, 100) << storm;
+  EXPECT_GT(solves, 10) << storm;
+}
+
+// Where the kernel gives no pidfds (a seccomp filter, a kernel before 5.3), no close_range or
+// no memory files, or there is no /proc: a helper is signalled and reaped only while its pid
+// is known to name it, a caller's process that took a reaped helper's id is never touched,
+// a lost helper leaves no zombie, and the forked helper keeps no descriptor of the caller's.
+TEST_F(InstalledCaller, WithoutPidfdsCloseRangeMemoryFilesOrProc) {
+  const std::vector<std::string> ownPids = Unshare({"-fp", "--user", "--map-root-user", "--mount-proc"});
+  const std::vector<std::string> noProc = WithoutProc();
+  if (ownPids.empty() || noProc.empty()) GTEST_SKIP() << "no user, pid and mount namespaces here";
+  const fs::path bare = InstallPrefix(root_ / "bare", false);
+  const std::string killed = "0 CBC: optimal | solved again with the same settings: the solver process ";
+  std::vector<std::string> lostTen;
+  for (int i = 0; i < 10; ++i) lostTen.insert(lostTen.end(), {"lose-helper", "solve"});
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> wrapper;
+    fs::path library;
+    std::vector<std::string> steps;
+    std::vector<std::string> solves;                          // a prefix of each
+    std::vector<std::pair<std::string, std::string>> lines;  // other lines of the report
+  };
+  std::vector<Case> cases = {
+      // The caller reaps every child: the killed helper's id goes to the caller's next child.
+      {"no pidfds, the helper's id taken by the caller's child", ownPids, lib_ / kLink,
+       {"deny=pidfd_open", "sigchld=reap", "solve", "reuse-pid", "solve", "sleeper-alive"},
+       {"0 CBC: optimal", killed},
+       {{"reuse-pid", "yes"}, {"sleeper-alive", "yes"}}},
+      {"pidfds, the helper's id taken by the caller's child", ownPids, lib_ / kLink,
+       {"sigchld=reap", "solve", "reuse-pid", "solve", "sleeper-alive"},
+       {"0 CBC: optimal", killed},
+       {{"reuse-pid", "yes"}, {"sleeper-alive", "yes"}}},
+  };
+  for (const char* deny : {"pidfd_open", "close_range", "memfd_create", "pidfd_open,close_range,memfd_create"}) {
+    // A helper killed between solves is replaced; the caller's own child is left alone.
+    cases.push_back({"a helper killed between solves", {}, lib_ / kLink,
+                     {std::string("deny=") + deny, "fork-sleeper", "solve", "kill-helper", "solve", "sleeper-alive",
+                      "zombies"},
+                     {"0 CBC: optimal", killed},
+                     {{"sleeper-alive", "yes"}, {"zombies", "0"}}});
+    // Without /proc: a daemon that closes every descriptor loses the helper at each solve.
+    std::vector<std::string> steps{std::string("deny=") + deny, "solve"};
+    steps.insert(steps.end(), lostTen.begin(), lostTen.end());
+    steps.push_back("zombies");
+    cases.push_back({"no /proc, the helper lost ten times", noProc, lib_ / kLink, steps,
+                     std::vector<std::string>(11, "0 CBC: optimal"), {{"zombies", "0"}}});
+  }
+  // The forked helper (no helper program) without close_range keeps no pipe of the caller's.
+  for (const auto& [name, wrapper] : {std::pair{"/proc", std::vector<std::string>{}}, std::pair{"no /proc", noProc}}) {
+    cases.push_back({name, wrapper, bare / kLink, {"deny=close_range", "pipe", "solve", "pipe-eof"},
+                     {"0 CBC: optimal | the solver process is a fork of the caller"}, {{"pipe-eof", "yes"}}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.steps.front());
+    fs::remove(report_);
+    std::vector<std::string> args{c.library.string()};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    // A sanitized probe's leak check at exit cannot work without /proc (nor can its options be
+    // given there, which it reads from /proc): the probe leaves by _exit.
+    if (c.wrapper == noProc) args.push_back("exit-now");
+    const ProbeRun run = RunProbe(root_, "", args, report_, 60, {}, c.wrapper);
+    if (const std::string sleeper = run.Line("sleeper"); !sleeper.starts_with("(")) kill(std::stoi(sleeper), SIGKILL);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> solves = run.Solves();
+    ASSERT_EQ(solves.size(), c.solves.size());
+    for (size_t i = 0; i < solves.size(); ++i) EXPECT_TRUE(solves[i].starts_with(c.solves[i])) << solves[i];
+    for (const auto& [head, value] : c.lines) EXPECT_EQ(run.Line(head), value) << head;
+  }
 }
 
 }  // namespace

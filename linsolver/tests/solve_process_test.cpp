@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cassert>
 #include <cstdio>
 #include <filesystem>
@@ -216,3 +217,39 @@ TEST(SolverProcess, TheHelperProgramStartsBesideAThreadThatUsesTheHeap) {
   stop = true;
   allocating.join();
 }
+
+namespace {
+
+// A helper that dies while a process it made holds its end of the connection (a copy that no
+// fork handler of the caller's can reach): the solve sees the death at once through the
+// helper's pidfd, instead of waiting for the connection's end until that process ends; with no
+// time limit, it would wait for ever.
+TEST(SolverProcess, AHelperThatDiesIsSeenWhileAnotherProcessHoldsItsConnection) {
+  constexpr int kDies = 7;
+  linsolver::SolverProcess process([](const SolveRequest& request) {
+    if (request.numcols == kDies) {
+      if (fork() == 0) {
+        alarm(8);  // holds the connection, then ends
+        pause();
+        _exit(0);
+      }
+      raise(SIGKILL);
+    }
+    return StandIn(request);
+  });
+  for (const double timeLimit : {100.0, 0.0}) {  // with a deadline, and without one
+    SCOPED_TRACE(timeLimit);
+    Model ok(6), dies(kDies);
+    dies.request.options.timeLimit = timeLimit;
+    EXPECT_EQ(process.Solve(ok.request).status, LP_SOLVED);
+    const auto start = std::chrono::steady_clock::now();
+    const SolveResult r = process.Solve(dies.request);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(r.status, LP_ERR_SOLVER);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.endSignal, SIGKILL);
+    EXPECT_EQ(process.Solve(ok.request).status, LP_SOLVED);
+  }
+}
+
+}  // namespace
