@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-#include "platform/entry_lock.h"
-
 namespace common {
 
 // What every run driver reports before and around its run.
@@ -21,12 +19,6 @@ void ReportUnusableDataDirectory(const std::string& dataDir);
 // A run that fails with a message: "%s\n" into "errors.out" of the data directory (the
 // current directory when none is given), replacing an older one.
 void ReportRunError(std::string dataDir, const std::string& message);
-
-// The refusal of a call (platform::EntryCall::Refused): made in a child process that was
-// forked while another thread of its parent was inside a call of the same library, or on a
-// thread that is already inside one. Its message into "errors.out" of the data directory (the
-// current directory when none is given); false when the call is not refused.
-bool ReportRefusedCall(std::string dataDir, const platform::EntryCall& call);
 
 // Last resort of a library or program entry: "Internal error: %s\n" into "errors.out" of
 // the data directory (the current directory when none is known).

@@ -78,9 +78,12 @@ enum {
                                  solve ended on its retry too, did not answer by the solve's
                                  deadline or gave an answer that does not fit the model */
   LP_ERR_INTERNAL = -21,      /* any other failure (e.g. out of memory) */
-  LP_ERR_CLOSED = -22         /* the solve was cut short because the library was closed: the
+  LP_ERR_CLOSED = -22,        /* the solve was cut short because the library was closed: the
                                  calling program is exiting (exit() on another thread); a later
                                  call solves afresh */
+  LP_ERR_REFUSED = -23        /* refused at once: the call was made on a thread that is already
+                                 inside a call (from a signal handler that interrupted it);
+                                 nothing was solved, nothing allocated */
 };
 
 /* Argument 22: NULL, or what one solve of a mixed-integer model may leave out. */

@@ -14,6 +14,16 @@
 //                      "code <result>", "state <enabled|disabled>" (its state after the call);
 //                      then it enables its cancellation again: "ended cancelled" or "ended on"
 //   fds                "fds <number of open descriptors>"
+//   storm=<us>:<dirs>  a call on a thread of its own, which gets SIGUSR1 every <us>
+//                      microseconds until it ends; the handler calls the entry again (on a data
+//                      directory "missing" that does not exist) while the thread is in its call:
+//                      "code <result>", "refused <handler calls that returned -57>",
+//                      "other <each other result of a handler call, in order, each followed by a
+//                      space>"
+//   in-solve=<dirs>    (BATTPLAN) a small model solved by the library's LPSolveProbl on a thread
+//                      of its own; while that thread waits for the solver's helper (stopped for
+//                      the while), a signal handler on it calls the entry: "handler <result>",
+//                      then "solve <status of the solve>"
 //
 //   entry_caller_probe <report> exit-race <microseconds> <library>:<entry>:<dirs>...
 //
@@ -25,14 +35,22 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/testing/child_processes.h"
+#include "lp_solve_probl.h"
 
 namespace {
 
@@ -57,12 +75,15 @@ Call Parse(EntryFn entry, const std::string& dirs) {
   return {entry, dirs.substr(0, comma), comma == std::string::npos ? "" : dirs.substr(comma + 1), 0};
 }
 
+void* g_library = nullptr;  // the library of the steps
+
 EntryFn Load(const std::string& library, const std::string& name) {
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     Say(std::string("cannot load: ") + dlerror());
     return nullptr;
   }
+  g_library = handle;
   return reinterpret_cast<EntryFn>(dlsym(handle, name.c_str()));
 }
 
@@ -141,6 +162,143 @@ int ExitRace(long microseconds, char** calls, int count) {
   return 0;
 }
 
+// What a signal handler that calls the entry uses: set before the signals come, and only
+// read, or changed through lock-free atomics, in the handler.
+struct HandlerCalls {
+  EntryFn entry = nullptr;
+  std::string data, settings;
+  std::atomic<bool> armed{false};  // the thread is in its call (or about to enter, or just out)
+  std::atomic<int> refused{0};
+  std::atomic<int> others{0};
+  std::atomic<int> other[64];
+};
+HandlerCalls g_handler;
+
+void CallFromHandler(int) {
+  const int saved = errno;
+  if (g_handler.armed) {
+    const int code = g_handler.entry(g_handler.data.c_str(), g_handler.settings.c_str());
+    if (code == -57) {
+      ++g_handler.refused;
+    } else if (const int n = g_handler.others++; n < 64) {
+      g_handler.other[n] = code;
+    }
+  }
+  errno = saved;
+}
+
+bool SetHandler(EntryFn entry, const std::string& data, const std::string& settings) {
+  g_handler.entry = entry, g_handler.data = data, g_handler.settings = settings;
+  struct sigaction action {};
+  action.sa_handler = CallFromHandler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return sigaction(SIGUSR1, &action, nullptr) == 0;
+}
+
+void* RunArmedCall(void* arg) {
+  auto* call = static_cast<Call*>(arg);
+  g_handler.armed = true;
+  call->result = call->entry(call->data.c_str(), call->settings.c_str());
+  g_handler.armed = false;
+  return nullptr;
+}
+
+// A call whose thread gets SIGUSR1 every `microseconds` until it ends. A handler that comes
+// just before the call starts or just after it ended makes a call of its own (on the missing
+// data directory: 1 at once); any other is within the call.
+bool Storm(EntryFn entry, long microseconds, const std::string& dirs) {
+  if (!SetHandler(entry, "missing", "")) return false;
+  Call call = Parse(entry, dirs);
+  std::atomic<bool> done{false};
+  struct Armed {
+    Call* call;
+    std::atomic<bool>* done;
+  } armed{&call, &done};
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    auto* a = static_cast<Armed*>(arg);
+    RunArmedCall(a->call);
+    *a->done = true;
+    return nullptr;
+  };
+  if (pthread_create(&thread, nullptr, body, &armed) != 0) return false;
+  while (!done) {
+    pthread_kill(thread, SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+  }
+  pthread_join(thread, nullptr);
+  Say("code " + std::to_string(call.result));
+  Say("refused " + std::to_string(g_handler.refused.load()));
+  std::string other = "other ";
+  for (int i = 0; i < std::min(g_handler.others.load(), 64); ++i) other += std::to_string(g_handler.other[i]) + " ";
+  Say(other);
+  return true;
+}
+
+// Whether thread `tid` of this process waits in poll (for the solver's helper).
+bool WaitsInPoll(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long call = -1;
+  file >> call;
+  return call == SYS_poll || call == SYS_ppoll;
+}
+
+using SolveFn = decltype(&LPSolveProbl);
+
+// min -x1 - x2 subject to x1 + x2 <= 1.5, x integer in [0, 10]: LP_SOLVED.
+int SolveSmall(SolveFn solve) {
+  const double obj[] = {-1, -1}, lb[] = {0, 0}, ub[] = {10, 10}, rhs[] = {1.5}, val[] = {1, 1};
+  const char ctype[] = {'I', 'I'}, sense[] = {'L'};
+  const int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 0};
+  double x[2] = {}, objval = 0, bound = 0, gap = 0;
+  char work[256] = {};
+  return solve("", 1, -1, 0, 0, work, 100.0, 0.0, 2, 1, 0, obj, rhs, sense, beg, cnt, ind, val, lb, ub, ctype, nullptr,
+               x, &objval, &bound, &gap, 0);
+}
+
+// A solve of the library's LPSolveProbl (the one that the entry's library uses) on a thread of
+// its own, and a call of the entry from a signal handler on that thread while it waits for the
+// helper, which is stopped until the handler has returned.
+bool CallInSolve(EntryFn entry, const std::string& dirs) {
+  const auto solve = reinterpret_cast<SolveFn>(dlsym(g_library, "LPSolveProbl"));
+  if (!solve || SolveSmall(solve) != LP_SOLVED) return false;  // the helper runs from here on
+  const std::vector<pid_t> helpers = testing_support::ChildrenRunning("linsolver-helper");
+  if (helpers.size() != 1) return false;
+  const Call call = Parse(entry, dirs);
+  if (!SetHandler(entry, call.data, call.settings)) return false;
+  kill(helpers[0], SIGSTOP);
+  struct Solving {
+    SolveFn solve;
+    std::atomic<pid_t> tid{0};
+    int status = 1;
+  } solving{solve, {}, 1};
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    auto* s = static_cast<Solving*>(arg);
+    s->tid = static_cast<pid_t>(syscall(SYS_gettid));
+    g_handler.armed = true;  // the handler is sent only once the thread waits in the solve
+    s->status = SolveSmall(s->solve);
+    return nullptr;
+  };
+  bool waits = false;
+  if (pthread_create(&thread, nullptr, body, &solving) != 0) return false;
+  for (int i = 0; i < 2000 && !waits; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waits = solving.tid != 0 && WaitsInPoll(solving.tid);
+  }
+  if (waits) pthread_kill(thread, SIGUSR1);
+  for (int i = 0; i < 12000 && waits && g_handler.refused + g_handler.others == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(helpers[0], SIGCONT);
+  pthread_join(thread, nullptr);
+  if (!waits) return false;
+  Say("handler " + (g_handler.refused ? std::string("-57")
+                                      : g_handler.others ? std::to_string(g_handler.other[0]) : std::string("none")));
+  Say("solve " + std::to_string(solving.status));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +339,11 @@ int main(int argc, char** argv) {
       Say(std::string("ended ") + (value == PTHREAD_CANCELED ? "cancelled" : "on"));
       pthread_barrier_destroy(&held.disabled);
       pthread_barrier_destroy(&held.cancelled);
+    } else if (step.starts_with("storm=")) {
+      const size_t colon = step.find(':');
+      ok = Storm(entry, std::atol(step.c_str() + 6), step.substr(colon + 1)) && ok;
+    } else if (step.starts_with("in-solve=")) {
+      ok = CallInSolve(entry, step.substr(9)) && ok;
     } else if (step == "fds") {
       Say("fds " + std::to_string(OpenDescriptors()));
     } else {

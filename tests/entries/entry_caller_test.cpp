@@ -251,12 +251,55 @@ TEST_P(EntryCaller, ACancelHeldOffByTheCallerStaysPending) {
   EXPECT_EQ(Differences(lone.files, ReadFiles(root / "data")), std::vector<std::string>{});
 }
 
+// A thread in a call gets a signal every 500 us, whose handler calls the same entry again: each
+// such call is refused at once (-57), whatever the call was doing when the signal came
+// (allocating, starting, letting go of its lock), the process lives on, and the call writes
+// what it writes alone. A refusal that allocated broke the heap that the interrupted call was
+// changing; one that came between the end of the thread's mark and its lock waited for its own
+// thread for ever.
+TEST_P(EntryCaller, CallsFromASignalHandlerWithinTheCallAreRefused) {
+  const TEntry& entry = GetParam();
+  const LoneRun& lone = Lone(entry);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(common::Sprintf("round %d", round));
+    const fs::path root = Prepare(entry, dir_.path() / ("storm" + std::to_string(round)));
+    const ProbeRun run =
+        RunProbe(root, {entry.library, entry.name, "storm=500:data,ini"}, 20 + 10 * lone.seconds);
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(run.Lines("code"), std::vector<std::string>{"0"}) << Describe(run);
+    const std::vector<std::string> refused = run.Lines("refused");
+    ASSERT_EQ(refused.size(), 1u) << Describe(run);
+    EXPECT_GT(std::stoi(refused[0]), 0) << Describe(run);
+    // A handler that came just before the call started or just after it ended made a call of
+    // its own, on a data directory that does not exist.
+    const std::vector<std::string> other = run.Lines("other");
+    ASSERT_EQ(other.size(), 1u) << Describe(run);
+    std::istringstream codes(other[0]);
+    for (std::string code; codes >> code;) EXPECT_EQ(code, "1") << Describe(run);
+    EXPECT_EQ(Differences(lone.files, ReadFiles(root / "data")), std::vector<std::string>{});
+  }
+}
+
 // BATTPLAN's runs take minutes in the sanitizer build; its cancellation passes through the solver
 // library, whose own tests cancel threads in a solve there.
 INSTANTIATE_TEST_SUITE_P(Entries, EntryCaller,
                          ::testing::ValuesIn(kSanitized ? std::vector<TEntry>{kDeporder, kFleetplan}
                                                         : std::vector<TEntry>{kDeporder, kFleetplan, kBattplan}),
                          EntryName);
+
+// BATTPLAN called from a signal handler that interrupted the thread's own solve of the solver
+// library: the solver refuses the run's first solve, and the run ends refused (-57), as a call
+// within its own call does, writing neither "errors.out" nor a plan; the interrupted solve goes on.
+TEST(EntryCallerInSolve, BattplanFromAHandlerWithinASolveIsRefused) {
+  testing_support::TempDir dir("ebus_entry_in_solve_");
+  const fs::path root = Prepare(kBattplan, dir.path());
+  const ProbeRun run = RunProbe(root, {kBattplan.library, kBattplan.name, "in-solve=data,ini"}, 60);
+  ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+  EXPECT_EQ(run.Lines("handler"), std::vector<std::string>{"-57"}) << Describe(run);
+  EXPECT_EQ(run.Lines("solve"), std::vector<std::string>{"0"}) << Describe(run);
+  for (const char* name : {"errors.out", "solution.out", "solution.json"})
+    EXPECT_FALSE(fs::exists(root / "data" / name)) << name;
+}
 
 // Four threads make their first call of an entry (each on its own copy of the examples) while
 // main returns, at moments from before the calls start to after they ended: the process ends
