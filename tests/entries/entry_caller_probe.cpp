@@ -15,11 +15,12 @@
 //                      then it enables its cancellation again: "ended cancelled" or "ended on"
 //   fds                "fds <number of open descriptors>"
 //   storm=<us>:<dirs>  a call on a thread of its own, which gets SIGUSR1 every <us>
-//                      microseconds until it ends; the handler calls the entry again (on a data
-//                      directory "missing" that does not exist) while the thread is in its call:
-//                      "code <result>", "refused <handler calls that returned -57>",
-//                      "other <each other result of a handler call, in order, each followed by a
-//                      space>"
+//                      microseconds until it ends; the handler calls the entry again, on the
+//                      data directory "handler" and the settings directory "missing" (which does
+//                      not exist), while the thread is in its call: "code <result>", "refused
+//                      <handler calls that returned -57>", "allocations <calls of the allocator
+//                      in those, -1 when not counted>", "other <each other result of a handler
+//                      call, in order, each followed by a space>"
 //   in-solve=<dirs>    (BATTPLAN) a small model solved by the library's LPSolveProbl on a thread
 //                      of its own; while that thread waits for the solver's helper (stopped for
 //                      the while), a signal handler on it calls the entry: "handler <result>",
@@ -50,6 +51,7 @@
 #include <vector>
 
 #include "common/testing/child_processes.h"
+#include "handler_allocations.h"
 #include "lp_solve_probl.h"
 
 namespace {
@@ -169,6 +171,7 @@ struct HandlerCalls {
   std::string data, settings;
   std::atomic<bool> armed{false};  // the thread is in its call (or about to enter, or just out)
   std::atomic<int> refused{0};
+  std::atomic<long> refusedAllocations{0};
   std::atomic<int> others{0};
   std::atomic<int> other[64];
 };
@@ -177,9 +180,13 @@ HandlerCalls g_handler;
 void CallFromHandler(int) {
   const int saved = errno;
   if (g_handler.armed) {
+    const long before = MarkedAllocations();
+    MarkAllocations(1);
     const int code = g_handler.entry(g_handler.data.c_str(), g_handler.settings.c_str());
+    MarkAllocations(0);
     if (code == -57) {
       ++g_handler.refused;
+      g_handler.refusedAllocations += before < 0 ? 0 : MarkedAllocations() - before;
     } else if (const int n = g_handler.others++; n < 64) {
       g_handler.other[n] = code;
     }
@@ -206,9 +213,9 @@ void* RunArmedCall(void* arg) {
 
 // A call whose thread gets SIGUSR1 every `microseconds` until it ends. A handler that comes
 // just before the call starts or just after it ended makes a call of its own (on the missing
-// data directory: 1 at once); any other is within the call.
+// settings directory: 2 at once); any other is within the call.
 bool Storm(EntryFn entry, long microseconds, const std::string& dirs) {
-  if (!SetHandler(entry, "missing", "")) return false;
+  if (!SetHandler(entry, "handler", "missing")) return false;
   Call call = Parse(entry, dirs);
   std::atomic<bool> done{false};
   struct Armed {
@@ -230,6 +237,7 @@ bool Storm(EntryFn entry, long microseconds, const std::string& dirs) {
   pthread_join(thread, nullptr);
   Say("code " + std::to_string(call.result));
   Say("refused " + std::to_string(g_handler.refused.load()));
+  Say("allocations " + std::to_string(MarkedAllocations() < 0 ? -1 : g_handler.refusedAllocations.load()));
   std::string other = "other ";
   for (int i = 0; i < std::min(g_handler.others.load(), 64); ++i) other += std::to_string(g_handler.other[i]) + " ";
   Say(other);
