@@ -68,8 +68,9 @@ TEST(EntryLock, AHandlerAtAnyMomentOfACallIsRefusedOrCalls) {
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": ended by signal " << WTERMSIG(status)
-                                   << (WTERMSIG(status) == SIGALRM ? " (a handler's call waited for its own thread)" : "");
+    ASSERT_TRUE(WIFEXITED(status))
+        << "round " << round << ": ended by signal " << WTERMSIG(status)
+        << (WTERMSIG(status) == SIGALRM ? " (a handler's call waited for its own thread)" : "");
     EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
   }
 }

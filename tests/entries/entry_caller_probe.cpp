@@ -23,8 +23,10 @@
 //                      call, in order, each followed by a space>"
 //   in-solve=<dirs>    (BATTPLAN) a small model solved by the library's LPSolveProbl on a thread
 //                      of its own; while that thread waits for the solver's helper (stopped for
-//                      the while), a signal handler on it calls the entry: "handler <result>",
-//                      then "solve <status of the solve>"
+//                      the while), a signal handler on it solves the model again, then calls the
+//                      entry: "handler-solve <status> <calls of the allocator in that solve, -1
+//                      when not counted> <its status text>", "handler <result>", then "solve
+//                      <status of the interrupted solve>"
 //
 //   entry_caller_probe <report> exit-race <microseconds> <library>:<entry>:<dirs>...
 //
@@ -254,39 +256,67 @@ bool WaitsInPoll(pid_t tid) {
 
 using SolveFn = decltype(&LPSolveProbl);
 
-// min -x1 - x2 subject to x1 + x2 <= 1.5, x integer in [0, 10]: LP_SOLVED.
-int SolveSmall(SolveFn solve) {
+// min -x1 - x2 subject to x1 + x2 <= 1.5, x integer in [0, 10]: LP_SOLVED. Allocates nothing
+// itself; `work` receives the solver's status text.
+int SolveSmall(SolveFn solve, char (&work)[256]) {
   const double obj[] = {-1, -1}, lb[] = {0, 0}, ub[] = {10, 10}, rhs[] = {1.5}, val[] = {1, 1};
   const char ctype[] = {'I', 'I'}, sense[] = {'L'};
   const int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 0};
   double x[2] = {}, objval = 0, bound = 0, gap = 0;
-  char work[256] = {};
+  work[0] = '\0';
   return solve("", 1, -1, 0, 0, work, 100.0, 0.0, 2, 1, 0, obj, rhs, sense, beg, cnt, ind, val, lb, ub, ctype, nullptr,
                x, &objval, &bound, &gap, 0);
 }
 
+// What the handler of in-solve does and finds.
+struct InSolve {
+  SolveFn solve = nullptr;
+  Call call;
+  int solveStatus = 1;
+  long solveAllocations = 0;
+  char work[256] = {};
+  std::atomic<bool> done{false};
+};
+InSolve g_inSolve;
+
+void SolveAndCallFromHandler(int) {
+  const int saved = errno;
+  const long before = MarkedAllocations();
+  MarkAllocations(1);
+  g_inSolve.solveStatus = SolveSmall(g_inSolve.solve, g_inSolve.work);
+  MarkAllocations(0);
+  g_inSolve.solveAllocations = before < 0 ? -1 : MarkedAllocations() - before;
+  g_inSolve.call.result = g_inSolve.call.entry(g_inSolve.call.data.c_str(), g_inSolve.call.settings.c_str());
+  g_inSolve.done = true;
+  errno = saved;
+}
+
 // A solve of the library's LPSolveProbl (the one that the entry's library uses) on a thread of
-// its own, and a call of the entry from a signal handler on that thread while it waits for the
-// helper, which is stopped until the handler has returned.
+// its own; while that thread waits for the helper, which is stopped until the handler has
+// returned, a signal handler on it solves again and then calls the entry.
 bool CallInSolve(EntryFn entry, const std::string& dirs) {
-  const auto solve = reinterpret_cast<SolveFn>(dlsym(g_library, "LPSolveProbl"));
-  if (!solve || SolveSmall(solve) != LP_SOLVED) return false;  // the helper runs from here on
+  char work[256];
+  g_inSolve.solve = reinterpret_cast<SolveFn>(dlsym(g_library, "LPSolveProbl"));
+  if (!g_inSolve.solve || SolveSmall(g_inSolve.solve, work) != LP_SOLVED) return false;  // the helper runs from here on
   const std::vector<pid_t> helpers = testing_support::ChildrenRunning("linsolver-helper");
   if (helpers.size() != 1) return false;
-  const Call call = Parse(entry, dirs);
-  if (!SetHandler(entry, call.data, call.settings)) return false;
+  g_inSolve.call = Parse(entry, dirs);
+  struct sigaction action {};
+  action.sa_handler = SolveAndCallFromHandler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGUSR1, &action, nullptr) != 0) return false;
   kill(helpers[0], SIGSTOP);
   struct Solving {
-    SolveFn solve;
     std::atomic<pid_t> tid{0};
     int status = 1;
-  } solving{solve, {}, 1};
+  } solving;
   pthread_t thread;
   auto body = [](void* arg) -> void* {
     auto* s = static_cast<Solving*>(arg);
     s->tid = static_cast<pid_t>(syscall(SYS_gettid));
-    g_handler.armed = true;  // the handler is sent only once the thread waits in the solve
-    s->status = SolveSmall(s->solve);
+    char text[256];
+    s->status = SolveSmall(g_inSolve.solve, text);
     return nullptr;
   };
   bool waits = false;
@@ -296,13 +326,13 @@ bool CallInSolve(EntryFn entry, const std::string& dirs) {
     waits = solving.tid != 0 && WaitsInPoll(solving.tid);
   }
   if (waits) pthread_kill(thread, SIGUSR1);
-  for (int i = 0; i < 12000 && waits && g_handler.refused + g_handler.others == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 12000 && waits && !g_inSolve.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(helpers[0], SIGCONT);
   pthread_join(thread, nullptr);
-  if (!waits) return false;
-  Say("handler " + (g_handler.refused ? std::string("-57")
-                                      : g_handler.others ? std::to_string(g_handler.other[0]) : std::string("none")));
+  if (!waits || !g_inSolve.done) return false;
+  Say("handler-solve " + std::to_string(g_inSolve.solveStatus) + " " + std::to_string(g_inSolve.solveAllocations) +
+      " " + g_inSolve.work);
+  Say("handler " + std::to_string(g_inSolve.call.result));
   Say("solve " + std::to_string(solving.status));
   return true;
 }

@@ -309,14 +309,19 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryCaller,
                                                         : std::vector<TEntry>{kDeporder, kFleetplan, kBattplan}),
                          EntryName);
 
-// BATTPLAN called from a signal handler that interrupted the thread's own solve of the solver
-// library: the solver refuses the run's first solve, and the run ends refused (-57), as a call
-// within its own call does, writing neither "errors.out" nor a plan; the interrupted solve goes on.
-TEST(EntryCallerInSolve, BattplanFromAHandlerWithinASolveIsRefused) {
+// A signal handler that interrupted the thread's own solve of the solver library: its solve is
+// refused at once (LP_ERR_REFUSED) without a call of the allocator; BATTPLAN called there ends
+// refused (-57) at its first solve, as a call within its own call does, writing neither
+// "errors.out" nor a plan; the interrupted solve goes on.
+TEST(EntryCallerInSolve, SolveAndBattplanFromAHandlerWithinASolveAreRefused) {
   testing_support::TempDir dir("ebus_entry_in_solve_");
   const fs::path root = Prepare(kBattplan, dir.path());
   const ProbeRun run = RunProbe(root, {kBattplan.library, kBattplan.name, "in-solve=data,ini"}, 60);
   ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+  // -1: a sanitizer's allocator, which is not counted.
+  const std::string allocations = kSanitized ? "-1" : "0";
+  const std::string text = "refused: this thread is already inside a call (from a signal handler)";
+  EXPECT_EQ(run.Lines("handler-solve"), std::vector<std::string>{"-23 " + allocations + " " + text}) << Describe(run);
   EXPECT_EQ(run.Lines("handler"), std::vector<std::string>{"-57"}) << Describe(run);
   EXPECT_EQ(run.Lines("solve"), std::vector<std::string>{"0"}) << Describe(run);
   for (const char* name : {"errors.out", "solution.out", "solution.json"})
