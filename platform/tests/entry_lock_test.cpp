@@ -30,6 +30,11 @@ void CallInHandler(int) {
   }
 }
 
+// A few steps, so that a signal finds a thread as often within a call as between calls.
+void Spin() {
+  for (int i = 0; i < 20; ++i) asm volatile("" ::: "memory");
+}
+
 // In a child process, which the parent gives up on after a time: a thread takes the lock and
 // lets it go as fast as it can, and gets a signal as often as the other thread can send one,
 // whose handler makes a call. 0 when every call ended and handler calls came both within a call
@@ -45,8 +50,12 @@ int CallsUnderASignalStorm() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (std::chrono::steady_clock::now() < end) {
       for (int i = 0; i < 1000; ++i) {
-        const platform::EntryCall call;
-        if (call.Refused() != Refusal::kNone) ++refusedOutside;
+        {
+          const platform::EntryCall call;
+          if (call.Refused() != Refusal::kNone) ++refusedOutside;
+          Spin();
+        }
+        Spin();
       }
     }
     done = true;

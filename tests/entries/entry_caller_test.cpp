@@ -46,16 +46,19 @@ void CopyExample(const std::string& name, const fs::path& dir) {
     fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
-// Twelve groups, 1.2 million departures: the order is long enough to be cancelled while it is
-// formed and while it is written.
-void WriteLongOrder(const fs::path& data) {
+// Twelve groups of about `departures` departures each.
+void WriteOrder(const fs::path& data, int departures) {
   std::string names, counts;
   for (int g = 0; g < 12; ++g) {
     names += common::Sprintf("%sG%d", g ? "," : "", g);
-    counts += common::Sprintf("%s%d", g ? "," : "", 100000 + g * 7);
+    counts += common::Sprintf("%s%d", g ? "," : "", departures + g * 7);
   }
   WriteFile(data / "deporderin.txt", names + "\n" + counts + "\n");
 }
+
+// 1.2 million departures: the order is long enough to be cancelled while it is formed and while
+// it is written.
+void WriteLongOrder(const fs::path& data) { WriteOrder(data, 100000); }
 
 const TEntry kDeporder{"DEPORDER", DEPORDERLIB_PATH, WriteLongOrder, "deporder.ini", "json=0\n"};
 #if defined(__SANITIZE_ADDRESS__)
@@ -292,6 +295,9 @@ TEST_P(EntrySignalStorm, CallsFromASignalHandlerWithinTheCallAreRefused) {
 }
 
 // Inputs of a second or less, a few seconds in the sanitizer build.
+const TEntry kStormDeporder{"DEPORDER", DEPORDERLIB_PATH,
+                            [](const fs::path& data) { WriteOrder(data, kSanitized ? 5000 : 100000); },
+                            "deporder.ini", "json=0\n", false, "-storm"};
 const TEntry kStormFleetplan{
     "FLEETPLAN", FLEETPLANLIB_PATH, [](const fs::path& data) { CopyExample("city", data); }, "probl.ini",
     kSanitized ? "json=0\nnp=20\nnit=1000\nnit_non=1000\n" : "json=0\nnp=20\nnit=10000\nnit_non=10000\n",
@@ -299,7 +305,7 @@ const TEntry kStormFleetplan{
 const TEntry kStormBattplan{"BATTPLAN", BATTPLANLIB_PATH,
                             [](const fs::path& data) { battplan_bench::WriteDepot(data, kSanitized ? 1 : 2); },
                             "battplan.ini", "typ_pr=1\njson=0\n", true, "-storm"};
-INSTANTIATE_TEST_SUITE_P(Entries, EntrySignalStorm, ::testing::Values(kDeporder, kStormFleetplan, kStormBattplan),
+INSTANTIATE_TEST_SUITE_P(Entries, EntrySignalStorm, ::testing::Values(kStormDeporder, kStormFleetplan, kStormBattplan),
                          EntryName);
 
 // BATTPLAN's runs take minutes in the sanitizer build; its cancellation passes through the solver
