@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battplan/run/run_battplan.h"
-#include "common/report/run_reports.h"
+#include "battplan/solve/solver_refused.h"
 #include "common/text/file_names.h"
 #include "platform/c_locale.h"
 #include "platform/entry_lock.h"
@@ -20,7 +20,8 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int BATTP
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator of the swarms, the debug log).
   const auto call = platform::LockEntry();
-  if (common::ReportRefusedCall(data_dir ? data_dir : "", call)) return battplan::kCallRefused;
+  // First of all: a refusal allocates nothing and touches no file (it may come in a signal handler).
+  if (call.Refused() != platform::EntryCall::Refusal::kNone) return battplan::kCallRefused;
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.
@@ -31,6 +32,8 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int BATTP
     return battplan::RunBattplan(dataDir, settingsDir, false);
   } catch (const abi::__forced_unwind&) {
     throw;  // the calling thread is cancelled: its unwinding must pass (the entry lock is let go)
+  } catch (const battplan::SolverRefused&) {
+    return battplan::kCallRefused;  // as the entry's own refusal: no message
   } catch (const std::exception& e) {
     common::ReportInternalError(callerDir, e.what());
   } catch (...) {

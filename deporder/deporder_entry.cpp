@@ -17,7 +17,8 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int DEPOR
                                                                                     const char* settings_dir) {
   // Overlapping calls run one after another: the engine keeps program-wide state.
   const auto call = platform::LockEntry();
-  if (common::ReportRefusedCall(data_dir ? data_dir : "", call)) return deporder::kCallRefused;
+  // First of all: a refusal allocates nothing and touches no file (it may come in a signal handler).
+  if (call.Refused() != platform::EntryCall::Refusal::kNone) return deporder::kCallRefused;
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

@@ -1,7 +1,6 @@
 // The exported entry of libfleetplanlib.so.
 #include "fleetplan.h"
 
-#include "common/report/run_reports.h"
 #include "fleetplan/run/run_fleetplan.h"
 #include "platform/c_locale.h"
 #include "platform/entry_lock.h"
@@ -11,7 +10,8 @@ extern "C" __attribute__((visibility("default"))) int FLEETPLAN(const char* data
   // Overlapping calls run one after another: the engine keeps program-wide state (the random
   // generator, the debug log, the trace in the current directory).
   const auto call = platform::LockEntry();
-  if (common::ReportRefusedCall(data_dir ? data_dir : "", call)) return fleetplan::kCallRefused;
+  // First of all: a refusal allocates nothing and touches no file (it may come in a signal handler).
+  if (call.Refused() != platform::EntryCall::Refusal::kNone) return fleetplan::kCallRefused;
   // The host may have set a decimal-comma LC_NUMERIC; the files are written in "C" numbers.
   const platform::CLocaleScope cLocale;
   // The driver works on copies of its own: the caller's strings are never written.

@@ -34,6 +34,14 @@ void WriteStatusText(char* work, const std::string& text) {
   work[n] = '\0';
 }
 
+// The status text of a refused call, copied without allocating (it may be written in a signal
+// handler).
+void WriteRefusalText(char* work) {
+  static constexpr char kText[] = "refused: this thread is already inside a call (from a signal handler)";
+  static_assert(sizeof kText <= kWorkBufferSize);
+  if (work) std::memcpy(work, kText, sizeof kText);
+}
+
 // `count` entries of the caller's array; a null array stays null (and is refused later), a
 // negative count is no entry.
 template <class T>
@@ -169,11 +177,12 @@ extern "C" __attribute__((visibility("default"), no_sanitize("null"))) int LPSol
   // parameters, its clock), which calls from several threads would otherwise share.
   // A child forked while another thread was in a call solves as any caller: the solver's state
   // is whole there (the child drops the helper it inherited). A call from a signal handler that
-  // interrupted this thread's own call is refused: the solver is that call's.
+  // interrupted this thread's own call is refused first of all, allocating nothing: the solver
+  // is that call's.
   const auto call = platform::LockEntry();
   if (call.Refused() == platform::EntryCall::Refusal::kWithinACall) {
-    WriteStatusText(work, "internal error: a call made while this thread is inside a call (from a signal handler)");
-    return LP_ERR_INTERNAL;
+    WriteRefusalText(work);
+    return LP_ERR_REFUSED;
   }
   // Nothing may cross the C boundary.
   try {

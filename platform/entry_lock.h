@@ -1,5 +1,4 @@
 #pragma once
-#include <mutex>
 
 namespace platform {
 
@@ -9,18 +8,25 @@ namespace platform {
 // library holds its own lock, as it holds its own copy of that state.
 //
 // A child made by fork never waits for a lock that another thread of its parent held at the
-// fork: that thread does not exist in the child, and the lock is made anew there. What that
+// fork: that thread does not exist in the child, and the lock is made free there. What that
 // thread was changing may then be half-changed in the child, for the rest of the child's life.
 // A call made on a thread that is already inside a call (from a signal handler that
 // interrupted it) takes no lock, which that thread holds: it would wait for itself for ever.
 // Refused says when either is so.
+//
+// The lock names the thread that holds it, and taking it and letting it go are each one
+// atomic step: a handler that interrupts its thread at any moment of a call, its first and
+// last steps included, finds either the lock held by its own thread (and is refused) or no
+// call of its thread at all. Finding that out allocates nothing, takes no other lock and
+// makes no system call, so a refusal is safe in a signal handler.
 class EntryCall {
  public:
   enum class Refusal {
     kNone,
     kForkedDuringCall,  // this process is a child made by fork while another thread was inside
-                        // a call of this library (or its parent was such a child)
-    kWithinACall,       // this thread is already inside a call of this library
+                        // a call of this library (or its parent was such a child); the lock is
+                        // held as for any call
+    kWithinACall,       // this thread is already inside a call of this library; nothing is held
   };
 
   EntryCall();
@@ -32,6 +38,7 @@ class EntryCall {
 
  private:
   Refusal refused_ = Refusal::kNone;
+  bool holds_ = false;
 };
 
 [[nodiscard]] inline EntryCall LockEntry() { return EntryCall(); }

@@ -34,6 +34,18 @@ extern "C" {
  * changing may be half done in the child, so every call there returns -57 at once. A child
  * forked while no call runs calls as any process.
  *
+ * A call made from a signal handler that interrupted a call of this library on the same
+ * thread returns -57 at once. That refusal, as the refusal in a forked child, allocates
+ * nothing, waits for nothing and touches no file: no message is written anywhere, the code
+ * alone tells it. It is the one thing promised in a signal handler: every other call from a
+ * handler is unsupported, as POSIX says of the functions that are not async-signal-safe (a
+ * call allocates memory and takes locks that the interrupted code may hold).
+ * A call from a handler that interrupted LPSolveProbl of liblinsolver (the solver that
+ * BATTPLAN uses) on the same thread is such an unsupported call; where it runs, the solver
+ * refuses its first solve (LP_ERR_REFUSED) and the call ends with -57 there, writing neither a
+ * plan nor "errors.out" ("probl.out" and the text tables of a JSON input, written before it,
+ * stay).
+ *
  * A file size limit (RLIMIT_FSIZE) that a written file reaches sends the caller SIGXFSZ, whose
  * default action ends the process with the file cut at the limit; a caller that ignores or
  * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
@@ -87,8 +99,8 @@ extern "C" {
  *         not a regular file; "errors.out" names it
  *    -57  refused at once: the call was made in a child process forked while another thread
  *         of its parent was inside a call, or on a thread that is already inside a call (from
- *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
- *         data directory
+ *         a signal handler that interrupted it); nothing is written, not even "errors.out"
+ *         (also when the solver refused a solve: a handler that interrupted LPSolveProbl)
  *    -60  a result file could not be created (no descriptor left, a directory in its place)
  *         or written whole (a full disk): "probl.out", the JSON tables (typ_pr 3, 4), or
  *         "solution.out" or "solution.json" of a plan; "errors.out" names it ("Cannot create

@@ -11,6 +11,7 @@
 #include "battplan/problem/trip_times.h"
 #include "battplan/solve/solution_check.h"
 #include "battplan/solve/solver_closed.h"
+#include "battplan/solve/solver_refused.h"
 #include "common/lp/lp_text.h"
 #include "common/lp/sparse_model.h"
 #include "common/report/array_printer.h"
@@ -118,6 +119,7 @@ int TProblem::SolveLP(int m, double* best, double cutoff) {
     ++solve_.lpSolved;
     LogSolverNotes(log, m, work);
     if (status == LP_ERR_CLOSED) throw SolverClosed{work};
+    if (status == LP_ERR_REFUSED) throw SolverRefused{};
     if (status < 0 && solve_.solverFailures++ == 0) solve_.solverFailure = SolverFailure(status, m, work);
     if (status == LP_SOLVED) ++solve_.lpFeasible;
     if (status == LP_CUTOFF) ++solve_.solvesCut;

@@ -1,7 +1,6 @@
 #include "common/report/run_reports.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "common/text/file_names.h"
 #include "platform/directories.h"
@@ -40,25 +39,6 @@ void ReportUnusableDataDirectory(const std::string& dataDir) {
 
 bool ReportRunError(std::string dataDir, const std::string& message) {
   return WriteErrorsFile(MakeFileName(dataDir, "errors.out"), {message, "\n"});
-}
-
-bool ReportRefusedCall(std::string dataDir, const platform::EntryCall& call) {
-  using Refusal = platform::EntryCall::Refusal;
-  switch (call.Refused()) {
-    case Refusal::kNone: return false;
-    case Refusal::kForkedDuringCall:
-      ReportRunError(std::move(dataDir),
-                     "Call refused: this process was forked while another thread was in a call of the same "
-                     "library, whose work may be half done here. Call it from a process that was not forked "
-                     "during a call.");
-      return true;
-    case Refusal::kWithinACall:
-      ReportRunError(std::move(dataDir),
-                     "Call refused: this thread is already inside a call of the same library (a call from a "
-                     "signal handler that interrupted it).");
-      return true;
-  }
-  return true;
 }
 
 void ReportInternalError(std::string dataDir, const char* what) {

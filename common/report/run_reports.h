@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/entry_lock.h"
-
 namespace common {
 
 // What every run driver reports before and around its run.
@@ -33,12 +31,6 @@ void ReportUnusableDataDirectory(const std::string& dataDir);
 // current directory when none is given), replacing an older one. False when it could not be
 // written whole (WriteErrorsFile).
 bool ReportRunError(std::string dataDir, const std::string& message);
-
-// The refusal of a call (platform::EntryCall::Refused): made in a child process that was
-// forked while another thread of its parent was inside a call of the same library, or on a
-// thread that is already inside one. Its message into "errors.out" of the data directory (the
-// current directory when none is given); false when the call is not refused.
-bool ReportRefusedCall(std::string dataDir, const platform::EntryCall& call);
 
 // Last resort of a library or program entry: "Internal error: %s\n" into "errors.out" of
 // the data directory (the current directory when none is known).

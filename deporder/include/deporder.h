@@ -33,6 +33,13 @@ extern "C" {
  * changing may be half done in the child, so every call there returns -57 at once. A child
  * forked while no call runs calls as any process.
  *
+ * A call made from a signal handler that interrupted a call of this library on the same
+ * thread returns -57 at once. That refusal, as the refusal in a forked child, allocates
+ * nothing, waits for nothing and touches no file: no message is written anywhere, the code
+ * alone tells it. It is the one thing promised in a signal handler: every other call from a
+ * handler is unsupported, as POSIX says of the functions that are not async-signal-safe (a
+ * call allocates memory and takes locks that the interrupted code may hold).
+ *
  * A file size limit (RLIMIT_FSIZE) that a written file reaches sends the caller SIGXFSZ, whose
  * default action ends the process with the file cut at the limit; a caller that ignores or
  * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
@@ -63,8 +70,7 @@ extern "C" {
  *         "errors.out" in the current directory
  *    -57  refused at once: the call was made in a child process forked while another thread
  *         of its parent was inside a call, or on a thread that is already inside a call (from
- *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
- *         data directory
+ *         a signal handler that interrupted it); nothing is written, not even "errors.out"
  *    -60  "deporder.out" or "deporder.json" could not be created (no descriptor left, a
  *         directory in its place) or written whole (a full disk); "errors.out" names it
  *         ("Cannot create file <...>", "Cannot write file <...>")

@@ -34,6 +34,13 @@ extern "C" {
  * changing may be half done in the child, so every call there returns -57 at once. A child
  * forked while no call runs calls as any process.
  *
+ * A call made from a signal handler that interrupted a call of this library on the same
+ * thread returns -57 at once. That refusal, as the refusal in a forked child, allocates
+ * nothing, waits for nothing and touches no file: no message is written anywhere, the code
+ * alone tells it. It is the one thing promised in a signal handler: every other call from a
+ * handler is unsupported, as POSIX says of the functions that are not async-signal-safe (a
+ * call allocates memory and takes locks that the interrupted code may hold).
+ *
  * A file size limit (RLIMIT_FSIZE) that a written file reaches sends the caller SIGXFSZ, whose
  * default action ends the process with the file cut at the limit; a caller that ignores or
  * catches SIGXFSZ gets -60 instead. The signal is the caller's to set.
@@ -74,8 +81,7 @@ extern "C" {
  *         key and its range, or the file
  *    -57  refused at once: the call was made in a child process forked while another thread
  *         of its parent was inside a call, or on a thread that is already inside a call (from
- *         a signal handler that interrupted it); "Call refused: ..." in "errors.out" of the
- *         data directory
+ *         a signal handler that interrupted it); nothing is written, not even "errors.out"
  *    -60  a result file could not be created (no descriptor left, a directory in its place)
  *         or written whole (a full disk), or the tables of meth 50 to 54 could not be
  *         written; "errors.out" names it ("Cannot create file <...>", "Cannot write file

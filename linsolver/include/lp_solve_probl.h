@@ -31,7 +31,11 @@
  * multiprocessing with the fork start method, for one), solves as any caller: it never waits
  * for the parent's call and never uses the parent's helper, but starts its own. A call made on a
  * thread that is already inside a call (from a signal handler that interrupted it) returns
- * LP_ERR_INTERNAL at once. The library
+ * LP_ERR_REFUSED at once; that refusal allocates nothing, waits for nothing and touches no file
+ * (it writes its status text into `work`), and is the one thing promised in a signal handler:
+ * every other call from a handler is unsupported, as POSIX says of the functions that are not
+ * async-signal-safe (a call allocates memory and takes locks that the interrupted code may
+ * hold). The library
  * checks each descriptor of its own before it uses it (a caller may close descriptors that it
  * does not own, as a daemon does with close_range, and make its own under the same numbers):
  * one that is no longer the library's is never written to, read from, signalled through or
@@ -81,9 +85,12 @@ enum {
                                  solve ended on its retry too, did not answer by the solve's
                                  deadline or gave an answer that does not fit the model */
   LP_ERR_INTERNAL = -21,      /* any other failure (e.g. out of memory) */
-  LP_ERR_CLOSED = -22         /* the solve was cut short because the library was closed: the
+  LP_ERR_CLOSED = -22,        /* the solve was cut short because the library was closed: the
                                  calling program is exiting (exit() on another thread); a later
                                  call solves afresh */
+  LP_ERR_REFUSED = -23        /* refused at once: the call was made on a thread that is already
+                                 inside a call (from a signal handler that interrupted it);
+                                 nothing was solved, nothing allocated */
 };
 
 /* Argument 22: NULL, or what one solve of a mixed-integer model may leave out. */

@@ -38,6 +38,7 @@ struct TEntry {
   std::string settings;
   // BATTPLAN keeps its solver's helper process (and the descriptors to it) between calls.
   bool keepsDescriptors = false;
+  const char* size = "";  // tells a smaller input of the same entry apart
 };
 
 void CopyExample(const std::string& name, const fs::path& dir) {
@@ -45,16 +46,19 @@ void CopyExample(const std::string& name, const fs::path& dir) {
     fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
-// Twelve groups, 1.2 million departures: the order is long enough to be cancelled while it is
-// formed and while it is written.
-void WriteLongOrder(const fs::path& data) {
+// Twelve groups of about `departures` departures each.
+void WriteOrder(const fs::path& data, int departures) {
   std::string names, counts;
   for (int g = 0; g < 12; ++g) {
     names += common::Sprintf("%sG%d", g ? "," : "", g);
-    counts += common::Sprintf("%s%d", g ? "," : "", 100000 + g * 7);
+    counts += common::Sprintf("%s%d", g ? "," : "", departures + g * 7);
   }
   WriteFile(data / "deporderin.txt", names + "\n" + counts + "\n");
 }
+
+// 1.2 million departures: the order is long enough to be cancelled while it is formed and while
+// it is written.
+void WriteLongOrder(const fs::path& data) { WriteOrder(data, 100000); }
 
 const TEntry kDeporder{"DEPORDER", DEPORDERLIB_PATH, WriteLongOrder, "deporder.ini", "json=0\n"};
 #if defined(__SANITIZE_ADDRESS__)
@@ -186,12 +190,13 @@ const LoneRun& Lone(const TEntry& entry) {
   static std::mutex mutex;
   static std::map<std::string, LoneRun> runs;
   const std::lock_guard lock(mutex);
-  if (const auto found = runs.find(entry.name); found != runs.end()) return found->second;
+  const std::string key = std::string(entry.name) + entry.size;
+  if (const auto found = runs.find(key); found != runs.end()) return found->second;
   static testing_support::TempDir dir("ebus_lone_");
-  const fs::path root = Prepare(entry, dir.path() / entry.name);
+  const fs::path root = Prepare(entry, dir.path() / key);
   const auto start = std::chrono::steady_clock::now();
   const ProbeRun run = RunProbe(root, {entry.library, entry.name, "call=data,ini"});
-  LoneRun& lone = runs[entry.name];
+  LoneRun& lone = runs[key];
   lone.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.Lines("code"), std::vector<std::string>{"0"}) << Describe(run);
   lone.files = ReadFiles(root / "data");
@@ -251,12 +256,83 @@ TEST_P(EntryCaller, ACancelHeldOffByTheCallerStaysPending) {
   EXPECT_EQ(Differences(lone.files, ReadFiles(root / "data")), std::vector<std::string>{});
 }
 
+// A thread in a call gets a signal every 500 us, whose handler calls the same entry again: each
+// such call is refused at once (-57) without a call of the allocator and without a file,
+// whatever the call was doing when the signal came (allocating, starting, letting go of its
+// lock), the process lives on, and the call writes what it writes alone. A refusal that
+// allocated broke the heap that the interrupted call was changing, or waited for ever for the
+// allocator's lock that it held; one that came between the end of the thread's mark and its
+// lock waited for its own thread.
+class EntrySignalStorm : public EntryCaller {};
+
+TEST_P(EntrySignalStorm, CallsFromASignalHandlerWithinTheCallAreRefused) {
+  const TEntry& entry = GetParam();
+  const LoneRun& lone = Lone(entry);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(common::Sprintf("round %d", round));
+    const fs::path root = Prepare(entry, dir_.path() / ("storm" + std::to_string(round)));
+    fs::create_directories(root / "handler");
+    const ProbeRun run =
+        RunProbe(root, {entry.library, entry.name, "storm=500:data,ini"}, 20 + 10 * lone.seconds);
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(run.Lines("code"), std::vector<std::string>{"0"}) << Describe(run);
+    const std::vector<std::string> refused = run.Lines("refused");
+    ASSERT_EQ(refused.size(), 1u) << Describe(run);
+    EXPECT_GT(std::stoi(refused[0]), 0) << Describe(run);
+    // -1: a sanitizer's allocator, which is not counted.
+    const std::vector<std::string> allocations = run.Lines("allocations");
+    EXPECT_TRUE(allocations == std::vector<std::string>{"0"} || allocations == std::vector<std::string>{"-1"})
+        << Describe(run);
+    // A handler that came just before the call started or just after it ended made a call of
+    // its own, on a settings directory that does not exist.
+    const std::vector<std::string> other = run.Lines("other");
+    ASSERT_EQ(other.size(), 1u) << Describe(run);
+    std::istringstream codes(other[0]);
+    for (std::string code; codes >> code;) EXPECT_EQ(code, "2") << Describe(run);
+    EXPECT_TRUE(fs::is_empty(root / "handler")) << "a refused call wrote into its data directory";
+    EXPECT_EQ(Differences(lone.files, ReadFiles(root / "data")), std::vector<std::string>{});
+  }
+}
+
+// Inputs of a second or less, a few seconds in the sanitizer build.
+const TEntry kStormDeporder{"DEPORDER", DEPORDERLIB_PATH,
+                            [](const fs::path& data) { WriteOrder(data, kSanitized ? 5000 : 100000); },
+                            "deporder.ini", "json=0\n", false, "-storm"};
+const TEntry kStormFleetplan{
+    "FLEETPLAN", FLEETPLANLIB_PATH, [](const fs::path& data) { CopyExample("city", data); }, "probl.ini",
+    kSanitized ? "json=0\nnp=20\nnit=1000\nnit_non=1000\n" : "json=0\nnp=20\nnit=10000\nnit_non=10000\n",
+    false, "-storm"};
+const TEntry kStormBattplan{"BATTPLAN", BATTPLANLIB_PATH,
+                            [](const fs::path& data) { battplan_bench::WriteDepot(data, kSanitized ? 1 : 2); },
+                            "battplan.ini", "typ_pr=1\njson=0\n", true, "-storm"};
+INSTANTIATE_TEST_SUITE_P(Entries, EntrySignalStorm, ::testing::Values(kStormDeporder, kStormFleetplan, kStormBattplan),
+                         EntryName);
+
 // BATTPLAN's runs take minutes in the sanitizer build; its cancellation passes through the solver
 // library, whose own tests cancel threads in a solve there.
 INSTANTIATE_TEST_SUITE_P(Entries, EntryCaller,
                          ::testing::ValuesIn(kSanitized ? std::vector<TEntry>{kDeporder, kFleetplan}
                                                         : std::vector<TEntry>{kDeporder, kFleetplan, kBattplan}),
                          EntryName);
+
+// A signal handler that interrupted the thread's own solve of the solver library: its solve is
+// refused at once (LP_ERR_REFUSED) without a call of the allocator; BATTPLAN called there ends
+// refused (-57) at its first solve, as a call within its own call does, writing neither
+// "errors.out" nor a plan; the interrupted solve goes on.
+TEST(EntryCallerInSolve, SolveAndBattplanFromAHandlerWithinASolveAreRefused) {
+  testing_support::TempDir dir("ebus_entry_in_solve_");
+  const fs::path root = Prepare(kBattplan, dir.path());
+  const ProbeRun run = RunProbe(root, {kBattplan.library, kBattplan.name, "in-solve=data,ini"}, 60);
+  ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+  // -1: a sanitizer's allocator, which is not counted.
+  const std::string allocations = kSanitized ? "-1" : "0";
+  const std::string text = "refused: this thread is already inside a call (from a signal handler)";
+  EXPECT_EQ(run.Lines("handler-solve"), std::vector<std::string>{"-23 " + allocations + " " + text}) << Describe(run);
+  EXPECT_EQ(run.Lines("handler"), std::vector<std::string>{"-57"}) << Describe(run);
+  EXPECT_EQ(run.Lines("solve"), std::vector<std::string>{"0"}) << Describe(run);
+  for (const char* name : {"errors.out", "solution.out", "solution.json"})
+    EXPECT_FALSE(fs::exists(root / "data" / name)) << name;
+}
 
 // Four threads make their first call of an entry (each on its own copy of the examples) while
 // main returns, at moments from before the calls start to after they ended: the process ends

@@ -1,7 +1,8 @@
 // A child made by fork while another thread of its parent is inside a call of a library, as a
 // Python program's multiprocessing with the fork start method makes one: the child's call
 // never waits for the lock that the parent's call held. The engines' state may be half-changed
-// in the child, so its call is refused at once with its own code and message. The parent's
+// in the child, so its call is refused at once with its own code, touching no file: its parent's
+// folder, on which it is called, keeps what the parent's call writes, nothing more. The parent's
 // call is held certainly inside the library: it writes its result into a FIFO, whose open
 // waits until the test reads it.
 #include <dlfcn.h>
@@ -67,7 +68,7 @@ fs::path DataDir(const fs::path& root, const char* name, const ForkCase& c) {
 TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   const ForkCase& c = GetParam();
   const fs::path root = testing_support::FreshTestDir();
-  const fs::path held = DataDir(root, "held", c), child = DataDir(root, "child", c);
+  const fs::path held = DataDir(root, "held", c);
   ASSERT_EQ(mkfifo((held / c.heldFile).c_str(), 0600), 0);
   void* library = dlopen(c.library, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
@@ -102,7 +103,7 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(20);  // a call that waits for the parent's lock would wait for ever
-    const int code = entry(child.c_str(), child.c_str());
+    const int code = entry(held.c_str(), held.c_str());
     _exit(code == kCallRefused ? 0 : 1);
   }
   ASSERT_GT(pid, 0);
@@ -112,13 +113,11 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << (WIFSIGNALED(status) ? "the child's call waited for the parent's lock" : "the child's call was not refused");
   EXPECT_LT(seconds, 5);
-  EXPECT_EQ(ReadFile(child / "errors.out"),
-            "Call refused: this process was forked while another thread was in a call of the same library, whose "
-            "work may be half done here. Call it from a process that was not forked during a call.\n");
 
-  // The parent's call goes on as if nothing had happened.
+  // The parent's call goes on as if nothing had happened, and its folder holds its plan alone.
   release.Release();
   EXPECT_EQ(heldResult, 0);
+  EXPECT_FALSE(fs::exists(held / "errors.out")) << ReadFile(held / "errors.out");
   // A child forked after the call ended calls as any process (here on a data directory that
   // does not exist: 1 at once).
   const pid_t later = fork();
@@ -131,13 +130,14 @@ TEST_P(ForkDuringCall, TheChildsCallIsRefusedAtOnce) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child forked between calls";
 }
 
-// A signal handler that interrupted a call calls the entry again on the same thread (here while
-// the call waits to write its result): that call is refused at once, never waits for the lock
-// that its own thread holds, and the interrupted call goes on.
+// A signal handler that interrupted a call calls the entry again on the same thread and the same
+// folder (here while the call waits to write its result): that call is refused at once, never
+// waits for the lock that its own thread holds and writes nothing, and the interrupted call
+// goes on.
 TEST_P(ForkDuringCall, ACallFromASignalHandlerWithinACallIsRefused) {
   const ForkCase& c = GetParam();
   const fs::path root = testing_support::FreshTestDir();
-  const fs::path held = DataDir(root, "held", c), inner = DataDir(root, "inner", c);
+  const fs::path held = DataDir(root, "held", c);
   ASSERT_EQ(mkfifo((held / c.heldFile).c_str(), 0600), 0);
   void* library = dlopen(c.library, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
@@ -145,7 +145,7 @@ TEST_P(ForkDuringCall, ACallFromASignalHandlerWithinACallIsRefused) {
   static std::string innerDir;
   static std::atomic<int> innerCode{1};
   entry = reinterpret_cast<EntryFn>(dlsym(library, c.name));
-  innerDir = inner.string();
+  innerDir = held.string();
   innerCode = 1;
   struct sigaction action {};
   action.sa_handler = [](int) { innerCode = entry(innerDir.c_str(), innerDir.c_str()); };
@@ -172,10 +172,8 @@ TEST_P(ForkDuringCall, ACallFromASignalHandlerWithinACallIsRefused) {
   sigaction(SIGUSR1, &previous, nullptr);
   ASSERT_TRUE(inside) << "the call did not reach its result file";
   EXPECT_EQ(refused, kCallRefused) << "1: the call from the handler waited for its own thread's lock";
-  EXPECT_EQ(ReadFile(inner / "errors.out"),
-            "Call refused: this thread is already inside a call of the same library (a call from a signal handler "
-            "that interrupted it).\n");
   EXPECT_EQ(heldResult, 0);
+  EXPECT_FALSE(fs::exists(held / "errors.out")) << ReadFile(held / "errors.out");
 }
 
 INSTANTIATE_TEST_SUITE_P(

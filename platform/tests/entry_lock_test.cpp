@@ -1,0 +1,87 @@
+// The entry lock as a signal handler meets it: a handler that interrupts its thread at any
+// moment of a call, while the lock is taken or let go included, is refused when its thread is
+// inside the call and otherwise takes the lock itself; it never waits for its own thread.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/entry_lock.h"
+
+namespace {
+
+using Refusal = platform::EntryCall::Refusal;
+
+std::atomic<long> refusedInHandler{0}, lockedInHandler{0}, wrongInHandler{0};
+
+void CallInHandler(int) {
+  const platform::EntryCall call;
+  if (call.Refused() == Refusal::kWithinACall) {
+    ++refusedInHandler;
+  } else if (call.Refused() == Refusal::kNone) {
+    ++lockedInHandler;
+  } else {
+    ++wrongInHandler;
+  }
+}
+
+// A few steps, so that a signal finds a thread as often within a call as between calls.
+void Spin() {
+  for (int i = 0; i < 20; ++i) asm volatile("" ::: "memory");
+}
+
+// In a child process, which the parent gives up on after a time: a thread takes the lock and
+// lets it go as fast as it can, and gets a signal as often as the other thread can send one,
+// whose handler makes a call. 0 when every call ended and handler calls came both within a call
+// and between calls.
+int CallsUnderASignalStorm() {
+  struct sigaction action {};
+  action.sa_handler = CallInHandler;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGUSR1, &action, nullptr) != 0) return 10;
+  std::atomic<bool> done{false};
+  std::atomic<long> refusedOutside{0};
+  std::thread calls([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end) {
+      for (int i = 0; i < 1000; ++i) {
+        {
+          const platform::EntryCall call;
+          if (call.Refused() != Refusal::kNone) ++refusedOutside;
+          Spin();
+        }
+        Spin();
+      }
+    }
+    done = true;
+  });
+  while (!done) pthread_kill(calls.native_handle(), SIGUSR1);
+  calls.join();
+  if (refusedOutside != 0 || wrongInHandler != 0) return 11;
+  if (refusedInHandler == 0 || lockedInHandler == 0) return 12;  // the storm did not reach both
+  return 0;
+}
+
+TEST(EntryLock, AHandlerAtAnyMomentOfACallIsRefusedOrCalls) {
+  for (int round = 0; round < 3; ++round) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      alarm(10);  // a handler that waits for its own thread waits for ever
+      _exit(CallsUnderASignalStorm());
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "round " << round << ": ended by signal " << WTERMSIG(status)
+        << (WTERMSIG(status) == SIGALRM ? " (a handler's call waited for its own thread)" : "");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+  }
+}
+
+}  // namespace
