@@ -8,10 +8,9 @@
 
 #include "battplan/run/run_battplan.h"
 #include "battplan/solve/solver_refused.h"
-#include "common/text/file_names.h"
+#include "common/report/run_reports.h"
 #include "platform/c_locale.h"
 #include "platform/entry_lock.h"
-#include "platform/files.h"
 
 // The cancellation's unwinding carries no object: the catch that lets it pass binds a reference
 // to none, which the null check of the sanitizer build would take for a fault.
