@@ -435,7 +435,10 @@ pid_t ReapIfEnded(const Proc& p, int* status) {
       if (status) *status = info.si_code == CLD_EXITED ? W_EXITCODE(info.si_status, 0) : W_EXITCODE(0, info.si_status);
       return p.pid;
     }
-    if (errno != EINVAL) return -1;  // EINVAL: a kernel without waits through pidfds
+    // ECHILD: no child of ours (a caller that reaps every child took it). Any other failure
+    // (a kernel without waits through pidfds, a seccomp filter that refuses waitid) leaves the
+    // wait by its pid, while that still names the helper.
+    if (errno == ECHILD || errno == EINTR) return -1;
   }
   if (!MayReapByPid(p)) {
     errno = ECHILD;
@@ -467,7 +470,9 @@ Wait WaitForEnd(const Proc& p, int64_t ms, int* status = nullptr) {
 // without one, by its pid only while its start time shows that the pid still names it.
 void Kill(const Proc& p) {
   if (p.pidfd >= 0) {
-    if (syscall(SYS_pidfd_send_signal, p.pidfd, SIGKILL, nullptr, 0) == 0 || errno != ENOSYS) return;
+    // ESRCH: it has ended. Any other failure (a kernel without the call, a seccomp filter
+    // that refuses it) leaves the signal by its pid, while that still names the helper.
+    if (syscall(SYS_pidfd_send_signal, p.pidfd, SIGKILL, nullptr, 0) == 0 || errno == ESRCH) return;
   }
   if (MaySignalByPid(p)) kill(p.pid, SIGKILL);
 }
@@ -780,11 +785,8 @@ void SolverProcess::Lose(const Helper& helper) {
       maySignal = MaySignalByPid(asked);  // no pidfds here: by its pid while that names it
     }
   }
-  if (maySignal) {
-    EndNow(ProcOf(left));
-  } else if (WaitForEnd(ProcOf(left), kStopWaitMs) == Wait::kRunning) {
-    Remember(left);
-  }
+  // One that could not be ended (no signal reached it, a stopped process) is reaped once it has.
+  if ((maySignal ? EndNow(ProcOf(left)) : WaitForEnd(ProcOf(left), kStopWaitMs)) == Wait::kRunning) Remember(left);
   CloseIfOpen(left.pidfd);
 }
 
@@ -792,6 +794,11 @@ void SolverProcess::Remember(const Helper& helper) {
   Helper& slot = lost_[lostNext_++ % lost_.size()];
   slot = Helper{};
   slot.pid = helper.pid, slot.startTime = helper.startTime;
+}
+
+void SolverProcess::RememberUnlocked(const Helper& helper) {
+  const std::lock_guard lock(mutex_);
+  Remember(helper);
 }
 
 void SolverProcess::ReapLost() {
@@ -932,8 +939,9 @@ bool SolverProcess::Start(std::vector<std::string>& notes) {
 SolveResult SolverProcess::Ended(const Helper& helper, bool late, double deadline) {
   // A helper that broke the connection is ending; one that would not is ended.
   int status = 0;
-  const bool reaped = (late ? EndNow(ProcOf(helper), &status)
-                            : EndWithin(ProcOf(helper), kStopWaitMs, &status)) == Wait::kReaped;
+  const Wait wait = late ? EndNow(ProcOf(helper), &status) : EndWithin(ProcOf(helper), kStopWaitMs, &status);
+  if (wait == Wait::kRunning) RememberUnlocked(helper);
+  const bool reaped = wait == Wait::kReaped;
   SolveResult result;
   result.status = LP_ERR_SOLVER;
   result.ended = true;
@@ -975,7 +983,7 @@ SolveResult SolverProcess::Exchange(const Helper& helper, const SolveRequest& re
   cancel.Hold();
   if (keep) return result;
   if (mismatch.empty()) return Ended(helper, c.late, deadline);
-  EndNow(ProcOf(helper));
+  if (EndNow(ProcOf(helper)) == Wait::kRunning) RememberUnlocked(helper);
   result = SolveResult{};
   result.status = LP_ERR_SOLVER;
   result.text = "the solver process gave an answer that does not fit the request and was ended: " + mismatch;
@@ -1016,8 +1024,9 @@ SolveResult SolverProcess::Solve(const SolveRequest& request) {
     bool keep = false;
     ~Settle() {
       const CancelPoints keepOut;
-      if (!done) EndNow(ProcOf(helper));
+      const Wait wait = done ? Wait::kGone : EndNow(ProcOf(helper));
       const std::lock_guard lock(self.mutex_);
+      if (wait == Wait::kRunning) self.Remember(helper);
       if (!keep) {
         self.helper_ = Helper{};
         const Helper left = Released(helper);
@@ -1077,7 +1086,7 @@ void SolverProcess::Close() {
   if (helper.pid < 0) return;
   // One that does not end at once (stopped, hung) is ended.
   CloseIfOpen(helper.socket);
-  EndWithin(ProcOf(helper), kStopWaitMs);
+  if (EndWithin(ProcOf(helper), kStopWaitMs) == Wait::kRunning) RememberUnlocked(helper);
   CloseIfOpen(helper.output), CloseIfOpen(helper.pidfd);
 }
 

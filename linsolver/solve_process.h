@@ -140,9 +140,11 @@ class SolverProcess {
   // A helper that lost a descriptor to the caller: ended and reaped (through what is left of
   // it), and its descriptors that are still its own closed.
   void Lose(const Helper& helper);
-  // A lost helper that may not be signalled and had not ended: reaped once it has (ReapLost,
+  // A lost helper that could not be ended and had not ended: reaped once it has (ReapLost,
   // when the next one starts), so that no zombie stays behind.
   void Remember(const Helper& helper);
+  // Remember, for a caller that does not hold mutex_ (a helper that would not end after a solve).
+  void RememberUnlocked(const Helper& helper);
   void ReapLost();
   bool Start(std::vector<std::string>& notes);
   pid_t Spawn(int socket, int output, int& error) const;

@@ -16,6 +16,8 @@
 //   pidfds         "pidfds <how many descriptors of this process are pidfds>"
 //   kill-helper    SIGKILL to each child process that runs linsolver-helper; waits until it ended
 //   stop-helper    SIGSTOP to each such child
+//   cont-helper    SIGCONT to each stopped such child; waits until it ended (its connection is
+//                  gone) or 5 s passed
 //   remove=<file>  remove a file
 //   fork-sleeper   fork a child that sleeps 20 seconds: "sleeper <pid>"
 //   sigchld=<how>  SIGCHLD ignored (ignore), without zombies (nocldwait), or caught by a handler
@@ -38,8 +40,9 @@
 //                  helper's answer and the helper is stopped (SIGSTOP), so that the exit
 //                  comes certainly in the middle of the solve
 //   deny=<calls>   a seccomp filter that fails the system calls named (pidfd_open, close_range,
-//                  memfd_create; joined by ',') with ENOSYS, as a container's filter or an older
-//                  kernel does
+//                  memfd_create, pidfd_send_signal, waitid; joined by ',') with ENOSYS, as a
+//                  container's filter or an older kernel does
+//   refuse=<calls> the same with EPERM, as a container's filter that forbids them
 //   solves=<n>     the small model n times: "solves <how many gave 0> of <n>"
 //   fds            "fds <how many descriptors this process has open>"
 //   lose-helper    close_range(3, ~0U, 0) (where it is refused, each number up to 4096), as a
@@ -293,8 +296,8 @@ struct CallerDescriptors {
   }
 };
 
-// Fails the named system calls with ENOSYS from now on (and in every child).
-bool Deny(const std::string& calls) {
+// Fails the named system calls with `error` from now on (and in every child).
+bool Deny(const std::string& calls, int error) {
   std::vector<sock_filter> program{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
   std::vector<long> numbers;
   for (size_t at = 0; at <= calls.size();) {
@@ -304,11 +307,13 @@ bool Deny(const std::string& calls) {
     if (name == "pidfd_open") numbers.push_back(SYS_pidfd_open);
     else if (name == "close_range") numbers.push_back(SYS_close_range);
     else if (name == "memfd_create") numbers.push_back(SYS_memfd_create);
+    else if (name == "pidfd_send_signal") numbers.push_back(SYS_pidfd_send_signal);
+    else if (name == "waitid") numbers.push_back(SYS_waitid);
     else return false;
   }
   for (const long nr : numbers) {
     program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(nr), 0, 1));
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(error)));
   }
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
@@ -550,6 +555,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 500 && testing_support::ProcessState(pid) != awaited; ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
+    } else if (step == "cont-helper") {
+      for (const pid_t pid : Helpers()) {
+        if (testing_support::ProcessState(pid) != 'T') continue;
+        kill(pid, SIGCONT);
+        for (int i = 0; i < 500 && testing_support::ProcessState(pid) != 'Z' && kill(pid, 0) == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     } else if (step.starts_with("remove=")) {
       std::error_code ec;
       ok = std::filesystem::remove(step.substr(7), ec) && ok;
@@ -564,7 +576,9 @@ int main(int argc, char** argv) {
       std::fclose(report);
       _exit(ok ? 0 : 1);
     } else if (step.starts_with("deny=")) {
-      ok = Deny(step.substr(5)) && ok;
+      ok = Deny(step.substr(5), ENOSYS) && ok;
+    } else if (step.starts_with("refuse=")) {
+      ok = Deny(step.substr(7), EPERM) && ok;
     } else if (step.starts_with("solves=")) {
       const SolveFn solve = load();
       if (!solve) return 1;

@@ -431,6 +431,21 @@ TEST_F(InstalledCaller, WithoutPidfdsCloseRangeMemoryFilesOrProc) {
     cases.push_back({"no /proc, the helper lost ten times", noProc, lib_ / kLink, steps,
                      std::vector<std::string>(11, "0 CBC: optimal"), {{"zombies", "0"}}});
   }
+  // A filter that refuses waits through pidfds: the helper is waited for by its pid.
+  for (const char* deny : {"deny=waitid", "refuse=waitid"}) {
+    cases.push_back({"no waits through pidfds, a helper killed between solves", {}, lib_ / kLink,
+                     {deny, "solve", "kill-helper", "solve", "kill-helper", "solve", "zombies"},
+                     {"0 CBC: optimal", killed, killed},
+                     {{"zombies", "0"}}});
+  }
+  // A filter that refuses signals through pidfds: a stopped helper that the library lost is
+  // ended by its pid (its start time names it), not left to end later as a zombie.
+  for (const char* deny : {"deny=pidfd_send_signal", "refuse=pidfd_send_signal"}) {
+    cases.push_back({"no signals through pidfds, a stopped helper lost", {}, lib_ / kLink,
+                     {deny, "solve", "stop-helper", "lose-helper", "solve", "cont-helper", "zombies"},
+                     {"0 CBC: optimal", "0 CBC: optimal"},
+                     {{"zombies", "0"}}});
+  }
   // The forked helper (no helper program) without close_range keeps no pipe of the caller's.
   for (const auto& [name, wrapper] : {std::pair{"/proc", std::vector<std::string>{}}, std::pair{"no /proc", noProc}}) {
     cases.push_back({name, wrapper, bare / kLink, {"deny=close_range", "pipe", "solve", "pipe-eof"},
