@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <ctime>
+#include <new>
+
+#include "platform/write_signals_held.h"
 
 namespace platform {
 
@@ -85,9 +86,13 @@ int Reserve(int fd, size_t size) {
   return 0;
 }
 
-// The old content back in place, at its old length, synced; false when any step failed.
-bool PutBack(int fd, const std::string& old) {
-  return WriteAll(fd, old, 0) == 0 && Truncate(fd, old.size()) == 0 && Sync(fd) == 0;
+// The old content back in place over what a failed write may have changed (its first
+// `changed` bytes; all of it once the file was cut), at its old length, synced; false when any
+// step failed. Writing back only what changed puts no data into holes of a sparse file that
+// no write reached.
+bool PutBack(int fd, const std::string& old, size_t changed) {
+  const std::string_view back = std::string_view(old).substr(0, std::min(changed, old.size()));
+  return WriteAll(fd, back, 0) == 0 && Truncate(fd, old.size()) == 0 && Sync(fd) == 0;
 }
 
 // A regular file that is there, open for writing (and for reading unless `old` is known).
@@ -98,15 +103,21 @@ TFileWrite Overwrite(int fd, std::string_view content, const std::string* known)
   } else if (const int error = ReadAll(fd, old)) {
     return {error, false};
   }
-  if (const int error = Reserve(fd, std::max(old.size(), content.size()))) return {error, false};
+  if (const int error = Reserve(fd, content.size())) {
+    // A reservation that failed may have taken part of the room beyond the end (ext4 keeps
+    // it): a cut at the old length gives it back.
+    Truncate(fd, old.size());
+    return {error, false};
+  }
   int error = WriteAll(fd, content, 0);
   // The data synced while the old blocks beyond the new length are still the file's, so a
   // failure shows where putting the old content back needs no new room.
   if (!error) error = Sync(fd);
-  if (!error) error = Truncate(fd, content.size());
+  bool cut = false;
+  if (!error) error = Truncate(fd, content.size()), cut = error == 0;
   if (!error) error = Sync(fd);
   if (!error) return {};
-  return {error, !PutBack(fd, old)};
+  return {error, !PutBack(fd, old, cut ? old.size() : content.size())};
 }
 
 // The name a dangling link finally names (the link's target, followed through further links);
@@ -152,42 +163,9 @@ TFileWrite Create(const std::string& path, std::string_view content) {
   return {error, false};
 }
 
-// SIGPIPE held off while it lives: a FIFO whose reader went away fails the write with EPIPE
-// instead of ending the program. A SIGPIPE raised meanwhile is taken back, one that was
-// pending before is left pending.
-class TNoSigpipe {
- public:
-  TNoSigpipe() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
-    blocked_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_) == 0;
-  }
-  ~TNoSigpipe() {
-    if (!blocked_) return;
-    if (!pendingBefore_) {
-      const timespec none{};
-      while (::sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
-      }
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  }
-  TNoSigpipe(const TNoSigpipe&) = delete;
-  TNoSigpipe& operator=(const TNoSigpipe&) = delete;
-
- private:
-  sigset_t pipe_{};
-  sigset_t before_{};
-  bool pendingBefore_ = false;
-  bool blocked_ = false;
-};
-
 // A device or a FIFO: opened write-only (a FIFO opened for reading too would take the content
 // itself), written where it stands.
 TFileWrite WriteSpecial(int fd, std::string_view content, bool block) {
-  const TNoSigpipe noSigpipe;
   int error = WriteAll(fd, content, -1);
   if (!error && block) error = Sync(fd);
   return {error, false};
@@ -195,9 +173,7 @@ TFileWrite WriteSpecial(int fd, std::string_view content, bool block) {
 
 bool IsSpecial(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
 
-}  // namespace
-
-TFileWrite WriteFileInPlace(const std::string& path, std::string_view content) {
+TFileWrite WriteInPlace(const std::string& path, std::string_view content) {
   // A file that turns into another kind between the look and the open is looked at again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     struct stat st {};
@@ -233,6 +209,17 @@ TFileWrite WriteFileInPlace(const std::string& path, std::string_view content) {
     return Overwrite(fd, content, known);
   }
   return {EAGAIN, false};
+}
+
+}  // namespace
+
+TFileWrite WriteFileInPlace(const std::string& path, std::string_view content) {
+  const WriteSignalsHeld held;
+  try {
+    return WriteInPlace(path, content);
+  } catch (const std::bad_alloc&) {
+    return {ENOMEM, false};  // no room to keep the old content: nothing was written
+  }
 }
 
 }  // namespace platform

@@ -163,6 +163,33 @@ bool CloseWrittenFile(FilePtr& file) {
   return CloseFile(file) && written;
 }
 
+bool AppendWhole(const std::string& path, std::string_view text) {
+  const CancellationHeld held;
+  const bool existed = ::access(path.c_str(), F_OK) == 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  const bool whole = done == text.size();
+  if (!whole && known) {
+    if (existed) {
+      while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+      }
+    } else {
+      ::unlink(path.c_str());
+    }
+  }
+  ::close(fd);
+  return whole;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -48,6 +48,11 @@ bool CloseFile(FilePtr& file);
 // when the buffered rest is written out.
 bool CloseWrittenFile(FilePtr& file);
 
+// Adds `text` at the end of the file (made when there is none) whole, or leaves the file as it
+// was: a write cut short (a full disk, the file size limit) is cut off again, and a file this
+// made is removed. False when the text is not there whole.
+bool AppendWhole(const std::string& path, std::string_view text);
+
 bool FileExists(const std::string& path);
 // Deletes a file (never a directory). False when there was none or it could not be deleted.
 bool RemoveFile(const std::string& path);

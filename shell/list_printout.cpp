@@ -8,6 +8,7 @@
 
 #include "platform/file_in_place.h"
 #include "platform/memory_file.h"
+#include "platform/write_signals_held.h"
 #include "shell/core/print_file.h"
 #include "shell/qt/qt_canvas.h"
 #include "shell/qt/qt_text.h"
@@ -36,7 +37,12 @@ TPrintOutcome PrintChecked(QPrinter& printer, const std::function<bool()>& draw)
   const platform::MemoryFile drawing;
   if (!drawing.Valid()) return {};
   printer.setOutputFileName(ui::ToQString(drawing.Path()));
-  const bool drawn = draw();
+  bool drawn = false;
+  {
+    // The drawing obeys the file size limit too: past it, it fails instead of ending the program.
+    const platform::WriteSignalsHeld held;
+    drawn = draw();
+  }
   printer.setOutputFileName(chosen);
   std::string pdf;
   if (!drawn || !drawing.Read(pdf) || !IsWholePdf(pdf)) {

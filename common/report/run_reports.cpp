@@ -9,14 +9,19 @@
 namespace common {
 
 bool WriteErrorsFile(const std::string& path, std::initializer_list<std::string_view> text, bool append) {
-  if (!append) platform::RemoveFile(path);
-  platform::FilePtr file = platform::OpenFile(path, append ? "a" : "w");
+  if (append) {
+    std::string whole;
+    for (const std::string_view piece : text) whole += piece;
+    return platform::AppendWhole(path, whole);
+  }
+  platform::RemoveFile(path);
+  platform::FilePtr file = platform::OpenFile(path, "w");
   if (!file) return false;
   bool written = true;
   for (const std::string_view piece : text)
     written = std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size() && written;
   written = platform::CloseWrittenFile(file) && written;
-  if (!written && !append) platform::RemoveFile(path);
+  if (!written) platform::RemoveFile(path);
   return written;
 }
 

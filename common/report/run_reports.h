@@ -9,8 +9,8 @@ namespace common {
 
 // Writes a run's message file "errors.out" at `path`: replaced (an older one removed first,
 // so that none is left to be taken for this run's) or, with `append`, added to. True only when
-// the text was written whole; a replaced file that could not be is removed, so that one that
-// is there holds its whole message. When it cannot be written (no descriptor left, a directory
+// the text was written whole; a replaced file that could not be is removed, and an addition
+// cut short is cut off again (AppendWhole), so that one that is there holds whole messages. When it cannot be written (no descriptor left, a directory
 // in its place, a full disk) the message goes nowhere: no other stream is written, since the
 // standard error descriptor may be one that the caller reused. The run's code then tells the
 // failure alone.

@@ -84,4 +84,77 @@ TEST(EntryLock, AHandlerAtAnyMomentOfACallIsRefusedOrCalls) {
   }
 }
 
+// Runs `body` in a child process with an alarm; its exit code, or 100 + the signal that ended it.
+template <class Body>
+int InAChild(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Another thread holds the lock; this one waits for it. A handler that interrupts the wait is
+// inside a call of its thread, and is refused at once instead of waiting for the other call
+// and making a call of its own.
+TEST(EntryLock, AHandlerThatInterruptsTheWaitForTheLockIsRefused) {
+  const int code = InAChild([] {
+    static std::atomic<int> inHandler{-1};
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      const platform::EntryCall call;
+      inHandler = static_cast<int>(call.Refused());
+    };
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGUSR1, &action, nullptr) != 0) return 10;
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+      const platform::EntryCall call;
+      held = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held) std::this_thread::yield();
+    std::thread waiter([] { const platform::EntryCall call; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the waiter sleeps on the lock
+    pthread_kill(waiter.native_handle(), SIGUSR1);
+    for (int i = 0; i < 1000 && inHandler < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int seen = inHandler;
+    release = true;
+    holder.join();
+    waiter.join();
+    return seen == static_cast<int>(Refusal::kWithinACall) ? 0 : 20 + seen;
+  });
+  EXPECT_EQ(code, 0) << (code == 19 ? "the handler's call waited for the other call" : "");
+}
+
+// A child made without fork's handlers (_Fork) while another thread holds the lock: its call is
+// refused as in a child made by fork, instead of waiting for a thread that is not there.
+TEST(EntryLock, AChildMadeWithoutForkHandlersDuringACallIsRefused) {
+  const int code = InAChild([] {
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+      const platform::EntryCall call;
+      held = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held) std::this_thread::yield();
+    const pid_t child = _Fork();
+    if (child == 0) {
+      alarm(5);
+      const platform::EntryCall call;
+      _exit(call.Refused() == Refusal::kForkedDuringCall ? 0 : 30);
+    }
+    int status = 0;
+    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+    release = true;
+    holder.join();
+    if (!waited) return 40;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+  });
+  EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "the child waited for a thread that is not there" : "");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -150,6 +151,30 @@ TEST(FileInPlace, AWriteThatFailsHalfwayPutsTheOldContentBack) {
   EXPECT_TRUE(ReadFile(file) == kOld) << ReadFile(file).size() << " bytes";
 }
 
+// A file size limit as `ulimit -f` sets it, with SIGXFSZ as it comes (it would end the
+// program): the write fails with EFBIG, and the old content is back.
+TEST(FileInPlace, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+  const testing_support::TempDir dir("in_place_ulimit");
+  const std::string file = dir.File("old.pdf");
+  WriteFile(file, kOld);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 8192;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const platform::TFileWrite result = platform::WriteFileInPlace(file, Bytes(20000, 'n'));
+    ::_exit(result.error == EFBIG && !result.damaged ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "wrong result");
+  EXPECT_TRUE(ReadFile(file) == kOld) << ReadFile(file).size() << " bytes";
+}
+
 // The device at `original` made anew as `copy`, so that a write that wrongly replaced it would
 // never touch the machine's own; the original itself where no device can be made (a process
 // that may not make one may not replace the original either).
@@ -250,6 +275,24 @@ TEST(FileInPlace, OnAFullFileSystemTheOldContentSurvives) {
   EXPECT_TRUE(platform::WriteFileInPlace(readOnly, content).Ok());
   EXPECT_TRUE(ReadFile(readOnly) == content);
   EXPECT_EQ(fs::status(readOnly).permissions(), fs::perms(0444));
+  ::umount2(small.c_str(), MNT_DETACH);
+}
+
+// A sparse file whose length is beyond the free room takes a content that fits: only the new
+// content's room is reserved, and nothing is written into holes that no write reached.
+TEST(FileInPlace, ASparseFileLongerThanTheFreeRoomIsWritten) {
+  if (!testing_support::RunsAs(TRunAs::kNamespaceRoot)) return;
+  const testing_support::TempDir dir("in_place_sparse");
+  const fs::path small = dir.path() / "small";
+  fs::create_directories(small);
+  ASSERT_EQ(::mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k"), 0) << std::strerror(errno);
+  const std::string sparse = (small / "sparse.pdf").string();
+  WriteFile(sparse, kOld);
+  fs::resize_file(sparse, 1 << 20);
+  const std::string content = Bytes(20000, 'n');
+  const platform::TFileWrite result = platform::WriteFileInPlace(sparse, content);
+  EXPECT_TRUE(result.Ok()) << std::strerror(result.error);
+  EXPECT_TRUE(ReadFile(sparse) == content) << ReadFile(sparse).size() << " bytes";
   ::umount2(small.c_str(), MNT_DETACH);
 }
 

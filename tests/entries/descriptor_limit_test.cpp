@@ -104,6 +104,10 @@ const LimitCase kFleetplan{
             // A method that fails ("ct_dop.txt" is missing) on a disk that takes 10 bytes a
             // file: its message cut short is no message.
             {"json=0\nmeth=20\n", {}, nullptr, 10},
+            // The report and its twin cut short, and their lines in "errors.out" too: the line
+            // that does not fit is taken back whole, so what stays holds whole lines.
+            {kFleetSettings, {}, nullptr, 10},
+            {kFleetSettings, {}, nullptr, 60},
         },
 };
 
@@ -265,8 +269,14 @@ TEST_P(DescriptorLimit, ResultFilesInTheWay) {
     if (b.message) {
       const std::string errors = ReadFile(root_ / "data" / "errors.out");
       EXPECT_NE(errors.find(std::string(b.message) + "\n"), std::string::npos) << errors;
-    } else if (b.fileSize > 0) {
+    } else if (b.fileSize > 0 && b.fileSize <= 10) {
       EXPECT_FALSE(fs::exists(root_ / "data" / "errors.out"));
+    } else if (b.fileSize > 0 && fs::exists(root_ / "data" / "errors.out")) {
+      const std::string errors = ReadFile(root_ / "data" / "errors.out");
+      EXPECT_TRUE(errors.ends_with("\n")) << errors;
+      std::istringstream lines(errors);
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.starts_with("Cannot write file <data/") && line.ends_with(">")) << line;
     }
     for (const char* name : b.directories) EXPECT_TRUE(fs::is_directory(root_ / "data" / name)) << name;
   }
