@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -208,9 +209,18 @@ TEST(FileInPlace, DevicesAndFifosAreWrittenWhereTheyStand) {
     std::thread reading([&] {
       ::fcntl(reader, F_SETFL, 0);
       char buffer[4096];
-      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
-        got.append(buffer, static_cast<size_t>(n));
-        if (!readerStays) break;
+      // A FIFO that no writer has opened yet reads as ended: the reader waits for the writer.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      for (;;) {
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        if (n > 0) {
+          got.append(buffer, static_cast<size_t>(n));
+          if (!readerStays) break;
+        } else if (n == 0 && got.empty() && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+          break;
+        }
       }
       ::close(reader);
     });
