@@ -1,6 +1,6 @@
 // Qt's own print dialog, its Print button pressed, into names that Qt's check of the file
 // would harm: a dangling symbolic link keeps its link and its target gets the PDF, and a FIFO's
-// reader gets the whole PDF as its only input.
+// reader gets the whole PDF as its only input; the pages chosen in the dialog still hold.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <atomic>
@@ -101,10 +103,10 @@ class ListWinPrintDialog : public ::testing::Test {
     return window;
   }
   // Prints with Qt's dialog: `typed` into its file field, then its Print button pressed as a
-  // user does (accept() alone skips Qt's check of the file). A question of Qt's is answered
-  // Yes and kept in `questions`.
-  void PrintThroughTheDialog(TListWin& window, const std::string& typed) {
-    QTimer::singleShot(0, [this, typed] {
+  // user does (accept() alone skips Qt's check of the file); pages `from` to `to` when given.
+  // A question of Qt's is answered Yes and kept in `questions`.
+  void PrintThroughTheDialog(TListWin& window, const std::string& typed, int from = 0, int to = 0) {
+    QTimer::singleShot(0, [this, typed, from, to] {
       auto* dialog = shell_test::ActiveModal<QPrintDialog>("print dialog");
       if (!dialog) return;
       auto* file = dialog->findChild<QLineEdit*>("filename");
@@ -115,6 +117,18 @@ class ListWinPrintDialog : public ::testing::Test {
         return;
       }
       file->setText(QString::fromStdString(typed));
+      if (from > 0) {
+        auto* range = dialog->findChild<QRadioButton*>("printRange");
+        auto* first = dialog->findChild<QSpinBox*>("from");
+        auto* last = dialog->findChild<QSpinBox*>("to");
+        if (!range || !first || !last) {
+          ADD_FAILURE() << "the print dialog has no page range";
+        } else {
+          range->setChecked(true);
+          first->setValue(from);
+          last->setValue(to);
+        }
+      }
       QTimer answer;
       QObject::connect(&answer, &QTimer::timeout, [this] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -174,12 +188,13 @@ TEST_F(ListWinPrintDialog, AFifosReaderGetsOneWholePdf) {
   const std::string fifo = dir.File("p.pdf");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   TFifoReader reader(fifo);
-  PrintThroughTheDialog(*window, fifo);
+  PrintThroughTheDialog(*window, fifo, 2, 3);
   const std::vector<std::string> sessions = reader.Stop();
   EXPECT_TRUE(modal.boxes.empty());
   EXPECT_EQ(questions, std::vector<std::string>{});
   ASSERT_EQ(sessions.size(), 1u) << "the first reader got " << (sessions.empty() ? 0 : sessions[0].size()) << " bytes";
   EXPECT_TRUE(IsWholePdf(sessions[0]));
+  EXPECT_EQ(shell_test::PdfPageCount(sessions[0]), 2);
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
