@@ -1,11 +1,11 @@
 #include "shell/qt/modal_hooks.h"
 
+#include "shell/qt/print_dialog.h"
+
 #include <QAbstractPrintDialog>
 #include <QColorDialog>
 #include <QDialog>
-#include <QFileInfo>
 #include <QFontDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -46,17 +46,13 @@ std::optional<QColor> DefaultColorDialog(const QColor& initial, QWidget* parent)
 }
 
 TPrintAnswer DefaultPrintDialog(QPrinter& printer, int pageCount, QWidget* parent) {
-  QPrintDialog dialog(&printer, parent);
+  TPrintDialog dialog(&printer, parent);
   dialog.setMinMax(1, std::max(1, pageCount));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   TPrintAnswer answer;
   answer.accepted = dialog.exec() == QDialog::Accepted;
-  // Qt's dialog takes a relative file name as one of the home directory; the user means the
-  // current directory, as everywhere else on the command line.
-  const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-  const bool intoFile = file && file->isEnabled() && !printer.outputFileName().isEmpty();
-  if (answer.accepted && intoFile && !file->text().isEmpty() && QFileInfo(file->text()).isRelative()) {
-    printer.setOutputFileName(QFileInfo(file->text()).absoluteFilePath());
+  if (answer.accepted && dialog.OutputFileName() != printer.outputFileName()) {
+    printer.setOutputFileName(dialog.OutputFileName());
   }
   if (printer.printRange() == QPrinter::PageRange) {
     answer.fromPage = printer.fromPage();

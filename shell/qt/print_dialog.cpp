@@ -1,0 +1,71 @@
+#include "shell/qt/print_dialog.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace ui {
+namespace {
+
+QLineEdit* FileField(QPrintDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("filename")); }
+
+bool IsSpecial(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode); }
+
+}  // namespace
+
+bool CheckWouldHarm(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QByteArray name = QFile::encodeName(path);
+  struct stat link {};
+  if (lstat(name.constData(), &link) != 0) return false;
+  struct stat target {};
+  if (stat(name.constData(), &target) != 0) return S_ISLNK(link.st_mode) && errno == ENOENT;
+  return IsSpecial(target.st_mode);
+}
+
+TPrintDialog::TPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+  // Qt runs its check from the buttons' accepted() signal, before accept(): the check is
+  // wrapped by taking that connection over. Should Qt's wiring differ, its check stays as is.
+  auto* buttons = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  if (buttons && disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields()))) {
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { CheckFields(); });
+  }
+}
+
+void TPrintDialog::CheckFields() {
+  QLineEdit* file = FileField(*this);
+  const QString typed = file ? file->text() : QString();
+  std::optional<QTemporaryDir> folder;
+  if (file && file->isEnabled() && CheckWouldHarm(typed)) folder.emplace();
+  const QString standIn = folder && folder->isValid() ? folder->filePath(QStringLiteral("print.pdf")) : QString();
+  // A stand-in that cannot be made would have Qt's box name it: Qt's own check then.
+  QFile probe(standIn);
+  standInUsed_ = !standIn.isEmpty() && probe.open(QIODevice::WriteOnly | QIODevice::NewOnly) && probe.remove();
+  if (standInUsed_) file->setText(standIn);
+  // Runs Qt's check and, when it passes, accept().
+  QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
+  if (standInUsed_) file->setText(typed);
+}
+
+QString TPrintDialog::OutputFileName() const {
+  const auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+  const QPrinter* target = printer();
+  if (!file || !file->isEnabled() || !target || target->outputFileName().isEmpty() || file->text().isEmpty()) {
+    return target ? target->outputFileName() : QString();
+  }
+  // Qt's dialog takes a relative file name as one of the home directory; the user means the
+  // current directory, as everywhere else on the command line.
+  if (QFileInfo(file->text()).isRelative()) return QFileInfo(file->text()).absoluteFilePath();
+  return standInUsed_ ? file->text() : target->outputFileName();
+}
+
+}  // namespace ui
