@@ -84,6 +84,28 @@ TEST(EntryLock, AHandlerAtAnyMomentOfACallIsRefusedOrCalls) {
   }
 }
 
+// A call held on another thread until End (or the end of this object).
+class CallOnAnotherThread {
+ public:
+  CallOnAnotherThread()
+      : thread_([this] {
+          const platform::EntryCall call;
+          held_ = true;
+          while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }) {
+    while (!held_) std::this_thread::yield();
+  }
+  ~CallOnAnotherThread() { End(); }
+  void End() {
+    release_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> held_{false}, release_{false};
+  std::thread thread_;
+};
+
 // Runs `body` in a child process with an alarm; its exit code, or 100 + the signal that ended it.
 template <class Body>
 int InAChild(Body body) {
@@ -110,20 +132,13 @@ TEST(EntryLock, AHandlerThatInterruptsTheWaitForTheLockIsRefused) {
     };
     sigemptyset(&action.sa_mask);
     if (sigaction(SIGUSR1, &action, nullptr) != 0) return 10;
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder([&] {
-      const platform::EntryCall call;
-      held = true;
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!held) std::this_thread::yield();
+    CallOnAnotherThread other;
     std::thread waiter([] { const platform::EntryCall call; });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the waiter sleeps on the lock
     pthread_kill(waiter.native_handle(), SIGUSR1);
     for (int i = 0; i < 1000 && inHandler < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int seen = inHandler;
-    release = true;
-    holder.join();
+    other.End();
     waiter.join();
     return seen == static_cast<int>(Refusal::kWithinACall) ? 0 : 20 + seen;
   });
@@ -134,13 +149,7 @@ TEST(EntryLock, AHandlerThatInterruptsTheWaitForTheLockIsRefused) {
 // refused as in a child made by fork, instead of waiting for a thread that is not there.
 TEST(EntryLock, AChildMadeWithoutForkHandlersDuringACallIsRefused) {
   const int code = InAChild([] {
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder([&] {
-      const platform::EntryCall call;
-      held = true;
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!held) std::this_thread::yield();
+    CallOnAnotherThread other;
     const pid_t child = _Fork();
     if (child == 0) {
       alarm(5);
@@ -149,8 +158,7 @@ TEST(EntryLock, AChildMadeWithoutForkHandlersDuringACallIsRefused) {
     }
     int status = 0;
     const bool waited = child > 0 && waitpid(child, &status, 0) == child;
-    release = true;
-    holder.join();
+    other.End();
     if (!waited) return 40;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
   });
