@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/descriptor_io.h"
 #include "platform/write_signals_held.h"
 
 namespace platform {
@@ -29,34 +30,6 @@ class TDescriptor {
   int fd_;
 };
 
-// Writes all of `data`, at `offset` (regular files) or where the descriptor stands (offset
-// -1: devices and FIFOs, which take no offset); errno, or 0 when every byte was taken.
-int WriteAll(int fd, std::string_view data, off_t offset) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const size_t rest = data.size() - done;
-    const ssize_t put = offset < 0 ? ::write(fd, data.data() + done, rest)
-                                   : ::pwrite(fd, data.data() + done, rest, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    if (put == 0) return EIO;  // takes nothing without saying why
-    done += static_cast<size_t>(put);
-  }
-  return 0;
-}
-
-// The whole content from offset 0 to the end; errno, or 0.
-int ReadAll(int fd, std::string& content) {
-  content.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    content.append(buffer, static_cast<size_t>(got));
-  }
-}
 
 // fsync; a file that cannot be synced (EINVAL: the file system offers no sync) counts as synced.
 int Sync(int fd) {

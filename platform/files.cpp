@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/cancellation.h"
+#include "platform/descriptor_io.h"
 
 namespace platform {
 
@@ -170,14 +171,7 @@ bool AppendWhole(const std::string& path, std::string_view text) {
   if (fd < 0) return false;
   struct stat st {};
   const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<size_t>(put);
-  }
-  const bool whole = done == text.size();
+  const bool whole = WriteAll(fd, text, -1) == 0;
   if (!whole && known) {
     if (existed) {
       while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/descriptor_io.h"
+
 namespace platform {
 
 MemoryFile::MemoryFile(const std::string& descriptorFolder)
@@ -49,15 +51,7 @@ MemoryFile::~MemoryFile() {
 
 bool MemoryFile::Read(std::string& content) const {
   content.clear();
-  if (fd_ < 0) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(content.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    content.append(buffer, static_cast<size_t>(got));
-  }
+  return fd_ >= 0 && ReadAll(fd_, content) == 0;
 }
 
 }  // namespace platform
