@@ -1,21 +1,14 @@
 #include "linsolver/solve_process.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +20,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +30,11 @@
 #include "platform/clock.h"
 
 namespace linsolver {
+
+using namespace helper_channel;
+using namespace helper_identity;
+using namespace helper_serve;
+
 namespace {
 
 namespace owned = own_descriptors;
@@ -46,160 +43,11 @@ namespace owned = own_descriptors;
 constexpr size_t kQuotedOutput = 180;
 // How much of the helper's output is read to tell why it ended.
 constexpr size_t kOutputRead = 4096;
-constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-// How often the helper looks whether its caller is still there.
-constexpr int kWatchIntervalMs = 200;
 // Seconds of a deadline that is kept: beyond, a solve has none (and no overflow of the clock).
 constexpr double kLongestDeadline = 1e9;
-// How long the caller waits for its helper to end after shutting the connection down.
-constexpr int64_t kStopWaitMs = 1000;
 // How long Close waits for a solve in progress on another thread to let go of the helper: that
 // solve is woken at once, and ends its helper within twice kStopWaitMs.
 constexpr auto kCloseWait = std::chrono::milliseconds(3 * kStopWaitMs);
-
-// One side of the connection. The helper waits for its caller without a limit (it watches
-// for the caller's end apart); the caller waits for its helper until `deadlineMs`.
-struct Channel {
-  int fd = -1;
-  int64_t deadlineMs = -1;  // platform::NowMs() past which the helper is given up; -1: never
-  // The caller's side: the helper's pidfd, readable once it has ended. The end of the connection
-  // alone may never come: a child that the caller forked may hold a copy of the socket.
-  int process = -1;
-  bool late = false;  // the deadline passed
-  bool gone = false;  // the helper has ended: what it wrote is all there is
-
-  bool Waits() const { return deadlineMs >= 0 || process >= 0; }
-
-  // Until the socket is ready for `events` or the helper has ended: false when the deadline
-  // passed first. A cancellation of the thread unwinds from its poll and leaves this frame
-  // without its epilogue: no redzones of AddressSanitizer's are put around its locals, which
-  // would stay poisoned below the unwinding code.
-  __attribute__((no_sanitize("address"))) bool Wait(short events) {
-    for (;;) {
-      int timeout = -1;
-      if (deadlineMs >= 0) {
-        const int64_t left = deadlineMs - platform::NowMs();
-        if (left <= 0) return !(late = true);
-        timeout = static_cast<int>(std::min<int64_t>(left, 1 << 30));
-      }
-      pollfd p[2] = {{fd, events, 0}, {process, POLLIN, 0}};
-      const int n = poll(p, process >= 0 ? 2 : 1, timeout);
-      if (n > 0 && p[0].revents == 0) gone = true;  // checked once more by the next call
-      if (n > 0) return true;  // ready, or an error or hang-up that the next call reports
-      if (n < 0 && errno != EINTR) return true;
-    }
-  }
-
-  bool Write(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    const int flags = MSG_NOSIGNAL | (Waits() ? MSG_DONTWAIT : 0);
-    while (size > 0) {
-      // No SIGPIPE for a helper that has ended: the caller would die of it.
-      const ssize_t n = send(fd, p, size, flags);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Waits()) {
-        if (gone || !Wait(POLLOUT)) return false;
-        continue;
-      }
-      if (n <= 0) return false;
-      p += n, size -= static_cast<size_t>(n);
-    }
-    return true;
-  }
-
-  bool Read(void* data, size_t size) {
-    char* p = static_cast<char*>(data);
-    const int flags = Waits() ? MSG_DONTWAIT : 0;
-    while (size > 0) {
-      const ssize_t n = recv(fd, p, size, flags);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Waits()) {
-        if (gone || !Wait(POLLIN)) return false;
-        continue;
-      }
-      if (n <= 0) return false;
-      p += n, size -= static_cast<size_t>(n);
-    }
-    return true;
-  }
-
-  template <class T>
-  bool WriteArray(std::span<const T> values) {
-    return Write(values.data(), values.size_bytes());
-  }
-
-  template <class T>
-  bool ReadArray(std::vector<T>& values, int64_t count) {
-    if (count < 0) return false;
-    values.resize(static_cast<size_t>(count));
-    return Read(values.data(), values.size() * sizeof(T));
-  }
-};
-
-bool SendRequest(Channel& c, const SolveRequest& r) {
-  const SolverInput& in = *r.input;
-  const RequestHeader h{r.cbc ? 1 : 0,
-                        r.options.useCutoff ? 1 : 0,
-                        r.options.withoutPresolve ? 1 : 0,
-                        r.numcols,
-                        r.numrows,
-                        r.options.timeLimit,
-                        r.options.relGap,
-                        r.options.cutoff,
-                        static_cast<int64_t>(in.start.size()),
-                        static_cast<int64_t>(in.index.size()),
-                        static_cast<int64_t>(in.rowLower.size()),
-                        static_cast<int64_t>(in.rowUpper.size()),
-                        static_cast<int64_t>(in.integerColumns.size())};
-  return c.Write(&h, sizeof h) && c.WriteArray(r.obj) && c.WriteArray(r.lb) && c.WriteArray(r.ub) &&
-         c.WriteArray<int>(in.start) && c.WriteArray<int>(in.index) && c.WriteArray<double>(in.value) &&
-         c.WriteArray<double>(in.rowLower) && c.WriteArray<double>(in.rowUpper) &&
-         c.WriteArray<int>(in.integerColumns);
-}
-
-bool KnownStatus(int32_t status) {
-  switch (status) {
-    case LP_SOLVED:
-    case LP_INFEASIBLE:
-    case LP_UNBOUNDED:
-    case LP_LIMIT_NO_SOLUTION:
-    case LP_NUMERICAL:
-    case LP_CUTOFF:
-    case LP_ERR_SOLVER:
-    case LP_ERR_INTERNAL: return true;
-    default: return false;
-  }
-}
-
-// Why an answer does not fit the request of `numcols` columns; empty when it fits. A solution
-// comes only with LP_SOLVED, one value for each column.
-std::string AnswerMismatch(const AnswerHeader& a, int numcols) {
-  if (!KnownStatus(a.status)) return "unknown status " + std::to_string(a.status);
-  if (a.textSize < 0 || a.textSize > kLongestAnswerText)
-    return "a text of " + std::to_string(a.textSize) + " characters";
-  const int64_t expected = a.status == LP_SOLVED ? numcols : 0;
-  if (a.count != expected)
-    return std::to_string(a.count) + " values for " + std::to_string(expected) + " asked";
-  return {};
-}
-
-// Reads the answer to a request of `numcols` columns into `result`, whose text and solution
-// hold room for the longest answer that can fit (so that nothing is allocated in the middle of
-// an exchange). False when the connection broke or the deadline passed (`mismatch` empty), or
-// when the answer does not fit (`mismatch` says why); `result` is then not filled.
-bool ReadAnswer(Channel& c, int numcols, SolveResult& result, std::string& mismatch) {
-  AnswerHeader a{};
-  if (!c.Read(&a, sizeof a)) return false;
-  mismatch = AnswerMismatch(a, numcols);
-  if (!mismatch.empty()) return false;
-  result.text.resize(static_cast<size_t>(a.textSize));
-  result.x.resize(static_cast<size_t>(a.count));
-  if (!c.Read(result.text.data(), result.text.size()) || !c.Read(result.x.data(), result.x.size() * sizeof(double)))
-    return false;
-  result.status = a.status;
-  result.objective = a.objective, result.bound = a.bound, result.gap = a.gap;
-  return true;
-}
 
 // The lines with text of the start of the output.
 std::vector<std::string> OutputLines(int fd) {
@@ -257,14 +105,6 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-// A fault of the solver ends the helper plainly, whatever the caller has installed or blocked.
-void DefaultFaultSignals() {
-  sigset_t faults;
-  sigemptyset(&faults);
-  for (const int sig : kFaultSignals) signal(sig, SIG_DFL), sigaddset(&faults, sig);
-  pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
-}
-
 // `fd` moved above the standard descriptors (a caller may have closed them, and the next
 // descriptor made is then 0, 1 or 2), close-on-exec.
 // Both are recorded (own_descriptors).
@@ -292,319 +132,6 @@ int Made(Make make) {
   const int fd = make();
   making.Record(0, fd);
   return fd;
-}
-
-FdIdentity IdentityOf(int fd) {
-  struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0) return {};
-  return {st.st_dev, st.st_ino};
-}
-
-// Every descriptor of the library's own is close-on-exec: a caller's own under the same number
-// (its /dev/null, say, where the helper's output is /dev/null too) mostly is not.
-bool IsSame(int fd, FdIdentity id) {
-  if (fd < 0 || id.ino == 0) return false;
-  const int flags = fcntl(fd, F_GETFD);
-  if (flags < 0 || !(flags & FD_CLOEXEC)) return false;
-  const FdIdentity now = IdentityOf(fd);
-  return now.dev == id.dev && now.ino == id.ino;
-}
-
-// Whether /proc is of this process's pid namespace, so that its pids are this process's.
-bool ProcIsOwn() {
-  char self[32];
-  const ssize_t n = readlink("/proc/self", self, sizeof self - 1);
-  if (n <= 0) return false;
-  self[n] = '\0';
-  return std::strtol(self, nullptr, 10) == getpid();
-}
-
-// The text of a small file of /proc (async-signal-safe); false when it cannot be read.
-bool ReadProc(const char* path, char* text, size_t size) {
-  const int file = open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
-  const ssize_t n = read(file, text, size - 1);
-  close(file);
-  if (n <= 0) return false;
-  text[n] = '\0';
-  return true;
-}
-
-// The numbers of the line `key` ("\nNSpid:") of `text`, up to `most`; how many there are.
-int Numbers(const char* text, const char* key, long* numbers, int most) {
-  const char* at = std::strstr(text, key);
-  if (!at) return 0;
-  at += std::strlen(key);
-  int count = 0;
-  for (;;) {
-    char* end = nullptr;
-    const long value = std::strtol(at, &end, 10);
-    if (end == at || count == most) return count;
-    numbers[count++] = value;
-    at = end;
-    if (*at == '\n' || *at == '\0') return count;
-  }
-}
-
-// Whether the pidfd `fd` names process `pid`, from /proc: a kernel without a file system of
-// its own for pidfds gives every pidfd the same inode. A pidfd of a process that has been
-// reaped names none (-1): the helper's own once the library has reaped it. The pids of /proc
-// are those of the namespace it was mounted for, which may be an outer one (a sandbox that
-// made a pid namespace and kept the outer /proc): "NSpid:" lists the pid from that namespace
-// down to the process's own, so the helper (of this process's namespace) is found at this
-// process's depth below /proc's. True when /proc cannot tell. Async-signal-safe (the fork
-// handler asks it).
-bool NamesProcess(int fd, pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", fd);
-  char text[1024];
-  if (!ReadProc(path, text, sizeof text)) return true;
-  long named[16];
-  if (Numbers(text, "\nPid:", named, 1) != 1) return true;
-  if (named[0] == -1) return true;
-  const int levels = Numbers(text, "\nNSpid:", named, 16);
-  if (levels == 0) return named[0] == pid || !ProcIsOwn();  // the pid as /proc gives it, if /proc is own
-  if (named[levels - 1] == pid) return true;  // the helper's namespace is this process's
-  if (named[0] == 0) return true;              // a /proc of an unrelated namespace cannot tell
-  // A helper in a namespace below this process's (the caller unshared one for its children):
-  // its pid at this process's depth.
-  char status[4096];
-  long own[16];
-  if (!ReadProc("/proc/self/status", status, sizeof status)) return true;
-  const int depth = Numbers(status, "\nNSpid:", own, 16);
-  return depth > 0 && depth <= levels && named[depth - 1] == pid;
-}
-
-// When process `pid` started, in clock ticks since boot (/proc/<pid>/stat); 0 when /proc cannot
-// tell. A process that took the id of one that was reaped started later.
-unsigned long long StartTimeOf(pid_t pid) {
-  if (!ProcIsOwn()) return 0;
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  const int file = open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return 0;
-  char text[1024];
-  const ssize_t n = read(file, text, sizeof text - 1);
-  close(file);
-  if (n <= 0) return 0;
-  text[n] = '\0';
-  // "pid (name) state ppid ..." : the name may hold spaces and parentheses; the start time is
-  // the 20th field after it.
-  const char* field = std::strrchr(text, ')');
-  for (int i = 0; field && i < 20; ++i) field = std::strchr(field + 1, ' ');
-  return field ? std::strtoull(field + 1, nullptr, 10) : 0;
-}
-
-// How a wait for a helper ended.
-enum class Wait { kReaped, kGone, kRunning };  // waited for; no child to wait for; still there
-
-// A helper process as the library knows it.
-struct Proc {
-  pid_t pid = -1;
-  int pidfd = -1;                    // -1: none (the kernel has none, or the caller took it)
-  unsigned long long startTime = 0;  // 0: /proc could not tell
-};
-
-template <class Helper>
-Proc ProcOf(const Helper& helper) {
-  return {helper.pid, helper.pidfd, helper.startTime};
-}
-
-// Whether `p.pid` still names the helper, so that it may be signalled by its pid: its start
-// time is the one read when it started. A caller that reaps every child may have freed the id
-// for a process of its own. Without /proc nothing tells, and nothing is signalled by pid.
-bool MaySignalByPid(const Proc& p) { return p.pid > 0 && p.startTime != 0 && StartTimeOf(p.pid) == p.startTime; }
-
-// Whether `p.pid` may be waited for (reaped) by its pid: as MaySignalByPid, or without /proc
-// while the process under that id still leads a process group of its own, as the helper
-// does. Waiting leaves a process that runs alone; a reap takes only one that has ended.
-bool MayReapByPid(const Proc& p) {
-  if (p.pid <= 0) return false;
-  if (p.startTime != 0) return StartTimeOf(p.pid) == p.startTime;
-  return getpgid(p.pid) == p.pid;
-}
-
-// One look whether the helper has ended, through its pidfd where the kernel has one (so that
-// no process that took its id since a caller reaped it is ever waited for), else its pid
-// while that still names it. Returns the process reaped, 0 while it runs, -1 with errno.
-pid_t ReapIfEnded(const Proc& p, int* status) {
-  if (p.pidfd >= 0) {
-    siginfo_t info{};
-    if (waitid(P_PIDFD, static_cast<id_t>(p.pidfd), &info, WEXITED | WNOHANG) == 0) {
-      if (info.si_pid == 0) return 0;
-      if (status) *status = info.si_code == CLD_EXITED ? W_EXITCODE(info.si_status, 0) : W_EXITCODE(0, info.si_status);
-      return p.pid;
-    }
-    // ECHILD: no child of ours (a caller that reaps every child took it). Any other failure
-    // (a kernel without waits through pidfds, a seccomp filter that refuses waitid) leaves the
-    // wait by its pid, while that still names the helper.
-    if (errno == ECHILD || errno == EINTR) return -1;
-  }
-  if (!MayReapByPid(p)) {
-    errno = ECHILD;
-    return -1;
-  }
-  return waitpid(p.pid, status, WNOHANG);
-}
-
-// Waits up to `ms` for the helper (a live child, never reaped yet by the library) to end; with
-// kReaped, `status` holds how it ended.
-Wait WaitForEnd(const Proc& p, int64_t ms, int* status = nullptr) {
-  if (p.pid <= 0) return Wait::kGone;  // never a wait for any child, or for a group
-  const int64_t until = platform::NowMs() + ms;
-  long pauseNs = 100'000;
-  for (;;) {
-    const pid_t waited = ReapIfEnded(p, status);
-    if (waited == p.pid) return Wait::kReaped;
-    // A caller that reaps every child (or ignores SIGCHLD) leaves no status to read.
-    if (waited < 0 && errno != EINTR) return Wait::kGone;
-    if (platform::NowMs() >= until) return Wait::kRunning;
-    const timespec pause{0, pauseNs};
-    nanosleep(&pause, nullptr);
-    pauseNs = std::min(pauseNs * 2, 20'000'000L);
-  }
-}
-
-// SIGKILL to the helper itself: through its pidfd, which names that process and no other
-// that may have taken its id since (a caller that reaps every child frees the id at once);
-// without one, by its pid only while its start time shows that the pid still names it.
-void Kill(const Proc& p) {
-  if (p.pidfd >= 0) {
-    // ESRCH: it has ended. Any other failure (a kernel without the call, a seccomp filter
-    // that refuses it) leaves the signal by its pid, while that still names the helper.
-    if (syscall(SYS_pidfd_send_signal, p.pidfd, SIGKILL, nullptr, 0) == 0 || errno == ESRCH) return;
-  }
-  if (MaySignalByPid(p)) kill(p.pid, SIGKILL);
-}
-
-// Ends the helper and waits for it.
-Wait EndNow(const Proc& p, int* status = nullptr) {
-  Kill(p);
-  return WaitForEnd(p, kStopWaitMs, status);
-}
-
-// Waits up to `ms` for the helper to end, then ends it.
-Wait EndWithin(const Proc& p, int64_t ms, int* status = nullptr) {
-  const Wait wait = WaitForEnd(p, ms, status);
-  return wait == Wait::kRunning ? EndNow(p, status) : wait;
-}
-
-// Whether the caller has closed or shut down the connection, or has ended (the helper then
-// has another parent), after waiting up to `ms` for the first. Async-signal-safe.
-bool CallerGone(int socket, pid_t caller, int ms) {
-  pollfd p{socket, POLLRDHUP, 0};
-  const int n = poll(&p, 1, ms);
-  return (n > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) || getppid() != caller;
-}
-
-// The watch of a helper that could not make a thread for it: a timer signal.
-volatile sig_atomic_t watchedSocket = -1;
-volatile sig_atomic_t watchedCaller = -1;
-
-void WatchTick(int) {
-  const int saved = errno;
-  if (CallerGone(watchedSocket, watchedCaller, 0)) _exit(0);
-  errno = saved;
-}
-
-bool WatchByTimer(int socket, pid_t caller) {
-  watchedSocket = socket;
-  watchedCaller = caller;
-  struct sigaction tick {};
-  tick.sa_handler = WatchTick;
-  tick.sa_flags = SA_RESTART;  // the solver's own calls go on as if nothing happened
-  sigemptyset(&tick.sa_mask);
-  if (sigaction(SIGALRM, &tick, nullptr) != 0) return false;
-  const timeval interval{0, kWatchIntervalMs * 1000};
-  const itimerval timer{interval, interval};
-  return setitimer(ITIMER_REAL, &timer, nullptr) == 0;
-}
-
-// The helper's watch on its caller: it ends the helper when the caller has closed or shut
-// down the connection, or has ended, also while a solve runs. Without it, a helper whose
-// caller was killed would solve on to its time limit. A thread watches; where none can be
-// made (a process limit), a timer signal; where not even that can be had, the kernel's signal
-// at the end of the thread that started the helper, which is the caller's end only when that
-// thread lives as long as the caller.
-void WatchCaller(int socket) {
-  const pid_t caller = getppid();
-  try {
-    std::thread([socket, caller] {
-      while (!CallerGone(socket, caller, kWatchIntervalMs)) {
-      }
-      _exit(0);
-    }).detach();
-    return;
-  } catch (...) {
-  }
-  if (WatchByTimer(socket, caller)) return;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != caller) _exit(0);
-}
-
-// Closes every descriptor from `first` on: at once where the kernel can (close_range), else
-// one by one, those that /proc/self/fd lists or, without /proc, every number below the limit.
-void CloseFrom(int first) {
-  if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0) return;
-  const int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    // Listed anew until nothing is left to close: closing while listing may skip entries.
-    bool listed = true, closed = true;
-    while (listed && closed) {
-      closed = listed = false;
-      lseek(dir, 0, SEEK_SET);
-      alignas(dirent64) char entries[4096];
-      long n = 0;
-      while ((n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
-        listed = true;
-        for (long at = 0; at < n;) {
-          const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-          at += entry->d_reclen;
-          char* end = nullptr;
-          const long fd = std::strtol(entry->d_name, &end, 10);
-          if (end == entry->d_name || *end != '\0' || fd < first || fd == dir) continue;
-          close(static_cast<int>(fd));
-          closed = true;
-        }
-      }
-    }
-    close(dir);
-    if (listed) return;
-  }
-  rlimit limit{};
-  constexpr rlim_t kMostNumbers = 1 << 20;
-  const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min(limit.rlim_cur, kMostNumbers) : kMostNumbers;
-  for (rlim_t fd = static_cast<rlim_t>(first); fd < last; ++fd) close(static_cast<int>(fd));
-}
-
-// The forked helper: it keeps only the socket and its output of the caller's descriptors, so
-// that it holds no pipe or file of the caller open. Both are above the standard descriptors
-// (AboveStandard), so that no step below overwrites the source of a later one. Without an
-// output file (no descriptor was left to make one) its output goes to /dev/null, or nowhere:
-// never to the caller's standard output and error.
-[[noreturn]] void HelperMain(int socket, int output, const SolveHandler& handler) {
-  setpgid(0, 0);  // out of the caller's process group: a terminal's interrupt is the caller's
-  DefaultFaultSignals();
-  // Not the caller's current directory, which may be removed while the helper lives: CBC asks
-  // for its current directory at every model, and where there is none it asks with ever larger
-  // buffers until the allocation fails (every later solve then fails with bad_alloc). The helper
-  // opens no file by name.
-  [[maybe_unused]] const int moved = chdir("/");
-  const int null = open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    dup2(null, STDIN_FILENO);
-  } else {
-    close(STDIN_FILENO);
-  }
-  const int sink = output >= 0 ? output : null;
-  if (sink >= 0) {
-    dup2(sink, STDOUT_FILENO), dup2(sink, STDERR_FILENO);
-  } else {
-    close(STDOUT_FILENO), close(STDERR_FILENO);
-  }
-  if (socket != kHelperSocket && dup2(socket, kHelperSocket) < 0) _exit(1);
-  CloseFrom(kHelperSocket + 1);
-  ServeRequests(kHelperSocket, handler);
 }
 
 // The live SolverProcess objects, so that a child made by fork drops their descriptors: a
@@ -669,46 +196,6 @@ class CancelPoints : public platform::CancellationHeld {};
 double SolveDeadline(double timeLimit, double margin) {
   if (!(timeLimit > 0) || !std::isfinite(timeLimit)) return 0;
   return 3 * timeLimit + margin;
-}
-
-void ServeRequests(int socket, const SolveHandler& handler) {
-  DefaultFaultSignals();
-  WatchCaller(socket);
-  Channel c{socket};
-  for (;;) {
-    RequestHeader h{};
-    std::vector<double> obj, lb, ub, value, rowLower, rowUpper;
-    SolverInput input;
-    if (!c.Read(&h, sizeof h) || !c.ReadArray(obj, h.numcols) || !c.ReadArray(lb, h.numcols) ||
-        !c.ReadArray(ub, h.numcols) || !c.ReadArray(input.start, h.start) || !c.ReadArray(input.index, h.index) ||
-        !c.ReadArray(input.value, h.index) || !c.ReadArray(input.rowLower, h.rowLower) ||
-        !c.ReadArray(input.rowUpper, h.rowUpper) || !c.ReadArray(input.integerColumns, h.integerColumns)) {
-      _exit(0);
-    }
-    // The output of this solve only: its first line is what a failure quotes.
-    if (ftruncate(STDOUT_FILENO, 0) == 0) lseek(STDOUT_FILENO, 0, SEEK_SET);
-    SolveRequest request;
-    request.cbc = h.cbc != 0;
-    request.options.timeLimit = h.timeLimit, request.options.relGap = h.relGap;
-    request.options.useCutoff = h.useCutoff != 0, request.options.cutoff = h.cutoff;
-    request.options.withoutPresolve = h.withoutPresolve != 0;
-    request.numcols = h.numcols, request.numrows = h.numrows;
-    request.obj = obj, request.lb = lb, request.ub = ub, request.input = &input;
-    SolveResult result;
-    try {
-      result = handler(request);
-    } catch (...) {
-      result = SolveResult{};
-      result.status = LP_ERR_INTERNAL, result.text = "internal error";
-    }
-    if (result.text.size() > static_cast<size_t>(kLongestAnswerText)) result.text.resize(kLongestAnswerText);
-    const AnswerHeader a{result.status, result.objective, result.bound, result.gap,
-                         static_cast<int64_t>(result.text.size()), static_cast<int64_t>(result.x.size())};
-    if (!c.Write(&a, sizeof a) || !c.Write(result.text.data(), result.text.size()) ||
-        !c.WriteArray<double>(result.x)) {
-      _exit(0);
-    }
-  }
 }
 
 SolverProcess::SolverProcess(SolveHandler handler, std::string program)

@@ -1,6 +1,9 @@
 #pragma once
 // The solves run in a helper process of the library's own, so that a solver that ends its
 // process (an assertion inside COIN-OR, a crash) ends only the helper, never its caller.
+// Beside this object: the connection to the helper (helper_channel.h), how a helper is known
+// and ended, and told from the caller's own processes (helper_identity.h), the helper's own
+// side (helper_serve.h), and the descriptors made for it (own_descriptors.h).
 #include <pthread.h>
 #include <sys/types.h>
 
@@ -8,37 +11,17 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "linsolver/helper_channel.h"
+#include "linsolver/helper_identity.h"
+#include "linsolver/helper_serve.h"
 #include "linsolver/solve_result.h"
-#include "linsolver/solver_input.h"
 
 namespace linsolver {
 
 class CancelPoints;
-
-// What a descriptor was made as (its device and inode): another one under its number differs.
-struct FdIdentity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-};
-
-// What one solve needs: the model's objective and column bounds with its solver input.
-struct SolveRequest {
-  bool cbc = false;  // CBC (mixed-integer), else CLP
-  SolveOptions options;
-  int numcols = 0, numrows = 0;
-  std::span<const double> obj, lb, ub;  // numcols each
-  const SolverInput* input = nullptr;
-};
-
-using SolveHandler = std::function<SolveResult(const SolveRequest&)>;
-
-// The helper program installed beside the library, and the descriptor on which it is asked.
-inline constexpr const char* kHelperProgramName = "linsolver-helper";
-inline constexpr int kHelperSocket = 3;
 
 // What a solve may take beyond its time limit before its helper is given up: a CBC solve with
 // a cutoff may run twice (each run to the limit), and a run stops on its limit only between
@@ -48,11 +31,6 @@ inline constexpr double kDeadlineMargin = 60.0;
 // The seconds after which a solve with this time limit is given up: three times the limit and
 // `margin`; 0 (none) for a solve without a limit.
 double SolveDeadline(double timeLimit, double margin = kDeadlineMargin);
-
-// The helper's side: answers the requests that arrive on `socket` with `handler` until the
-// caller closes it or ends, then ends (by _exit: no exit handlers, no leak check). It ends
-// also in the middle of a solve when its caller has ended.
-[[noreturn]] void ServeRequests(int socket, const SolveHandler& handler);
 
 // A helper process started on the first solve and kept for the next ones (its heap stays warm
 // between solves, as the caller's would). Each request and its answer pass through a socket.
