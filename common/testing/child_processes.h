@@ -2,6 +2,7 @@
 // The processes that this one started and that still run (the solver library's helper among
 // them), read from /proc: for tests that look at the helper, and for benchmarks that count its
 // CPU time with their own.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -10,14 +11,32 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 namespace testing_support {
+
+// The text of a file of /proc, or an empty text. A process may end while its file is read
+// (the read fails with ESRCH), which std::ifstream's buffer reports by throwing.
+inline std::string ReadProcText(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      if (n < 0) text.clear();
+      break;
+    }
+  }
+  close(fd);
+  return text;
+}
 
 // The process ids whose parent is `parent`.
 inline std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
@@ -26,8 +45,7 @@ inline std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream file(entry.path() / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = ReadProcText(entry.path() / "stat");
     // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 4 >= stat.size()) continue;
@@ -66,8 +84,7 @@ inline void ReapEveryChild(int) {
 // The state letter of process `pid` ('R', 'S', 'T' stopped, 'Z' ended and not yet waited
 // for), or 0 when there is no such process.
 inline char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string stat = ReadProcText("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
