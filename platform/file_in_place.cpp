@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/descriptor_io.h"
+#include "platform/ending_signals_held.h"
 #include "platform/write_signals_held.h"
 
 namespace platform {
@@ -76,6 +77,9 @@ TFileWrite Overwrite(int fd, std::string_view content, const std::string* known)
   } else if (const int error = ReadAll(fd, old)) {
     return {error, false};
   }
+  // From the first change until the file is whole again, old or new: a signal that ends the
+  // program waits until then.
+  const EndingSignalsHeld held;
   if (const int error = Reserve(fd, content.size())) {
     // A reservation that failed may have taken part of the room beyond the end (ext4 keeps
     // it): a cut at the old length gives it back.
@@ -127,6 +131,8 @@ void RemoveCreated(const std::string& name, int fd) {
 TFileWrite Create(const std::string& path, std::string_view content) {
   std::string name;
   if (const int error = FinalName(path, name)) return {error, false};
+  // From the file's making until it is whole or gone again.
+  const EndingSignalsHeld held;
   const TDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
   if (fd.Get() < 0) return {errno, false};
   int error = Reserve(fd.Get(), content.size());
@@ -146,12 +152,27 @@ TFileWrite WriteSpecial(int fd, std::string_view content, bool block) {
 
 bool IsSpecial(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
 
+// Opens an existing file write-only without waiting: a FIFO without a reader fails at once
+// (ENXIO) instead of blocking until one comes. The writes then wait as usual.
+int OpenWriteOnly(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 TFileWrite WriteInPlace(const std::string& path, std::string_view content) {
   // A file that turns into another kind between the look and the open is looked at again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && IsSpecial(st.st_mode)) {
-      const TDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+      const TDescriptor fd(OpenWriteOnly(path));
       if (fd.Get() < 0) return {errno, false};
       if (::fstat(fd.Get(), &st) != 0) return {errno, false};
       if (!IsSpecial(st.st_mode)) continue;
@@ -167,7 +188,7 @@ TFileWrite WriteInPlace(const std::string& path, std::string_view content) {
     }
     if (fd < 0 && errno == EACCES) {
       // Write-only: only an empty file has no content to lose.
-      fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      fd = OpenWriteOnly(path);
       if (fd < 0) return {EACCES, false};
       if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) {
         ::close(fd);

@@ -27,9 +27,14 @@ struct TFileWrite {
 // - A file that does not exist is created (through a dangling link: the file the link names)
 //   with mode 0666 less the umask, and removed again when its write fails.
 // - A device or a FIFO (also through a link) is opened write-only and written in place; a
-//   FIFO waits for its reader as open() does.
+//   FIFO without a reader is refused at once (ENXIO), never waited for.
 // A reader that goes away gives EPIPE, and a write past the file size limit EFBIG (SIGPIPE and
-// SIGXFSZ are held off meanwhile: they would end the program).
+// SIGXFSZ are held off meanwhile: they would end the program). While a regular file is changed
+// (from the reservation, or the making of a new file, until it is whole again or removed), the
+// signals that end the program are held off for the whole process (EndingSignalsHeld): only
+// SIGKILL or a power loss in that window can leave it mixed. A device or a FIFO is written
+// without that hold: its old content cannot be put back, and a reader that stops reading
+// would keep the program from being ended.
 // Every write's result and length are checked; short writes and EINTR go on.
 TFileWrite WriteFileInPlace(const std::string& path, std::string_view content);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,13 @@ MemoryFile::~MemoryFile() {
 bool MemoryFile::Read(std::string& content) const {
   content.clear();
   return fd_ >= 0 && ReadAll(fd_, content) == 0;
+}
+
+bool MemoryFile::ReachedSizeLimit() const {
+  rlimit limit{};
+  struct stat st {};
+  return fd_ >= 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+         ::fstat(fd_, &st) == 0 && static_cast<rlim_t>(st.st_size) >= limit.rlim_cur;
 }
 
 }  // namespace platform

@@ -27,6 +27,9 @@ class MemoryFile {
   const std::string& Path() const { return path_; }
   // Everything the file holds now; false when it cannot be read.
   bool Read(std::string& content) const;
+  // True when the file has grown to the process's file size limit (`ulimit -f`), where every
+  // further write fails (EFBIG): the reason why a writer that tells none (Qt's) stopped.
+  bool ReachedSizeLimit() const;
 
  private:
   void MakeTemporary();

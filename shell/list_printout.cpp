@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QWidget>
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -47,7 +48,8 @@ TPrintOutcome PrintChecked(QPrinter& printer, const std::function<bool()>& draw)
   std::string pdf;
   if (!drawn || !drawing.Read(pdf) || !IsWholePdf(pdf)) {
     RenewPdfWriter(printer);
-    return {};
+    // Qt tells no reason; a drawing that stopped at the file size limit has one.
+    return {false, drawing.ReachedSizeLimit() ? EFBIG : 0};
   }
   const platform::TFileWrite written = platform::WriteFileInPlace(ui::ToUtf8(chosen), pdf);
   return {written.Ok(), written.error, written.damaged};

@@ -8,8 +8,9 @@ class QWidget;
 namespace shell {
 
 // How a print ended. A print into a file that failed tells the system's reason (`error`, an
-// errno; 0 where there is none, e.g. the drawing failed) and whether the file that was there
-// may be damaged (its old content could not be put back).
+// errno: EFBIG also where the drawing stopped at the file size limit; 0 where none is known,
+// e.g. the drawing failed otherwise) and whether the file that was there may be damaged (its
+// old content could not be put back).
 struct TPrintOutcome {
   bool printed = false;
   int error = 0;

@@ -11,12 +11,16 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -176,6 +180,77 @@ TEST(FileInPlace, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
   EXPECT_TRUE(ReadFile(file) == kOld) << ReadFile(file).size() << " bytes";
 }
 
+// SIGTERM sent again and again to a process that writes a large file in place over and over
+// (over an old file, or as a new file): whenever it ends, the file holds one whole content or
+// the other (or none, for a new file), byte for byte. A signal that came while the file was
+// being changed ends the process once the file is whole again; the test goes on until many
+// did.
+TEST(FileInPlace, ASignalThatEndsTheProgramLeavesAWholeFile) {
+  const testing_support::TempDir dir("in_place_signal");
+  const std::string file = dir.File("printed.pdf");
+  const std::string contents[2] = {Bytes(1 << 20, 'a'), Bytes(640 << 10, 'b')};
+  // How long a write takes here, so that the signals fall anywhere in one.
+  ASSERT_TRUE(platform::WriteFileInPlace(file, contents[0]).Ok());
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 1; k <= 4; ++k) ASSERT_TRUE(platform::WriteFileInPlace(file, contents[k % 2]).Ok());
+  const long oneWrite = std::max<long>(
+      100, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 4);
+  std::mt19937 random(46);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  for (const bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "a new file" : "over an old file");
+    int landed = 0;  // signals that came while the file was being changed
+    // The signal is sent this long after a write began: from a few microseconds (the first
+    // steps, making the file and the reservation, are short) to two writes, evenly on a
+    // logarithmic scale. A signal that came before the file was changed moves the shortest up
+    // to half its delay, so that the signals seek out the window wherever it begins.
+    double shortest = 5.0;
+    const double longest = 2.0 * static_cast<double>(oneWrite);
+    while (landed < 20) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "only " << landed << " signals came within a write";
+      WriteFile(file, contents[0]);
+      int report[2];
+      ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // 'b' before each write, 'e' after it; write k puts contents[k % 2].
+        for (unsigned k = 1;; ++k) {
+          if (fresh) ::unlink(file.c_str());
+          if (::write(report[1], "b", 1) != 1) ::_exit(2);
+          if (!platform::WriteFileInPlace(file, contents[k % 2]).Ok()) ::_exit(1);
+          if (::write(report[1], "e", 1) != 1) ::_exit(2);
+        }
+      }
+      ::close(report[1]);
+      char first = 0;
+      ASSERT_EQ(::read(report[0], &first, 1), 1);
+      const double delay =
+          std::exp(std::uniform_real_distribution<double>(std::log(shortest), std::log(longest))(random));
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(delay)));
+      ::kill(child, SIGTERM);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      std::string said(1, first);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+      ::close(report[0]);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+      const size_t begun = static_cast<size_t>(std::count(said.begin(), said.end(), 'b'));
+      const std::string& written = contents[begun % 2];  // by the last write begun
+      const std::string after = fs::exists(file) ? ReadFile(file) : std::string();
+      const bool whole = after == contents[0] || after == contents[1] || (fresh && !fs::exists(file));
+      ASSERT_TRUE(whole) << "a file of " << after.size() << " bytes after write " << begun;
+      // Ended within the write, with its content in place: the signal was held off until then.
+      if (said.back() == 'b' && after == written) {
+        ++landed;
+      } else if (said == "b") {
+        shortest = std::min(std::max(shortest, delay / 2), longest / 2);
+      }
+    }
+  }
+}
+
 // The device at `original` made anew as `copy`, so that a write that wrongly replaced it would
 // never touch the machine's own; the original itself where no device can be made (a process
 // that may not make one may not replace the original either).
@@ -186,8 +261,8 @@ std::string DeviceLike(const std::string& original, const std::string& copy) {
 }
 
 // A device or a FIFO is written where it stands: a device that takes nothing says why, a FIFO's
-// reader gets the whole content, and a reader that goes away fails the write with EPIPE
-// instead of ending the program.
+// reader gets the whole content, a reader that goes away fails the write with EPIPE instead of
+// ending the program, and a FIFO without a reader fails it with ENXIO.
 TEST(FileInPlace, DevicesAndFifosAreWrittenWhereTheyStand) {
   const testing_support::TempDir dir("in_place_fifo");
   const std::string content = Bytes(300000, 'f');
@@ -234,6 +309,23 @@ TEST(FileInPlace, DevicesAndFifosAreWrittenWhereTheyStand) {
     }
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
   }
+
+  // A FIFO without a reader is refused at once, never waited for. Should the write wait, a
+  // reader comes after a while that only a hang reaches, so that the test ends.
+  std::promise<platform::TFileWrite> done;
+  std::future<platform::TFileWrite> result = done.get_future();
+  std::thread writing([&] { done.set_value(platform::WriteFileInPlace(fifo, "%PDF-1.4 small")); });
+  if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the write waits for a reader";
+    const int late = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[64];
+    while (late >= 0 && ::read(late, buffer, sizeof buffer) > 0) {
+    }
+    if (late >= 0) ::close(late);
+  }
+  writing.join();
+  EXPECT_EQ(result.get().error, ENXIO);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
 }
 
 // A small file system mounted in a user namespace of the test's own, filled to its last page:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +67,42 @@ TEST(MemoryFile, WithoutTheDescriptorFolderATemporaryFileServes) {
   }
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A writer that stopped at the file size limit (`ulimit -f`) tells no reason; the file at the
+// limit tells it. A file below the limit, or without one, does not: its writer stopped for
+// another reason. For the memory file and the temporary one alike.
+TEST(MemoryFile, AFileAtTheSizeLimitSaysSo) {
+  const testing_support::TempDir dir("memory_file_limit");
+  const std::string folders[] = {"/proc/self/fd", dir.File("no-such-folder")};
+  for (const std::string& folder : folders) {
+    const platform::MemoryFile file(folder);
+    SCOPED_TRACE(file.InMemory() ? "in memory" : "a temporary file");
+    ASSERT_TRUE(file.Valid());
+    EXPECT_FALSE(file.ReachedSizeLimit());
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before;
+    limit.rlim_cur = 8192;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const size_t sizes[2] = {4000, 20000};  // below the limit, past it
+    bool written[2] = {}, reached[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const std::string text(sizes[k], 'x');
+      platform::FilePtr out = platform::OpenFile(file.Path(), "wb");
+      written[k] = out && std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+      written[k] = platform::CloseWrittenFile(out) && written[k];
+      reached[k] = file.ReachedSizeLimit();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_TRUE(written[0]);
+    EXPECT_FALSE(reached[0]);
+    EXPECT_FALSE(written[1]);
+    EXPECT_TRUE(reached[1]);
+    EXPECT_FALSE(file.ReachedSizeLimit()) << "without the limit";
+  }
 }
 
 // The same in a process that sees no /proc (a file system laid over it in a mount namespace

@@ -1,6 +1,8 @@
 #include "shell/qt/print_dialog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -19,6 +22,11 @@ namespace {
 QLineEdit* FileField(QPrintDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("filename")); }
 
 bool IsSpecial(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode); }
+
+bool IsFifo(const QString& path) {
+  struct stat st {};
+  return stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
 
 }  // namespace
 
@@ -50,10 +58,26 @@ void TPrintDialog::CheckFields() {
   // A stand-in that cannot be made would have Qt's box name it: Qt's own check then.
   QFile probe(standIn);
   standInUsed_ = !standIn.isEmpty() && probe.open(QIODevice::WriteOnly | QIODevice::NewOnly) && probe.remove();
+  // Qt's check asks before it overwrites a file that is there; on the stand-in it sees none, so
+  // the question is asked here, in Qt's words. A dangling link names no file yet: no question.
+  if (standInUsed_ && QFileInfo::exists(typed) &&
+      QMessageBox::question(this, windowTitle(),
+                            QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(typed),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    standInUsed_ = false;
+    return;
+  }
+  // Without a stand-in Qt's check opens the name itself: a FIFO gets a reader of ours
+  // meanwhile, so that the check never waits for one.
+  int reader = -1;
+  if (!standInUsed_ && folder && IsFifo(typed)) {
+    reader = ::open(QFile::encodeName(typed).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
   if (standInUsed_) file->setText(standIn);
   // Runs Qt's check and, when it passes, accept().
   QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
   if (standInUsed_) file->setText(typed);
+  if (reader >= 0) ::close(reader);
 }
 
 QString TPrintDialog::OutputFileName() const {

@@ -11,7 +11,11 @@ namespace ui {
 // it blocks without a reader, and with one it ends the reader's input before anything is
 // written. For such names (a dangling link, a FIFO, a device, a socket) the check runs on a
 // fresh name in a private temporary folder instead, and the user's name is put back; the
-// printer then holds the stand-in's name, which OutputFileName() corrects.
+// printer then holds the stand-in's name, which OutputFileName() corrects. Such a file that
+// is there (all but the dangling link) first gets the question that Qt asks before it
+// overwrites a plain file, in Qt's words; No keeps the dialog open and the file untouched.
+// Where no stand-in can be made, Qt's check runs on the name itself, and a FIFO then has a
+// reader of ours meanwhile, so that the check never waits for one.
 class TPrintDialog : public QPrintDialog {
  public:
   TPrintDialog(QPrinter* printer, QWidget* parent);

@@ -172,8 +172,8 @@ std::optional<dev_t> DeviceNumber(const std::string& path) {
 }
 
 // A device or a FIFO is written in place and stays what it was: a device that takes nothing
-// shows the box, one that takes everything prints without a word, through a link as well, and
-// a FIFO hands the whole PDF to its reader.
+// shows the box, one that takes everything prints without a word, through a link as well, a
+// FIFO hands the whole PDF to its reader, and one without a reader is refused with the box.
 TEST_F(ListWinPrintFile, ADeviceOrAFifoIsWrittenInPlaceAndNeverReplaced) {
   TListWin* window = Open();
   ASSERT_TRUE(window);
@@ -221,6 +221,18 @@ TEST_F(ListWinPrintFile, ADeviceOrAFifoIsWrittenInPlaceAndNeverReplaced) {
   EXPECT_TRUE(modal.boxes.empty());
   EXPECT_TRUE(IsWholePdf(got)) << got.size() << " bytes";
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+
+  // A FIFO without a reader: the box with the system's reason at once, the window never
+  // waiting for one.
+  const std::string lonely = dir.File("lonely.pdf");
+  ASSERT_EQ(::mkfifo(lonely.c_str(), 0644), 0);
+  {
+    shell_test::TLateFifoReader late(lonely);
+    Print(*window, lonely);
+    EXPECT_FALSE(late.Came()) << "the print waited for a reader";
+  }
+  ExpectFailureBox(lonely, "No such device or address");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(lonely)));
 }
 
 // TMPDIR while it lives.

@@ -403,8 +403,9 @@ TEST_F(ListWin, APrintThatCannotStartNamesItsFile) {
   EXPECT_TRUE(std::filesystem::exists(shell_test::ScreenshotPath("print-failure-box.png")));
 }
 
-// A print cut short says so in the box that names its file, and leaves no broken PDF: into a
-// device that takes nothing, and into a file that cannot grow past 8 KB (the PDF is larger).
+// A print cut short says so in the box that names its file and the reason, and leaves no
+// broken PDF: into a device that takes nothing, and into a file that cannot grow past 8 KB
+// (the PDF is larger).
 // The next print works as before, on the paper chosen (Qt's PDF writer, once a write of it
 // failed, writes nothing ever after).
 TEST_F(ListWin, APrintCutShortNamesItsFile) {
@@ -430,8 +431,9 @@ TEST_F(ListWin, APrintCutShortNamesItsFile) {
     const char* reason;
   } cases[] = {
       {"a device that takes nothing", "/dev/full", 0, "No space left on device"},
-      // The limit stops Qt's drawing (in memory) already, which tells no reason.
-      {"a file that cannot grow past 8 KB", dir.File("limited.pdf"), 8192, nullptr},
+      // The limit stops Qt's drawing (in memory) already, which tells no reason: the memory
+      // file at the limit does.
+      {"a file that cannot grow past 8 KB", dir.File("limited.pdf"), 8192, "File too large"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -444,7 +446,7 @@ TEST_F(ListWin, APrintCutShortNamesItsFile) {
     }
     EXPECT_EQ(modal.boxes.size(), 1u);
     if (!modal.boxes.empty()) {
-      EXPECT_EQ(modal.Text(0), "File <" + c.pdf + "> cannot be written." + (c.reason ? "\n" + std::string(c.reason) + "." : ""));
+      EXPECT_EQ(modal.Text(0), "File <" + c.pdf + "> cannot be written.\n" + c.reason + ".");
       EXPECT_EQ(modal.boxes[0].owner, window);
     }
     if (c.pdf != "/dev/full") {

@@ -7,12 +7,17 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <fcntl.h>
 #include <unistd.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/testing/test_dir.h"
@@ -119,5 +124,45 @@ inline std::string CommandOutput(const std::string& command, int* status = nullp
   if (status) *status = result;
   return out;
 }
+
+// A reader for a FIFO that comes only after a while that only a hang reaches (60 s): a print
+// that waits for a reader, where none is, is let go then, so that its test fails instead of
+// hanging. Came() tells that it had to come.
+class TLateFifoReader {
+ public:
+  explicit TLateFifoReader(const std::string& fifo)
+      : thread_([this, fifo] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::seconds(60), [this] { return end_; })) return;
+          came_ = true;
+          lock.unlock();
+          const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+          char buffer[65536];
+          while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+          }
+          if (fd >= 0) ::close(fd);
+        }) {}
+  ~TLateFifoReader() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      end_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+  TLateFifoReader(const TLateFifoReader&) = delete;
+  TLateFifoReader& operator=(const TLateFifoReader&) = delete;
+  bool Came() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return came_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool end_ = false;
+  bool came_ = false;
+  std::thread thread_;
+};
 
 }  // namespace shell_test
