@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,18 @@
 
 namespace testing_support {
 
+// The text of a file of /proc; empty when it cannot be read. A process that ends while its
+// file is read (any process of a busy machine, for the listing below) fails the read, which
+// the stream buffer throws: that process is gone, as if it had not been there.
+inline std::string ProcText(const std::filesystem::path& path) {
+  try {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // The process ids whose parent is `parent`.
 inline std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
   std::vector<pid_t> children;
@@ -26,8 +39,7 @@ inline std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream file(entry.path() / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = ProcText(entry.path() / "stat");
     // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 4 >= stat.size()) continue;
@@ -66,8 +78,7 @@ inline void ReapEveryChild(int) {
 // The state letter of process `pid` ('R', 'S', 'T' stopped, 'Z' ended and not yet waited
 // for), or 0 when there is no such process.
 inline char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
