@@ -2,7 +2,6 @@
 // The processes that this one started and that still run (the solver library's helper among
 // them), read from /proc: for tests that look at the helper, and for benchmarks that count its
 // CPU time with their own.
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -10,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,24 +20,16 @@
 
 namespace testing_support {
 
-// The text of a file of /proc, or an empty text. A process may end while its file is read
-// (the read fails with ESRCH), which std::ifstream's buffer reports by throwing.
-inline std::string ReadProcText(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      if (n < 0) text.clear();
-      break;
-    }
+// The text of a file of /proc; empty when it cannot be read. A process that ends while its
+// file is read (any process of a busy machine, for the listing below) fails the read, which
+// the stream buffer throws: that process is gone, as if it had not been there.
+inline std::string ProcText(const std::filesystem::path& path) {
+  try {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return {};
   }
-  close(fd);
-  return text;
 }
 
 // The process ids whose parent is `parent`.
@@ -45,7 +39,7 @@ inline std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadProcText(entry.path() / "stat");
+    const std::string stat = ProcText(entry.path() / "stat");
     // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 4 >= stat.size()) continue;
@@ -84,7 +78,7 @@ inline void ReapEveryChild(int) {
 // The state letter of process `pid` ('R', 'S', 'T' stopped, 'Z' ended and not yet waited
 // for), or 0 when there is no such process.
 inline char ProcessState(pid_t pid) {
-  const std::string stat = ReadProcText("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }

@@ -10,7 +10,8 @@
 //   close-std      close the standard input, output and error
 //   solve          a small mixed-integer model: "solve <status> <work text, lines joined by ' | '>"
 //   solve-assert   the model on which the packaged solver asserts
-//   solve-long     a model that has no solution and keeps CBC busy to its 30-second limit
+//   solve-long     a model that has no solution and keeps CBC busy to its limit of an hour (a
+//                  solve that is not cut short hangs its test)
 //   helpers        "helpers <program of each child process>"
 //   pid            "pid <this process> <each child process>"
 //   pidfds         "pidfds <how many descriptors of this process are pidfds>"
@@ -19,19 +20,19 @@
 //   cont-helper    SIGCONT to each stopped such child; waits until it ended (its connection is
 //                  gone) or 5 s passed
 //   remove=<file>  remove a file
-//   fork-sleeper   fork a child that sleeps 20 seconds: "sleeper <pid>"
+//   fork-sleeper   fork a child that sleeps ten minutes (until the test ends it): "sleeper <pid>"
 //   sigchld=<how>  SIGCHLD ignored (ignore), without zombies (nocldwait), or caught by a handler
 //                  that reaps every child (reap)
 //   cancel-long    solve-long on a thread of its own, cancelled (pthread_cancel) once that
 //                  thread waits for the helper's answer: "cancelled <yes|no>"
 //   fork-in-long   solve-long on a thread of its own; once that thread waits for the helper's
 //                  answer, a child made by fork solves the small model: "child <solve line>",
-//                  or "child hung" when it has not ended within 20 seconds; the long solve is
+//                  or "child hung" when it has not ended within two minutes; the long solve is
 //                  then cancelled
 //   reuse=<kind>   close_range(3, ~0U, 0), as a daemon does, then descriptors of the caller's own
 //                  under the freed numbers (kind: socket, a connected pair each; pidfd, of a
-//                  sleeping child each; file, a file with a record each); then the small model
-//                  solved, and a child forked: "reuse <ok|what the library touched>"
+//                  child that sleeps ten minutes each; file, a file with a record each); then the
+//                  small model solved, and a child forked: "reuse <ok|what the library touched>"
 //   atexit-solves  an exit handler (registered now: give it before load) that solves the small
 //                  model on four threads at once: "exit-solve <solve line>" each
 //   atexit-long    an exit handler (registered now) that waits for the thread of long-thread
@@ -56,10 +57,12 @@
 //   pipe-eof       the pipe's writing end closed: "pipe-eof <yes|no>", whether its reader sees the
 //                  end within 2 s (no: a process of the library's holds a copy)
 //   exit-now       _exit at once (0 when every step so far could be taken): no exit handlers
-//   fork-storm=<s> for s seconds, a thread forks children one after the other while the small
-//                  model is solved and its helper killed after each solve (so that a new one is
-//                  started): each child looks whether it holds a socket, pidfd or memfd:
-//                  "fork-storm <children holding one> of <children>, solves <not 0> of <solves>"
+//   fork-storm=<c>:<s> a thread forks children one after the other while the small model is
+//                  solved and its helper killed after each solve (so that a new one is started),
+//                  until there have been at least c children and s solves: each child looks
+//                  whether it holds a socket, pidfd or memfd:
+//                  "fork-storm <children holding one> of <children>, solves <not 0> of <solves>
+//                  (holding a socket <n>, a pidfd <n>, a memory file <n>, ended otherwise <n>)"
 // Exit code 0 when every step could be taken, 1 otherwise.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -153,7 +156,7 @@ Model MarketSplit(int rows) {
     }
   }
   for (double& r : m.rhs) r = std::floor(r / 2);
-  m.timeLimit = 30;
+  m.timeLimit = 3600;
   return m;
 }
 
@@ -197,8 +200,23 @@ struct LongSolveThread {
   std::atomic<pid_t> tid{0};
 };
 
+// How long the probe waits for what comes at once on an idle machine (a helper started, a
+// thread inside its solve): only a hang takes longer, also in a sanitizer build on a busy one.
+constexpr unsigned kHangSeconds = 120;
+constexpr auto kHang = std::chrono::seconds(kHangSeconds);
+
+// Whether the thread of `state` is certainly inside its solve: a helper is there and the thread
+// waits for its answer. Waits for it up to kHang.
+bool Inside(const LongSolveThread& state) {
+  for (const auto until = std::chrono::steady_clock::now() + kHang; std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (state.tid != 0 && !Helpers().empty() && Waiting(state.tid)) return true;
+  }
+  return false;
+}
+
 // Starts `state`'s solve on a thread of its own and waits until it is certainly inside the
-// solve: a helper is there and the thread waits for its answer. False when it never got there.
+// solve. False when it never got there.
 bool StartInside(pthread_t& thread, LongSolveThread& state) {
   auto body = [](void* arg) -> void* {
     auto* state = static_cast<LongSolveThread*>(arg);
@@ -207,11 +225,7 @@ bool StartInside(pthread_t& thread, LongSolveThread& state) {
     return nullptr;
   };
   if (pthread_create(&thread, nullptr, body, &state) != 0) return false;
-  for (int i = 0; i < 1000; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (state.tid != 0 && !Helpers().empty() && Waiting(state.tid)) return true;
-  }
-  return false;
+  return Inside(state);
 }
 
 // What a solve says in the report: "<status> <work text, lines joined by ' | '>".
@@ -239,7 +253,7 @@ struct CallerDescriptors {
       } else if (kind == "pidfd") {
         const pid_t sleeper = fork();
         if (sleeper == 0) {
-          sleep(30);
+          sleep(600);
           _exit(0);
         }
         const int fd = static_cast<int>(syscall(SYS_pidfd_open, sleeper, 0));
@@ -320,26 +334,31 @@ bool Deny(const std::string& calls, int error) {
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
-// Whether this process holds a socket, a pidfd or a memory file (async-signal-safe: a child
-// forked from a thread asks it).
-bool HoldsHelperKinds() {
+// The descriptors of a helper's kinds.
+enum HeldKind { kHoldsNone, kHoldsSocket, kHoldsPidfd, kHoldsMemoryFile };
+
+// Which kind of a helper's descriptors this process holds, the first found: a socket, a pidfd
+// or a memory file (async-signal-safe: a child forked from a thread asks it).
+int HeldHelperKind() {
   const int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
+  if (dir < 0) return kHoldsNone;
   alignas(dirent64) char entries[4096];
-  bool holds = false;
+  int held = kHoldsNone;
   long n = 0;
-  while (!holds && (n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
-    for (long at = 0; at < n && !holds;) {
+  while (held == kHoldsNone && (n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
+    for (long at = 0; at < n && held == kHoldsNone;) {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
       at += entry->d_reclen;
       if (entry->d_name[0] == '.') continue;
       char link[256] = {};
       if (readlinkat(dir, entry->d_name, link, sizeof link - 1) <= 0) continue;
-      holds = std::strncmp(link, "socket:", 7) == 0 || std::strstr(link, "pidfd") || std::strncmp(link, "/memfd:", 7) == 0;
+      if (std::strncmp(link, "socket:", 7) == 0) held = kHoldsSocket;
+      else if (std::strstr(link, "pidfd")) held = kHoldsPidfd;
+      else if (std::strncmp(link, "/memfd:", 7) == 0) held = kHoldsMemoryFile;
     }
   }
   close(dir);
-  return holds;
+  return held;
 }
 
 int OpenDescriptors() {
@@ -450,13 +469,8 @@ int main(int argc, char** argv) {
         return nullptr;
       };
       if (pthread_create(&thread, nullptr, body, &state) != 0) return 1;
-      // Cancelled only once it is certainly inside the solve: a helper is there and the thread
-      // waits for its answer.
-      bool inside = false;
-      for (int i = 0; i < 1000 && !inside; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        inside = state.tid != 0 && !Helpers().empty() && Waiting(state.tid);
-      }
+      // Cancelled only once it is certainly inside the solve.
+      const bool inside = Inside(state);
       pthread_cancel(thread);
       void* end = nullptr;
       pthread_join(thread, &end);
@@ -472,7 +486,7 @@ int main(int argc, char** argv) {
       std::fflush(report);
       const pid_t child = fork();
       if (child == 0) {
-        alarm(20);
+        alarm(kHangSeconds);
         Solve small{solve, Small(), 0, ""};
         Say(argv[1], "child " + SolveLine(small));
         _exit(0);
@@ -568,7 +582,7 @@ int main(int argc, char** argv) {
     } else if (step == "fork-sleeper") {
       sleeper = fork();
       if (sleeper == 0) {
-        sleep(20);
+        sleep(600);
         _exit(0);
       }
       say("sleeper " + std::to_string(sleeper));
@@ -611,11 +625,13 @@ int main(int argc, char** argv) {
       if (helpers.size() == 1) {
         const pid_t helper = helpers[0];
         kill(helper, SIGKILL);
-        for (int i = 0; i < 1000 && kill(helper, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (const auto until = std::chrono::steady_clock::now() + kHang;
+             kill(helper, 0) == 0 && std::chrono::steady_clock::now() < until;)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::ofstream("/proc/sys/kernel/ns_last_pid") << helper - 1;
         sleeper = fork();
         if (sleeper == 0) {
-          sleep(20);
+          sleep(600);
           _exit(0);
         }
         reused = sleeper == helper;
@@ -630,25 +646,34 @@ int main(int argc, char** argv) {
       const bool eof = poll(&p, 1, 2000) == 1 && read(pipeEnds[0], &byte, 1) == 0;
       say(std::string("pipe-eof ") + (eof ? "yes" : "no"));
     } else if (step.starts_with("fork-storm=")) {
+      // As many events as asked for, however long a busy machine takes for them.
+      int wantChildren = 0, wantSolves = 0;
+      if (std::sscanf(step.c_str() + 11, "%d:%d", &wantChildren, &wantSolves) != 2) {
+        say("fork-storm: <children>:<solves> expected");
+        return 1;
+      }
       const SolveFn solve = load();
       if (!solve) return 1;
       std::fflush(report);
       std::atomic<bool> stop{false};
       std::atomic<int> children{0}, holding{0};
+      std::atomic<int> held[4] = {};  // by kind; [0]: children that ended otherwise
       std::thread forks([&] {
         while (!stop) {
           const pid_t child = fork();
-          if (child == 0) _exit(HoldsHelperKinds() ? 1 : 0);
+          if (child == 0) _exit(HeldHelperKind());
           if (child < 0) continue;
           int status = 0;
           waitpid(child, &status, 0);
           ++children;
-          if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++holding;
+          if (!WIFEXITED(status) || WEXITSTATUS(status) != kHoldsNone) {
+            ++holding;
+            ++held[WIFEXITED(status) && WEXITSTATUS(status) <= kHoldsMemoryFile ? WEXITSTATUS(status) : 0];
+          }
         }
       });
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::stoi(step.substr(11)));
       int solves = 0, failed = 0;
-      while (std::chrono::steady_clock::now() < until) {
+      while (solves < wantSolves || children < wantChildren) {
         Solve small{solve, Small(), 0, ""};
         ++solves;
         failed += Run(small) != 0;
@@ -657,7 +682,10 @@ int main(int argc, char** argv) {
       stop = true;
       forks.join();
       say("fork-storm " + std::to_string(holding) + " of " + std::to_string(children) + ", solves " +
-          std::to_string(failed) + " of " + std::to_string(solves));
+          std::to_string(failed) + " of " + std::to_string(solves) + " (holding a socket " +
+          std::to_string(held[kHoldsSocket]) + ", a pidfd " + std::to_string(held[kHoldsPidfd]) +
+          ", a memory file " + std::to_string(held[kHoldsMemoryFile]) + ", ended otherwise " +
+          std::to_string(held[0]) + ")");
     } else {
       say("unknown step " + step);
       ok = false;

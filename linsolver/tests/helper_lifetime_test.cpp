@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,41 +48,59 @@ void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
 
 class HelperLifetime : public ::testing::TestWithParam<Source> {};
 
+// What only a hang reaches, also in a sanitizer build on a busy machine (where a helper takes
+// seconds to start); below the tests' own limit (CMakeLists.txt). Whatever is meant to happen
+// at once is awaited this long: no test measures how fast it came.
+constexpr double kHangSeconds = 120;
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs `caller` in a child process (as a calling application of its own) and returns its exit
-// status, or -1 when it did not exit normally.
-int RunAsCaller(const std::function<int()>& caller) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(caller());
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Waits up to `seconds` for `pid` (a child of this process) to end, and waits for it.
-bool EndsWithin(pid_t pid, double seconds) {
+// Waits up to `seconds` for `pid` (a child of this process) to end, and waits for it; its
+// status, or -1 when it had to be killed.
+int EndOf(pid_t pid, double seconds) {
   const auto start = std::chrono::steady_clock::now();
+  int status = 0;
   while (SecondsSince(start) < seconds) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  return false;
+  return -1;
 }
 
-// The helper that process `caller` started, once it is there (up to five seconds).
+// Waits up to `seconds` for `pid` (a child of this process) to end, and waits for it.
+bool EndsWithin(pid_t pid, double seconds) { return EndOf(pid, seconds) != -1; }
+
+// Runs `caller` in a child process (as a calling application of its own) and returns its exit
+// status, or -1 when it did not exit normally (or hung).
+int RunAsCaller(const std::function<int()>& caller) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(caller());
+  if (pid < 0) return -1;
+  const int status = EndOf(pid, kHangSeconds);
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The helper that process `caller` started, once it is there.
 pid_t HelperOf(pid_t caller) {
   const auto start = std::chrono::steady_clock::now();
-  while (SecondsSince(start) < 5) {
+  while (SecondsSince(start) < kHangSeconds) {
     const std::vector<pid_t> children = testing_support::ChildProcesses(caller);
     if (!children.empty()) return children.front();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return -1;
+}
+
+// Whether process `pid` sleeps (the stand-in's long solve), read from its system call.
+bool Sleeps(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long call = -1;
+  file >> call;
+  return call == SYS_clock_nanosleep || call == SYS_nanosleep;
 }
 
 // A daemon's standard descriptors are closed: the connection to the helper must take none of
@@ -111,7 +130,8 @@ int OpenSockets() {
 }
 
 // A caller that forks a worker and then ends: its end is not held up by the worker, which
-// holds no copy of the connection.
+// holds no copy of the connection. The worker lives until the test ends it: an end held up by
+// it is a hang.
 TEST_P(HelperLifetime, AForkedChildDoesNotHoldUpTheCallersExit) {
   struct Worker {
     pid_t pid;
@@ -119,7 +139,6 @@ TEST_P(HelperLifetime, AForkedChildDoesNotHoldUpTheCallersExit) {
   };
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  const auto start = std::chrono::steady_clock::now();
   const int code = RunAsCaller([&pipeEnds] {
     // Destroyed at exit, as the library's own is.
     static SolverProcess process(StandIn, GetParam().program);
@@ -128,22 +147,20 @@ TEST_P(HelperLifetime, AForkedChildDoesNotHoldUpTheCallersExit) {
     if (fork() == 0) {
       const Worker worker{getpid(), OpenSockets()};
       if (write(pipeEnds[1], &worker, sizeof worker) != sizeof worker) _exit(1);
-      sleep(20);
+      pause();
       _exit(0);
     }
     std::exit(0);
   });
-  const double seconds = SecondsSince(start);
   Worker worker{-1, -1};
   close(pipeEnds[1]);
   if (read(pipeEnds[0], &worker, sizeof worker) == sizeof worker && worker.pid > 0) kill(worker.pid, SIGKILL);
   close(pipeEnds[0]);
-  EXPECT_EQ(code, 0);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(code, 0) << "-1: the caller's end was held up";
   EXPECT_EQ(worker.sockets, 0);
 }
 
-// A caller killed in the middle of a long solve: its helper ends too, at once.
+// A caller killed in the middle of a long solve (an hour): its helper ends too, at once.
 TEST_P(HelperLifetime, AKilledCallersHelperEnds) {
   // The helper, orphaned, becomes this process's child, so that its end can be waited for.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -156,12 +173,16 @@ TEST_P(HelperLifetime, AKilledCallersHelperEnds) {
     _exit(0);
   }
   const pid_t helper = HelperOf(caller);
-  // Well inside the solve.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Inside the solve.
+  const auto start = std::chrono::steady_clock::now();
+  while (helper > 0 && !Sleeps(helper) && SecondsSince(start) < kHangSeconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool solving = helper > 0 && Sleeps(helper);
   kill(caller, SIGKILL);
   waitpid(caller, nullptr, 0);
   ASSERT_GT(helper, 0);
-  EXPECT_TRUE(EndsWithin(helper, 3.0)) << "the helper solved on";
+  EXPECT_TRUE(solving) << "the helper never began the long solve";
+  EXPECT_TRUE(EndsWithin(helper, kHangSeconds)) << "the helper solved on";
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
@@ -173,14 +194,16 @@ TEST_P(HelperLifetime, AHelperThatStopsAnsweringIsGivenUpAtTheDeadline) {
     SCOPED_TRACE(stopped ? "stopped" : "solving on");
     auto process = std::make_unique<SolverProcess>(StandIn, GetParam().program);
     process->SetDeadlineMargin(0.5);
-    Model ok(6), slow(stand_in::kLongSolveColumns);
-    ok.request.options.timeLimit = slow.request.options.timeLimit = 0.1;
+    // The solves that answer keep their limit of 100 s (a deadline of 300.5 s): a helper that
+    // a busy machine starts slowly is not given up.
+    Model ok(6), late(6), slow(stand_in::kLongSolveColumns);
+    late.request.options.timeLimit = slow.request.options.timeLimit = 0.1;
     ASSERT_EQ(process->Solve(ok.request).status, LP_SOLVED);
     const pid_t first = process->HelperPid();
     if (stopped) kill(first, SIGSTOP);
     auto start = std::chrono::steady_clock::now();
-    const SolveResult r = process->Solve(stopped ? ok.request : slow.request);
-    EXPECT_LT(SecondsSince(start), 3.0);
+    const SolveResult r = process->Solve(stopped ? late.request : slow.request);
+    EXPECT_LT(SecondsSince(start), kHangSeconds);
     EXPECT_EQ(r.status, LP_ERR_SOLVER);
     EXPECT_TRUE(r.ended && r.late);
     EXPECT_EQ(r.text, "the solver process did not answer within 0.8 s and was ended");
@@ -190,7 +213,7 @@ TEST_P(HelperLifetime, AHelperThatStopsAnsweringIsGivenUpAtTheDeadline) {
     kill(process->HelperPid(), SIGSTOP);
     start = std::chrono::steady_clock::now();
     process.reset();
-    EXPECT_LT(SecondsSince(start), 3.0);
+    EXPECT_LT(SecondsSince(start), kHangSeconds);
   }
 }
 
@@ -242,26 +265,38 @@ TEST_P(HelperLifetime, ACloseDuringASolveTouchesNothingButItsHelper) {
 }
 
 // exit() called on the solving thread itself, from a signal handler that interrupted the wait
-// for the helper's answer: the close does not wait for the thread it runs on, and the helper
-// ends on the connection's end.
+// for the helper's answer: the close does not wait for the thread it runs on (it never comes to
+// the pause between waking a solve and waiting for it), and the helper ends on the
+// connection's end.
 TEST_P(HelperLifetime, ACloseOnTheSolvingThreadDoesNotWaitForItself) {
   static SolverProcess* process = nullptr;
-  static std::chrono::steady_clock::time_point signalled;
-  const int code = RunAsCaller([] {
+  static volatile sig_atomic_t waited = 0;
+  const pid_t caller = fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
     process = new SolverProcess(StandIn, GetParam().program);
+    process->SetClosePause([] { waited = 1; });
     struct sigaction onAlarm {};
     onAlarm.sa_handler = [](int) {
-      signalled = std::chrono::steady_clock::now();
       process->Close();
-      _exit(SecondsSince(signalled) < 1.0 ? 0 : 1);
+      _exit(waited ? 1 : 0);
     };
     sigaction(SIGALRM, &onAlarm, nullptr);
-    alarm(1);
     Model longSolve(stand_in::kLongSolveColumns);
     process->Solve(longSolve.request);
-    return 2;
-  });
-  EXPECT_EQ(code, 0) << "1: the close waited for its own thread, 2: the solve came back";
+    _exit(2);
+  }
+  // The signal once the solve waits for the helper's answer: the helper is in its long solve.
+  const pid_t helper = HelperOf(caller);
+  const auto start = std::chrono::steady_clock::now();
+  while (helper > 0 && !Sleeps(helper) && SecondsSince(start) < kHangSeconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool solving = helper > 0 && Sleeps(helper);
+  kill(caller, SIGALRM);
+  const int status = EndOf(caller, kHangSeconds);
+  EXPECT_TRUE(solving) << "the helper never began the long solve";
+  EXPECT_EQ(status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0)
+      << "1: the close waited for its own thread, 2: the solve came back, -1: it hung";
 }
 
 // The same at any moment of a solve, also while it starts or ends its helper (under the lock
@@ -282,7 +317,7 @@ TEST_P(HelperLifetime, ACloseOnTheSolvingThreadAtAnyMomentEnds) {
       Model ok(6);
       for (;;) process->Solve(ok.request);
     }
-    if (!EndsWithin(pid, 5.0)) ++hung;
+    if (!EndsWithin(pid, kHangSeconds)) ++hung;
   }
   EXPECT_EQ(hung, 0) << "closes that waited for their own thread";
 }

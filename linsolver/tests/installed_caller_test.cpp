@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kLink = "liblinsolver.so.0";
+// A probe still running after this long hangs; a sanitized probe on a busy machine takes a few
+// seconds where an idle machine takes one. Below the tests' own limit (CMakeLists.txt).
+constexpr double kHangSeconds = 240;
 
 // An installed prefix: lib/ with the library's file, its link and the helper program (or not).
 fs::path InstallPrefix(const fs::path& prefix, bool withHelper) {
@@ -61,7 +65,7 @@ struct ProbeRun {
 // environment variables `env` ("NAME=VALUE"), through the program `wrapper` (its arguments; the
 // probe's follow) when one is given; gives up on it after `limit` seconds.
 ProbeRun RunProbe(const fs::path& cwd, const std::string& libraryPath, const std::vector<std::string>& args,
-                  const fs::path& report, double limit = 15, const std::vector<std::string>& env = {},
+                  const fs::path& report, double limit = kHangSeconds, const std::vector<std::string>& env = {},
                   const std::vector<std::string>& wrapper = {}) {
   std::vector<std::string> argv = wrapper;
   argv.push_back(CALLER_PROBE_PATH);
@@ -163,7 +167,6 @@ TEST_F(InstalledCaller, CallerSituations) {
     std::vector<std::string> steps;
     std::vector<std::string> solves;  // each solve's status and text, as far as given (a prefix)
     std::string helpers;              // the child processes after the steps ("" not checked, "none")
-    double seconds = 20;              // the probe ends within (a sanitized run on a busy machine is slow)
     std::vector<std::string> env = {};  // of the probe ("NAME=VALUE")
   };
   const std::vector<Case> cases = {
@@ -176,8 +179,9 @@ TEST_F(InstalledCaller, CallerSituations) {
       // CBC asks for the current directory at every model: without one, it fails them all.
       {"the caller's current directory removed after the helper started", lib_ / kLink,
        {"cd=" + gone, "solve", "remove=" + gone, "solve"}, {"0 CBC: optimal", "0 CBC: optimal"}, ""},
-      {"a forked child alive at exit", lib_ / kLink, {"solve", "fork-sleeper"}, {"0 CBC: optimal"}, "", 5},
-      {"a stopped helper at exit", lib_ / kLink, {"solve", "stop-helper"}, {"0 CBC: optimal"}, "", 5},
+      // The child sleeps ten minutes and the helper stays stopped: an exit held up by either hangs.
+      {"a forked child alive at exit", lib_ / kLink, {"solve", "fork-sleeper"}, {"0 CBC: optimal"}, ""},
+      {"a stopped helper at exit", lib_ / kLink, {"solve", "stop-helper"}, {"0 CBC: optimal"}, ""},
       {"a helper killed from outside", lib_ / kLink, {"solve", "kill-helper", "solve", "helpers"},
        {"0 CBC: optimal",
         "0 CBC: optimal | solved again with the same settings: the solver process ended by signal 9 (Killed)"},
@@ -199,26 +203,25 @@ TEST_F(InstalledCaller, CallerSituations) {
       {"no process to be had", lib_ / kLink, {"solve", "helpers"},
        {"0 CBC: optimal | the solve ran in the caller: no solver process could be made (Resource temporarily "
         "unavailable)"},
-       "none", 20, {std::string("LD_PRELOAD=") + NO_PROCESSES_PRELOAD}},
+       "none", {std::string("LD_PRELOAD=") + NO_PROCESSES_PRELOAD}},
       // A wrapper of the entry in front of the library: the helper is still the one beside the
       // library's own file.
       {"the entry wrapped by a library put in front of it", lib_ / kLink, {"solve", "helpers"}, {"0 CBC: optimal"},
-       helper_, 20, {std::string("LD_PRELOAD=") + ENTRY_WRAPPER_PRELOAD}},
+       helper_, {std::string("LD_PRELOAD=") + ENTRY_WRAPPER_PRELOAD}},
       // A helper whose answer does not fit: refused before anything is written into the
       // caller's arrays, and the helper ended.
       {"an answer with more values than columns", hostile / kLink, {"solve", "helpers"},
        {"-20 the solver process gave an answer that does not fit the request and was ended: 5 values for 2 asked"},
-       "none", 20, {"LINSOLVER_TEST_ANSWER=more"}},
+       "none", {"LINSOLVER_TEST_ANSWER=more"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(report_);
     std::vector<std::string> args{c.library.string()};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
-    const ProbeRun run = RunProbe(root_, "", args, report_, 30, c.env);
+    const ProbeRun run = RunProbe(root_, "", args, report_, kHangSeconds, c.env);
     if (const std::string sleeper = run.Line("sleeper"); !sleeper.starts_with("(")) kill(std::stoi(sleeper), SIGKILL);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_LT(run.seconds, c.seconds);
+    EXPECT_EQ(run.exitCode, 0) << "-1: it hung";
     const std::vector<std::string> solves = run.Solves();
     ASSERT_EQ(solves.size(), c.solves.size());
     for (size_t i = 0; i < solves.size(); ++i) EXPECT_TRUE(solves[i].starts_with(c.solves[i])) << solves[i];
@@ -231,13 +234,12 @@ TEST_F(InstalledCaller, CallerSituations) {
 // A thread cancelled (pthread_cancel) while it waits for the helper's answer of a long solve:
 // the cancellation passes through the library (the process lives on, the thread ends as
 // cancelled), its helper is ended with every descriptor of it, and the next call of any thread
-// solves with a new one.
+// solves with a new one. A cancellation that waited for the solve (an hour) hangs.
 TEST_F(InstalledCaller, AThreadCancelledInASolve) {
   const ProbeRun run = RunProbe(
       root_, "", {(lib_ / kLink).string(), "cancel-long", "helpers", "cancel-long", "solve", "helpers", "pidfds"},
-      report_, 60);
-  EXPECT_EQ(run.exitCode, 0) << "the caller did not live on";
-  EXPECT_LT(run.seconds, 20);
+      report_);
+  EXPECT_EQ(run.exitCode, 0) << "the caller did not live on (-1: it hung)";
   EXPECT_EQ(run.Line("cancelled"), "yes");
   std::vector<std::string> helpers;
   for (const std::string& line : run.lines)
@@ -247,8 +249,22 @@ TEST_F(InstalledCaller, AThreadCancelledInASolve) {
   EXPECT_EQ(run.Line("pidfds"), "1") << "the live helper's only";
 }
 
-// A caller killed in the middle of a solve: its helper ends with it, not at the solve's limit;
-// also a helper that can make no thread to watch its caller (a process limit).
+// CPU time of process `pid` in clock ticks (user and system), or -1.
+long CpuTicks(pid_t pid) {
+  const std::string stat = testing_support::ProcText("/proc/" + std::to_string(pid) + "/stat");
+  // "pid (comm) state" and ten fields more, then utime and stime.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  for (int i = 0; i < 11; ++i) fields >> field;
+  long user = -1, system = -1;
+  fields >> user >> system;
+  return user < 0 || system < 0 ? -1 : user + system;
+}
+
+// A caller killed in the middle of a solve (of an hour): its helper ends with it, not at the
+// solve's limit; also a helper that can make no thread to watch its caller (a process limit).
 TEST_F(InstalledCaller, AKilledCallersHelperEndsWithIt) {
   // The orphaned helper becomes this process's child, so that its end can be waited for.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -256,23 +272,30 @@ TEST_F(InstalledCaller, AKilledCallersHelperEndsWithIt) {
        {std::vector<std::string>{}, std::vector<std::string>{std::string("LD_PRELOAD=") + NO_THREADS_PRELOAD}}) {
     SCOPED_TRACE(env.empty() ? "with a watch thread" : "without threads");
     fs::remove(report_);
-    std::thread caller(
-        [this, &env] { RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "pid", "solve-long"}, report_, 60, env); });
+    std::thread caller([this, &env] {
+      RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "pid", "solve-long"}, report_, kHangSeconds, env);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto waited = [&start] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(100); };
     pid_t probe = -1, helper = -1;
-    for (int i = 0; i < 500 && helper < 0; ++i) {
+    while (helper < 0 && !waited()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::ifstream file(report_);
       for (std::string line; std::getline(file, line);)
         if (line.starts_with("pid ") && std::sscanf(line.c_str(), "pid %d %d", &probe, &helper) != 2) helper = -1;
     }
-    ASSERT_GT(helper, 0);
-    // Well inside the long solve.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_NE(testing_support::ProcessState(helper), 0);
-    kill(probe, SIGKILL);
+    // Inside the long solve: the helper, idle since the first solve, spends CPU time on it.
+    const long idle = helper > 0 ? CpuTicks(helper) : -1;
+    while (helper > 0 && CpuTicks(helper) < idle + 10 && !waited())
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool solving = helper > 0 && idle >= 0 && CpuTicks(helper) >= idle + 10;
+    if (probe > 0) kill(probe, SIGKILL);
     caller.join();
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(solving) << "the helper did not begin the long solve";
     bool ended = false;
-    for (int i = 0; i < 150 && !ended; ++i) {
+    for (const auto killed = std::chrono::steady_clock::now();
+         !ended && std::chrono::steady_clock::now() - killed < std::chrono::seconds(100);) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       ended = waitpid(helper, nullptr, WNOHANG) == helper || testing_support::ProcessState(helper) == 0;
     }
@@ -286,7 +309,7 @@ TEST_F(InstalledCaller, AKilledCallersHelperEndsWithIt) {
 // program's multiprocessing with the fork start method makes such children): the child's call
 // never waits for the lock that the parent's solve holds, and solves with a helper of its own.
 TEST_F(InstalledCaller, AChildForkedDuringASolveSolves) {
-  const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "fork-in-long"}, report_, 40);
+  const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "fork-in-long"}, report_);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.Line("child"), "0 CBC: optimal");
 }
@@ -301,7 +324,7 @@ TEST_F(InstalledCaller, DescriptorsTheCallerClosedAndMadeAgainAreLeftAlone) {
     fs::remove(report_);
     const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "solve", std::string("reuse=") + kind,
                                               "solve", "helpers"},
-                                  report_, 30);
+                                  report_);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.Solves(), (std::vector<std::string>{"0 CBC: optimal", "0 CBC: optimal", "0 CBC: optimal"}));
     EXPECT_EQ(run.Line("reuse"), "ok");
@@ -314,7 +337,7 @@ TEST_F(InstalledCaller, DescriptorsTheCallerClosedAndMadeAgainAreLeftAlone) {
 // beside the library; a solve in progress on another thread at the exit is cut short with
 // LP_ERR_CLOSED, never taken for a failure of the model.
 TEST_F(InstalledCaller, CallsWhileTheProgramExits) {
-  ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "atexit-solves", "load"}, report_, 30);
+  ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "atexit-solves", "load"}, report_);
   EXPECT_EQ(run.exitCode, 0);
   std::vector<std::string> exitSolves;
   for (const std::string& line : run.lines)
@@ -322,9 +345,9 @@ TEST_F(InstalledCaller, CallsWhileTheProgramExits) {
   EXPECT_EQ(exitSolves, std::vector<std::string>(4, "0 CBC: optimal"));
 
   fs::remove(report_);
-  run = RunProbe(root_, "", {(lib_ / kLink).string(), "atexit-long", "long-thread"}, report_, 30);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_LT(run.seconds, 10);
+  // The helper stays stopped: a solve that is not cut short hangs.
+  run = RunProbe(root_, "", {(lib_ / kLink).string(), "atexit-long", "long-thread"}, report_);
+  EXPECT_EQ(run.exitCode, 0) << "-1: it hung";
   EXPECT_EQ(run.Solves(), std::vector<std::string>{"-22 the solve was cut short: the solver process was closed"});
 }
 
@@ -359,7 +382,8 @@ TEST_F(InstalledCaller, APidNamespaceWithTheOuterProc) {
   const std::vector<std::string> wrapper = Unshare({"-fp", "--user", "--map-root-user"});
   if (wrapper.empty()) GTEST_SKIP() << "no user and pid namespaces here";
   const ProbeRun run =
-      RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "fds", "solves=50", "fds", "pidfds"}, report_, 60, {}, wrapper);
+      RunProbe(root_, "", {(lib_ / kLink).string(), "solve", "fds", "solves=50", "fds", "pidfds"}, report_, kHangSeconds, {},
+               wrapper);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.Line("solves"), "50 of 50");
   std::vector<std::string> fds;
@@ -372,17 +396,19 @@ TEST_F(InstalledCaller, APidNamespaceWithTheOuterProc) {
 
 // A thread forks children one after the other while helpers are started and replaced (each is
 // killed after its solve): no child holds any descriptor of a helper's, whatever moment of its
-// making, use or closing the fork met, and every solve solves.
+// making, use or closing the fork met, and every solve solves. The probe goes on until it has
+// made 100 children and 10 solves, however long a busy machine takes; only a hang reaches the
+// limit.
 TEST_F(InstalledCaller, ChildrenForkedWhileHelpersComeAndGoHoldNoneOfTheirs) {
-  const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "fork-storm=3"}, report_, 60);
-  EXPECT_EQ(run.exitCode, 0);
+  const ProbeRun run = RunProbe(root_, "", {(lib_ / kLink).string(), "fork-storm=100:10"}, report_, kHangSeconds);
+  EXPECT_EQ(run.exitCode, 0) << "ended by itself after " << run.seconds << " s (-1: a hang)";
   const std::string storm = run.Line("fork-storm");
   int holding = -1, children = 0, failed = -1, solves = 0;
   ASSERT_EQ(std::sscanf(storm.c_str(), "%d of %d, solves %d of %d", &holding, &children, &failed, &solves), 4) << storm;
   EXPECT_EQ(holding, 0) << storm;
   EXPECT_EQ(failed, 0) << storm;
-  EXPECT_GT(children, 100) << storm;
-  EXPECT_GT(solves, 10) << storm;
+  EXPECT_GE(children, 100) << storm;
+  EXPECT_GE(solves, 10) << storm;
 }
 
 // Where the kernel gives no pidfds (a seccomp filter, a kernel before 5.3), no close_range or
@@ -459,7 +485,7 @@ TEST_F(InstalledCaller, WithoutPidfdsCloseRangeMemoryFilesOrProc) {
     // A sanitized probe's leak check at exit cannot work without /proc (nor can its options be
     // given there, which it reads from /proc): the probe leaves by _exit.
     if (c.wrapper == noProc) args.push_back("exit-now");
-    const ProbeRun run = RunProbe(root_, "", args, report_, 60, {}, c.wrapper);
+    const ProbeRun run = RunProbe(root_, "", args, report_, kHangSeconds, {}, c.wrapper);
     if (const std::string sleeper = run.Line("sleeper"); !sleeper.starts_with("(")) kill(std::stoi(sleeper), SIGKILL);
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> solves = run.Solves();

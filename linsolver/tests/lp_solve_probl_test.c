@@ -248,6 +248,10 @@ typedef struct {
   int gapPositive;  /* with status 0: gap > 0 expected (else 0) */
 } Case;
 
+/* The status of a case whose limit may come before any solution (below): LP_SOLVED, or
+ * LP_LIMIT_NO_SOLUTION, each with its own outputs. */
+#define SOLVED_OR_NO_SOLUTION 100
+
 static Model SmallInteger(void) { return SmallModel('I'); }
 static Model SmallBinaryBounds(void) { return SmallModel('B'); }
 static Model SmallContinuous(void) { return SmallModel('C'); }
@@ -261,11 +265,14 @@ static Model Knapsack(void) { return KnapsackModel(150, 5); }
 static Model MarketSplit(void) { return MarketSplitModel(6); }
 
 #define TIME_LIMIT 0.5 /* seconds, for the time-limit cases */
-/* The knapsack's limit: long enough for CBC's root heuristics to find a solution also in the
- * sanitizer build on a loaded machine (0.5 s once was not), far from proving it optimal (CBC
- * has not done so after 30 s). */
+/* The knapsack's limit: CBC's root heuristics find a solution within it (0.05 s on an idle
+ * machine), far from proving it optimal (CBC has not done so after 30 s). CBC looks at its
+ * clock before anything else, so no limit makes a solution certain: a machine too busy to find
+ * one in time gets the result of a limit without a solution, which the case also accepts. */
 #define INCUMBENT_TIME_LIMIT 2.0
-#define MARGIN 1.0     /* seconds a limited call may take beyond its limit */
+/* Seconds a limited call may take beyond its limit: a solver that ignored its limit would run
+ * for hours on these models; a sanitizer build on a busy machine takes seconds more. */
+#define MARGIN 30.0
 
 static const Case kCases[] = {
     {"feasible MIP", SmallInteger, 1, NONE, 100, LP_SOLVED, -1, 0},
@@ -285,7 +292,7 @@ static const Case kCases[] = {
     /* The solver's assertion ends only the process that ran the solve; solved once more
      * without presolve, the model is infeasible. Nothing reaches stdout or stderr. */
     {"model on which the solver asserts", SolverAssertModel, 1, NONE, 100, LP_INFEASIBLE, 0, 0},
-    {"time limit with an incumbent", Knapsack, 1, NONE, INCUMBENT_TIME_LIMIT, LP_SOLVED, NAN, 1},
+    {"time limit with an incumbent", Knapsack, 1, NONE, INCUMBENT_TIME_LIMIT, SOLVED_OR_NO_SOLUTION, NAN, 1},
     {"time limit without a solution", MarketSplit, 1, NONE, TIME_LIMIT, LP_LIMIT_NO_SOLUTION, 0, 0},
     {"null obj", SmallInteger, 1, NULL_OBJ, 100, LP_ERR_NULL_ARRAY, 0, 0},
     {"null matind", SmallInteger, 1, NULL_MATIND, 100, LP_ERR_NULL_ARRAY, 0, 0},
@@ -371,11 +378,19 @@ static void RunCase(const Case* c) {
       &gap, 0);
   const double elapsed = Seconds() - start;
 
-  EXPECT(status == c->status, "status %d, expected %d (%.255s)", status, c->status, work);
+  int expected = c->status;
+  if (expected == SOLVED_OR_NO_SOLUTION) {
+    expected = status == LP_LIMIT_NO_SOLUTION ? LP_LIMIT_NO_SOLUTION : LP_SOLVED;
+    if (status == LP_LIMIT_NO_SOLUTION) {
+      fprintf(report, "note %s: no solution by the limit on this machine\n", c->name);
+      EXPECT(strncmp(work, "CBC: time limit, no solution", 28) == 0, "text \"%.255s\"", work);
+    }
+  }
+  EXPECT(status == expected, "status %d, expected %d (%.255s)", status, expected, work);
   EXPECT(memchr(work, '\0', sizeof work) != NULL && work[0] != '\0', "no status text");
   EXPECT(SameModel(&m, &before), "the model arrays changed");
   if (c->timeLimit < 10) EXPECT(elapsed <= c->timeLimit + MARGIN, "took %.3f s", elapsed);
-  if (status == LP_SOLVED && c->status == LP_SOLVED) {
+  if (status == LP_SOLVED && expected == LP_SOLVED) {
     if (!isnan(c->objective)) EXPECT(fabs(objval - c->objective) < 1e-9, "objective %g", objval);
     double sum = 0;
     for (int j = 0; j < m.numcols; ++j) sum += m.obj[j] * x[j];

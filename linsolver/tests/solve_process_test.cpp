@@ -220,17 +220,22 @@ TEST(SolverProcess, TheHelperProgramStartsBesideAThreadThatUsesTheHeap) {
 
 namespace {
 
+// The test program's process, for the process that holds the connection below.
+pid_t testProcess = -1;
+
 // A helper that dies while a process it made holds its end of the connection (a copy that no
 // fork handler of the caller's can reach): the solve sees the death at once through the
 // helper's pidfd, instead of waiting for the connection's end until that process ends; with no
-// time limit, it would wait for ever.
+// time limit, it would wait for ever. That process holds it for as long as the test program
+// runs (at most two minutes): a solve that waits for it hangs.
 TEST(SolverProcess, AHelperThatDiesIsSeenWhileAnotherProcessHoldsItsConnection) {
   constexpr int kDies = 7;
+  testProcess = getpid();
   linsolver::SolverProcess process([](const SolveRequest& request) {
     if (request.numcols == kDies) {
       if (fork() == 0) {
-        alarm(8);  // holds the connection, then ends
-        pause();
+        alarm(120);
+        while (kill(testProcess, 0) == 0) usleep(20000);
         _exit(0);
       }
       raise(SIGKILL);
@@ -244,7 +249,7 @@ TEST(SolverProcess, AHelperThatDiesIsSeenWhileAnotherProcessHoldsItsConnection) 
     EXPECT_EQ(process.Solve(ok.request).status, LP_SOLVED);
     const auto start = std::chrono::steady_clock::now();
     const SolveResult r = process.Solve(dies.request);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(100)) << "it waited for the holder's end";
     EXPECT_EQ(r.status, LP_ERR_SOLVER);
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.endSignal, SIGKILL);

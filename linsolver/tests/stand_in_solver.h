@@ -24,7 +24,7 @@ using linsolver::SolveResult;
 
 // The columns of a request whose solve takes this many seconds.
 inline constexpr int kLongSolveColumns = 8;
-inline constexpr unsigned kLongSolveSeconds = 60;
+inline constexpr unsigned kLongSolveSeconds = 3600;  // a solve not cut short hangs its test
 // The columns of a request whose solve runs out of memory (the runtime aborts).
 inline constexpr int kOutOfMemoryColumns = 9;
 

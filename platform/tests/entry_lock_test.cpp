@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/entry_lock.h"
@@ -35,10 +38,18 @@ void Spin() {
   for (int i = 0; i < 20; ++i) asm volatile("" ::: "memory");
 }
 
+// A child whose call waits for its own thread waits for ever: this alarm ends it. Only a hang
+// reaches it, also in a sanitizer build on a busy machine.
+constexpr unsigned kHangSeconds = 300;
+
+// The handler calls that the storm goes on until, of each kind (within a call, between calls):
+// what half a second of the storm gives a busy machine; a busier one takes longer.
+constexpr long kHandlerCallsOfEachKind = 5000;
+
 // In a child process, which the parent gives up on after a time: a thread takes the lock and
 // lets it go as fast as it can, and gets a signal as often as the other thread can send one,
-// whose handler makes a call. 0 when every call ended and handler calls came both within a call
-// and between calls.
+// whose handler makes a call, until handler calls came both within a call and between calls,
+// many of each. 0 when every call ended.
 int CallsUnderASignalStorm() {
   struct sigaction action {};
   action.sa_handler = CallInHandler;
@@ -47,8 +58,7 @@ int CallsUnderASignalStorm() {
   std::atomic<bool> done{false};
   std::atomic<long> refusedOutside{0};
   std::thread calls([&] {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < end) {
+    while (refusedInHandler < kHandlerCallsOfEachKind || lockedInHandler < kHandlerCallsOfEachKind) {
       for (int i = 0; i < 1000; ++i) {
         {
           const platform::EntryCall call;
@@ -63,7 +73,6 @@ int CallsUnderASignalStorm() {
   while (!done) pthread_kill(calls.native_handle(), SIGUSR1);
   calls.join();
   if (refusedOutside != 0 || wrongInHandler != 0) return 11;
-  if (refusedInHandler == 0 || lockedInHandler == 0) return 12;  // the storm did not reach both
   return 0;
 }
 
@@ -71,7 +80,7 @@ TEST(EntryLock, AHandlerAtAnyMomentOfACallIsRefusedOrCalls) {
   for (int round = 0; round < 3; ++round) {
     const pid_t pid = fork();
     if (pid == 0) {
-      alarm(10);  // a handler that waits for its own thread waits for ever
+      alarm(kHangSeconds);  // a handler that waits for its own thread waits for ever
       _exit(CallsUnderASignalStorm());
     }
     ASSERT_GT(pid, 0);
@@ -111,7 +120,7 @@ template <class Body>
 int InAChild(Body body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    alarm(10);
+    alarm(kHangSeconds);
     _exit(body());
   }
   int status = 0;
@@ -119,9 +128,17 @@ int InAChild(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
+// Whether thread `tid` of this process sleeps in a futex wait (the lock's wait for its release).
+bool WaitsOnAFutex(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long call = -1;
+  file >> call;
+  return call == SYS_futex;
+}
+
 // Another thread holds the lock; this one waits for it. A handler that interrupts the wait is
 // inside a call of its thread, and is refused at once instead of waiting for the other call
-// and making a call of its own.
+// and making a call of its own (which would wait until the alarm ends the child).
 TEST(EntryLock, AHandlerThatInterruptsTheWaitForTheLockIsRefused) {
   const int code = InAChild([] {
     static std::atomic<int> inHandler{-1};
@@ -133,16 +150,21 @@ TEST(EntryLock, AHandlerThatInterruptsTheWaitForTheLockIsRefused) {
     sigemptyset(&action.sa_mask);
     if (sigaction(SIGUSR1, &action, nullptr) != 0) return 10;
     CallOnAnotherThread other;
-    std::thread waiter([] { const platform::EntryCall call; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the waiter sleeps on the lock
+    std::atomic<pid_t> tid{0};
+    // Its id is the last thing it sets before the call: its first futex wait is the lock's.
+    std::thread waiter([&tid] {
+      tid = static_cast<pid_t>(syscall(SYS_gettid));
+      const platform::EntryCall call;
+    });
+    while (tid == 0 || !WaitsOnAFutex(tid)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     pthread_kill(waiter.native_handle(), SIGUSR1);
-    for (int i = 0; i < 1000 && inHandler < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (inHandler < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int seen = inHandler;
     other.End();
     waiter.join();
     return seen == static_cast<int>(Refusal::kWithinACall) ? 0 : 20 + seen;
   });
-  EXPECT_EQ(code, 0) << (code == 19 ? "the handler's call waited for the other call" : "");
+  EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "the handler's call waited for the other call" : "");
 }
 
 // A child made without fork's handlers (_Fork) while another thread holds the lock: its call is
@@ -152,7 +174,7 @@ TEST(EntryLock, AChildMadeWithoutForkHandlersDuringACallIsRefused) {
     CallOnAnotherThread other;
     const pid_t child = _Fork();
     if (child == 0) {
-      alarm(5);
+      alarm(kHangSeconds / 2);  // before its parent's alarm
       const platform::EntryCall call;
       _exit(call.Refused() == Refusal::kForkedDuringCall ? 0 : 30);
     }

@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 using shell_test::TModalRecorder;
 
 // What the readers of a FIFO get, one string for each writer from its open to its close, as
-// `cat` would get each: a reader present all along, for 10 s at most.
+// `cat` would get each: a reader present all along, until Stop (however long a busy machine
+// takes to print).
 class TFifoReader {
  public:
   explicit TFifoReader(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK)), path_(path) {
@@ -56,10 +57,9 @@ class TFifoReader {
 
  private:
   void Run() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string current;
     bool started = false;
-    while (fd_ >= 0 && std::chrono::steady_clock::now() < end) {
+    while (fd_ >= 0) {
       pollfd poller{fd_, POLLIN, 0};
       const int ready = poll(&poller, 1, 50);
       if (ready == 0) {

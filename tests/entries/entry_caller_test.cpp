@@ -272,8 +272,10 @@ TEST_P(EntrySignalStorm, CallsFromASignalHandlerWithinTheCallAreRefused) {
     SCOPED_TRACE(common::Sprintf("round %d", round));
     const fs::path root = Prepare(entry, dir_.path() / ("storm" + std::to_string(round)));
     fs::create_directories(root / "handler");
+    // Only a hang reaches the limit: a busy machine may slow the storm's call far more than it
+    // slowed the lone run.
     const ProbeRun run =
-        RunProbe(root, {entry.library, entry.name, "storm=500:data,ini"}, 20 + 10 * lone.seconds);
+        RunProbe(root, {entry.library, entry.name, "storm=500:data,ini"}, 240 + 20 * lone.seconds);
     ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     EXPECT_EQ(run.Lines("code"), std::vector<std::string>{"0"}) << Describe(run);
     const std::vector<std::string> refused = run.Lines("refused");

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       if (pthread_create(&state->thread, nullptr, body, nullptr) != 0) return 1;
       state->threadStarted = true;
       bool inside = false;
-      for (int i = 0; i < 3000 && !inside; ++i) {
+      for (int i = 0; i < 60000 && !inside; ++i) {  // two minutes and more: a sanitizer build on a busy machine
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         inside = state->tid != 0 && !testing_support::ChildrenRunning("linsolver-helper").empty() &&
                  Waiting(state->tid);
