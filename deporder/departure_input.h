@@ -37,7 +37,9 @@ int ReadDepartureInput(const std::string& path, char separator, DepartureInput& 
 int ConvertInputJsonToText(const std::string& textPath, char separator, std::string& message);
 
 // Writes the input as "deporderin.json" at `jsonPath` (replacing it only once complete).
-// Returns 0, or -1 when the file cannot be written.
+// Returns 0, or -1 when the file cannot be created ("Cannot create file <%s>": the ".new" file,
+// or the file itself with a directory in its place) or written whole ("Cannot write file <%s>"
+// of the ".new" file).
 int WriteInputJson(const std::string& jsonPath, const DepartureInput& input, std::string& message);
 
 }  // namespace deporder

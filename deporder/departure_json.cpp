@@ -48,8 +48,10 @@ int WriteInputJson(const std::string& jsonPath, const DepartureInput& input, std
       {"nv_b", std::span<const int32_t>(input.counts.data(), input.counts.size())},
   };
   common::AppendJsonObject(text, {}, arrays);
-  if (std::string failed; !platform::ReplaceFileContent(jsonPath, text, &failed)) {
-    message = common::Sprintf("Cannot write file <%s>", failed.c_str());
+  // A result file, as the order is: named with the words of the order's files.
+  std::string failed;
+  if (bool cutShort = false; !platform::ReplaceFileContent(jsonPath, text, &failed, &cutShort)) {
+    message = common::Sprintf(cutShort ? "Cannot write file <%s>" : "Cannot create file <%s>", failed.c_str());
     return -1;
   }
   return 0;

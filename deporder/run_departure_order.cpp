@@ -14,6 +14,7 @@
 #include "deporder/departure_input.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/files.h"
 
 namespace deporder {
 namespace {
@@ -81,10 +82,14 @@ int Execute(std::string& dataDir, Settings& settings, std::string& message, std:
   if (settings.json != 0) {
     if (int rc = ConvertInputJsonToText(textPath, settings.separator, message); rc != 0) return rc;
   }
+  // Where the other entries import their tables: a run that gets here leaves no "errors.out"
+  // of an earlier call to be taken for its own.
+  platform::RemoveFile(common::MakeFileName(dataDir, "errors.out"));
   DepartureInput input;
   if (int rc = ReadDepartureInput(textPath, settings.separator, input, message); rc != 0) return rc;
   if (settings.meth == 1) return WriteOrder(dataDir, input, message, report);
-  return WriteInputJson(common::MakeFileName(dataDir, "deporderin.json"), input, message);
+  // "deporderin.json" is this run's result: one that cannot be written fails as the order does.
+  return WriteInputJson(common::MakeFileName(dataDir, "deporderin.json"), input, message) == 0 ? 0 : kWriteFailed;
 }
 
 }  // namespace

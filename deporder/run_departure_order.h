@@ -10,7 +10,7 @@ enum RunResult : int {
   kNoSettingsDirectory = 2,
   kDataDirectoryUnusable = -55,  // the data directory after the settings (given or `dir`)
   kCallRefused = -57, // made in a child forked during a call, or within a call
-  kWriteFailed = -60,       // a result file was created but could not be written whole
+  kWriteFailed = -60,       // a result file could not be created or written whole
   kInputError = -100,       // conversion or text input; the message is in "errors.out"
   kInternalError = -900,    // an unexpected failure caught at the library entry
 };

@@ -58,7 +58,7 @@ const std::string& ProcessDir() {
 
 std::string WriteProcessFile(std::string_view name, std::string_view bytes) {
   std::string path = ProcessDir() + "/" + std::string(name);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wbe");
   FUZZ_CHECK(file != nullptr);
   FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
   FUZZ_CHECK(std::fclose(file) == 0);

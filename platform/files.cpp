@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cancellation.h"
 #include "platform/descriptor_io.h"
@@ -49,11 +50,22 @@ FilePtr OpenRegularFileForReading(const std::string& path, const char* mode) {
 }  // namespace
 
 FilePtr OpenFile(const std::string& path, const char* mode) {
+  // "e": the descriptor is close-on-exec, so that a program that the caller starts on another
+  // thread while the file is open does not hold it for its whole life.
+  char closeOnExec[8] = {};
+  const size_t length = std::strlen(mode);
+  if (length + 2 > sizeof closeOnExec) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::memcpy(closeOnExec, mode, length);
+  if (std::strchr(mode, 'e') == nullptr) closeOnExec[length] = 'e';
   FilePtr file;
   {
     // open() is a cancellation point: a stream half made there would be lost.
     const CancellationHeld held;
-    file = IsReadOnlyMode(mode) ? OpenRegularFileForReading(path, mode) : FilePtr(std::fopen(path.c_str(), mode));
+    file = IsReadOnlyMode(mode) ? OpenRegularFileForReading(path, closeOnExec)
+                                : FilePtr(std::fopen(path.c_str(), closeOnExec));
   }
   pthread_testcancel();
   return file;
@@ -139,13 +151,16 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return !std::ferror(file.get());
 }
 
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath) {
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath,
+                        bool* cutShort) {
   const std::string fresh = path + ".new";
   FilePtr file = OpenFile(fresh, "w");
+  const bool created = file != nullptr;
   const bool written = file && std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
   const bool closed = file && CloseWrittenFile(file);
   if (written && closed && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
   if (failedPath) *failedPath = written && closed ? path : fresh;
+  if (cutShort) *cutShort = created && !(written && closed);
   // Only a file of ours: never a directory that bears the name.
   RemoveFile(fresh);
   return false;

@@ -16,7 +16,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // fopen with an owning handle; null when the file cannot be opened. A file opened only for
 // reading ("r", "rb") must be a regular file: a FIFO, a device or a directory is refused at
 // once (its open would wait for a writer, or its reads never end). A cancellation of the
-// calling thread is acted on only once the handle is made, so that it closes the file.
+// calling thread is acted on only once the handle is made, so that it closes the file. The
+// descriptor is close-on-exec (the mode gets "e").
 FilePtr OpenFile(const std::string& path, const char* mode);
 
 // True when the path names something that exists but is not a regular file (a directory, a
@@ -35,8 +36,11 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes a whole file beside its final place ("<path>.new") and renames it into place only
 // when it is complete, so a failed write never damages the file that was there. On failure
 // `failedPath` (when given) receives the file that failed: the ".new" file when it could not
-// be created or written whole, `path` when it could not be replaced.
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath = nullptr);
+// be created or written whole, `path` when it could not be replaced (a directory in its
+// place); `cutShort` (when given) is set when the ".new" file was made but could not be written
+// whole (a full disk), and cleared when the failed file could not be created.
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string* failedPath = nullptr,
+                        bool* cutShort = nullptr);
 
 // Closes a file; the handle is empty afterwards. False when the close failed (for a written
 // file: the rest of its buffer could not be written). Not a cancellation point: a thread

@@ -58,7 +58,7 @@ std::unique_ptr<battplan::TProblem> Depot(int n, int typCr) {
   }
   std::filesystem::create_directories(dir);
   for (const auto& [name, text] : f) {
-    std::FILE* file = std::fopen((dir + "/" + name).c_str(), "w");
+    std::FILE* file = std::fopen((dir + "/" + name).c_str(), "we");
     std::fputs(text.c_str(), file);
     std::fclose(file);
   }

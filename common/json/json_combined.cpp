@@ -97,7 +97,7 @@ int JoinJsonFiles(std::string_view dir, std::string_view combinedName, std::span
   const std::string path = PathIn(dir, combinedName);
   platform::FilePtr file = platform::OpenFile(path, "w");
   if (!file) {
-    message = Sprintf("Cannot open file <%s>\n", path.c_str());
+    message = Sprintf("Cannot create file <%s>\n", path.c_str());
     return -1000;
   }
   std::string out = "{\n";
@@ -144,7 +144,7 @@ int JoinJsonFiles(std::string_view dir, std::string_view combinedName, std::span
   const bool written = std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
   if (!platform::CloseFile(file) || !written) {
     if (result == 0) {
-      message = Sprintf("Cannot open file <%s>\n", path.c_str());
+      message = Sprintf("Cannot write file <%s>\n", path.c_str());
       result = -1000;
     }
   }

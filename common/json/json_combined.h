@@ -49,7 +49,8 @@ int SplitJsonFile(std::string_view dir, std::string_view combinedName, std::span
 // opened for reading and writing, in order, ",\n" before all but the first, "\"<key>\": \n"
 // and the file's text unchanged, and finally "\n}\n". Each table file must hold one JSON
 // object. Results and messages:
-//   -1000       "Cannot open file <%s>\n" (the combined file cannot be created or written)
+//   -1000       "Cannot create file <%s>\n" (the combined file cannot be created) or "Cannot
+//               write file <%s>\n" (it cannot be written whole)
 //   -n - i - 50 "Cannot find file <%s>\n": the required table i (from 0) of n is missing
 //   -1          "Cannot open file <%s>\n": a table file cannot be read
 //   -4          "Cannot find first {\n" or "Invalid JSON: ...\n", then "in file <%s>\n" with

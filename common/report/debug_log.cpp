@@ -17,7 +17,8 @@ std::FILE* DebugLog() { return g_debugLog; }
 bool OpenDebugLog(const std::string& path) {
   CloseDebugLog();
   const platform::CancellationHeld held;
-  g_debugLog = std::fopen(path.c_str(), "w");
+  // Close-on-exec: a program started while the log is open does not hold it.
+  g_debugLog = std::fopen(path.c_str(), "we");
   return g_debugLog != nullptr;
 }
 

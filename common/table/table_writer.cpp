@@ -21,7 +21,7 @@ int WriteTable(const std::string& path, const char* mode, char separator, int fo
   const std::string target = replace ? path + ".new" : path;
   platform::FilePtr file = platform::OpenFile(target, mode ? mode : "w");
   if (!file) {
-    if (message) *message = common::Sprintf("Cannot open file <%s>", path.c_str());
+    if (message) *message = common::Sprintf("Cannot create file <%s>", path.c_str());
     return table.cannotWrite;
   }
   auto fail = [&](int code) {
@@ -54,8 +54,10 @@ int WriteTable(const std::string& path, const char* mode, char separator, int fo
 
   const bool written = std::ferror(file.get()) == 0;
   const bool closed = platform::CloseFile(file);
-  if (!written || !closed || (replace && !platform::RenameFile(target, path))) {
-    if (message) *message = common::Sprintf("Cannot write file <%s>", path.c_str());
+  const bool whole = written && closed;
+  if (!whole || (replace && !platform::RenameFile(target, path))) {
+    // A table written whole that cannot take its place (a directory there) was not created.
+    if (message) *message = common::Sprintf(whole ? "Cannot create file <%s>" : "Cannot write file <%s>", path.c_str());
     if (replace) platform::RemoveFile(target);
     return table.cannotWrite;
   }

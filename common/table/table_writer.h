@@ -65,7 +65,9 @@ using TableBody = std::function<int(std::FILE* file)>;
 // key line and "]}\n") or the ".json" twin converted into text rows (form 2). With mode "w"
 // the table is written beside the old file and renamed into place only when complete, so a
 // failure leaves the old file as it was. 0, the body's or the conversion's negative code, or
-// table.cannotWrite; the message (when asked) names the file.
+// table.cannotWrite; the message (when asked) names the file: "Cannot create file <%s>" when
+// it could not be opened or put in its place (a directory there), "Cannot write file <%s>"
+// when it could not be written whole.
 int WriteTable(const std::string& path, const char* mode, char separator, int form, bool header,
                const TableDescriptor& table, const TableBody& body, std::string* message);
 

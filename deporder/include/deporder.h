@@ -54,10 +54,10 @@ extern "C" {
  * to its end.
  *
  * "errors.out" gets the message of a failure below, replacing the file of an earlier call
- * (which is removed first, so that it is never taken for this call's). When the message cannot
- * be written (no descriptor left, a directory in its place, a full disk) it goes nowhere, not
- * to standard error either, whose descriptor may be one that the caller reused: the code alone
- * tells the failure.
+ * (which is removed before "deporderin.txt" is read, so that it is never taken for this call's:
+ * a call that returns 0 leaves none). When the message cannot be written (no descriptor left, a
+ * directory in its place, a full disk) it goes nowhere, not to standard error either, whose
+ * descriptor may be one that the caller reused: the code alone tells the failure.
  *
  * Result:
  *      0  done: "deporder.out" and "deporder.json" (meth 1) or "deporderin.json" were
@@ -71,9 +71,10 @@ extern "C" {
  *    -57  refused at once: the call was made in a child process forked while another thread
  *         of its parent was inside a call, or on a thread that is already inside a call (from
  *         a signal handler that interrupted it); nothing is written, not even "errors.out"
- *    -60  "deporder.out" or "deporder.json" could not be created (no descriptor left, a
- *         directory in its place) or written whole (a full disk); "errors.out" names it
- *         ("Cannot create file <...>", "Cannot write file <...>")
+ *    -60  "deporder.out" or "deporder.json" (meth 1), or "deporderin.json" (written first as
+ *         "deporderin.json.new" beside it), could not be created (no descriptor left, a
+ *         directory in its place) or written whole (a full disk); "errors.out" names the file
+ *         that failed ("Cannot create file <...>", "Cannot write file <...>")
  *   -100  an input error, also a "deporderin.txt" that holds no line ("End of file
  *         encountered <...>"); the message is in "errors.out" of the data directory
  *   -900  an unexpected internal failure; its text is in "errors.out" */

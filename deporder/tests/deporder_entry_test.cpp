@@ -214,6 +214,42 @@ TEST_F(Deporder, WritingTheJsonInputAndReadingItBack) {
   EXPECT_FALSE(HasData("deporderin.json"));
 }
 
+// "deporderin.json" is the result of meth 2: one that cannot be created (a directory in its
+// place or in that of the file written beside it) or written whole (a full disk) fails the run
+// with -60, as the order's files do, and an older file stays as it was.
+TEST_F(Deporder, JsonInputThatCannotBeWrittenFailsAsAResultFile) {
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  struct Case {
+    const char* blocked;  // made a directory, or a link to /dev/full
+    bool full;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {"deporderin.json", false, "Cannot create file <data/deporderin.json>\n"},
+      {"deporderin.json.new", false, "Cannot create file <data/deporderin.json.new>\n"},
+      {"deporderin.json.new", true, "Cannot write file <data/deporderin.json.new>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.blocked) + (c.full ? " full" : " directory"));
+    fs::remove_all(root_ / "data");
+    fs::create_directories(root_ / "data");
+    Settings("meth=2\n");
+    Input("A,B\n2,1\n");
+    const fs::path blocked = root_ / "data" / c.blocked;
+    if (c.full) {
+      fs::create_symlink("/dev/full", blocked);
+    } else {
+      fs::create_directories(blocked);
+    }
+    if (!fs::exists(root_ / "data" / "deporderin.json")) Write(root_ / "data" / "deporderin.json", "older\n");
+    EXPECT_EQ(Run(), -60);
+    EXPECT_EQ(Data("errors.out"), c.errors);
+    if (fs::is_regular_file(root_ / "data" / "deporderin.json")) {
+      EXPECT_EQ(Data("deporderin.json"), "older\n");
+    }
+  }
+}
+
 // The driver names the report it wrote, and only that: an older "deporder.out" in the
 // directory is never taken for this run's result.
 TEST_F(Deporder, DriverNamesTheReportThisRunWrote) {

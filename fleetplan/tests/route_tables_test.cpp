@@ -204,7 +204,7 @@ TEST(RouteTables, WriterFailuresReachTheCaller) {
   for (const auto& [write, code] : writers) {
     std::string message;
     EXPECT_EQ((p.*write)(',', "no_such_dir/table.txt", "w", 0, true, &message), code);
-    EXPECT_EQ(message, "Cannot open file <" + dir.str() + "/no_such_dir/table.txt>");
+    EXPECT_EQ(message, "Cannot create file <" + dir.str() + "/no_such_dir/table.txt>");
   }
   // A JSON-to-text conversion without the routes' twin fails and names it.
   std::string message;

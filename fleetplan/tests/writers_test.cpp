@@ -135,7 +135,7 @@ TEST(FleetWriters, EveryWriterFailureReachesTheCaller) {
   for (const Case& c : cases) {
     std::string message;
     EXPECT_EQ(c.write(&message), c.code) << c.name;
-    EXPECT_EQ(message.rfind("Cannot open file <" + missing, 0), 0u) << c.name << ": " << message;
+    EXPECT_EQ(message.rfind("Cannot create file <" + missing, 0), 0u) << c.name << ": " << message;
   }
   EXPECT_EQ(p.ToTextFiles(sep), -109);
 }

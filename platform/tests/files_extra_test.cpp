@@ -105,24 +105,50 @@ TEST(PlatformFiles, CloseWrittenFileCatchesAFullDisk) {
   }
 }
 
-// The file that failed: the fresh one beside the old when it cannot be written, the old one
-// when it cannot be replaced (a directory bears its name).
+// The file that failed: the fresh one beside the old when it cannot be written (cut short) or
+// created, the old one when it cannot be replaced (a directory bears its name: not created).
 TEST(PlatformFiles, ReplaceFileContentNamesTheFileThatFailed) {
   const auto dir = FreshDir("replace_names");
   const std::string full = (dir / "full.txt").string();
   fs::create_symlink("/dev/full", full + ".new");
   std::string failed;
-  EXPECT_FALSE(platform::ReplaceFileContent(full, "text\n", &failed));
+  bool cutShort = false;
+  EXPECT_FALSE(platform::ReplaceFileContent(full, "text\n", &failed, &cutShort));
   EXPECT_EQ(failed, full + ".new");
+  EXPECT_TRUE(cutShort);
   EXPECT_FALSE(fs::exists(fs::symlink_status(full + ".new")));  // the link of ours is gone, nothing else
 
   const std::string taken = (dir / "taken.txt").string();
   fs::create_directory(taken);
   failed.clear();
-  EXPECT_FALSE(platform::ReplaceFileContent(taken, "text\n", &failed));
+  EXPECT_FALSE(platform::ReplaceFileContent(taken, "text\n", &failed, &cutShort));
   EXPECT_EQ(failed, taken);
+  EXPECT_FALSE(cutShort);
   EXPECT_TRUE(fs::is_directory(taken));
   EXPECT_FALSE(fs::exists(taken + ".new"));
+
+  const std::string besideTaken = (dir / "beside.txt").string();
+  fs::create_directory(besideTaken + ".new");
+  cutShort = true;
+  EXPECT_FALSE(platform::ReplaceFileContent(besideTaken, "text\n", &failed, &cutShort));
+  EXPECT_EQ(failed, besideTaken + ".new");
+  EXPECT_FALSE(cutShort);
+  EXPECT_TRUE(fs::is_directory(besideTaken + ".new"));
+}
+
+// Every file opened is close-on-exec, whatever the mode: a program that another thread starts
+// while it is open does not hold it.
+TEST(PlatformFiles, OpenedFilesAreCloseOnExec) {
+  const auto dir = FreshDir("close_on_exec");
+  const std::string path = (dir / "a.txt").string();
+  std::ofstream(path) << "x\n";
+  for (const char* mode : {"r", "rb", "r+", "w", "wb", "a", "ab", "we"}) {
+    SCOPED_TRACE(mode);
+    platform::FilePtr file = platform::OpenFile(path, mode);
+    ASSERT_TRUE(file);
+    const int flags = fcntl(fileno(file.get()), F_GETFD);
+    EXPECT_TRUE(flags >= 0 && (flags & FD_CLOEXEC) != 0);
+  }
 }
 
 // Only a regular file (also through a link) is opened for reading: a FIFO, a device or a

@@ -82,6 +82,9 @@ const LimitCase kDeporder{
     .blocked =
         {
             {"json=0\n", {"deporder.out", "errors.out"}, nullptr},
+            // The JSON input that meth 2 writes is its result: -60 as the order's files.
+            {"json=0\nmeth=2\n", {"deporderin.json"}, "Cannot create file <data/deporderin.json>"},
+            {"json=0\nmeth=2\n", {"deporderin.json.new"}, "Cannot create file <data/deporderin.json.new>"},
         },
 };
 
@@ -96,9 +99,18 @@ const LimitCase kFleetplan{
     .blocked =
         {
             {kFleetSettings + "prn_sol=19\n", {"probl_1_1_0.rez"}, "Cannot create file <data/probl_1_1_0.rez>"},
+            {kFleetSettings + "prn_sol=19\n", {"sol_0.sol"}, "Cannot create file <data/sol_0.sol>"},
+            {kFleetSettings + "prn_sol=11\n", {"paper.out"}, "Cannot create file <data/paper.out>"},
+            {kFleetSettings + "pareto=1\n", {"pareto_1.out"}, "Cannot create file <data/pareto_1.out>"},
+            {kFleetSettings + "pareto=1\n", {"pareto_1.json"}, "Cannot create file <data/pareto_1.json>"},
             {kFleetSettings, {"solution.json", "errors.out"}, nullptr},
-            // A table export whose tables cannot be written.
-            {"json=0\nmeth=50\n", {"routes.json"}, "Cannot write file <data/routes.json>"},
+            // A table export whose tables cannot be created: in their place, or beside it
+            // where a table is written first.
+            {"json=0\nmeth=50\n", {"routes.json"}, "Cannot create file <data/routes.json>"},
+            {"json=0\nmeth=50\n", {"routes.json.new"}, "Cannot create file <data/routes.json>"},
+            {"json=0\nmeth=51\n", {"problem.json"}, "Cannot create file <data/problem.json>"},
+            {"json=0\nmeth=52\n", {"routesi.txt"}, "Cannot create file <data/routesi.txt>"},
+            {"json=0\nmeth=52\n", {"eroutes.txt"}, "Cannot create file <data/eroutes.txt>"},
             // A run that finds no plan is done only with its message ("No solution is found").
             {"json=0\nmeth=10\n", {"errors.out"}, nullptr},
             // A method that fails ("ct_dop.txt" is missing) on a disk that takes 10 bytes a
@@ -121,6 +133,10 @@ const LimitCase kBattplan{
     .blocked =
         {
             {kBatterySettings, {"solution.out", "errors.out"}, nullptr},
+            {"typ_pr=0\njson=0\n", {"probl.out"}, "Cannot create file <data/probl.out>"},
+            {"typ_pr=3\njson=0\n", {"stations.json"}, "Cannot create file <data/stations.json>"},
+            {"typ_pr=3\njson=0\n", {"stations.json.new"}, "Cannot create file <data/stations.json>"},
+            {"typ_pr=4\njson=0\n", {"battplan.json"}, "Cannot create file <data/battplan.json>"},
         },
 };
 
@@ -254,15 +270,19 @@ TEST_P(DescriptorLimit, ZeroOnlyWithEveryResultFileWhole) {
   RecordProperty("codes_by_limit", codes);
 }
 
-// Files in the way of a run (a directory in their place; the result files of the plans are in
-// library_entry_test.cpp): a summary or an exported table that cannot be written fails the run
-// with -60 and is named in "errors.out". When "errors.out" is blocked as well, or cut short by
-// a file size limit, the code alone tells, also for a run whose only result is its message.
+// Files in the way of a run (a directory in their place; "solution.out" and "solution.json" of
+// the plans and the order's files are in library_entry_test.cpp): every other result file that
+// cannot be created fails the run with -60 and is named in "errors.out" with the headers' words,
+// "Cannot create file <...>". When "errors.out" is blocked as well, or cut short by a file size
+// limit, the code alone tells, also for a run whose only result is its message.
 TEST_P(DescriptorLimit, ResultFilesInTheWay) {
   for (const Blocked& b : GetParam().blocked) {
     SCOPED_TRACE(b.settings + "blocked: " + (b.directories.empty() ? "" : b.directories.front()));
     Fresh(b.settings);
-    for (const char* name : b.directories) fs::create_directories(root_ / "data" / name);
+    for (const char* name : b.directories) {
+      fs::remove(root_ / "data" / name);  // an input file of that name ("deporderin.json")
+      fs::create_directories(root_ / "data" / name);
+    }
     int code = 1;
     ASSERT_TRUE(Call(0, code, b.fileSize));
     EXPECT_EQ(code, kWriteFailed);

@@ -112,9 +112,10 @@ const TEntry kDeporder{
             {"json=0\n", "deporder.out", -60, "Cannot write file <data/deporder.out>"},
             {"json=0\n", "deporder.json", -60, "Cannot write file <data/deporder.json>"},
             // The input files are written beside the old ones first: the message names the
-            // file that failed, and an input that cannot be written stays an input error.
+            // file that failed. The text input converted from JSON stays an input error; the
+            // JSON input that meth 2 writes is that run's result (-60).
             {"json=1\n", "deporderin.txt.new", -100, "Cannot write file <data/deporderin.txt.new>"},
-            {"json=0\nmeth=2\n", "deporderin.json.new", -100, "Cannot write file <data/deporderin.json.new>"},
+            {"json=0\nmeth=2\n", "deporderin.json.new", -60, "Cannot write file <data/deporderin.json.new>"},
         },
     .directoryInTheWay =
         {
@@ -383,6 +384,26 @@ TEST_P(LibraryEntry, ResultFilesThatCannotBeWritten) {
       }
     }
   }
+}
+
+// "errors.out" of an earlier call is never taken for this call's: a call that returns 0 leaves
+// none, and a failing call replaces it with its own message.
+TEST_P(LibraryEntry, ErrorsFileOfAnEarlierCallIsNotLeft) {
+  const std::string earlier = "The message of an earlier call\n";
+  WriteFile(root_ / "data" / "errors.out", earlier);
+  Settings(GetParam().settings);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Has(fs::path("data") / "errors.out")) << ReadFile(root_ / "data" / "errors.out");
+
+  const UnwritableCase& failing = GetParam().directoryInTheWay.front();
+  WriteFile(root_ / "data" / "errors.out", earlier);
+  fs::remove(root_ / "data" / failing.path);  // written by the call above
+  fs::create_directories(root_ / "data" / failing.path);
+  Settings(failing.settings);
+  EXPECT_EQ(Run(), failing.code);
+  const std::string errors = ReadFile(root_ / "data" / "errors.out");
+  EXPECT_NE(errors.find(failing.message + "\n"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(earlier), std::string::npos) << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, LibraryEntry, ::testing::Values(kDeporder, kFleetplan, kBattplan), EntryName);

@@ -2,6 +2,7 @@
 // and splitting a combined file. Bytes per second should stay flat as the table grows.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,7 +132,7 @@ int ConvertOnceInFreshProcess(const char* path) {
 // failure.
 int64_t FreshProcessNs(const std::string& path) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);

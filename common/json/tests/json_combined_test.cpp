@@ -69,7 +69,7 @@ TEST(JoinJsonFiles, FaultsEndTheLoopAndTheFileStaysValid) {
   std::string message;
   const std::vector<JsonTable> tables = {{"a", "a.json", false}};
   EXPECT_EQ(common::JoinJsonFiles(dir.File("no/such"), "all.json", tables, message), -1000);
-  EXPECT_EQ(message, "Cannot open file <" + dir.File("no/such") + "/all.json>\n");
+  EXPECT_EQ(message, "Cannot create file <" + dir.File("no/such") + "/all.json>\n");
 }
 
 TEST(SplitJsonFile, WritesEachTablesObjectAndRoundTripsAJoin) {
