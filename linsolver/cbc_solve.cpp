@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lp_solve_probl.h"
+#include "platform/clock.h"
 
 namespace linsolver {
 namespace {
@@ -40,7 +41,14 @@ SolveResult RunCbc(const common::SparseModel& m, const SolverInput& in, const So
     Cbc_setParameter(model.get(), "strategy", "0");
     Cbc_setCutoff(model.get(), options.cutoff);
   }
+  const int64_t start = platform::NowMs();
   Cbc_solve(model.get());
+  // CBC stopped by its time limit in its preprocessing may call a feasible model infeasible
+  // (status finished, "linear relaxation infeasible"): once the limit has passed, no
+  // "infeasible" is trusted: it cannot be told from one that the limit cut short. The clock
+  // counts whole milliseconds, so a run that may have reached the limit counts as one that did.
+  const bool limitPassed =
+      options.timeLimit > 0 && static_cast<double>(platform::NowMs() - start + 1) >= options.timeLimit * 1000.0;
 
   SolveResult result;
   const double* best = Cbc_bestSolution(model.get());
@@ -51,6 +59,9 @@ SolveResult RunCbc(const common::SparseModel& m, const SolverInput& in, const So
     result.bound = Cbc_getBestPossibleObjValue(model.get());
     result.gap = std::fabs(result.objective - result.bound) / std::max(1e-10, std::fabs(result.objective));
     result.text = Cbc_isProvenOptimal(model.get()) ? "CBC: optimal" : "CBC: stopped with a solution";
+  } else if (limitPassed && Cbc_status(model.get()) != 1) {
+    result.status = LP_LIMIT_NO_SOLUTION;
+    result.text = "CBC: time limit, no solution";
   } else if (Cbc_isProvenInfeasible(model.get())) {
     // With a cutoff, "infeasible" only says that nothing below the cutoff exists.
     result.status = light ? LP_CUTOFF : LP_INFEASIBLE;

@@ -411,6 +411,27 @@ static void RunCase(const Case* c) {
   FreeModel(&copy);
 }
 
+/* A feasible model stopped by a time limit of a few milliseconds (in CBC's preprocessing, at
+ * some of these limits) is never called infeasible: the limit can only leave it unsolved. */
+static void ShortLimitsNeverCallAFeasibleModelInfeasible(void) {
+  const Case limits = {"short limits on a feasible model", Knapsack, 1, NONE, 0, 0, 0, 0};
+  const Case* c = &limits;
+  for (int i = 0; i < 200; ++i) {
+    Model m = Knapsack();
+    double* x = malloc(sizeof(double) * (size_t)m.numcols);
+    double objval = 0, bound = 0, gap = 0;
+    char work[256];
+    const double limit = 0.0002 * (1 + i % 10);
+    const int status = LPSolveProbl("", 1, -1, 0, 0, work, limit, 0.0, m.numcols, m.numrows, 0, m.obj, m.rhs, m.sense,
+                                    m.matbeg, m.matcnt, m.matind, m.matval, m.lb, m.ub, m.ctype, NULL, x, &objval,
+                                    &bound, &gap, 0);
+    EXPECT(status == LP_SOLVED || status == LP_LIMIT_NO_SOLUTION, "status %d at a limit of %g s (%.255s)", status,
+           limit, work);
+    free(x);
+    FreeModel(&m);
+  }
+}
+
 /* Points fd at a new file of the directory; returns the saved descriptor. */
 static int Redirect(int fd, const char* path) {
   fflush(NULL);
@@ -450,6 +471,7 @@ int main(void) {
   const int savedErr = Redirect(2, errPath);
   const size_t count = sizeof kCases / sizeof kCases[0];
   for (size_t i = 0; i < count; ++i) RunCase(&kCases[i]);
+  ShortLimitsNeverCallAFeasibleModelInfeasible();
   Restore(1, savedOut);
   Restore(2, savedErr);
 
