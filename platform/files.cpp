@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/cancellation.h"
 #include "platform/descriptor_io.h"
@@ -52,20 +51,14 @@ FilePtr OpenRegularFileForReading(const std::string& path, const char* mode) {
 FilePtr OpenFile(const std::string& path, const char* mode) {
   // "e": the descriptor is close-on-exec, so that a program that the caller starts on another
   // thread while the file is open does not hold it for its whole life.
-  char closeOnExec[8] = {};
-  const size_t length = std::strlen(mode);
-  if (length + 2 > sizeof closeOnExec) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  std::memcpy(closeOnExec, mode, length);
-  if (std::strchr(mode, 'e') == nullptr) closeOnExec[length] = 'e';
+  std::string closeOnExec = mode;
+  if (closeOnExec.find('e') == std::string::npos) closeOnExec += 'e';
   FilePtr file;
   {
     // open() is a cancellation point: a stream half made there would be lost.
     const CancellationHeld held;
-    file = IsReadOnlyMode(mode) ? OpenRegularFileForReading(path, closeOnExec)
-                                : FilePtr(std::fopen(path.c_str(), closeOnExec));
+    file = IsReadOnlyMode(mode) ? OpenRegularFileForReading(path, closeOnExec.c_str())
+                                : FilePtr(std::fopen(path.c_str(), closeOnExec.c_str()));
   }
   pthread_testcancel();
   return file;
